@@ -1,0 +1,94 @@
+// A connection to the database engine, one per thread. The embedded SQLite file is the
+// default engine; a PostgreSQL connection implements the same interface. SQL given here is
+// the engine's own dialect: the original dialect is translated first (see dialect.h).
+// No call throws: every failure comes back as a Status with the driver's error 90.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cb::db {
+
+inline constexpr int kDriverError = 90;
+
+struct Status {
+    int code = 0;         // 0 = success, kDriverError = the engine refused or failed
+    std::string message;  // the engine's message text
+    bool ok() const { return code == 0; }
+    static Status Ok() { return {}; }
+    static Status Error(std::string message) { return {kDriverError, std::move(message)}; }
+};
+
+// A value as the engine stores it. Amounts travel as REAL on SQLite (numeric on PostgreSQL),
+// dates as 'YYYY-MM-DD' text, times as 'HH:MM:SS' text.
+using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+struct Rows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<SqlValue>> rows;
+};
+
+enum class Engine { Sqlite, Postgres };
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual Engine engine() const = 0;
+
+    // Runs one or more statements with no result (DDL, "x; y;" batches). No parameters.
+    virtual Status ExecBatch(std::string_view sql) = 0;
+    // Runs one statement with bound parameters (?1.. or ?); prepared once and reused.
+    virtual Status Exec(std::string_view sql, std::span<const SqlValue> params = {}) = 0;
+    // Runs one query and appends up to max_rows rows to out (columns are filled too).
+    virtual Status Query(std::string_view sql, std::span<const SqlValue> params, Rows& out,
+                         std::size_t max_rows = std::numeric_limits<std::size_t>::max()) = 0;
+
+    virtual std::int64_t LastInsertRowId() = 0;
+    virtual std::int64_t Changes() = 0;  // rows changed by the last Exec
+
+    // Transactions nest: the outermost Begin starts one, inner ones are savepoints.
+    virtual Status Begin() = 0;
+    virtual Status Commit() = 0;
+    virtual Status Rollback() = 0;
+    virtual int TransactionDepth() const = 0;
+};
+
+// All writes of a routine or none: rolls back in its destructor unless Commit() was called.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Connection& c);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+    const Status& begin_status() const { return begin_; }
+    Status Commit();
+
+private:
+    Connection& connection_;
+    Status begin_;
+    bool done_ = false;
+};
+
+// Where the process's database is. Set once at start-up (host or test fixture); each thread
+// then opens its own connection on first use.
+struct DatabaseConfig {
+    Engine engine = Engine::Sqlite;
+    std::string path;  // SQLite file
+    std::string conninfo;  // PostgreSQL connection string (later)
+};
+void ConfigureDatabase(const DatabaseConfig& config);
+const DatabaseConfig& CurrentDatabaseConfig();
+// This thread's connection, opened on first use (nullptr and the status when it cannot be).
+Connection* ThreadConnection(Status* status = nullptr);
+// Closes this thread's connection (tests reconfigure between cases).
+void CloseThreadConnection();
+
+std::unique_ptr<Connection> OpenSqlite(const std::string& path, Status& status);
+
+}  // namespace cb::db

@@ -1,0 +1,78 @@
+// The routing of message boxes to the display in use, and the stop box's orderly end.
+#include "platform/runtime/message.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+namespace cb {
+namespace {
+
+struct MessageState {
+    std::mutex mutex;
+    MessageHandler handler;
+    std::vector<std::function<void()>> before_exit;
+    std::function<void(int)> exit_action;
+};
+
+MessageState& State() {
+    static MessageState state;
+    return state;
+}
+
+int ShowBox(const MessageRequest& request) {
+    MessageHandler handler;
+    {
+        std::lock_guard lock(State().mutex);
+        handler = State().handler;
+    }
+    if (handler) return handler(request);
+    std::cerr << (request.title.empty() ? "" : request.title + ": ") << request.text << '\n';
+    return request.default_button;
+}
+
+}  // namespace
+
+int Message(std::string_view text, std::string_view title, Icon icon, int buttons,
+            int default_button) {
+    MessageRequest request{std::string(text), std::string(title), icon, buttons,
+                           default_button, false};
+    return ShowBox(request);
+}
+
+void StopBox(std::string_view message) {
+    MessageRequest request{std::string(message), "", Icon::Stop, kButtonAbort | kButtonIgnore,
+                           kButtonIgnore, true};
+    if (ShowBox(request) != kButtonAbort) return;
+    std::vector<std::function<void()>> actions;
+    std::function<void(int)> exit_action;
+    {
+        std::lock_guard lock(State().mutex);
+        actions = State().before_exit;
+        exit_action = State().exit_action;
+    }
+    for (auto& action : actions) action();
+    if (exit_action) {
+        exit_action(1);
+        return;
+    }
+    std::exit(1);
+}
+
+void SetMessageHandler(MessageHandler handler) {
+    std::lock_guard lock(State().mutex);
+    State().handler = std::move(handler);
+}
+
+void AddBeforeExitAction(std::function<void()> action) {
+    std::lock_guard lock(State().mutex);
+    State().before_exit.push_back(std::move(action));
+}
+
+void SetExitAction(std::function<void(int code)> action) {
+    std::lock_guard lock(State().mutex);
+    State().exit_action = std::move(action);
+}
+
+}  // namespace cb

@@ -1,0 +1,52 @@
+// Message boxes and the runtime's stop box. Window code calls these; the display in use
+// (headless in tests, the browser in the program) shows them and returns the answer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+enum class Icon { None, Stop, Exclamation, Information, Question };
+
+// Buttons of a box, combinable; the answer is one of them.
+enum Button : int {
+    kButtonOk = 1,
+    kButtonYes = 2,
+    kButtonNo = 4,
+    kButtonCancel = 8,
+    kButtonAbort = 16,
+    kButtonRetry = 32,
+    kButtonIgnore = 64,
+};
+
+struct MessageRequest {
+    std::string text;   // "|" starts a new line
+    std::string title;  // "" = untitled
+    Icon icon = Icon::None;
+    int buttons = kButtonOk;
+    int default_button = kButtonOk;
+    bool stop_box = false;  // the runtime's stop box: Abort ends the program, Ignore goes on
+};
+
+// Shows a box and returns the button pressed.
+int Message(std::string_view text, std::string_view title = {}, Icon icon = Icon::None,
+            int buttons = kButtonOk, int default_button = kButtonOk);
+
+// The runtime's stop box: shows the message and asks whether to end the program. When the
+// user ends it, every registered before-exit action runs first (open transactions are rolled
+// back) and then the exit action; otherwise the caller goes on.
+void StopBox(std::string_view message);
+
+// The display installs the handler that shows boxes; without one, a box is written to
+// standard error and answered with its default button.
+using MessageHandler = std::function<int(const MessageRequest&)>;
+void SetMessageHandler(MessageHandler handler);
+
+// Work to undo before the program ends from a stop box (the data layer rolls back).
+void AddBeforeExitAction(std::function<void()> action);
+// How the program ends from a stop box; tests replace it to observe the end.
+void SetExitAction(std::function<void(int code)> action);
+
+}  // namespace cb

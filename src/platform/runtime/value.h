@@ -1,0 +1,30 @@
+// A runtime value as it travels between record fields, globals, window controls and SQL:
+// nothing, a whole number, a real, an amount, a text, a date or a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/decimal.h"
+
+namespace cb {
+
+using Value = std::variant<std::monostate, std::int64_t, double, Decimal, std::string, Date, Time>;
+
+// The type a field or variable declares; a Value assigned to it is converted to this type.
+enum class ValueType { Text, Int, Real, Amount, Date, Time };
+
+// Conversions used wherever a value of one kind meets a variable of another (a control's text
+// read back into an amount, a flag compared with '0'). Text is read as a number the way the
+// runtime does: leading blanks skipped, the longest numeric prefix taken, else 0.
+std::string ToText(const Value& v);
+std::int64_t ToInt(const Value& v);
+double ToReal(const Value& v);
+Decimal ToAmount(const Value& v);
+Date ToDate(const Value& v);
+Time ToTime(const Value& v);
+Value ConvertTo(ValueType type, const Value& v);
+
+}  // namespace cb
