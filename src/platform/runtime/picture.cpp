@@ -1,0 +1,568 @@
+// Pictures of the four families the module uses: text (sN), numbers (n[sign][fill]width
+// [.places]), dates (dN[separator]) and times (tN[separator]). A picture is parsed into a
+// small description first, so formatting and reading back agree on one reading of it.
+#include "platform/runtime/picture.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace cb {
+
+namespace {
+
+// --- Parsing a picture ----------------------------------------------------------------------
+
+struct TextPicture {
+    int length = 0;  // characters
+};
+
+struct NumberPicture {
+    char sign = 0;   // '-' shows a leading minus, '(' shows negatives in parentheses, 0 unsigned
+    char fill = 0;   // '0' zero-fills, '_' blank-fills without grouping, 0 groups by thousands
+    int width = 0;   // whole positions of the result (sign, grouping and point included); 0 any
+    int places = 0;  // decimals shown
+};
+
+enum class DateField { Day, Month, Year2, Year4 };
+
+struct DatePicture {
+    std::vector<DateField> fields;
+    char separator = 0;  // 0 for the forms written without one
+};
+
+struct TimePicture {
+    bool seconds = false;
+    bool twelve_hour = false;  // "5:30PM"
+    char separator = 0;
+};
+
+using Picture = std::variant<std::monostate, TextPicture, NumberPicture, DatePicture, TimePicture>;
+
+// Reads a run of digits; false when there is none or it is absurdly long.
+bool ReadInt(std::string_view s, std::size_t& i, int& out) {
+    const std::size_t start = i;
+    out = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        if (i - start >= 4) return false;
+        out = out * 10 + (s[i] - '0');
+        ++i;
+    }
+    return i > start;
+}
+
+// The separator character a date or time picture names: '-' and '.' stand for themselves,
+// '`' for a comma and '_' for a blank.
+bool ReadSeparator(std::string_view s, std::size_t& i, char default_separator, char& out) {
+    out = default_separator;
+    if (i == s.size()) return true;
+    switch (s[i]) {
+        case '-':
+            out = '-';
+            break;
+        case '.':
+            out = '.';
+            break;
+        case '`':
+            out = ',';
+            break;
+        case '_':
+            out = ' ';
+            break;
+        default:
+            return false;
+    }
+    ++i;
+    return true;
+}
+
+Picture ParseNumber(std::string_view s) {
+    NumberPicture p;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '(')) p.sign = s[i++];
+    if (i < s.size() && (s[i] == '0' || s[i] == '_')) p.fill = s[i++];
+    if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        if (!ReadInt(s, i, p.width)) return {};
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!ReadInt(s, i, p.places) || p.places > 18) return {};
+    }
+    if (p.sign == '(' && i < s.size() && s[i] == ')') ++i;
+    if (i != s.size()) return {};
+    return p;
+}
+
+Picture ParseDate(std::string_view s) {
+    using F = DateField;
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '0') ++i;  // the zero-fill flag: every field is two digits anyway
+    int form = 0;
+    if (!ReadInt(s, i, form)) return {};
+    DatePicture p;
+    bool separated = true;
+    switch (form) {
+        case 1:
+            p.fields = {F::Month, F::Day, F::Year2};
+            break;
+        case 2:
+            p.fields = {F::Month, F::Day, F::Year4};
+            break;
+        case 5:
+            p.fields = {F::Day, F::Month, F::Year2};
+            break;
+        case 6:
+            p.fields = {F::Day, F::Month, F::Year4};
+            break;
+        case 9:
+            p.fields = {F::Year2, F::Month, F::Day};
+            break;
+        case 10:
+            p.fields = {F::Year4, F::Month, F::Day};
+            break;
+        case 11:
+            p.fields = {F::Year2, F::Month, F::Day};
+            separated = false;
+            break;
+        case 12:
+            p.fields = {F::Year4, F::Month, F::Day};
+            separated = false;
+            break;
+        case 13:
+            p.fields = {F::Month, F::Year2};
+            break;
+        case 14:
+            p.fields = {F::Month, F::Year4};
+            break;
+        case 15:
+            p.fields = {F::Year2, F::Month};
+            break;
+        case 16:
+            p.fields = {F::Year4, F::Month};
+            break;
+        // The workstation's short date: this program's users write day/month/year.
+        case 17:
+            p.fields = {F::Day, F::Month, F::Year4};
+            break;
+        default:
+            return {};
+    }
+    if (!ReadSeparator(s, i, '/', p.separator) || i != s.size()) return {};
+    if (!separated) p.separator = 0;
+    return p;
+}
+
+Picture ParseTime(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '0') ++i;
+    int form = 0;
+    if (!ReadInt(s, i, form)) return {};
+    TimePicture p;
+    bool separated = true;
+    switch (form) {
+        case 1:
+            break;
+        case 2:
+            separated = false;
+            break;
+        case 3:
+            p.twelve_hour = true;
+            break;
+        case 4:
+            p.seconds = true;
+            break;
+        case 5:
+            p.seconds = true;
+            separated = false;
+            break;
+        case 6:
+            p.seconds = true;
+            p.twelve_hour = true;
+            break;
+        case 7:
+            break;  // the workstation's short time: hours and minutes
+        case 8:
+            p.seconds = true;
+            break;  // its long time
+        default:
+            return {};
+    }
+    if (!ReadSeparator(s, i, ':', p.separator) || i != s.size()) return {};
+    if (!separated) p.separator = 0;
+    return p;
+}
+
+Picture Parse(std::string_view picture) {
+    if (!picture.empty() && picture.front() == '@') picture.remove_prefix(1);
+    if (picture.empty()) return {};
+    const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(picture.front())));
+    const std::string_view rest = picture.substr(1);
+    switch (kind) {
+        case 's': {
+            TextPicture p;
+            std::size_t i = 0;
+            if (!ReadInt(rest, i, p.length) || i != rest.size()) return {};
+            return p;
+        }
+        case 'n':
+            return ParseNumber(rest);
+        case 'd':
+            return ParseDate(rest);
+        case 't':
+            return ParseTime(rest);
+        default:
+            return {};
+    }
+}
+
+// --- Numbers --------------------------------------------------------------------------------
+
+// A number as digits: the sign, the whole part and exactly `places` decimals.
+struct Digits {
+    bool negative = false;
+    std::string whole;
+    std::string fraction;
+};
+
+Digits Split(std::string_view fixed, int places) {
+    Digits d;
+    if (!fixed.empty() && fixed.front() == '-') {
+        d.negative = true;
+        fixed.remove_prefix(1);
+    }
+    const std::size_t point = fixed.find('.');
+    d.whole = std::string(fixed.substr(0, point));
+    if (point != std::string_view::npos) d.fraction = std::string(fixed.substr(point + 1));
+    d.fraction.resize(static_cast<std::size_t>(places), '0');
+    if (d.whole.empty()) d.whole = "0";
+    if (d.whole.find_first_not_of('0') == std::string::npos &&
+        d.fraction.find_first_not_of('0') == std::string::npos) {
+        d.negative = false;  // never "-0.00"
+    }
+    return d;
+}
+
+std::optional<Digits> FromAmount(Decimal a, int places) {
+    return Split(a.ToFixed(std::min(places, Decimal::kScale)), places);
+}
+
+std::optional<Digits> FromReal(double r, int places) {
+    if (!std::isfinite(r)) return std::nullopt;
+    // Within an amount's range and decimals, round as amounts do (2.675 shows 2.68).
+    if (places <= Decimal::kScale) {
+        if (auto a = Decimal::TryFromDouble(r)) return FromAmount(*a, places);
+    }
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, places);
+    if (res.ec != std::errc()) return std::nullopt;
+    return Split(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), places);
+}
+
+std::optional<Digits> FromInt(std::int64_t i, int places) {
+    return Split(std::to_string(i), places);
+}
+
+std::optional<Digits> NumberDigits(const Value& v, int places) {
+    if (const auto* a = std::get_if<Decimal>(&v)) return FromAmount(*a, places);
+    if (const auto* r = std::get_if<double>(&v)) return FromReal(*r, places);
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        try {
+            return FromAmount(ToAmount(*s), places);
+        } catch (const DecimalError&) {
+            return FromReal(ToReal(*s), places);
+        }
+    }
+    return FromInt(ToInt(v), places);
+}
+
+std::string Grouped(const std::string& whole) {
+    std::string out;
+    const std::size_t n = whole.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += whole[i];
+    }
+    return out;
+}
+
+std::string FormatNumber(const Value& v, const NumberPicture& p) {
+    const auto too_wide = [&] { return std::string(static_cast<std::size_t>(p.width), '#'); };
+    std::optional<Digits> d = NumberDigits(v, p.places);
+    if (!d) return too_wide();
+    // 1. The sign. A picture without one still shows a negative value's minus: hiding it
+    //    would show a different amount.
+    std::string before, after;
+    if (d->negative) {
+        if (p.sign == '(') {
+            before = "(";
+            after = ")";
+        } else {
+            before = "-";
+        }
+    }
+    const std::string decimals = p.places > 0 ? "." + d->fraction : "";
+    // 2. The whole part: zero-filled to the width, plain for a blank fill, else grouped.
+    std::string whole = p.fill == 0 ? Grouped(d->whole) : d->whole;
+    if (p.fill == '0' && p.width > 0) {
+        const int room = p.width - static_cast<int>(before.size() + after.size() + decimals.size());
+        if (static_cast<int>(whole.size()) < room)
+            whole.insert(0, static_cast<std::size_t>(room) - whole.size(), '0');
+    }
+    std::string out = before + whole + decimals + after;
+    // 3. Right-aligned in the width; what does not fit shows as '#'s.
+    if (p.width > 0) {
+        if (static_cast<int>(out.size()) > p.width) return too_wide();
+        out.insert(0, static_cast<std::size_t>(p.width) - out.size(), ' ');
+    }
+    return out;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::optional<Value> ReadNumber(std::string_view text, const NumberPicture& p) {
+    std::string_view t = TrimBlanks(text);
+    // 1. The sign: a leading minus or parentheses; an unsigned picture takes neither.
+    bool negative = false;
+    if (!t.empty() && t.front() == '-') {
+        negative = true;
+        t = TrimBlanks(t.substr(1));
+    } else if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+        negative = true;
+        t = TrimBlanks(t.substr(1, t.size() - 2));
+    }
+    if (negative && p.sign == 0) return std::nullopt;
+    // 2. Digits, thousands commas in the whole part, and decimals for a picture that has them.
+    std::string plain;
+    bool point = false;
+    for (char c : t) {
+        if (c == ',' && !point) continue;
+        if (c == '.' && !point && p.places > 0) {
+            point = true;
+            plain += c;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        plain += c;
+    }
+    if (point && plain.size() == 1) return std::nullopt;  // a lone point
+    if (negative && plain.empty()) return std::nullopt;   // a lone sign
+    if (negative) plain.insert(0, "-");
+    // 3. An amount for a picture with decimals (keeping all four), else a whole number.
+    if (p.places > 0) {
+        auto a = Decimal::TryParse(plain);
+        if (!a) return std::nullopt;
+        return Value(*a);
+    }
+    if (plain.empty()) return Value(std::int64_t{0});
+    std::int64_t i = 0;
+    auto res = std::from_chars(plain.data(), plain.data() + plain.size(), i);
+    if (res.ec != std::errc() || res.ptr != plain.data() + plain.size()) return std::nullopt;
+    return Value(i);
+}
+
+// --- Dates and times --------------------------------------------------------------------------
+
+std::string Padded(int v, int digits) {
+    std::string s = std::to_string(v);
+    if (static_cast<int>(s.size()) < digits)
+        s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
+    return s;
+}
+
+std::string FormatDate(const Value& v, const DatePicture& p) {
+    Date d;
+    try {
+        d = ToDate(v);
+    } catch (const std::out_of_range&) {
+        return "";
+    }
+    if (d.IsNull()) return "";
+    std::string out;
+    for (std::size_t i = 0; i < p.fields.size(); ++i) {
+        if (i > 0 && p.separator) out += p.separator;
+        switch (p.fields[i]) {
+            case DateField::Day:
+                out += Padded(d.Day(), 2);
+                break;
+            case DateField::Month:
+                out += Padded(d.Month(), 2);
+                break;
+            case DateField::Year2:
+                out += Padded(d.Year() % 100, 2);
+                break;
+            case DateField::Year4:
+                out += Padded(d.Year(), 4);
+                break;
+        }
+    }
+    return out;
+}
+
+// A two-digit year is taken in the century window that ends 20 years after today.
+int FullYear(int yy) {
+    const int today = Date::Today().Year();
+    const int limit = today + 20;
+    int year = limit / 100 * 100 + yy;
+    if (year > limit) year -= 100;
+    return year;
+}
+
+// Splits text into `count` numeric fields: at the separator, or by the given widths when the
+// form has none. Day and month may be typed with one digit when separated.
+bool SplitFields(std::string_view t, char separator, const std::vector<int>& widths,
+                 std::vector<int>& out) {
+    out.clear();
+    std::size_t pos = 0;
+    for (std::size_t f = 0; f < widths.size(); ++f) {
+        std::size_t end;
+        if (separator) {
+            end = f + 1 < widths.size() ? t.find(separator, pos) : t.size();
+            if (end == std::string_view::npos) return false;
+            const std::size_t len = end - pos;
+            if (len == 0 || static_cast<int>(len) > widths[f]) return false;
+            if (widths[f] == 4 && len != 4) return false;  // a four-digit year is typed whole
+        } else {
+            end = pos + static_cast<std::size_t>(widths[f]);
+            if (end > t.size()) return false;
+        }
+        int v = 0;
+        for (std::size_t i = pos; i < end; ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+            v = v * 10 + (t[i] - '0');
+        }
+        out.push_back(v);
+        pos = separator ? end + 1 : end;
+    }
+    return separator ? pos == t.size() + 1 : pos == t.size();
+}
+
+std::optional<Value> ReadDate(std::string_view text, const DatePicture& p) {
+    const std::string_view t = TrimBlanks(text);
+    if (t.empty()) return Value(Date());
+    std::vector<int> widths;
+    for (DateField f : p.fields) widths.push_back(f == DateField::Year4 ? 4 : 2);
+    std::vector<int> values;
+    if (!SplitFields(t, p.separator, widths, values)) return std::nullopt;
+    int year = 0, month = 0, day = 1;
+    for (std::size_t i = 0; i < p.fields.size(); ++i) {
+        switch (p.fields[i]) {
+            case DateField::Day:
+                day = values[i];
+                break;
+            case DateField::Month:
+                month = values[i];
+                break;
+            case DateField::Year2:
+                year = FullYear(values[i]);
+                break;
+            case DateField::Year4:
+                year = values[i];
+                break;
+        }
+    }
+    auto d = Date::TryFromYmd(year, month, day);
+    if (!d) return std::nullopt;
+    return Value(*d);
+}
+
+std::string FormatTime(const Value& v, const TimePicture& p) {
+    Time t;
+    try {
+        t = ToTime(v);
+    } catch (const std::out_of_range&) {
+        return "";
+    }
+    if (t.IsNull()) return "";
+    int hour = t.Hour();
+    if (p.twelve_hour) hour = hour % 12 == 0 ? 12 : hour % 12;
+    std::string out = p.twelve_hour ? std::to_string(hour) : Padded(hour, 2);
+    if (p.separator) out += p.separator;
+    out += Padded(t.Minute(), 2);
+    if (p.seconds) {
+        if (p.separator) out += p.separator;
+        out += Padded(t.Second(), 2);
+    }
+    if (p.twelve_hour) out += t.Hour() < 12 ? "AM" : "PM";
+    return out;
+}
+
+std::optional<Value> ReadTime(std::string_view text, const TimePicture& p) {
+    std::string_view t = TrimBlanks(text);
+    if (t.empty()) return Value(Time());
+    int add_hours = -1;  // -1: a 24-hour clock
+    if (p.twelve_hour && t.size() >= 2) {
+        std::string suffix{
+            static_cast<char>(std::toupper(static_cast<unsigned char>(t[t.size() - 2]))),
+            static_cast<char>(std::toupper(static_cast<unsigned char>(t.back())))};
+        if (suffix == "AM" || suffix == "PM") {
+            add_hours = suffix == "PM" ? 12 : 0;
+            t = TrimBlanks(t.substr(0, t.size() - 2));
+        }
+    }
+    std::vector<int> values;
+    // Separated forms take hours and minutes with or without the seconds.
+    const bool ok =
+        SplitFields(t, p.separator, p.seconds ? std::vector<int>{2, 2, 2} : std::vector<int>{2, 2},
+                    values) ||
+        (p.separator && p.seconds && SplitFields(t, p.separator, {2, 2}, values)) ||
+        (p.separator && !p.seconds && SplitFields(t, p.separator, {2, 2, 2}, values));
+    if (!ok) return std::nullopt;
+    int hour = values[0];
+    if (add_hours >= 0) {
+        if (hour < 1 || hour > 12) return std::nullopt;
+        hour = hour % 12 + add_hours;
+    }
+    auto time = Time::TryFromHms(hour, values[1], values.size() > 2 ? values[2] : 0);
+    if (!time) return std::nullopt;
+    return Value(*time);
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+// Cut to at most `length` bytes without splitting a UTF-8 character.
+std::string Cut(std::string s, int length) {
+    if (static_cast<int>(s.size()) <= length) return s;
+    std::size_t n = static_cast<std::size_t>(length);
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s.resize(n);
+    return s;
+}
+
+}  // namespace
+
+std::string FormatPicture(const Value& v, std::string_view picture) {
+    const Picture p = Parse(picture);
+    if (const auto* t = std::get_if<TextPicture>(&p)) return Cut(ToText(v), t->length);
+    if (const auto* n = std::get_if<NumberPicture>(&p)) return FormatNumber(v, *n);
+    if (const auto* d = std::get_if<DatePicture>(&p)) return FormatDate(v, *d);
+    if (const auto* t = std::get_if<TimePicture>(&p)) return FormatTime(v, *t);
+    return ToText(v);
+}
+
+std::optional<Value> ReadPicture(std::string_view text, std::string_view picture) {
+    const Picture p = Parse(picture);
+    if (const auto* t = std::get_if<TextPicture>(&p)) {
+        std::string_view s = text;
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        if (static_cast<int>(s.size()) > t->length) return std::nullopt;
+        return Value(std::string(s));
+    }
+    if (const auto* n = std::get_if<NumberPicture>(&p)) return ReadNumber(text, *n);
+    if (const auto* d = std::get_if<DatePicture>(&p)) return ReadDate(text, *d);
+    if (const auto* t = std::get_if<TimePicture>(&p)) return ReadTime(text, *t);
+    // No picture: the text as it is. An unknown picture cannot be read back.
+    std::string_view bare = picture;
+    if (!bare.empty() && bare.front() == '@') bare.remove_prefix(1);
+    if (bare.empty()) return Value(std::string(text));
+    return std::nullopt;
+}
+
+}  // namespace cb

@@ -1,0 +1,232 @@
+// Pictures of every family the module uses: what a value looks like under each, what typed
+// text reads back as, and the text that must be refused.
+#include "platform/runtime/picture.h"
+
+#include <gtest/gtest.h>
+
+namespace cb {
+namespace {
+
+Value Amount(std::string_view text) {
+    return Decimal::Parse(text);
+}
+Value Int(std::int64_t i) {
+    return i;
+}
+Value Day(int y, int m, int d) {
+    return Date::FromYmd(y, m, d);
+}
+Value Clock(int h, int m, int s) {
+    return Time::FromHms(h, m, s);
+}
+
+// Right-aligned in `width`, as the runtime lays numbers out.
+std::string Right(std::string_view s, std::size_t width) {
+    return std::string(width - s.size(), ' ') + std::string(s);
+}
+
+struct FormatCase {
+    Value value;
+    const char* picture;
+    std::string shown;
+};
+
+TEST(PictureTest, FormatsNumbers) {
+    const FormatCase cases[] = {
+        {Int(1234567), "@n-14", Right("1,234,567", 14)},
+        {Int(-1234567), "@n-14", Right("-1,234,567", 14)},
+        {Int(-1234567), "@N-14", Right("-1,234,567", 14)},
+        {Int(-5), "@n-7", Right("-5", 7)},
+        {Amount("-1234.5"), "@n-25.4", Right("-1,234.5000", 25)},
+        {Amount("1234.565"), "@n-25.2", Right("1,234.57", 25)},  // half away from zero
+        {Amount("-1234.565"), "@n-25.2", Right("-1,234.57", 25)},
+        {Amount("-0.001"), "@n-25.2", Right("0.00", 25)},  // no "-0.00"
+        {Amount("0"), "n-25.2", Right("0.00", 25)},
+        {Amount("-42.5"), "@n(19.4)", Right("(42.5000)", 19)},
+        {Amount("42.5"), "@n(25.4)", Right("42.5000", 25)},
+        {Amount("-1234567.5"), "n(19.4)", Right("(1,234,567.5000)", 19)},
+        {Amount("922337203685477.5807"), "@n-25.4", " 922,337,203,685,477.5807"},
+        {Amount("-922337203685477.5808"), "@n-25.4", "-922,337,203,685,477.5808"},
+        {Amount("-922337203685477.5808"), "@n-19.4", std::string(19, '#')},
+        {Int(42), "@n06", "000042"},
+        {Int(42), "@N05", "00042"},  // the numbering routine's "@N0" + length
+        {Int(-42), "@n-06", "-00042"},
+        {Int(123456), "@N05", "#####"},      // more digits than the picture holds
+        {Int(42), "@N0", "42"},              // no width: as many digits as needed
+        {Int(1234567), "@n_8", " 1234567"},  // blank fill: no grouping
+        {Int(7), "@n3", "  7"},
+        {Int(1234), "@n3", "###"},
+        {1.23456, "@n12.4", Right("1.2346", 12)},
+        {2.675, "@n10.2", Right("2.68", 10)},  // the rate as written, not its binary value
+        {Amount("-1.5"), "@n12.4", Right("-1.5000", 12)},  // an unsigned picture keeps the sign
+        {Amount("1234567.891"), "@n10.2", std::string(10, '#')},
+        {Amount("1.5"), "@n21.2", Right("1.50", 21)},
+        {Value(std::string("1234.5 pcs")), "@n-25.2", Right("1,234.50", 25)},
+        {Value(), "@n-14", Right("0", 14)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatPicture(c.value, c.picture), c.shown) << c.picture;
+}
+
+TEST(PictureTest, YearAndMonthOfANumberAreTwoZeroFilledDigitsEach) {
+    EXPECT_EQ(FormatPicture(Int(2017 % 100), "@n02") + FormatPicture(Int(8), "@n02"), "1708");
+    EXPECT_EQ(FormatPicture(Int(123), "@n04"), "0123");
+}
+
+struct ReadCase {
+    const char* text;
+    const char* picture;
+    std::optional<Value> value;
+};
+
+void ExpectRead(const ReadCase* begin, const ReadCase* end) {
+    for (const ReadCase* c = begin; c != end; ++c) {
+        const auto v = ReadPicture(c->text, c->picture);
+        ASSERT_EQ(v.has_value(), c->value.has_value()) << "\"" << c->text << "\" " << c->picture;
+        if (v) {
+            EXPECT_EQ(*v, *c->value) << "\"" << c->text << "\" " << c->picture;
+        }
+    }
+}
+
+TEST(PictureTest, ReadsNumbersBack) {
+    const ReadCase cases[] = {
+        {"     1,234,567", "@n-14", Int(1234567)},
+        {"-1,234,567", "@n-14", Int(-1234567)},
+        {"00042", "@N05", Int(42)},
+        {"", "@n-14", Int(0)},
+        {"", "@n-25.4", Amount("0")},
+        {" 1234.5678 ", "@n-25.2", Amount("1234.5678")},  // four decimals kept under two shown
+        {"1,234.56789", "@n-25.4", Amount("1234.5679")},
+        {"(42.50)", "@n(19.4)", Amount("-42.5")},
+        {"-42.5", "@n(19.4)", Amount("-42.5")},
+        {"922337203685477.5807", "@n-25.4", Amount("922337203685477.5807")},
+        {"922337203685477.5808", "@n-25.4", std::nullopt},  // past an amount's range
+        {"9223372036854775808", "@n-25", std::nullopt},
+        {"-1", "@n12.4", std::nullopt},  // the picture takes no sign
+        {"-", "@n-14", std::nullopt},
+        {"12abc", "@n-14", std::nullopt},
+        {"1.5", "@n-14", std::nullopt},  // no decimals in the picture
+        {"1.2.3", "@n-25.4", std::nullopt},
+        {".", "@n-25.4", std::nullopt},
+    };
+    ExpectRead(std::begin(cases), std::end(cases));
+}
+
+TEST(PictureTest, NumbersRoundTrip) {
+    const struct {
+        Value value;
+        const char* picture;
+    } cases[] = {
+        {Amount("-1234567.1234"), "@n-25.4"},
+        {Amount("0.5"), "@n(19.4)"},
+        {Amount("-0.5"), "@n(25.4)"},
+        {Int(42), "@N05"},
+        {Int(-9876543), "@n-14"},
+        {Int(1234567), "@n_8"},
+        {Amount("12.25"), "@n-25.2"},
+    };
+    for (const auto& c : cases) {
+        const auto back = ReadPicture(FormatPicture(c.value, c.picture), c.picture);
+        ASSERT_TRUE(back) << c.picture;
+        EXPECT_EQ(*back, c.value) << c.picture;
+    }
+}
+
+TEST(PictureTest, FormatsAndReadsText) {
+    EXPECT_EQ(FormatPicture(Value(std::string("Bank Central Asia")), "@s10"), "Bank Centr");
+    EXPECT_EQ(FormatPicture(Value(std::string("BCA")), "s10"), "BCA");
+    EXPECT_EQ(FormatPicture(Value(std::string("caf\xC3\xA9")), "@s4"),
+              "caf");  // never half a character
+    EXPECT_EQ(FormatPicture(Int(42), "@S255"), "42");
+    const ReadCase cases[] = {
+        {"BCA", "@s3", Value(std::string("BCA"))},
+        {"BCA    ", "@s3", Value(std::string("BCA"))},
+        {"BCAX", "@s3", std::nullopt},
+        {"", "@s10", Value(std::string())},
+    };
+    ExpectRead(std::begin(cases), std::end(cases));
+}
+
+TEST(PictureTest, FormatsDates) {
+    const FormatCase cases[] = {
+        {Day(2017, 8, 15), "@d6-", "15-08-2017"},
+        {Day(2017, 8, 5), "@d6-", "05-08-2017"},
+        {Day(2017, 8, 15), "D6-", "15-08-2017"},
+        {Day(2017, 8, 15), "@D10-", "2017-08-15"},
+        {Day(2017, 8, 5), "d10-", "2017-08-05"},
+        {Day(2017, 8, 15), "@d17", "15/08/2017"},
+        {Day(2017, 8, 15), "@d6", "15/08/2017"},
+        {Day(2017, 8, 15), "@d6.", "15.08.2017"},
+        {Day(2017, 8, 15), "@d06_", "15 08 2017"},
+        {Day(2017, 8, 15), "@d1", "08/15/17"},
+        {Day(2017, 8, 15), "@d2", "08/15/2017"},
+        {Day(2017, 8, 15), "@d5", "15/08/17"},
+        {Day(2017, 8, 15), "@d9", "17/08/15"},
+        {Day(2017, 8, 15), "@d11", "170815"},
+        {Day(2017, 8, 15), "@d12", "20170815"},
+        {Day(2017, 8, 15), "@d14-", "08-2017"},
+        {Day(2017, 8, 15), "@d16", "2017/08"},
+        {Value(Date()), "@d6-", ""},
+        {Value(std::string("2017-08-15")), "@d6-", "15-08-2017"},
+        {Int(79123), "@D10-", "2017-08-15"},  // a day number
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatPicture(c.value, c.picture), c.shown) << c.picture;
+}
+
+TEST(PictureTest, ReadsDatesBack) {
+    const ReadCase cases[] = {
+        {"15-08-2017", "@d6-", Day(2017, 8, 15)},   {"5-8-2017", "@d6-", Day(2017, 8, 5)},
+        {" 15-08-2017 ", "@d6-", Day(2017, 8, 15)}, {"2017-08-15", "@D10-", Day(2017, 8, 15)},
+        {"29-02-2016", "@d6-", Day(2016, 2, 29)},   {"29-02-2017", "@d6-", std::nullopt},
+        {"29-02-1900", "@d6-", std::nullopt},       {"31-04-2017", "@d6-", std::nullopt},
+        {"15/08/2017", "@d6-", std::nullopt},  // another separator
+        {"2017-08-15", "@d6-", std::nullopt},  // another order
+        {"15-08-17", "@d6-", std::nullopt},    // the picture wants four year digits
+        {"15-08-2017-1", "@d6-", std::nullopt},     {"15/08/2017", "@d17", Day(2017, 8, 15)},
+        {"20170815", "@d12", Day(2017, 8, 15)},     {"2017815", "@d12", std::nullopt},
+        {"08-2017", "@d14-", Day(2017, 8, 1)},      {"", "@d6-", Value(Date())},
+    };
+    ExpectRead(std::begin(cases), std::end(cases));
+    for (const char* picture : {"@d6-", "@D10-", "@d17", "@d1", "@d11", "@d16"}) {
+        const Value d = Day(2016, 2, 29);
+        const Value expected = std::string(picture) == "@d16" ? Day(2016, 2, 1) : d;
+        EXPECT_EQ(ReadPicture(FormatPicture(d, picture), picture), expected) << picture;
+    }
+}
+
+TEST(PictureTest, FormatsAndReadsTimes) {
+    const FormatCase cases[] = {
+        {Clock(17, 8, 5), "@t4", "17:08:05"},
+        {Clock(9, 8, 5), "@T4", "09:08:05"},
+        {Clock(17, 8, 5), "@t7", "17:08"},
+        {Clock(17, 8, 5), "@t1", "17:08"},
+        {Clock(17, 8, 5), "@t2", "1708"},
+        {Clock(17, 8, 5), "@t5", "170805"},
+        {Clock(17, 8, 5), "@t3", "5:08PM"},
+        {Clock(0, 8, 5), "@t6", "12:08:05AM"},
+        {Clock(17, 8, 5), "@t4.", "17.08.05"},
+        {Value(Time()), "@t4", ""},
+        {Value(std::string("17:08:05")), "@t4", "17:08:05"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatPicture(c.value, c.picture), c.shown) << c.picture;
+    const ReadCase reads[] = {
+        {"17:08:05", "@t4", Clock(17, 8, 5)}, {"17:08", "@t4", Clock(17, 8, 0)},
+        {"9:08", "@t7", Clock(9, 8, 0)},      {"1708", "@t2", Clock(17, 8, 0)},
+        {"5:08PM", "@t3", Clock(17, 8, 0)},   {"12:08am", "@t3", Clock(0, 8, 0)},
+        {"", "@t4", Value(Time())},           {"24:00:00", "@t4", std::nullopt},
+        {"17:60", "@t4", std::nullopt},       {"17-08-05", "@t4", std::nullopt},
+        {"13:08PM", "@t3", std::nullopt},     {"17:08:05:01", "@t4", std::nullopt},
+    };
+    ExpectRead(std::begin(reads), std::end(reads));
+}
+
+TEST(PictureTest, NoOrUnknownPictureShowsPlainText) {
+    EXPECT_EQ(FormatPicture(Amount("-1.50"), ""), "-1.5");
+    EXPECT_EQ(FormatPicture(Int(5), "@x9"), "5");
+    EXPECT_EQ(FormatPicture(Int(5), "@n-14z"), "5");
+    EXPECT_EQ(ReadPicture("abc", ""), Value(std::string("abc")));
+    EXPECT_FALSE(ReadPicture("5", "@x9"));
+}
+
+}  // namespace
+}  // namespace cb
