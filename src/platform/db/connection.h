@@ -17,6 +17,11 @@ namespace cb::db {
 
 inline constexpr int kDriverError = 90;
 
+// The collation of the module's text columns: trailing blanks and the case of letters do not
+// count ('ABC  ' = 'abc'), as on the original server. The DDL declares every text column with
+// it ("TEXT COLLATE CBTEXT"); every connection registers it.
+inline constexpr const char* kTextCollation = "CBTEXT";
+
 struct Status {
     int code = 0;         // 0 = success, kDriverError = the engine refused or failed
     std::string message;  // the engine's message text

@@ -1,0 +1,84 @@
+// The process's database configuration, each thread's own connection to it, and the
+// transaction guard. A thread never shares its connection: SQLite connections are opened
+// without their own mutex, and a routine's transaction must not see another thread's work.
+#include "platform/db/connection.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace cb::db {
+
+namespace {
+
+std::mutex config_mutex;
+DatabaseConfig config;
+std::atomic<std::uint64_t> config_generation{0};
+
+struct ThreadSlot {
+    std::unique_ptr<Connection> connection;
+    std::uint64_t generation = 0;  // the configuration the connection was opened with
+};
+thread_local ThreadSlot thread_slot;
+
+}  // namespace
+
+TransactionGuard::TransactionGuard(Connection& c) : connection_(c), begin_(c.Begin()) {
+    done_ = !begin_.ok();
+}
+
+TransactionGuard::~TransactionGuard() {
+    if (!done_) connection_.Rollback();
+}
+
+Status TransactionGuard::Commit() {
+    if (!begin_.ok()) return begin_;
+    if (done_) return Status::Error("the transaction has already ended");
+    Status status = connection_.Commit();
+    // A failed commit leaves the transaction open: the destructor rolls it back.
+    if (status.ok()) done_ = true;
+    return status;
+}
+
+void ConfigureDatabase(const DatabaseConfig& c) {
+    std::lock_guard lock(config_mutex);
+    config = c;
+    ++config_generation;
+}
+
+const DatabaseConfig& CurrentDatabaseConfig() {
+    std::lock_guard lock(config_mutex);
+    return config;
+}
+
+Connection* ThreadConnection(Status* status) {
+    ThreadSlot& slot = thread_slot;
+    std::uint64_t generation = config_generation.load();
+    if (slot.connection && slot.generation == generation) {
+        if (status) *status = Status::Ok();
+        return slot.connection.get();
+    }
+    slot.connection.reset();
+    DatabaseConfig wanted;
+    {
+        std::lock_guard lock(config_mutex);
+        wanted = config;
+        generation = config_generation.load();
+    }
+    Status opened;
+    if (wanted.engine != Engine::Sqlite) {
+        opened = Status::Error("the PostgreSQL engine is not available in this build");
+    } else if (wanted.path.empty()) {
+        opened = Status::Error("no database is configured");
+    } else {
+        slot.connection = OpenSqlite(wanted.path, opened);
+        slot.generation = generation;
+    }
+    if (status) *status = opened;
+    return slot.connection.get();
+}
+
+void CloseThreadConnection() {
+    thread_slot.connection.reset();
+}
+
+}  // namespace cb::db

@@ -1,0 +1,537 @@
+// The original dialect read as tokens and rewritten for SQLite. What SQLite already reads
+// the same way (select without FROM, "where exists", comma and nested joins, bare aliases,
+// "Count (*)", count(distinct), identifiers in any case, quoted or not) passes unchanged;
+// text/number comparisons rely on the columns' affinity, and dates are 'YYYY-MM-DD' text,
+// so a date literal compares with a date column as the original server compares them.
+// The rewrites, each on tokens only:
+//   owner "DBA." (quoted or not)        dropped
+//   NoResultCall / Call X(args)         a procedure call for the routine registry
+//   commit                              nothing (each statement commits on its own)
+//   insert ... on existing skip         INSERT OR IGNORE ...
+//   delete T where ...                  DELETE FROM T where ...
+//   current date|time|timestamp         cb_today() | cb_time() | cb_now()
+//   now(*), today(*)                    cb_now(), cb_today()
+//   isnull(a, b)                        coalesce(a, b)
+//   if c then a [else b] endif          CASE WHEN c THEN a [ELSE b] END
+//   select first ... / first(x)         the select with LIMIT 1
+//   dateformat, round                   cb_dateformat, cb_round (original behaviour)
+//   datediff(day, a, b), dateadd(...)   cb_datediff('day', a, b), cb_dateadd('day', ...)
+#include "platform/db/dialect.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace cb::db {
+
+namespace {
+
+enum class Tok { Word, Quoted, String, Number, Op, Param };
+
+struct Token {
+    Tok kind;
+    std::string text;    // Quoted: the identifier itself; String: the literal as written
+    bool space = false;  // blank, line break or comment before it in the source
+};
+
+bool IsIdentStart(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || c == '#' || c == '@' || c == '$' || u >= 0x80;
+}
+bool IsIdentChar(char c) {
+    return IsIdentStart(c) || std::isdigit(static_cast<unsigned char>(c));
+}
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+Status Tokenize(std::string_view sql, std::vector<Token>& out) {
+    std::size_t i = 0;
+    const std::size_t n = sql.size();
+    bool space = false;
+    auto at = [&](std::size_t k) { return k < n ? sql[k] : '\0'; };
+    while (i < n) {
+        char c = sql[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = true;
+            ++i;
+            continue;
+        }
+        if ((c == '-' && at(i + 1) == '-') || (c == '/' && at(i + 1) == '/')) {
+            while (i < n && sql[i] != '\n') ++i;
+            space = true;
+            continue;
+        }
+        if (c == '/' && at(i + 1) == '*') {
+            auto close = sql.find("*/", i + 2);
+            if (close == std::string_view::npos) return Status::Error("unterminated comment");
+            i = close + 2;
+            space = true;
+            continue;
+        }
+        Token token{Tok::Op, "", space};
+        space = false;
+        if (c == '\'') {
+            std::size_t j = i + 1;
+            while (true) {
+                if (j >= n) return Status::Error("unterminated string literal");
+                if (sql[j] == '\'') {
+                    if (at(j + 1) != '\'') break;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            token.kind = Tok::String;
+            token.text = std::string(sql.substr(i, j + 1 - i));
+            i = j + 1;
+        } else if (c == '"' || c == '`') {
+            std::size_t j = i + 1;
+            std::string name;
+            while (true) {
+                if (j >= n) return Status::Error("unterminated quoted identifier");
+                if (sql[j] == c) {
+                    if (at(j + 1) != c) break;
+                    name.push_back(c);
+                    j += 2;
+                } else {
+                    name.push_back(sql[j++]);
+                }
+            }
+            token.kind = Tok::Quoted;
+            token.text = std::move(name);
+            i = j + 1;
+        } else if (IsDigit(c) || (c == '.' && IsDigit(at(i + 1)))) {
+            std::size_t j = i;
+            while (IsDigit(at(j))) ++j;
+            if (at(j) == '.') {
+                ++j;
+                while (IsDigit(at(j))) ++j;
+            }
+            if ((at(j) == 'e' || at(j) == 'E') &&
+                (IsDigit(at(j + 1)) ||
+                 ((at(j + 1) == '+' || at(j + 1) == '-') && IsDigit(at(j + 2))))) {
+                j += 2;
+                while (IsDigit(at(j))) ++j;
+            }
+            token.kind = Tok::Number;
+            token.text = std::string(sql.substr(i, j - i));
+            i = j;
+        } else if (IsIdentStart(c)) {
+            std::size_t j = i;
+            while (j < n && IsIdentChar(sql[j])) ++j;
+            token.kind = Tok::Word;
+            token.text = std::string(sql.substr(i, j - i));
+            i = j;
+        } else if ((c == '?' && IsDigit(at(i + 1))) || (c == ':' && IsIdentStart(at(i + 1)))) {
+            std::size_t j = i + 1;
+            while (j < n && IsIdentChar(sql[j])) ++j;
+            token.kind = Tok::Param;
+            token.text = std::string(sql.substr(i, j - i));
+            i = j;
+        } else {
+            static constexpr std::string_view kPairs[] = {
+                "<>", "!=", "<=", ">=", "||", "==", "!<", "!>"};
+            token.text = std::string(1, c);
+            for (std::string_view pair : kPairs) {
+                if (sql.substr(i, 2) == pair) token.text = std::string(pair);
+            }
+            i += token.text.size();
+        }
+        out.push_back(std::move(token));
+    }
+    return Status::Ok();
+}
+
+bool IsWord(const Token& t, std::string_view lower_word) {
+    return t.kind == Tok::Word && Lower(t.text) == lower_word;
+}
+bool IsOp(const Token& t, std::string_view op) {
+    return t.kind == Tok::Op && t.text == op;
+}
+bool IsName(const Token& t) {
+    return t.kind == Tok::Word || t.kind == Tok::Quoted;
+}
+
+// Drops the owner of "DBA.X" and "DBA"."X" (but not a column "x.DBA" of some table).
+std::vector<Token> DropOwner(const std::vector<Token>& in) {
+    std::vector<Token> out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const Token& t = in[i];
+        bool owner = IsName(t) && Lower(t.text) == "dba" && i + 2 < in.size() &&
+                     IsOp(in[i + 1], ".") && IsName(in[i + 2]) && !(i > 0 && IsOp(in[i - 1], "."));
+        if (owner) {
+            Token name = in[i + 2];
+            name.space = t.space;
+            out.push_back(std::move(name));
+            i += 2;
+            continue;
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+bool PlainIdentifier(std::string_view word) {
+    if (word.empty() || IsDigit(word.front())) return false;
+    for (char c : word) {
+        auto u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) || c == '_' || c == '$' || u >= 0x80)) return false;
+    }
+    return true;
+}
+
+// Writes tokens back as text, one blank where the source had any.
+class Output {
+  public:
+    void Put(std::string_view text, bool space) {
+        if (space && !text_.empty()) text_.push_back(' ');
+        text_ += text;
+    }
+    std::string Take() { return std::move(text_); }
+
+  private:
+    std::string text_;
+};
+
+// The expression rewrites over a range of tokens. Subranges (the parts of an IF) are
+// translated by recursion, so the rewrites nest to any depth.
+class Rewriter {
+  public:
+    explicit Rewriter(const std::vector<Token>& tokens) : t_(tokens) {}
+
+    Status Translate(std::size_t begin, std::size_t end, Output& out) {
+        // One entry per open parenthesis: whether the select inside ends in LIMIT 1.
+        std::vector<bool> limit_one{false};
+        std::size_t i = begin;
+        while (i < end) {
+            const Token& k = t_[i];
+            auto next = [&](std::size_t d) -> const Token* {
+                return i + d < end ? &t_[i + d] : nullptr;
+            };
+            auto next_is_open = [&] { return next(1) && IsOp(*next(1), "("); };
+            if (IsOp(k, "(")) {
+                out.Put("(", k.space);
+                limit_one.push_back(false);
+                ++i;
+                continue;
+            }
+            if (IsOp(k, ")")) {
+                if (limit_one.size() > 1) {
+                    if (limit_one.back()) out.Put("LIMIT 1", true);
+                    limit_one.pop_back();
+                }
+                out.Put(")", k.space);
+                ++i;
+                continue;
+            }
+            if (k.kind == Tok::Quoted) {
+                out.Put(QuoteIdentifier(k.text), k.space);
+                ++i;
+                continue;
+            }
+            if (k.kind != Tok::Word) {
+                out.Put(k.text, k.space);
+                ++i;
+                continue;
+            }
+            std::string w = Lower(k.text);
+            if (w == "first" && AfterSelect(i, begin)) {
+                limit_one.back() = true;
+                ++i;
+                continue;
+            }
+            if (w == "current" && next(1) && next(1)->kind == Tok::Word) {
+                std::string what = Lower(next(1)->text);
+                const char* call = what == "date"        ? "cb_today()"
+                                   : what == "time"      ? "cb_time()"
+                                   : what == "timestamp" ? "cb_now()"
+                                                         : nullptr;
+                if (call) {
+                    out.Put(call, k.space);
+                    i += 2;
+                    continue;
+                }
+            }
+            if ((w == "now" || w == "today") && next_is_open()) {
+                std::size_t skip = 0;
+                if (next(2) && IsOp(*next(2), "*") && next(3) && IsOp(*next(3), ")")) skip = 4;
+                if (next(2) && IsOp(*next(2), ")")) skip = 3;
+                if (skip) {
+                    out.Put(w == "now" ? "cb_now()" : "cb_today()", k.space);
+                    i += skip;
+                    continue;
+                }
+            }
+            if ((w == "datediff" || w == "dateadd") && next_is_open() && next(2) &&
+                next(2)->kind == Tok::Word && next(3) && IsOp(*next(3), ",")) {
+                out.Put(w == "datediff" ? "cb_datediff" : "cb_dateadd", k.space);
+                out.Put("(", next(1)->space);
+                limit_one.push_back(false);
+                out.Put("'" + Lower(next(2)->text) + "'", next(2)->space);
+                out.Put(",", next(3)->space);
+                i += 4;
+                continue;
+            }
+            if (w == "if" && !AfterDdlWord(i, begin)) {
+                if (Status s = TranslateIf(i, end, out); !s.ok()) return s;
+                continue;
+            }
+            if (next_is_open()) {
+                const char* renamed = w == "isnull"       ? "coalesce"
+                                      : w == "dateformat" ? "cb_dateformat"
+                                      : w == "round"      ? "cb_round"
+                                                          : nullptr;
+                functions_.push_back(renamed ? renamed : w);
+                out.Put(renamed ? renamed : k.text, k.space);
+                ++i;
+                continue;
+            }
+            out.Put(PlainIdentifier(k.text) ? k.text : QuoteIdentifier(k.text), k.space);
+            ++i;
+        }
+        if (limit_one.front()) out.Put("LIMIT 1", true);
+        return Status::Ok();
+    }
+
+    std::vector<std::string> TakeFunctions() { return std::move(functions_); }
+
+  private:
+    // "select first x", "select distinct first x".
+    bool AfterSelect(std::size_t i, std::size_t begin) const {
+        if (i == begin) return false;
+        if (IsWord(t_[i - 1], "select")) return true;
+        return i - 1 > begin && (IsWord(t_[i - 1], "distinct") || IsWord(t_[i - 1], "all")) &&
+               IsWord(t_[i - 2], "select");
+    }
+
+    // "drop table if exists", "create index if not exists": DDL, not an IF expression.
+    bool AfterDdlWord(std::size_t i, std::size_t begin) const {
+        if (i == begin) return false;
+        const Token& p = t_[i - 1];
+        return IsWord(p, "table") || IsWord(p, "index") || IsWord(p, "view") ||
+               IsWord(p, "trigger");
+    }
+
+    // "if c then a [else b] endif" (also "end if") from t_[i] on; i ends after it.
+    Status TranslateIf(std::size_t& i, std::size_t end, Output& out) {
+        constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        std::size_t then_at = kNone, else_at = kNone, end_at = kNone, end_width = 1;
+        int paren = 0, nested = 0, cases = 0;
+        for (std::size_t j = i + 1; j < end && end_at == kNone; ++j) {
+            const Token& t = t_[j];
+            if (IsOp(t, "(")) ++paren;
+            if (IsOp(t, ")")) {
+                if (paren == 0) break;
+                --paren;
+            }
+            if (paren > 0 || t.kind != Tok::Word) continue;
+            std::string w = Lower(t.text);
+            bool end_if = w == "end" && j + 1 < end && IsWord(t_[j + 1], "if");
+            if (w == "case") {
+                ++cases;
+            } else if (w == "end" && !end_if) {
+                if (cases > 0) --cases;
+            } else if (w == "if" && !AfterDdlWord(j, i)) {
+                ++nested;
+            } else if (w == "endif" || end_if) {
+                if (nested > 0) {
+                    --nested;
+                    if (end_if) ++j;
+                } else {
+                    end_at = j;
+                    end_width = end_if ? 2 : 1;
+                }
+            } else if (nested == 0 && cases == 0) {
+                if (w == "then" && then_at == kNone) then_at = j;
+                if (w == "else" && then_at != kNone && else_at == kNone) else_at = j;
+            }
+        }
+        if (then_at == kNone || end_at == kNone) {
+            return Status::Error("IF expression without THEN or ENDIF");
+        }
+        out.Put("CASE WHEN", t_[i].space);
+        if (Status s = Translate(i + 1, then_at, out); !s.ok()) return s;
+        out.Put("THEN", true);
+        if (Status s = Translate(then_at + 1, else_at == kNone ? end_at : else_at, out); !s.ok())
+            return s;
+        if (else_at != kNone) {
+            out.Put("ELSE", true);
+            if (Status s = Translate(else_at + 1, end_at, out); !s.ok()) return s;
+        }
+        out.Put("END", true);
+        i = end_at + end_width;
+        return Status::Ok();
+    }
+
+    const std::vector<Token>& t_;
+    std::vector<std::string> functions_;
+};
+
+// The arguments between t[open] = "(" and t[close] = ")", each translated on its own.
+Status SplitArguments(const std::vector<Token>& t, std::size_t open, std::size_t close,
+                      std::vector<std::string>& args) {
+    if (close == open + 1) return Status::Ok();
+    std::size_t start = open + 1;
+    int depth = 0;
+    for (std::size_t j = open + 1; j <= close; ++j) {
+        if (IsOp(t[j], "(")) ++depth;
+        if (IsOp(t[j], ")") && j < close) --depth;
+        if (j == close || (depth == 0 && IsOp(t[j], ","))) {
+            if (j == start) return Status::Error("empty argument in a routine call");
+            Rewriter rewriter(t);
+            Output out;
+            if (Status s = rewriter.Translate(start, j, out); !s.ok()) return s;
+            args.push_back(out.Take());
+            start = j + 1;
+        }
+    }
+    return Status::Ok();
+}
+
+// The ")" that closes t[open], or npos.
+std::size_t MatchingClose(const std::vector<Token>& t, std::size_t open) {
+    int depth = 0;
+    for (std::size_t j = open; j < t.size(); ++j) {
+        if (IsOp(t[j], "(")) ++depth;
+        if (IsOp(t[j], ")") && --depth == 0) return j;
+    }
+    return std::string::npos;
+}
+
+// "NoResultCall X(args)", "Call "X"(args)", "call X".
+Status TranslateCall(const std::vector<Token>& t, TranslatedStatement& st) {
+    st.kind = TranslatedStatement::Kind::Call;
+    st.wants_result = IsWord(t[0], "call");
+    if (t.size() < 2 || !IsName(t[1])) return Status::Error("procedure name missing after CALL");
+    st.routine = t[1].text;
+    if (t.size() == 2) return Status::Ok();
+    if (!IsOp(t[2], "(") || MatchingClose(t, 2) != t.size() - 1) {
+        return Status::Error("syntax error in the call of procedure '" + st.routine + "'");
+    }
+    return SplitArguments(t, 2, t.size() - 1, st.args);
+}
+
+// "Select [first] F(args)" and nothing more: a scalar routine the caller may run directly.
+void NoteSingleFunctionCall(const std::vector<Token>& t, TranslatedStatement& st) {
+    std::size_t name = 1;
+    if (t.size() > 2 && IsWord(t[1], "first")) name = 2;
+    if (t.size() < name + 3 || !IsWord(t[0], "select") || !IsName(t[name]) ||
+        !IsOp(t[name + 1], "(") || MatchingClose(t, name + 1) != t.size() - 1) {
+        return;
+    }
+    std::vector<std::string> args;
+    if (!SplitArguments(t, name + 1, t.size() - 1, args).ok()) return;
+    st.single_function_call = true;
+    st.routine = t[name].text;
+    st.args = std::move(args);
+}
+
+Status TranslateStatement(std::vector<Token> t, TranslatedStatement& st) {
+    t = DropOwner(t);
+    if (IsWord(t[0], "noresultcall") || IsWord(t[0], "call")) return TranslateCall(t, st);
+    if (IsWord(t[0], "commit") &&
+        (t.size() == 1 ||
+         (t.size() == 2 && (IsWord(t[1], "work") || IsWord(t[1], "transaction"))))) {
+        st.kind = TranslatedStatement::Kind::Nothing;
+        return Status::Ok();
+    }
+    if (IsWord(t[0], "insert")) {
+        int depth = 0;
+        for (std::size_t j = 1; j + 2 < t.size(); ++j) {
+            if (IsOp(t[j], "(")) ++depth;
+            if (IsOp(t[j], ")")) --depth;
+            if (depth != 0 || !IsWord(t[j], "on") || !IsWord(t[j + 1], "existing")) continue;
+            bool skip = IsWord(t[j + 2], "skip");
+            if (!skip && !IsWord(t[j + 2], "error")) {
+                return Status::Error("INSERT ... ON EXISTING " + t[j + 2].text +
+                                     " is not supported");
+            }
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(j),
+                    t.begin() + static_cast<std::ptrdiff_t>(j + 3));
+            if (skip) {
+                t.insert(t.begin() + 1, Token{Tok::Word, "IGNORE", true});
+                t.insert(t.begin() + 1, Token{Tok::Word, "OR", true});
+            }
+            break;
+        }
+    }
+    if (IsWord(t[0], "delete") && t.size() > 1 && !IsWord(t[1], "from")) {
+        t.insert(t.begin() + 1, Token{Tok::Word, "FROM", true});
+    }
+    NoteSingleFunctionCall(t, st);
+    Rewriter rewriter(t);
+    Output out;
+    if (Status s = rewriter.Translate(0, t.size(), out); !s.ok()) return s;
+    st.sql = out.Take();
+    st.functions = rewriter.TakeFunctions();
+    return Status::Ok();
+}
+
+Status CheckEngine(Engine engine) {
+    if (engine == Engine::Sqlite) return Status::Ok();
+    return Status::Error("SQL translation for the PostgreSQL engine is not available yet");
+}
+
+}  // namespace
+
+Translation TranslateOriginalSql(std::string_view sql, Engine engine) {
+    Translation result;
+    if ((result.status = CheckEngine(engine)); !result.status.ok()) return result;
+    std::vector<Token> tokens;
+    if ((result.status = Tokenize(sql, tokens)); !result.status.ok()) return result;
+    std::vector<Token> statement;
+    auto flush = [&]() -> Status {
+        if (statement.empty()) return Status::Ok();
+        TranslatedStatement st;
+        Status s = TranslateStatement(std::move(statement), st);
+        statement.clear();
+        if (s.ok()) result.statements.push_back(std::move(st));
+        return s;
+    };
+    for (Token& t : tokens) {
+        if (IsOp(t, ";")) {
+            if ((result.status = flush()); !result.status.ok()) return result;
+            continue;
+        }
+        statement.push_back(std::move(t));
+    }
+    result.status = flush();
+    if (result.status.ok() && result.statements.empty()) {
+        result.status = Status::Error("no SQL statement in the text");
+    }
+    return result;
+}
+
+Status TranslateOriginalFragment(std::string_view fragment, Engine engine, std::string& out) {
+    if (Status s = CheckEngine(engine); !s.ok()) return s;
+    std::vector<Token> tokens;
+    if (Status s = Tokenize(fragment, tokens); !s.ok()) return s;
+    for (const Token& t : tokens) {
+        if (IsOp(t, ";")) return Status::Error("a part of a statement cannot hold ';'");
+    }
+    tokens = DropOwner(tokens);
+    Rewriter rewriter(tokens);
+    Output text;
+    if (Status s = rewriter.Translate(0, tokens.size(), text); !s.ok()) return s;
+    out = text.Take();
+    return Status::Ok();
+}
+
+}  // namespace cb::db

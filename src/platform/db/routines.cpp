@@ -1,0 +1,200 @@
+// The routine registry and the entry point for original-dialect SQL. A routine always runs
+// inside a TransactionGuard, so a routine that fails half way leaves nothing behind; a
+// statement that calls a routine inside itself runs in a transaction too, so that the
+// routine's savepoint nests in it and the statement and the routine stand or fall together.
+#include "platform/db/routines.h"
+
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+#include "platform/db/dialect.h"
+
+namespace cb::db {
+
+namespace {
+
+struct Registry {
+    std::shared_mutex mutex;
+    std::map<std::string, Routine> routines;  // by lower-case name
+    std::atomic<std::uint64_t> generation{0};
+};
+
+Registry& TheRegistry() {
+    static Registry registry;  // built on first use: routines register from static objects too
+    return registry;
+}
+
+std::string Key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+const SqlValue kNull{};
+
+// Evaluates argument expressions to values, in one query.
+Status EvaluateArguments(Connection& db, const std::vector<std::string>& args,
+                         std::vector<SqlValue>& values) {
+    values.clear();
+    if (args.empty()) return Status::Ok();
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) sql += ", ";
+        sql += args[i];
+    }
+    Rows rows;
+    if (Status s = db.Query(sql, {}, rows, 1); !s.ok()) return s;
+    if (rows.rows.empty()) return Status::Error("the arguments of the call gave no value");
+    values = std::move(rows.rows.front());
+    return Status::Ok();
+}
+
+bool CallsRoutine(const TranslatedStatement& st) {
+    for (const std::string& name : st.functions) {
+        if (HasRoutine(name)) return true;
+    }
+    return false;
+}
+
+Status RunStatement(Connection& db, const TranslatedStatement& st, Rows* result) {
+    using Kind = TranslatedStatement::Kind;
+    if (st.kind == Kind::Nothing) return Status::Ok();
+    if (st.kind == Kind::Call || (st.single_function_call && HasRoutine(st.routine))) {
+        std::vector<SqlValue> values;
+        if (Status s = EvaluateArguments(db, st.args, values); !s.ok()) return s;
+        Rows rows;
+        if (Status s = CallRoutine(db, st.routine, values, &rows); !s.ok()) return s;
+        if (!result) return Status::Ok();
+        if (st.kind == Kind::Call) {
+            if (st.wants_result) *result = std::move(rows);
+            return Status::Ok();
+        }
+        // A function's value: the first value of the first row, or NULL.
+        Rows value;
+        value.columns.push_back(st.routine);
+        SqlValue v;
+        if (!rows.rows.empty() && !rows.rows.front().empty()) v = rows.rows.front().front();
+        value.rows.push_back({std::move(v)});
+        *result = std::move(value);
+        return Status::Ok();
+    }
+    Rows rows;
+    if (CallsRoutine(st)) {
+        TransactionGuard guard(db);
+        if (!guard.begin_status().ok()) return guard.begin_status();
+        if (Status s = db.Query(st.sql, {}, rows); !s.ok()) return s;
+        if (Status s = guard.Commit(); !s.ok()) return s;
+    } else if (Status s = db.Query(st.sql, {}, rows); !s.ok()) {
+        return s;
+    }
+    if (result && !rows.columns.empty()) *result = std::move(rows);
+    return Status::Ok();
+}
+
+}  // namespace
+
+void RoutineCall::Return(SqlValue value) {
+    result.columns.assign(1, "value");
+    result.rows.clear();
+    result.rows.push_back({std::move(value)});
+}
+
+const SqlValue& RoutineCall::Arg(std::size_t i) const {
+    return i < args.size() ? args[i] : kNull;
+}
+
+void RegisterRoutine(std::string_view name, Routine routine) {
+    Registry& r = TheRegistry();
+    std::unique_lock lock(r.mutex);
+    r.routines[Key(name)] = std::move(routine);
+    ++r.generation;
+}
+
+bool HasRoutine(std::string_view name) {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    return r.routines.contains(Key(name));
+}
+
+namespace {
+
+Status Invoke(Connection& db, std::string_view name, std::span<const SqlValue> args, Rows* result,
+              bool inside_statement) {
+    Routine routine;
+    {
+        Registry& r = TheRegistry();
+        std::shared_lock lock(r.mutex);
+        auto found = r.routines.find(Key(name));
+        if (found == r.routines.end()) {
+            return Status::Error("Procedure '" + std::string(name) + "' not found");
+        }
+        routine = found->second;  // a copy: the lock is not held while the routine runs
+    }
+    Rows rows;
+    TransactionGuard guard(db);
+    if (!guard.begin_status().ok() && !(inside_statement && db.TransactionDepth() > 0)) {
+        return guard.begin_status();
+    }
+    Status status;
+    try {
+        RoutineCall call{db, args, rows};
+        status = routine(call);
+    } catch (const std::exception& e) {
+        status = Status::Error(std::string(name) + ": " + e.what());
+    } catch (...) {
+        status = Status::Error(std::string(name) + ": unexpected failure");
+    }
+    if (!status.ok()) {
+        status.code = kDriverError;  // callers test for the driver's error, whatever failed
+        return status;               // the guard (or the enclosing transaction) undoes it all
+    }
+    if (guard.begin_status().ok()) {
+        if (Status s = guard.Commit(); !s.ok()) return s;
+    }
+    if (result) *result = std::move(rows);
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status CallRoutine(Connection& db, std::string_view name, std::span<const SqlValue> args,
+                   Rows* result) {
+    return Invoke(db, name, args, result, false);
+}
+
+Status CallRoutineInsideStatement(Connection& db, std::string_view name,
+                                  std::span<const SqlValue> args, Rows* result) {
+    return Invoke(db, name, args, result, true);
+}
+
+Status RunOriginalSql(Connection& db, std::string_view original_sql, Rows* result) {
+    if (result) *result = Rows{};
+    try {
+        Translation translation = TranslateOriginalSql(original_sql, db.engine());
+        if (!translation.status.ok()) return translation.status;
+        for (const TranslatedStatement& st : translation.statements) {
+            if (Status s = RunStatement(db, st, result); !s.ok()) return s;
+        }
+        return Status::Ok();
+    } catch (const std::exception& e) {
+        return Status::Error(e.what());
+    }
+}
+
+std::uint64_t RoutineRegistryGeneration() {
+    return TheRegistry().generation.load();
+}
+
+std::vector<std::string> RoutineNames() {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    std::vector<std::string> names;
+    names.reserve(r.routines.size());
+    for (const auto& [name, routine] : r.routines) names.push_back(name);
+    return names;
+}
+
+}  // namespace cb::db

@@ -1,0 +1,63 @@
+// The database's stored procedures and functions, written in C++ and registered by name.
+// The module calls them as the original server's routines: "NoResultCall DBA.X(...)",
+// "Call DBA.X(...)", "Select DBA.F(...)", or inside other SQL ("where DBA.F(a.x) = 1").
+// Each call runs in one transaction: the routine does all its writes or none.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/connection.h"
+
+namespace cb::db {
+
+// What a routine is handed. `db` is the caller's connection, already inside the routine's
+// transaction (a savepoint when the caller had one open). `result` starts empty; a procedure
+// fills it with its result set, a function with one row of one value (Return does that).
+struct RoutineCall {
+    Connection& db;
+    std::span<const SqlValue> args;  // the argument values in order, already evaluated
+    Rows& result;
+
+    void Return(SqlValue value);  // result := one row, one column named "value"
+    // The argument at i, or NULL when the caller passed fewer.
+    const SqlValue& Arg(std::size_t i) const;
+};
+
+// A non-0 Status makes the call fail with that message (as error 90) and undoes every write
+// the routine made. A routine may throw: that, too, fails the call and undoes its writes.
+using Routine = std::function<Status(RoutineCall&)>;
+
+// Registers a routine under `name`; names ignore case ("QY_INTLOOKUP" = "qy_intlookup"). A
+// second registration under the same name replaces the first. Safe from any thread.
+void RegisterRoutine(std::string_view name, Routine routine);
+bool HasRoutine(std::string_view name);
+
+// Calls a routine by name in one transaction (a savepoint inside an open one). An unknown
+// name gives error 90 "Procedure '<name>' not found". `result` may be null.
+Status CallRoutine(Connection& db, std::string_view name, std::span<const SqlValue> args,
+                   Rows* result);
+
+// The entry point for SQL in the original dialect: translates it for the connection's engine,
+// runs every statement of a batch in order (stopping at the first failure), dispatches
+// procedure calls to the registry and runs everything else on the engine. `result` (may be
+// null) receives the rows of the last statement that returns rows: a query, a "Call" or a
+// "Select DBA.F(...)"; it is cleared first.
+Status RunOriginalSql(Connection& db, std::string_view original_sql, Rows* result);
+
+// For engine connections: the registry's names, and a counter that changes whenever a routine
+// is registered, so a connection can make new routines callable inside its SQL.
+std::uint64_t RoutineRegistryGeneration();
+std::vector<std::string> RoutineNames();
+// CallRoutine for a routine the engine calls while one of its statements runs. An engine may
+// refuse a savepoint while a writing statement is under way; the routine then relies on the
+// transaction around that statement (RunOriginalSql opens one for every statement that calls
+// a routine) and fails when there is none.
+Status CallRoutineInsideStatement(Connection& db, std::string_view name,
+                                  std::span<const SqlValue> args, Rows* result);
+
+}  // namespace cb::db

@@ -1,0 +1,353 @@
+// The embedded SQLite engine behind Connection. One connection per thread, WAL journal so
+// readers never wait for the writer, a busy timeout so writers of other processes queue
+// instead of failing, foreign keys enforced. Statements are prepared once per text and
+// kept in a bounded cache. Nothing here throws past the interface: every failure becomes a
+// Status with error 90 and SQLite's own message.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/db/connection.h"
+#include "platform/db/routines.h"
+#include "platform/db/sqlite_functions.h"
+
+namespace cb::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+// Module SQL carries its values in the text, so most texts are used a few times only; the
+// bound keeps a long session from holding thousands of prepared statements.
+constexpr std::size_t kStatementCacheSize = 256;
+
+Status EngineError(sqlite3* db) {
+    return Status::Error(sqlite3_errmsg(db));
+}
+
+Status Bind(sqlite3* db, sqlite3_stmt* stmt, std::span<const SqlValue> params) {
+    int expected = sqlite3_bind_parameter_count(stmt);
+    if (static_cast<std::size_t>(expected) != params.size()) {
+        return Status::Error("statement expects " + std::to_string(expected) + " parameters, " +
+                             std::to_string(params.size()) + " given");
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        int index = static_cast<int>(i) + 1;
+        int rc = std::visit(
+            [&](const auto& v) -> int {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    return sqlite3_bind_null(stmt, index);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    return sqlite3_bind_int64(stmt, index, v);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return sqlite3_bind_double(stmt, index, v);
+                } else {
+                    return sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()),
+                                             SQLITE_TRANSIENT);
+                }
+            },
+            params[i]);
+        if (rc != SQLITE_OK) return EngineError(db);
+    }
+    return Status::Ok();
+}
+
+SqlValue ColumnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, i);
+        case SQLITE_NULL:
+            return std::monostate{};
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            int size = sqlite3_column_bytes(stmt, i);
+            return std::string(text ? text : "", static_cast<std::size_t>(size));
+        }
+    }
+}
+
+class SqliteConnection final : public Connection {
+  public:
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    ~SqliteConnection() override {
+        for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
+        cache_.clear();
+        // v2 defers the close should a statement still be alive, instead of failing.
+        sqlite3_close_v2(db_);
+    }
+
+    Engine engine() const override { return Engine::Sqlite; }
+
+    Status ExecBatch(std::string_view sql) override {
+        try {
+            SyncRoutines();
+            const char* tail = sql.data();
+            const char* end = sql.data() + sql.size();
+            while (tail < end) {
+                sqlite3_stmt* stmt = nullptr;
+                const char* next = nullptr;
+                if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &stmt, &next) !=
+                    SQLITE_OK) {
+                    return EngineError(db_);
+                }
+                tail = next;
+                if (!stmt) continue;  // blanks or a comment between statements
+                int rc;
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                }
+                Status status = rc == SQLITE_DONE ? Status::Ok() : EngineError(db_);
+                changes_ = sqlite3_changes64(db_);
+                sqlite3_finalize(stmt);
+                if (!status.ok()) return status;
+            }
+            return Status::Ok();
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+
+    Status Exec(std::string_view sql, std::span<const SqlValue> params) override {
+        try {
+            Statement statement(*this);
+            if (Status s = statement.Open(sql, params); !s.ok()) return s;
+            int rc;
+            while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) return EngineError(db_);
+            changes_ = sqlite3_changes64(db_);
+            return Status::Ok();
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+
+    Status Query(std::string_view sql, std::span<const SqlValue> params, Rows& out,
+                 std::size_t max_rows) override {
+        try {
+            Statement statement(*this);
+            if (Status s = statement.Open(sql, params); !s.ok()) return s;
+            sqlite3_stmt* stmt = statement.stmt;
+            int count = sqlite3_column_count(stmt);
+            out.columns.clear();
+            for (int i = 0; i < count; ++i) {
+                const char* name = sqlite3_column_name(stmt, i);
+                out.columns.emplace_back(name ? name : "");
+            }
+            std::size_t taken = 0;
+            int rc = SQLITE_DONE;
+            while (taken < max_rows && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                std::vector<SqlValue> row;
+                row.reserve(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i) row.push_back(ColumnValue(stmt, i));
+                out.rows.push_back(std::move(row));
+                ++taken;
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) return EngineError(db_);
+            changes_ = sqlite3_changes64(db_);
+            return Status::Ok();
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+
+    std::int64_t LastInsertRowId() override { return sqlite3_last_insert_rowid(db_); }
+    std::int64_t Changes() override { return changes_; }
+
+    Status Begin() override {
+        // IMMEDIATE takes the write lock at once: a deferred transaction that reads and then
+        // writes can meet SQLITE_BUSY that no waiting resolves, once another writer went first.
+        std::string sql = depth_ == 0 ? "BEGIN IMMEDIATE" : SavepointName("SAVEPOINT ");
+        if (Status s = Plain(sql); !s.ok()) return s;
+        ++depth_;
+        return Status::Ok();
+    }
+
+    Status Commit() override {
+        if (depth_ == 0) return Status::Error("no transaction is open");
+        if (depth_ == 1 && sqlite3_get_autocommit(db_)) {
+            // The engine already ended the transaction (it rolls back by itself on some
+            // errors): a commit now would report success for writes that are gone.
+            depth_ = 0;
+            return Status::Error("the transaction was rolled back by the database");
+        }
+        std::string sql = depth_ == 1 ? "COMMIT" : SavepointName("RELEASE ", depth_ - 1);
+        if (Status s = Plain(sql); !s.ok()) return s;
+        --depth_;
+        return Status::Ok();
+    }
+
+    Status Rollback() override {
+        if (depth_ == 0) return Status::Error("no transaction is open");
+        if (depth_ == 1) {
+            depth_ = 0;
+            if (sqlite3_get_autocommit(db_)) return Status::Ok();  // already rolled back
+            return Plain("ROLLBACK");
+        }
+        std::string name = SavepointName("", depth_ - 1);
+        --depth_;
+        if (Status s = Plain("ROLLBACK TO " + name); !s.ok()) return s;
+        return Plain("RELEASE " + name);
+    }
+
+    int TransactionDepth() const override { return depth_; }
+
+    Status Setup() {
+        if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) return EngineError(db_);
+        sqlite3_extended_result_codes(db_, 1);
+        // A double-quoted name that matches no column must be an error, not quietly the
+        // string literal SQLite's compatibility mode would make of it.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        if (Status s = RegisterSqliteFunctions(db_); !s.ok()) return s;
+        // journal_mode answers with a row; run it as a query so the answer can be checked
+        // (a read-only or in-memory database keeps its own mode, which is fine).
+        Rows mode;
+        if (Status s = Query("PRAGMA journal_mode=WAL", {}, mode, 1); !s.ok()) return s;
+        if (Status s = Plain("PRAGMA foreign_keys=ON"); !s.ok()) return s;
+        SyncRoutines();
+        return Status::Ok();
+    }
+
+  private:
+    struct CacheEntry {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;  // in use further up this thread's stack (a routine inside SQL)
+        std::list<std::string>::iterator lru;
+    };
+
+    // A statement borrowed from the cache for one run; reset and handed back on scope exit.
+    // A text already in use further up the stack (a routine run from inside SQL sending the
+    // same text) gets a private statement instead of disturbing the running one.
+    struct Statement {
+        explicit Statement(SqliteConnection& c) : conn(c) {}
+        ~Statement() {
+            if (!stmt) return;
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            if (entry) {
+                entry->busy = false;
+            } else {
+                sqlite3_finalize(stmt);
+            }
+        }
+        Status Open(std::string_view sql, std::span<const SqlValue> params) {
+            conn.SyncRoutines();
+            std::string key(sql);
+            auto found = conn.cache_.find(key);
+            if (found != conn.cache_.end() && !found->second.busy) {
+                entry = &found->second;
+                conn.lru_.splice(conn.lru_.begin(), conn.lru_, entry->lru);
+                stmt = entry->stmt;
+            } else {
+                const char* tail = nullptr;
+                if (sqlite3_prepare_v2(conn.db_, sql.data(), static_cast<int>(sql.size()), &stmt,
+                                       &tail) != SQLITE_OK) {
+                    stmt = nullptr;
+                    return EngineError(conn.db_);
+                }
+                if (!stmt) return Status::Error("no statement in the SQL text");
+                if (tail && std::strspn(tail, " \t\r\n;") !=
+                                static_cast<std::size_t>(sql.data() + sql.size() - tail)) {
+                    return Status::Error("more than one statement in the SQL text");
+                }
+                if (found == conn.cache_.end()) entry = conn.Remember(std::move(key), stmt);
+            }
+            if (entry) entry->busy = true;
+            return Bind(conn.db_, stmt, params);
+        }
+        SqliteConnection& conn;
+        sqlite3_stmt* stmt = nullptr;
+        CacheEntry* entry = nullptr;
+    };
+
+    CacheEntry* Remember(std::string key, sqlite3_stmt* stmt) {
+        while (cache_.size() >= kStatementCacheSize) {
+            // Drop the least recently used statement that is not running.
+            auto victim = lru_.end();
+            for (auto it = lru_.rbegin(); it != lru_.rend(); ++it) {
+                if (!cache_.at(*it).busy) {
+                    victim = std::prev(it.base());
+                    break;
+                }
+            }
+            if (victim == lru_.end()) return nullptr;  // all running: keep this one private
+            auto node = cache_.find(*victim);
+            sqlite3_finalize(node->second.stmt);
+            cache_.erase(node);
+            lru_.erase(victim);
+        }
+        lru_.push_front(key);
+        CacheEntry& entry = cache_[std::move(key)];
+        entry.stmt = stmt;
+        entry.lru = lru_.begin();
+        return &entry;
+    }
+
+    Status Plain(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            Status s = Status::Error(error ? error : sqlite3_errmsg(db_));
+            sqlite3_free(error);
+            return s;
+        }
+        return Status::Ok();
+    }
+
+    std::string SavepointName(const char* verb, int level = -1) const {
+        return std::string(verb) + "cb_sp" + std::to_string(level < 0 ? depth_ : level);
+    }
+
+    // Routines registered after this connection opened become callable inside its SQL.
+    void SyncRoutines() {
+        std::uint64_t generation = RoutineRegistryGeneration();
+        if (generation == routines_generation_) return;
+        bool all = true;
+        for (const std::string& name : RoutineNames()) {
+            if (defined_routines_.contains(name)) continue;
+            if (DefineRoutineFunction(db_, this, name).ok()) {
+                defined_routines_.insert(name);
+            } else {
+                all = false;  // tried again before the next statement
+            }
+        }
+        if (all) routines_generation_ = generation;
+    }
+
+    sqlite3* db_;
+    std::unordered_map<std::string, CacheEntry> cache_;
+    std::list<std::string> lru_;  // most recently used first
+    int depth_ = 0;
+    std::int64_t changes_ = 0;
+    std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
+    std::unordered_set<std::string> defined_routines_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> OpenSqlite(const std::string& path, Status& status) {
+    try {
+        sqlite3* db = nullptr;
+        int flags =
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            status = Status::Error(db ? sqlite3_errmsg(db) : "out of memory");
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        auto connection = std::make_unique<SqliteConnection>(db);
+        status = connection->Setup();
+        if (!status.ok()) return nullptr;
+        return connection;
+    } catch (const std::exception& e) {
+        status = Status::Error(e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace cb::db

@@ -1,0 +1,217 @@
+// The SQLite connection: how it is set up, the driver's error 90, transactions and their
+// nesting, waiting for another writer, the module-text collation, the statement cache under
+// re-entry, and one connection per thread.
+#include "platform/db/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/db/routines.h"
+#include "platform/db/sqlite_functions.h"
+#include "temp_database.h"
+
+namespace cb::db {
+namespace {
+
+using testing::TempDatabase;
+
+std::int64_t Count(Connection& c, const std::string& sql) {
+    Rows rows;
+    Status s = c.Query(sql, {}, rows);
+    EXPECT_TRUE(s.ok()) << s.message;
+    if (rows.rows.empty()) return -1;
+    return std::get<std::int64_t>(rows.rows[0][0]);
+}
+
+TEST(ConnectionTest, OpensInWalWithForeignKeysAndABusyTimeout) {
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c);
+    Rows mode;
+    ASSERT_TRUE(c->Query("PRAGMA journal_mode", {}, mode).ok());
+    EXPECT_EQ(std::get<std::string>(mode.rows.at(0).at(0)), "wal");
+    EXPECT_EQ(Count(*c, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(Count(*c, "PRAGMA busy_timeout"), 5000);
+
+    ASSERT_TRUE(c->ExecBatch("create table P (id integer primary key);"
+                             "create table C (p integer references P(id));")
+                    .ok());
+    Status s = c->Exec("insert into C values (7)");
+    EXPECT_EQ(s.code, kDriverError);
+    EXPECT_NE(s.message.find("FOREIGN KEY constraint failed"), std::string::npos) << s.message;
+}
+
+TEST(ConnectionTest, FailuresGiveErrorNinetyWithTheEngineMessage) {
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table T (a integer)").ok());
+    Rows rows;
+    struct Case {
+        Status status;
+        std::string part;
+    } cases[] = {
+        {c->Exec("insert into Missing values (1)"), "no such table: Missing"},
+        {c->Query("selec 1", {}, rows), "syntax error"},
+        {c->Exec("insert into T values (?1)"), "expects 1 parameters, 0 given"},
+        {c->Exec("select 1; select 2"), "more than one statement"},
+        {c->ExecBatch("insert into T values (1); insert into Nope values (2)"), "no such table"},
+        {c->Commit(), "no transaction is open"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(k.status.code, kDriverError) << k.part;
+        EXPECT_NE(k.status.message.find(k.part), std::string::npos) << k.status.message;
+    }
+    // The batch stopped at its failing statement, after running the one before it.
+    EXPECT_EQ(Count(*c, "select count(*) from T"), 1);
+
+    Status open_status;
+    auto none = OpenSqlite("/nonexistent-folder/x/test.db", open_status);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(open_status.code, kDriverError);
+    EXPECT_FALSE(open_status.message.empty());
+}
+
+TEST(ConnectionTest, GuardsNestAndRollBackUnlessCommitted) {
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table T (a integer)").ok());
+    {
+        TransactionGuard outer(*c);
+        ASSERT_TRUE(c->Exec("insert into T values (1)").ok());
+        {
+            TransactionGuard inner(*c);
+            ASSERT_TRUE(inner.begin_status().ok());
+            EXPECT_EQ(c->TransactionDepth(), 2);
+            ASSERT_TRUE(c->Exec("insert into T values (2)").ok());
+        }  // not committed: only the inner insert goes
+        {
+            TransactionGuard inner(*c);
+            ASSERT_TRUE(c->Exec("insert into T values (3)").ok());
+            ASSERT_TRUE(inner.Commit().ok());
+        }
+        ASSERT_TRUE(outer.Commit().ok());
+    }
+    EXPECT_EQ(c->TransactionDepth(), 0);
+    Rows rows;
+    ASSERT_TRUE(c->Query("select a from T order by a", {}, rows).ok());
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 1);
+    EXPECT_EQ(std::get<std::int64_t>(rows.rows[1][0]), 3);
+
+    {
+        TransactionGuard outer(*c);
+        ASSERT_TRUE(c->Exec("insert into T values (4)").ok());
+        TransactionGuard inner(*c);
+        ASSERT_TRUE(c->Exec("insert into T values (5)").ok());
+        ASSERT_TRUE(inner.Commit().ok());
+    }  // the outer one was not committed: the committed inner work goes with it
+    EXPECT_EQ(Count(*c, "select count(*) from T"), 2);
+}
+
+TEST(ConnectionTest, AWriterWaitsForAnotherConnectionsTransaction) {
+    TempDatabase db;
+    auto first = db.Open();
+    auto second = db.Open();
+    ASSERT_TRUE(first && second && first->ExecBatch("create table T (a integer)").ok());
+    ASSERT_TRUE(first->Begin().ok());
+    ASSERT_TRUE(first->Exec("insert into T values (1)").ok());
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(first->Commit().ok());
+    });
+    // Without the busy timeout this fails at once with "database is locked".
+    Status s = second->Exec("insert into T values (2)");
+    finisher.join();
+    EXPECT_TRUE(s.ok()) << s.message;
+    EXPECT_EQ(Count(*second, "select count(*) from T"), 2);
+}
+
+TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    } cases[] = {
+        {"ABC", "abc  ", 0}, {"", "   ", 0},  {"a", "B", -1},
+        {"ab", "a", 1},      {"a b", "a", 1}, {" a", "a", -1},
+    };
+    for (const auto& k : cases) {
+        int r = CompareModuleText(k.a, k.b);
+        EXPECT_EQ((r > 0) - (r < 0), k.sign) << "'" << k.a << "' vs '" << k.b << "'";
+    }
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c && c->ExecBatch(std::string("create table T (k text collate ") + kTextCollation +
+                                  " primary key)")
+                         .ok());
+    ASSERT_TRUE(c->Exec("insert into T values ('ABC')").ok());
+    Status dup = c->Exec("insert into T values ('abc  ')");
+    EXPECT_NE(dup.message.find("UNIQUE constraint failed"), std::string::npos) << dup.message;
+    EXPECT_EQ(Count(*c, "select count(*) from T where k = 'Abc '"), 1);
+}
+
+// A routine run from inside a statement may send the very text that statement runs: it must
+// get a statement of its own, not reset the one in progress.
+TEST(ConnectionTest, ARoutineInsideAStatementMayRunTheSameText) {
+    static const std::string kText = "select Code, TestNestedSameText(?1) from Codes order by Code";
+    RegisterRoutine("TestNestedSameText", [](RoutineCall& call) {
+        if (std::get<std::int64_t>(call.Arg(0)) == 0) return Status::Ok();
+        Rows inner;
+        SqlValue zero = std::int64_t{0};
+        if (Status s = call.db.Query(kText, std::span(&zero, 1), inner); !s.ok()) return s;
+        call.Return(static_cast<std::int64_t>(inner.rows.size()));
+        return Status::Ok();
+    });
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table Codes (Code text);"
+                                  "insert into Codes values ('A'), ('B'), ('C');")
+                         .ok());
+    TransactionGuard guard(*c);
+    Rows rows;
+    SqlValue one = std::int64_t{1};
+    Status s = c->Query(kText, std::span(&one, 1), rows);
+    ASSERT_TRUE(s.ok()) << s.message;
+    ASSERT_EQ(rows.rows.size(), 3u);
+    for (const auto& row : rows.rows) EXPECT_EQ(std::get<std::int64_t>(row[1]), 3);
+}
+
+TEST(ConnectionTest, EachThreadHasItsOwnConnection) {
+    CloseThreadConnection();
+    ConfigureDatabase({});
+    Status status;
+    EXPECT_EQ(ThreadConnection(&status), nullptr);
+    EXPECT_EQ(status.code, kDriverError);
+
+    TempDatabase db;
+    ConfigureDatabase({Engine::Sqlite, db.path(), ""});
+    Connection* mine = ThreadConnection(&status);
+    ASSERT_NE(mine, nullptr) << status.message;
+    EXPECT_EQ(ThreadConnection(), mine);
+    ASSERT_TRUE(mine->ExecBatch("create table T (a integer); insert into T values (1);").ok());
+
+    Connection* theirs = nullptr;
+    std::int64_t seen = 0;
+    std::thread other([&] {
+        theirs = ThreadConnection();
+        if (theirs) seen = Count(*theirs, "select count(*) from T");
+    });
+    other.join();
+    EXPECT_NE(theirs, nullptr);
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(seen, 1);
+
+    // A new configuration opens a new connection on the next use.
+    TempDatabase other_db;
+    ConfigureDatabase({Engine::Sqlite, other_db.path(), ""});
+    Connection* again = ThreadConnection(&status);
+    ASSERT_NE(again, nullptr) << status.message;
+    Rows rows;
+    EXPECT_FALSE(again->Query("select * from T", {}, rows).ok());
+    CloseThreadConnection();
+    ConfigureDatabase({});
+}
+
+}  // namespace
+}  // namespace cb::db

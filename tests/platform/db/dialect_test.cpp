@@ -1,0 +1,53 @@
+// The translator's entry points beyond whole statements: a filter fragment that the list kit
+// places into a SELECT of its own, and the refusals.
+#include "platform/db/dialect.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_database.h"
+
+namespace cb::db {
+namespace {
+
+TEST(DialectTest, AFilterFragmentRunsInsideACallersSelect) {
+    testing::TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(
+        c && c->ExecBatch("create table GLCOA (COAID integer, Blocked integer, SystemAcc_ integer);"
+                          "create table CACashAccounts (COAID integer, CB_ integer);"
+                          "insert into GLCOA values (1, NULL, 6), (2, 0, 6), (3, 1, 6);"
+                          "insert into CACashAccounts values (1, 3), (2, 2), (3, 3);")
+                 .ok());
+    // The cash-account select list's filter for document kind 5 (received checks: kind 3).
+    std::string filter;
+    Status s = TranslateOriginalFragment(
+        "isnull(GLC7.\"Blocked\",0) = 0 and GLC7.\"SystemAcc_\" = 6 and (CAC3.\"CB_\" = (if '5' "
+        "in ('1','2') then 1 else (if '5' in ('3','4') then 2 else (if '5' in ('5','6','7','8') "
+        "then 3 else 4 endif) endif) endif))",
+        Engine::Sqlite, filter);
+    ASSERT_TRUE(s.ok()) << s.message;
+    Rows rows;
+    s = c->Query(
+        "select CAC3.COAID from CACashAccounts CAC3 join GLCOA GLC7 on "
+        "GLC7.COAID = CAC3.COAID where " +
+            filter,
+        {}, rows);
+    ASSERT_TRUE(s.ok()) << s.message << "\n" << filter;
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 1);
+}
+
+TEST(DialectTest, Refusals) {
+    std::string out;
+    EXPECT_NE(TranslateOriginalFragment("a = 1; drop table T", Engine::Sqlite, out)
+                  .message.find("cannot hold ';'"),
+              std::string::npos);
+    EXPECT_EQ(TranslateOriginalSql("select 1", Engine::Postgres).status.code, kDriverError);
+    EXPECT_EQ(TranslateOriginalSql("  ; ", Engine::Sqlite).status.code, kDriverError);
+    EXPECT_NE(TranslateOriginalSql("Insert Into T(a) on existing update values(1)", Engine::Sqlite)
+                  .status.message.find("not supported"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace cb::db

@@ -1,0 +1,215 @@
+// Runs the *.test files under sql/ through RunOriginalSql, each in a database of its own.
+// The files hold the SQL of the original dialect and what the engine must answer:
+//
+//   statement ok                 the statement (lines up to a blank line) succeeds
+//   statement error <part>       it fails with error 90 and a message holding <part>
+//   query                        the statement, a line "----", then the expected rows, one a
+//                                line, values joined by " | " (NULL, (empty) for '')
+//
+// Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
+// test routines below are registered, so files can exercise the routine registry too.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/routines.h"
+#include "platform/runtime/date_time.h"
+#include "temp_database.h"
+
+namespace cb::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TestFolder() {
+    return fs::path(CB_SOURCE_DIR) / "tests" / "platform" / "db" / "sql";
+}
+
+std::string FormatValue(const SqlValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) return "NULL";
+    if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&v)) {
+        char buffer[64];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, *d).ptr;
+        return std::string(buffer, end);
+    }
+    const auto& s = std::get<std::string>(v);
+    return s.empty() ? "(empty)" : s;
+}
+
+std::vector<std::string> FormatRows(const Rows& rows) {
+    std::vector<std::string> lines;
+    for (const auto& row : rows.rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i) line += " | ";
+            line += FormatValue(row[i]);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Status Fail(const std::string& message) {
+    return Status::Error(message);
+}
+
+// Routines the files call. TestLog writes one row; TestInsertThenFail writes and then fails,
+// so a file can show that nothing of a failed routine stays.
+void RegisterTestRoutines() {
+    RegisterRoutine("TestLog", [](RoutineCall& call) {
+        SqlValue msg = call.Arg(0);
+        return call.db.Exec("insert into TestLog(Msg) values(?1)", std::span(&msg, 1));
+    });
+    RegisterRoutine("TestInsertThenFail", [](RoutineCall& call) {
+        auto n = std::get<std::int64_t>(call.Arg(0));
+        for (std::int64_t i = 1; i <= n; ++i) {
+            SqlValue msg = "row " + std::to_string(i);
+            if (Status s = call.db.Exec("insert into TestLog(Msg) values(?1)", std::span(&msg, 1));
+                !s.ok())
+                return s;
+        }
+        return Fail("stopped after " + std::to_string(n) + " rows");
+    });
+    RegisterRoutine("TestThrow", [](RoutineCall& call) -> Status {
+        SqlValue msg = "before the throw";
+        call.db.Exec("insert into TestLog(Msg) values(?1)", std::span(&msg, 1));
+        throw std::runtime_error("boom");
+    });
+    RegisterRoutine("TestTwice", [](RoutineCall& call) {
+        const SqlValue& a = call.Arg(0);
+        if (auto* i = std::get_if<std::int64_t>(&a)) {
+            call.Return(*i * 2);
+        } else if (auto* d = std::get_if<double>(&a)) {
+            call.Return(*d * 2);
+        } else {
+            call.Return(std::monostate{});
+        }
+        return Status::Ok();
+    });
+    RegisterRoutine("TestEcho", [](RoutineCall& call) {
+        call.result.columns.assign(call.args.size(), "arg");
+        call.result.rows.emplace_back(call.args.begin(), call.args.end());
+        return Status::Ok();
+    });
+    RegisterRoutine("TestRows", [](RoutineCall& call) {
+        auto n = std::get<std::int64_t>(call.Arg(0));
+        call.result.columns = {"n", "label"};
+        for (std::int64_t i = 1; i <= n; ++i) {
+            call.result.rows.push_back({i, "row " + std::to_string(i)});
+        }
+        return Status::Ok();
+    });
+}
+
+struct Record {
+    enum class Kind { Ok, Error, Query } kind;
+    int line = 0;
+    std::string sql;
+    std::string error_part;
+    std::vector<std::string> expected;
+};
+
+std::string Trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+std::vector<Record> ReadRecords(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    std::vector<Record> records;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        std::string head = Trim(lines[i]);
+        if (head.empty() || head.front() == '#') {
+            ++i;
+            continue;
+        }
+        Record r{};
+        r.line = static_cast<int>(i) + 1;
+        if (head == "statement ok") {
+            r.kind = Record::Kind::Ok;
+        } else if (head.rfind("statement error", 0) == 0) {
+            r.kind = Record::Kind::Error;
+            r.error_part = Trim(head.substr(15));
+        } else if (head == "query") {
+            r.kind = Record::Kind::Query;
+        } else {
+            ADD_FAILURE() << file.filename() << ":" << r.line << ": unknown directive " << head;
+            return records;
+        }
+        ++i;
+        bool rows = false;
+        for (; i < lines.size() && !Trim(lines[i]).empty(); ++i) {
+            if (r.kind == Record::Kind::Query && Trim(lines[i]) == "----") {
+                rows = true;
+            } else if (rows) {
+                r.expected.push_back(Trim(lines[i]));
+            } else {
+                r.sql += (r.sql.empty() ? "" : "\n") + lines[i];
+            }
+        }
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+std::vector<std::string> TestFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(TestFolder(), ec)) {
+        if (entry.path().extension() == ".test") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SqlLogicTest, File) {
+    RegisterTestRoutines();
+    SetClockForTesting([] {
+        return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)};
+    });
+    testing::TempDatabase db;
+    auto connection = db.Open();
+    ASSERT_TRUE(connection);
+    fs::path file = TestFolder() / (GetParam() + ".test");
+    auto records = ReadRecords(file);
+    ASSERT_FALSE(records.empty()) << file;
+    for (const Record& r : records) {
+        SCOPED_TRACE(GetParam() + ".test:" + std::to_string(r.line) + ": " + r.sql);
+        Rows rows;
+        Status status = RunOriginalSql(*connection, r.sql, &rows);
+        switch (r.kind) {
+            case Record::Kind::Ok:
+                EXPECT_TRUE(status.ok()) << status.message;
+                break;
+            case Record::Kind::Error:
+                EXPECT_EQ(status.code, kDriverError);
+                EXPECT_NE(status.message.find(r.error_part), std::string::npos)
+                    << "message: " << status.message;
+                break;
+            case Record::Kind::Query:
+                EXPECT_TRUE(status.ok()) << status.message;
+                EXPECT_EQ(FormatRows(rows), r.expected);
+                break;
+        }
+    }
+    SetClockForTesting({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(TestFiles()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace cb::db
