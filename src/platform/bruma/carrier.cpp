@@ -1,0 +1,144 @@
+// The carrier's query and statement forms over helper routines of platform/db.
+#include "platform/bruma/carrier.h"
+
+#include <mutex>
+
+#include "platform/db/routines.h"
+#include "platform/runtime/message.h"
+
+namespace cb::bruma {
+namespace {
+
+thread_local db::Status last_statement_status;
+
+// A stop box that ends the program must not leave a routine's writes half done: the
+// thread that shows it rolls back whatever it has begun.
+void RegisterRollbackOnExit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AddBeforeExitAction([] {
+            db::Connection* db = db::ThreadConnection();
+            while (db != nullptr && db->TransactionDepth() > 0) {
+                if (!db->Rollback().ok()) break;
+            }
+        });
+    });
+}
+
+db::Connection* CarrierConnection(SqlReaction reaction, db::Status& status) {
+    RegisterRollbackOnExit();
+    db::Connection* db = db::ThreadConnection(&status);
+    if (db == nullptr) {
+        if (status.ok()) status = db::Status::Error("the database is not configured");
+        React(reaction, status.message);
+    }
+    return db;
+}
+
+}  // namespace
+
+void React(SqlReaction reaction, const std::string& message) {
+    switch (reaction) {
+        case SqlReaction::FileError:
+            Message(message, "File Error", Icon::Stop, kButtonOk, kButtonOk);
+            break;
+        case SqlReaction::Untitled:
+            Message(message, "", Icon::None, kButtonOk, kButtonOk);
+            break;
+        case SqlReaction::StopBox:
+            StopBox(message);
+            break;
+        case SqlReaction::NoCheck:
+            break;
+    }
+}
+
+int OpenCarrier(SqlReaction reaction) {
+    db::Status status;
+    return CarrierConnection(reaction, status) == nullptr ? db::kDriverError : 0;
+}
+
+SqlCarrierView::SqlCarrierView(int slot, int second_slot, SqlReaction open_reaction)
+    : open_reaction_(open_reaction) {
+    slots_.push_back(slot);
+    if (second_slot != 0) slots_.push_back(second_slot);
+}
+
+int SqlCarrierView::Run(std::string_view sql, SqlReaction reaction) {
+    DUM.Clear();
+    rows_ = db::Rows{};
+    next_ = 0;
+    error_shown_ = false;
+    db::Connection* db = CarrierConnection(open_reaction_, status_);
+    if (db == nullptr) {
+        error_shown_ = true;  // the open's reaction has been shown
+        return status_.code;
+    }
+    status_ = db::RunOriginalSql(*db, sql, &rows_);
+    if (!status_.ok()) {
+        rows_ = db::Rows{};
+        React(reaction, status_.message);
+        error_shown_ = reaction != SqlReaction::NoCheck;
+    }
+    return status_.code;
+}
+
+int SqlCarrierView::Next(SqlReaction reaction) {
+    if (!status_.ok()) {
+        if (!error_shown_) {
+            React(reaction, status_.message);
+            error_shown_ = reaction != SqlReaction::NoCheck;
+        }
+        return status_.code;
+    }
+    if (next_ >= rows_.rows.size()) return 33;  // no (more) rows: the slots stay as they are
+    const std::vector<db::SqlValue>& row = rows_.rows[next_++];
+    const TableDecl& decl = DUMMYTOTALS.decl();
+    for (std::size_t i = 0; i < slots_.size() && i < row.size(); ++i) {
+        decl.column(slots_[i]).from_sql(&DUM, row[i]);
+    }
+    return 0;
+}
+
+int CarrierStatement(std::string_view sql, SqlReaction reaction) {
+    DUM.Clear();
+    db::Connection* db = CarrierConnection(SqlReaction::StopBox, last_statement_status);
+    if (db == nullptr) return last_statement_status.code;
+    last_statement_status = db::RunOriginalSql(*db, sql, nullptr);
+    if (!last_statement_status.ok()) React(reaction, last_statement_status.message);
+    return last_statement_status.code;
+}
+
+const db::Status& LastCarrierStatus() { return last_statement_status; }
+
+Date ServerDate(SqlReaction reaction) {
+    SqlCarrierView view(kSlotDate);
+    if (view.Run("select current date", reaction) == 0) view.Next();
+    return DUM.DateSlot;
+}
+
+Time ServerTime(SqlReaction reaction) {
+    SqlCarrierView view(kSlotText);
+    if (view.Run("select dateformat(now(*),'hh:nn:ss')", reaction) == 0) view.Next();
+    return Time::TryParse(DUM.TextSlot.str()).value_or(Time{});
+}
+
+std::int64_t QY_INTLOOKUP(std::string_view expression) {
+    SqlCarrierView view(kSlotInt);
+    if (view.Run("select " + std::string(expression), SqlReaction::Untitled) == 0) view.Next();
+    return DUM.IntSlot;
+}
+
+Date QY_DATELOOKUP(std::string_view expression) {
+    SqlCarrierView view(kSlotDate);
+    if (view.Run("select " + std::string(expression), SqlReaction::Untitled) == 0) view.Next();
+    return DUM.DateSlot;
+}
+
+std::string QY_STRINGLOOKUP(std::string_view expression) {
+    SqlCarrierView view(kSlotText);
+    if (view.Run("select " + std::string(expression), SqlReaction::Untitled) == 0) view.Next();
+    return DUM.TextSlot.str();
+}
+
+}  // namespace cb::bruma

@@ -1,0 +1,394 @@
+// Reads and writes of declared tables through the calling thread's connection. Values are
+// always bound as parameters; only the declaration's own identifiers are written into SQL.
+#include "platform/bruma/file_manager.h"
+
+#include <algorithm>
+
+#include "platform/db/connection.h"
+
+namespace cb::bruma {
+namespace {
+
+// Results of the operations besides 0; callers test only for non-0.
+constexpr int kNoRecord = 33;      // GetNext past the last row, or not positioned
+constexpr int kNotFound = 35;      // GetByKey / ProbeByKey found no row
+constexpr int kDuplicateKey = 40;  // a write would duplicate a unique key
+constexpr int kRowChanged = 89;    // the row last read is no longer there as it was read
+constexpr std::size_t kBatchRows = 64;
+
+std::string Quoted(std::string_view identifier) {
+    std::string out = "\"";
+    for (char c : identifier) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    out += '"';
+    return out;
+}
+
+bool IsNull(const db::SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
+
+bool LooksLikeDuplicate(const std::string& message) {
+    std::string lower = message;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("unique") != std::string::npos || lower.find("duplicate") != std::string::npos ||
+           lower.find("primary key") != std::string::npos;
+}
+
+db::Connection* Connect(db::Status& status) { return db::ThreadConnection(&status); }
+
+// "col IS ?n": equality that also holds between two NULLs and still uses the column's index.
+std::string Same(const std::string& column, int param, db::Engine engine) {
+    return column + (engine == db::Engine::Postgres ? " IS NOT DISTINCT FROM $" : " IS ?") + std::to_string(param);
+}
+
+}  // namespace
+
+FileManager::FileManager(const TableDecl& decl) : decl_(decl), errors_(&LibraryErrors()) {}
+
+int FileManager::Fail(int message_number, const std::string& detail) {
+    errors_->ThrowFile(message_number, decl_.name, detail);
+    return last_code_;
+}
+
+std::string FileManager::SelectList() const {
+    std::string s;
+    for (const ColumnDecl& c : decl_.columns) {
+        if (!s.empty()) s += ", ";
+        s += Quoted(c.name);
+    }
+    return s;
+}
+
+int FileManager::Open() {
+    if (open_count_ > 0) {
+        ++open_count_;
+        return 0;
+    }
+    db::Status status;
+    db::Connection* db = Connect(status);
+    if (db != nullptr) {
+        db::Rows rows;
+        status = db->Query("SELECT 1 FROM " + Quoted(decl_.sql_table) + " WHERE 1 = 0", {}, rows);
+    }
+    last_code_ = status.code;
+    last_message_ = status.message;
+    if (!status.ok()) return Fail(kMsgOpenFailed, status.message);
+    ++open_count_;
+    return 0;
+}
+
+void FileManager::Close() {
+    if (open_count_ > 0) --open_count_;
+    if (open_count_ == 0) cursor_ = Cursor{};
+}
+
+int FileManager::Read(const Key& key) {
+    const KeyDecl& k = key.decl();
+    db::Status status;
+    db::Connection* db = Connect(status);
+    if (db == nullptr) {
+        last_code_ = status.code;
+        last_message_ = status.message;
+        return Fail(kMsgOpenFailed, status.message);
+    }
+    std::string sql = "SELECT " + SelectList() + " FROM " + Quoted(decl_.sql_table) + " WHERE ";
+    std::vector<db::SqlValue> params;
+    for (std::size_t i = 0; i < k.columns.size(); ++i) {
+        const ColumnDecl& c = decl_.column(k.columns[i]);
+        if (i > 0) sql += " AND ";
+        sql += Same(Quoted(c.name), static_cast<int>(i + 1), db->engine());
+        params.push_back(c.to_sql(Buffer()));
+    }
+    sql += " LIMIT 1";
+    db::Rows rows;
+    status = db->Query(sql, params, rows, 1);
+    last_code_ = status.code;
+    last_message_ = status.message;
+    if (!status.ok()) return Fail(kMsgReadFailed, status.message);
+    if (rows.rows.empty()) {
+        last_code_ = kNotFound;
+        last_message_.clear();
+        return kNotFound;
+    }
+    WriteColumns(decl_, Buffer(), rows.rows.front());
+    last_row_ = std::move(rows.rows.front());
+    return 0;
+}
+
+int FileManager::GetByKey(const Key& key) { return Read(key); }
+int FileManager::ProbeByKey(const Key& key) { return Read(key); }
+
+int FileManager::SetAtStart(const Key& key) {
+    cursor_ = Cursor{};
+    cursor_.active = true;
+    cursor_.key = key.index;
+    const KeyDecl& k = key.decl();
+    cursor_.order = k.columns;
+    // A key that admits equal values is made total by the primary key (else every column),
+    // so that reading on in batches neither repeats nor skips a row.
+    if (!k.unique) {
+        const KeyDecl* pk = decl_.PrimaryKey();
+        std::vector<int> extra;
+        if (pk != nullptr) {
+            extra = pk->columns;
+        } else {
+            for (const ColumnDecl& c : decl_.columns) extra.push_back(c.number);
+        }
+        for (int n : extra) {
+            if (std::find(cursor_.order.begin(), cursor_.order.end(), n) == cursor_.order.end()) {
+                cursor_.order.push_back(n);
+            }
+        }
+    }
+    last_code_ = 0;
+    return 0;
+}
+
+int FileManager::Set(const Key& key) {
+    SetAtStart(key);
+    const KeyDecl& k = key.decl();
+    std::vector<db::SqlValue> from;
+    for (int n : k.columns) from.push_back(decl_.column(n).to_sql(Buffer()));
+    // Only the key's own columns position (inclusive: the tie-breaking columns of rows equal
+    // on the key take any value).
+    cursor_.from = std::move(from);
+    cursor_.inclusive = true;
+    return 0;
+}
+
+int FileManager::FetchBatch() {
+    db::Status status;
+    db::Connection* db = Connect(status);
+    if (db == nullptr) {
+        last_code_ = status.code;
+        last_message_ = status.message;
+        return Fail(kMsgOpenFailed, status.message);
+    }
+    const bool pg = db->engine() == db::Engine::Postgres;
+    auto param = [&](std::vector<db::SqlValue>& params, const db::SqlValue& v) {
+        params.push_back(v);
+        return (pg ? "$" : "?") + std::to_string(params.size());
+    };
+    std::string sql = "SELECT " + SelectList() + " FROM " + Quoted(decl_.sql_table);
+    std::vector<db::SqlValue> params;
+    if (cursor_.from) {
+        // Rows after `from` in the order's sense, no date (NULL) counting as the lowest value:
+        // (c1 > v1) OR (c1 = v1 AND c2 > v2) OR ... [OR all equal, for the first batch].
+        const std::vector<db::SqlValue>& from = *cursor_.from;
+        std::size_t n = std::min(from.size(), cursor_.order.size());
+        std::string any;
+        for (std::size_t i = 0; i <= n; ++i) {
+            if (i == n && !cursor_.inclusive) break;
+            std::string term;
+            for (std::size_t j = 0; j < i; ++j) {
+                std::string col = Quoted(decl_.column(cursor_.order[j]).name);
+                if (!term.empty()) term += " AND ";
+                term += IsNull(from[j]) ? col + " IS NULL" : col + " = " + param(params, from[j]);
+            }
+            if (i < n) {
+                std::string col = Quoted(decl_.column(cursor_.order[i]).name);
+                if (!term.empty()) term += " AND ";
+                term += IsNull(from[i]) ? col + " IS NOT NULL" : col + " > " + param(params, from[i]);
+            }
+            if (term.empty()) term = "1 = 1";
+            any += (any.empty() ? "(" : " OR (") + term + ")";
+        }
+        std::string where = any.empty() ? "1 = 0" : any;
+        if (n > 0 && !IsNull(from[0])) {
+            // A plain lower bound on the first column lets the engine walk the key's index.
+            where = Quoted(decl_.column(cursor_.order[0]).name) + " >= " + param(params, from[0]) + " AND (" +
+                    where + ")";
+        }
+        sql += " WHERE " + where;
+    }
+    sql += " ORDER BY ";
+    for (std::size_t i = 0; i < cursor_.order.size(); ++i) {
+        if (i > 0) sql += ", ";
+        sql += Quoted(decl_.column(cursor_.order[i]).name) + (pg ? " ASC NULLS FIRST" : "");
+    }
+    sql += " LIMIT " + std::to_string(kBatchRows);
+    db::Rows rows;
+    status = db->Query(sql, params, rows, kBatchRows);
+    last_code_ = status.code;
+    last_message_ = status.message;
+    if (!status.ok()) return Fail(kMsgReadFailed, status.message);
+    cursor_.batch = std::move(rows.rows);
+    cursor_.next = 0;
+    cursor_.exhausted = cursor_.batch.size() < kBatchRows;
+    return 0;
+}
+
+int FileManager::GetNext() {
+    if (!cursor_.active) {
+        last_code_ = kNoRecord;
+        return kNoRecord;
+    }
+    if (cursor_.next >= cursor_.batch.size()) {
+        if (cursor_.exhausted) {
+            last_code_ = kNoRecord;
+            return kNoRecord;
+        }
+        if (int rc = FetchBatch(); rc != 0) return rc;
+        if (cursor_.batch.empty()) {
+            cursor_.exhausted = true;
+            last_code_ = kNoRecord;
+            return kNoRecord;
+        }
+    }
+    std::vector<db::SqlValue>& row = cursor_.batch[cursor_.next++];
+    WriteColumns(decl_, Buffer(), row);
+    std::vector<db::SqlValue> at;
+    for (int n : cursor_.order) at.push_back(row[static_cast<std::size_t>(n - 1)]);
+    cursor_.from = std::move(at);
+    cursor_.inclusive = false;
+    last_row_ = std::move(row);
+    last_code_ = 0;
+    return 0;
+}
+
+int FileManager::AddRow() {
+    if (decl_.kind == TableKind::View) {
+        last_code_ = db::kDriverError;
+        last_message_ = "a view cannot be written";
+        return Fail(kMsgAddFailed, last_message_);
+    }
+    db::Status status;
+    db::Connection* db = Connect(status);
+    if (db == nullptr) {
+        last_code_ = status.code;
+        last_message_ = status.message;
+        return Fail(kMsgOpenFailed, status.message);
+    }
+    const bool pg = db->engine() == db::Engine::Postgres;
+    std::string sql = "INSERT INTO " + Quoted(decl_.sql_table) + " (" + SelectList() + ") VALUES (";
+    for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
+        sql += (i > 0 ? ", " : "") + std::string(pg ? "$" : "?") + std::to_string(i + 1);
+    }
+    sql += ")";
+    std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
+    status = db->Exec(sql, values);
+    last_code_ = status.code;
+    last_message_ = status.message;
+    if (!status.ok()) {
+        if (LooksLikeDuplicate(status.message)) {
+            last_code_ = kDuplicateKey;
+            return Fail(kMsgDuplicateKey, status.message);
+        }
+        return Fail(kMsgAddFailed, status.message);
+    }
+    last_row_ = std::move(values);
+    return 0;
+}
+
+// The WHERE part that finds the row last read only while it is unchanged: the primary key
+// first (so the engine uses its index), then every column compared exactly as it was read.
+static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::SqlValue>& row, int first_param,
+                                  db::Engine engine, std::vector<db::SqlValue>& params) {
+    std::string where;
+    int p = first_param;
+    auto add = [&](const ColumnDecl& c, bool exact) {
+        if (!where.empty()) where += " AND ";
+        std::string col = Quoted(c.name);
+        const db::SqlValue& v = row[static_cast<std::size_t>(c.number - 1)];
+        bool text = c.type == ColumnType::Text || c.type == ColumnType::CString;
+        if (exact && text && engine == db::Engine::Sqlite) col += " COLLATE BINARY";
+        where += Same(col, p++, engine);
+        params.push_back(v);
+    };
+    if (const KeyDecl* pk = decl.PrimaryKey()) {
+        for (int n : pk->columns) add(decl.column(n), false);
+    }
+    for (const ColumnDecl& c : decl.columns) add(c, true);
+    return where;
+}
+
+int FileManager::PutRow() {
+    if (decl_.kind == TableKind::View) {
+        last_code_ = db::kDriverError;
+        last_message_ = "a view cannot be written";
+        return Fail(kMsgPutFailed, last_message_);
+    }
+    if (!last_row_) {
+        last_code_ = kNoRecord;
+        last_message_.clear();
+        return Fail(kMsgNoRowRead, "");
+    }
+    db::Status status;
+    db::Connection* db = Connect(status);
+    if (db == nullptr) {
+        last_code_ = status.code;
+        last_message_ = status.message;
+        return Fail(kMsgOpenFailed, status.message);
+    }
+    std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
+    std::vector<db::SqlValue> params = values;
+    std::string sql = "UPDATE " + Quoted(decl_.sql_table) + " SET ";
+    for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
+        sql += (i > 0 ? ", " : "") + Quoted(decl_.columns[i].name) + " = " +
+               (db->engine() == db::Engine::Postgres ? "$" : "?") + std::to_string(i + 1);
+    }
+    sql += " WHERE " + UnchangedWhere(decl_, *last_row_, static_cast<int>(values.size()) + 1, db->engine(), params);
+    status = db->Exec(sql, params);
+    last_code_ = status.code;
+    last_message_ = status.message;
+    if (!status.ok()) {
+        if (LooksLikeDuplicate(status.message)) {
+            last_code_ = kDuplicateKey;
+            return Fail(kMsgDuplicateKey, status.message);
+        }
+        return Fail(kMsgPutFailed, status.message);
+    }
+    if (db->Changes() == 0) {
+        last_code_ = kRowChanged;
+        return Fail(kMsgRecordChanged, "");
+    }
+    last_row_ = std::move(values);
+    return 0;
+}
+
+int FileManager::RemoveRow(int) {
+    if (decl_.kind == TableKind::View) {
+        last_code_ = db::kDriverError;
+        last_message_ = "a view cannot be written";
+        return Fail(kMsgRemoveFailed, last_message_);
+    }
+    if (!last_row_) {
+        last_code_ = kNoRecord;
+        last_message_.clear();
+        return Fail(kMsgNoRowRead, "");
+    }
+    db::Status status;
+    db::Connection* db = Connect(status);
+    if (db == nullptr) {
+        last_code_ = status.code;
+        last_message_ = status.message;
+        return Fail(kMsgOpenFailed, status.message);
+    }
+    std::vector<db::SqlValue> params;
+    std::string sql = "DELETE FROM " + Quoted(decl_.sql_table) + " WHERE " +
+                      UnchangedWhere(decl_, *last_row_, 1, db->engine(), params);
+    status = db->Exec(sql, params);
+    last_code_ = status.code;
+    last_message_ = status.message;
+    if (!status.ok()) return Fail(kMsgRemoveFailed, status.message);
+    if (db->Changes() == 0) {
+        last_code_ = kRowChanged;
+        return Fail(kMsgRecordChanged, "");
+    }
+    last_row_.reset();
+    return 0;
+}
+
+int FileManager::CheckField(int column) {
+    return column >= 1 && column <= static_cast<int>(decl_.columns.size()) ? 0 : 1;
+}
+
+int RelationManager::OpenTable(int) { return file_.Open(); }
+
+int RelationManager::CloseTable(int) {
+    file_.Close();
+    return 0;
+}
+
+}  // namespace cb::bruma

@@ -1,0 +1,109 @@
+// File and relation managers: the data services a window procedure calls on a declared table
+// (Access::CABANKS, Relate::CABANKS). One of each per table and thread, bound to that thread's
+// record buffer and connection. Every operation gives 0 on success and non-0 otherwise; a
+// duplicate key, a refused write and a driver error are reported through the error handler.
+//
+// PutRow and RemoveRow act on the row this manager last read (or added, or wrote), and only
+// while the database still holds that row exactly as it was read: a row changed or removed
+// by anyone else in between is refused, so two takers of a counter never get one value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bruma/error_class.h"
+#include "platform/bruma/table_decl.h"
+
+namespace cb::bruma {
+
+class FileManager {
+public:
+    explicit FileManager(const TableDecl& decl);
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+    const TableDecl& decl() const { return decl_; }
+
+    // Reads the row whose key equals the key fields in the buffer; the buffer is left as it
+    // was when there is none.
+    int GetByKey(const Key& key);
+    // The same read, made before a field lookup: non-0 = missing (the caller opens a list).
+    int ProbeByKey(const Key& key);
+    // Positions on the key at the key fields in the buffer (the first row not below them);
+    // SetAtStart positions before the first row of the key.
+    int Set(const Key& key);
+    int SetAtStart(const Key& key);
+    // The next row in the order of the positioned key; non-0 = no more rows.
+    int GetNext();
+
+    int AddRow();                  // inserts the buffer
+    int PutRow();                  // writes the buffer over the row last read
+    int RemoveRow(int confirm = 1);  // deletes the row last read
+    // Non-0 = the value of the column (first 1) is invalid. A declaration carries no rules of
+    // its own, so only a column number the table does not have is invalid.
+    int CheckField(int column);
+    void DeclareUse(int use) { declared_use_ = use; }  // 2 list, 3 the window selects
+    int declared_use() const { return declared_use_; }
+    void SetErrors(ErrorClass& errors) { errors_ = &errors; }
+    ErrorClass& Errors() { return *errors_; }
+
+    // Opening makes sure this thread's connection is there and the table exists.
+    int Open();
+    void Close();
+    bool IsOpen() const { return open_count_ > 0; }
+
+    // The driver's result of the last operation (0 / 90 with the engine's message).
+    int ErrorCode() const { return last_code_; }
+    const std::string& FileError() const { return last_message_; }
+
+private:
+    void* Buffer() const { return decl_.buffer(); }
+    int Fail(int message_number, const std::string& detail);
+    int Read(const Key& key);
+    int FetchBatch();
+    std::string KeyWhere(const KeyDecl& key) const;
+    std::string SelectList() const;
+
+    const TableDecl& decl_;
+    ErrorClass* errors_;
+    int declared_use_ = 0;
+    int open_count_ = 0;
+    int last_code_ = 0;
+    std::string last_message_;
+
+    // The row last read, as the engine gave it: the optimistic check compares against it.
+    std::optional<std::vector<db::SqlValue>> last_row_;
+
+    // Sequential reading: the key in use, the order columns and where the next batch starts.
+    struct Cursor {
+        bool active = false;
+        int key = -1;
+        std::vector<int> order;  // column numbers
+        std::optional<std::vector<db::SqlValue>> from;  // order values of the last row given
+        bool inclusive = false;  // the first batch may start at `from` itself
+        std::vector<std::vector<db::SqlValue>> batch;
+        std::size_t next = 0;
+        bool exhausted = false;
+    } cursor_;
+};
+
+class RelationManager {
+public:
+    explicit RelationManager(FileManager& file) : file_(file) {}
+    RelationManager(const RelationManager&) = delete;
+    RelationManager& operator=(const RelationManager&) = delete;
+    FileManager& file() { return file_; }
+
+    int OpenTable(int mode = 0);
+    int CloseTable(int mode = 0);
+    // Declarations carry no relations, so opening the related tables opens this one only.
+    void SetOpenRelated(int related = 1) { open_related_ = related; }
+    int open_related() const { return open_related_; }
+
+private:
+    FileManager& file_;
+    int open_related_ = 0;
+};
+
+}  // namespace cb::bruma

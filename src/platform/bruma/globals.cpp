@@ -1,0 +1,93 @@
+// By-name access to the suite's globals for the window runtime.
+#include "platform/bruma/globals.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/runtime/binding.h"
+
+namespace cb::bruma {
+namespace {
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+// A process-wide global: one object for every thread.
+class GlobalVariable : public Variable {
+public:
+    GlobalVariable(ValueType type, int size, void* record, Value (*get)(const void*), void (*set)(void*, const Value&))
+        : type_(type), size_(size), record_(record), get_(get), set_(set) {}
+    ValueType Type() const override { return type_; }
+    int Size() const override { return size_; }
+    Value Get() const override { return get_(record_); }
+    void Set(const Value& v) override { set_(record_, v); }
+
+private:
+    ValueType type_;
+    int size_;
+    void* record_;
+    Value (*get_)(const void*);
+    void (*set_)(void*, const Value&);
+};
+
+// The calling thread's request globals.
+class RequestVariable : public Variable {
+public:
+    explicit RequestVariable(bool response) : response_(response) {}
+    ValueType Type() const override { return ValueType::Int; }
+    Value Get() const override { return static_cast<std::int64_t>(response_ ? GlobalResponse : GlobalRequest); }
+    void Set(const Value& v) override { (response_ ? GlobalResponse : GlobalRequest) = static_cast<int>(ToInt(v)); }
+
+private:
+    bool response_;
+};
+
+using Table = std::unordered_map<std::string, std::unique_ptr<Variable>>;
+
+#define CB_GLOBAL_ENTRY(record, prefix, type_t, name, type, size)                                    \
+    table.emplace(Upper(prefix ":" #name),                                                            \
+                  std::make_unique<GlobalVariable>(detail::Member<&type_t::name>::Traits::kType,      \
+                                                   detail::Member<&type_t::name>::Traits::kSize,      \
+                                                   &record, &detail::Member<&type_t::name>::Get,      \
+                                                   &detail::Member<&type_t::name>::Set));
+#define CB_GLO_ENTRY(name, type, size) CB_GLOBAL_ENTRY(GLO, "GLO", GloGlobals, name, type, size)
+#define CB_CA_ENTRY(name, type, size) CB_GLOBAL_ENTRY(CA, "CA", CaGlobals, name, type, size)
+
+const Table& Globals() {
+    static const Table* globals = [] {
+        auto* t = new Table;
+        Table& table = *t;
+        CB_GLO_GLOBALS(CB_GLO_ENTRY)
+        CB_CA_GLOBALS(CB_CA_ENTRY)
+        table.emplace("GLOBALREQUEST", std::make_unique<RequestVariable>(false));
+        table.emplace("GLOBALRESPONSE", std::make_unique<RequestVariable>(true));
+        return t;
+    }();
+    return *globals;
+}
+
+Variable* ResolveGlobal(std::string_view name) {
+    auto it = Globals().find(Upper(name));
+    return it == Globals().end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+bool RegisterGlobalsResolver() {
+    static const bool registered = (AddVariableResolver(&ResolveGlobal), true);
+    return registered;
+}
+
+void ResetGlobals() {
+    GLO = GloGlobals{};
+    CA = CaGlobals{};
+}
+
+}  // namespace cb::bruma

@@ -1,0 +1,110 @@
+// Settings over QYCONFIG and QYPRESERVED through the calling thread's connection, with bound
+// parameters; the window bookkeeping counters.
+#include "platform/bruma/settings.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/bruma/tables/config.h"
+#include "platform/db/connection.h"
+
+namespace cb::bruma {
+namespace {
+
+// Keys are stored as their Text fields hold them: clipped and without trailing blanks.
+template <int N>
+std::string Field(std::string_view v) {
+    return Text<N>(v).str();
+}
+
+std::string ReadOne(const char* sql, std::vector<db::SqlValue> params, std::string_view default_value) {
+    db::Connection* db = db::ThreadConnection();
+    if (db == nullptr) return std::string(default_value);
+    db::Rows rows;
+    if (!db->Query(sql, params, rows, 1).ok() || rows.rows.empty()) return std::string(default_value);
+    const db::SqlValue& v = rows.rows.front().front();
+    if (std::holds_alternative<std::monostate>(v)) return std::string(default_value);
+    return detail::SqlValueText(v);
+}
+
+int Write(const char* sql, std::vector<db::SqlValue> params) {
+    db::Connection* db = db::ThreadConnection();
+    if (db == nullptr) return db::kDriverError;
+    return db->Exec(sql, params).code;
+}
+
+std::mutex bookkeeping_mutex;
+WindowBookkeeping bookkeeping;
+
+}  // namespace
+
+std::string GetConfig(std::string_view key, std::string_view type, std::string_view scope,
+                      std::string_view default_value) {
+    return ReadOne(
+        "SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND \"ConfigType\" = ?2 AND \"Scope\" = ?3",
+        {Field<60>(key), Field<1>(type), Field<1>(scope)}, default_value);
+}
+
+int SetConfig(std::string_view key, std::string_view type, std::string_view scope, std::string_view value) {
+    return Write(
+        "INSERT INTO \"QYCONFIG\" (\"ConfigKey\", \"ConfigType\", \"Scope\", \"Value\") VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (\"ConfigKey\", \"ConfigType\", \"Scope\") DO UPDATE SET \"Value\" = excluded.\"Value\"",
+        {Field<60>(key), Field<1>(type), Field<1>(scope), CString<254>(value).str()});
+}
+
+std::string GetPreserved(std::string_view module, std::string_view login, std::string_view key,
+                         std::string_view default_value, std::string_view section) {
+    return ReadOne(
+        "SELECT \"Value\" FROM \"QYPRESERVED\" WHERE \"Module\" = ?1 AND \"LoginID\" = ?2 AND \"Section\" = ?3 "
+        "AND \"EntryKey\" = ?4",
+        {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key)}, default_value);
+}
+
+int SetPreserved(std::string_view module, std::string_view login, std::string_view key, std::string_view value,
+                 std::string_view section) {
+    return Write(
+        "INSERT INTO \"QYPRESERVED\" (\"Module\", \"LoginID\", \"Section\", \"EntryKey\", \"Value\") "
+        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (\"Module\", \"LoginID\", \"Section\", \"EntryKey\") "
+        "DO UPDATE SET \"Value\" = excluded.\"Value\"",
+        {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key), CString<254>(value).str()});
+}
+
+void SetCountWindow(int opening) {
+    std::lock_guard lock(bookkeeping_mutex);
+    if (opening != 0) {
+        ++bookkeeping.count_window;
+    } else if (bookkeeping.count_window > 0) {
+        --bookkeeping.count_window;
+    }
+}
+
+void SetCountWindow2(int opening) {
+    std::lock_guard lock(bookkeeping_mutex);
+    if (opening != 0) {
+        ++bookkeeping.count_window2;
+    } else if (bookkeeping.count_window2 > 0) {
+        --bookkeeping.count_window2;
+    }
+}
+
+void MyAccesSecurity(int mode, std::string_view rights_name) {
+    std::lock_guard lock(bookkeeping_mutex);
+    if (mode == 1) {
+        bookkeeping.secured.emplace_back(rights_name);
+    } else if (mode == 2) {
+        auto it = std::find(bookkeeping.secured.rbegin(), bookkeeping.secured.rend(), rights_name);
+        if (it != bookkeeping.secured.rend()) bookkeeping.secured.erase(std::next(it).base());
+    }
+}
+
+WindowBookkeeping CurrentWindowBookkeeping() {
+    std::lock_guard lock(bookkeeping_mutex);
+    return bookkeeping;
+}
+
+void ResetWindowBookkeeping() {
+    std::lock_guard lock(bookkeeping_mutex);
+    bookkeeping = WindowBookkeeping{};
+}
+
+}  // namespace cb::bruma

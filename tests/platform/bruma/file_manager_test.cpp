@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include "support/fixtures/temp_database.h"
+#include "message_recorder.h"
+#include "platform/db/quote.h"
+#include "test_tables.h"
+
+namespace cb::bruma {
+namespace {
+
+void AddBank(const char* id, const char* description, Date reg = {}) {
+    TTB.Clear();
+    TTB.BankID = id;
+    TTB.Description = description;
+    TTB.RegDate = reg;
+    ASSERT_EQ(Access::TTBANK.AddRow(), 0) << id;
+}
+
+std::vector<std::string> ReadOn(FileManager& fm, std::size_t limit = 1000) {
+    std::vector<std::string> ids;
+    while (ids.size() < limit && fm.GetNext() == 0) ids.push_back(TTB.BankID.str());
+    return ids;
+}
+
+TEST(FileManager, GetAndProbeByKey) {
+    testing::TempDatabase tmp;
+    AddBank("BCA", "Central Asia");
+    AddBank("MDR", "Mandiri");
+    TTB.Clear();
+    TTB.BankID = "MDR";
+    EXPECT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+    EXPECT_EQ(TTB.Description, "Mandiri");
+    TTB.BankID = "XXX";
+    EXPECT_NE(Access::TTBANK.ProbeByKey(TTB.KEY1), 0);
+    EXPECT_EQ(TTB.Description, "Mandiri");  // a miss leaves the buffer as it was
+    // A key value with an apostrophe is a value, never SQL.
+    TTB.BankID = "x' or '1'='1";
+    EXPECT_NE(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+}
+
+TEST(FileManager, GetNextFollowsKeyOrderAcrossBatches) {
+    testing::TempDatabase tmp;
+    // More rows than one batch, many sharing one Description (a Dup key).
+    for (int i = 0; i < 150; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "B%03d", i);
+        AddBank(id, i % 3 == 0 ? "Same" : "Other");
+    }
+    TTB.Clear();
+    Access::TTBANK.SetAtStart(TTB.KEY1);
+    std::vector<std::string> all = ReadOn(Access::TTBANK);
+    ASSERT_EQ(all.size(), 150u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+
+    // Positioned on the Dup key at "Same": every "Same" row once, in key order, then nothing.
+    TTB.Clear();
+    TTB.Description = "same";
+    Access::TTBANK.Set(TTB.KEY2);
+    std::vector<std::string> same = ReadOn(Access::TTBANK);
+    EXPECT_EQ(same.size(), 50u);
+    EXPECT_EQ(std::set<std::string>(same.begin(), same.end()).size(), 50u);
+
+    // Positioned in the middle of a unique key: the first row not below the value.
+    TTB.Clear();
+    TTB.BankID = "B0995";
+    Access::TTBANK.Set(TTB.KEY1);
+    EXPECT_EQ(ReadOn(Access::TTBANK), std::vector<std::string>(all.begin() + 100, all.end()));
+}
+
+TEST(FileManager, RowsWithoutADateComeFirstOnADateKey) {
+    testing::TempDatabase tmp;
+    AddBank("A", "x", Date::FromYmd(2017, 3, 1));
+    AddBank("B", "x");
+    AddBank("C", "x", Date::FromYmd(2017, 2, 1));
+    TTB.Clear();
+    Access::TTBANK.Set(TTB.KEY3);  // no date and blank description: the start of the key
+    EXPECT_EQ(ReadOn(Access::TTBANK), (std::vector<std::string>{"B", "C", "A"}));
+    TTB.Clear();
+    TTB.RegDate = Date::FromYmd(2017, 2, 15);
+    Access::TTBANK.Set(TTB.KEY3);
+    EXPECT_EQ(ReadOn(Access::TTBANK), (std::vector<std::string>{"A"}));
+}
+
+TEST(FileManager, AddWithADuplicateKeyIsRefusedAndReported) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;
+    AddBank("BCA", "first");
+    TTB.Clear();
+    TTB.BankID = "bca  ";  // the same key to the database: case and trailing blanks do not count
+    TTB.Description = "second";
+    EXPECT_NE(Access::TTBANK.AddRow(), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("duplicate"), std::string::npos);
+    db::Rows rows;
+    ASSERT_TRUE(tmp.db().Query("select Description from TTBANK", {}, rows).ok());
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(rows.rows[0][0]), "first");
+}
+
+TEST(FileManager, PutAndRemoveAreRefusedWhenAnotherStationChangedTheRow) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;
+    auto other = tmp.OpenSecond();
+    struct Case {
+        const char* name;
+        const char* other_sql;  // what the other station does between our read and our write
+        bool remove;
+    };
+    const Case cases[] = {
+        {"changed then put", "update TTBANK set Description = 'theirs' where BankID = 'K'", false},
+        {"removed then put", "delete from TTBANK where BankID = 'K'", false},
+        {"changed then remove", "update TTBANK set Balance = 1 where BankID = 'K'", true},
+        {"case-only change then put", "update TTBANK set Description = 'ORIGINAL' where BankID = 'K'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tmp.db().ExecBatch("delete from TTBANK").ok());
+        AddBank("K", "original");
+        TTB.BankID = "K";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        ASSERT_TRUE(other->ExecBatch(c.other_sql).ok());
+        boxes.clear();
+        TTB.Description = "mine";
+        EXPECT_NE(c.remove ? Access::TTBANK.RemoveRow() : Access::TTBANK.PutRow(), 0);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        db::Rows rows;
+        ASSERT_TRUE(tmp.db().Query("select Description from TTBANK where Description = 'mine'", {}, rows).ok());
+        EXPECT_TRUE(rows.rows.empty());
+    }
+    // Unchanged since read: the write goes through, and the written row is the one read next.
+    ASSERT_TRUE(tmp.db().ExecBatch("delete from TTBANK").ok());
+    AddBank("K", "original");
+    TTB.BankID = "K";
+    ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+    TTB.Description = "mine";
+    EXPECT_EQ(Access::TTBANK.PutRow(), 0);
+    TTB.Description = "mine again";
+    EXPECT_EQ(Access::TTBANK.PutRow(), 0);
+    EXPECT_EQ(Access::TTBANK.RemoveRow(), 0);
+    EXPECT_NE(Access::TTBANK.RemoveRow(), 0);  // nothing read any more
+}
+
+// The numbering counter: read, advance, write back; a refused write means "take again".
+TEST(FileManager, TwoTakersOfOneCounterNeverShareAValue) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;  // refusals are reported; the takers retry
+    TTN.TrType = "CR";
+    TTN.SeqSet = "";
+    TTN.NextNo = 1;
+    ASSERT_EQ(Access::TTCOUNTER.AddRow(), 0);
+    constexpr int kTakes = 1000;
+    auto taker = [](std::vector<int>& taken) {
+        while (taken.size() < kTakes) {
+            TTN.Clear();
+            TTN.TrType = "CR";
+            if (Access::TTCOUNTER.GetByKey(TTN.KEY1) != 0) continue;
+            int value = TTN.NextNo;
+            TTN.NextNo = value + 1;
+            if (Access::TTCOUNTER.PutRow() == 0) taken.push_back(value);
+        }
+        db::CloseThreadConnection();
+    };
+    std::vector<int> a, b;
+    std::thread ta(taker, std::ref(a)), tb(taker, std::ref(b));
+    ta.join();
+    tb.join();
+    std::set<int> all(a.begin(), a.end());
+    all.insert(b.begin(), b.end());
+    EXPECT_EQ(all.size(), 2u * kTakes);
+    EXPECT_EQ(*all.rbegin(), 2 * kTakes);
+}
+
+TEST(FileManager, CheckFieldAndOpening) {
+    testing::TempDatabase tmp;
+    EXPECT_EQ(Access::TTBANK.CheckField(1), 0);
+    EXPECT_EQ(Access::TTBANK.CheckField(9), 0);
+    EXPECT_NE(Access::TTBANK.CheckField(10), 0);
+    EXPECT_NE(Access::TTBANK.CheckField(0), 0);
+    EXPECT_EQ(Relate::TTBANK.OpenTable(0), 0);
+    EXPECT_TRUE(Access::TTBANK.IsOpen());
+    EXPECT_EQ(Relate::TTBANK.CloseTable(0), 0);
+    EXPECT_FALSE(Access::TTBANK.IsOpen());
+}
+
+TEST(FileManager, OpeningAMissingTableIsReported) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;
+    ASSERT_TRUE(tmp.db().ExecBatch("drop table TTCOUNTER").ok());
+    EXPECT_NE(Relate::TTCOUNTER.OpenTable(0), 0);
+    EXPECT_EQ(Access::TTCOUNTER.ErrorCode(), db::kDriverError);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("TTCOUNTER"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cb::bruma
