@@ -1,0 +1,95 @@
+// What one control of an open window is: plain data, copied from the window's description
+// when the window opens and changed by the window code through cb::Window. A display back
+// end only renders it and tests only read it, so everything a user could see is here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/list_format.h"
+
+namespace cb {
+
+enum class ControlKind {
+    Prompt,    // a label before an entry
+    Entry,     // a one-line entry, or several lines when `multiline`
+    String,    // display string: shows text or a variable, never edited
+    Button,    // text or image button
+    Check,     // check box: its value is its true or false value
+    Option,    // option box: its value is the value of the chosen radio
+    Radio,     // one choice of the option box that is its parent
+    DropList,  // choose one of its rows; the use variable takes the row's value
+    Combo,     // a drop list whose entry may also be typed into
+    List,      // rows of cells in columns; one selected row
+    Sheet,     // holds tabs; one tab shown at a time
+    Tab,       // a page of the sheet that is its parent
+    Group,     // frames its children; hiding or disabling it does so to them
+    Panel,
+    Image,
+    Spin,      // an entry with up and down arrows
+};
+
+std::string_view ControlKindName(ControlKind kind);  // "entry", "droplist", ...
+std::optional<ControlKind> ControlKindFromName(std::string_view name);
+
+// One cell of a list row: the text shown (already formatted by whoever filled the row), and
+// for icon and style columns the icon and style numbers (0 = none).
+struct ListCell {
+    std::string text;
+    int icon = 0;
+    int style = 0;
+};
+
+struct ListRow {
+    std::vector<ListCell> cells;
+    // What a drop list's use variable receives when the row is chosen; the first cell's text
+    // when empty (the "#value" of an item "Cash|#1").
+    std::string value;
+    const std::string& Value() const {
+        return value.empty() && !cells.empty() ? cells.front().text : value;
+    }
+};
+
+// The rows a list or drop list shows, supplied and owned by the window code (a list object
+// fills it from its query). The window copies it into the control on Display.
+using ListQueue = std::vector<ListRow>;
+
+struct ControlState {
+    int number = 0;     // position in the description, first control 1
+    std::string name;   // "?CAB:BankID"; "" for a control that code never names
+    ControlKind kind = ControlKind::Prompt;
+    int parent = 0;     // number of the sheet, tab, group or option it sits in; 0 = the window
+    std::string text;   // caption of a prompt, button, check, radio, tab, group; string text
+    std::string use;    // the use variable's name, "" when none
+    // What the control shows now: an entry's text, a check's true or false value, an option's
+    // chosen value, a drop list's chosen value, a display string's text.
+    std::string value;
+    std::string picture;  // "@s10"; "" = shown as text
+    std::string tip;
+    std::string message;  // status-line text while the control has the focus
+    std::string image;    // image of an image button or image control
+    bool hidden = false;
+    bool disabled = false;
+    bool read_only = false;
+    bool required = false;
+    bool skip = false;            // left out of the Tab order
+    bool default_button = false;  // pressed by Enter
+    bool multiline = false;
+    // Check box values; a radio's value (its text when the description gives none).
+    std::string true_value = "1";
+    std::string false_value = "0";
+    std::string radio_value;
+    // Lists and drop lists.
+    ListFormat format;
+    std::vector<ListRow> rows;  // what is shown; fixed items of a drop list, or the queue
+    int selected = 0;           // list: selected row, 1-based, 0 = none
+    // Sheet: the chosen tab, 1-based among its tabs (0 = none).
+    int choice = 0;
+    // Placement when window code sets it (dialog units); 0 = the automatic layout.
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<int> alerts;  // keys alerted on this control
+};
+
+}  // namespace cb

@@ -1,0 +1,63 @@
+// The one interface between windows and whatever shows them. The accept loop asks the display
+// in use for the next thing the user does in the top window of its thread, and tells it when
+// windows open and close; message boxes go to it too. Window code never knows which back end
+// runs: the headless display plays a test's script, the browser display serves a person.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/message.h"
+#include "platform/runtime/window_state.h"
+
+namespace cb {
+
+// One thing a user does in a window. Controls are named by number (WindowState::Number).
+struct UserAction {
+    enum class Kind {
+        SetField,     // type `text` into an entry, spin or combo (or set a check's value) and leave it
+        Press,        // click a button, check box or radio
+        Key,          // press `key` (keycodes.h) on `control`, or on the focused control when 0
+        ChooseRow,    // choose `row` (1-based) of a list or drop list
+        DoubleClick,  // double-click `row` of a list
+        ChooseTab,    // choose tab `row` (1-based) of the sheet `control`
+        Close,        // the window's close box
+    };
+    Kind kind = Kind::Close;
+    int control = 0;
+    std::string text;
+    int row = 0;
+    int key = 0;
+};
+
+std::string Describe(const UserAction& action, const WindowState& window);  // for messages
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // The window was opened on, or closed and taken off, its thread's window stack.
+    virtual void WindowOpened(const WindowState& window) {}
+    virtual void WindowClosed(const WindowState& window) {}
+
+    // What the user does next in `window`, the top window of the calling thread. Called on
+    // that window's thread whenever its accept loop has no event pending; may block.
+    virtual UserAction NextAction(const WindowState& window) = 0;
+
+    // The action cannot be done in the window as it is (a hidden or disabled control, no such
+    // row): nothing happened. A person never causes this; a test script can.
+    virtual void ActionRefused(const WindowState& window, const UserAction& action,
+                               std::string_view reason) {}
+
+    // Shows a message box over `owner` (the calling thread's top window, nullptr when it has
+    // none; owner->message holds the same box) and returns the button pressed.
+    virtual int ShowMessage(const MessageRequest& request, const WindowState* owner) = 0;
+};
+
+// The process's display. Installing one routes cb::Message and cb::StopBox to it. Without a
+// display a window closes as soon as it waits for the user, and boxes take their default.
+void SetDisplay(std::shared_ptr<Display> display);
+std::shared_ptr<Display> CurrentDisplay();
+
+}  // namespace cb

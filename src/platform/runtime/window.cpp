@@ -1,0 +1,483 @@
+// Opening and closing windows, the thread's window stack, and the properties window code sets
+// and reads. Every change to the state goes through here and bumps its revision, so what a
+// display shows is never older than what the code has set.
+#include "platform/runtime/window.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/runtime/display.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/thread.h"
+
+namespace cb {
+namespace {
+
+thread_local std::vector<Window*> window_stack;
+std::atomic<int> next_window_id{1};
+
+std::string Trimmed(std::string s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+// What a variable shows under a picture, without the padding the picture adds: the display
+// aligns, and tests compare the text a person would read.
+std::string Shown(const Value& v, const std::string& picture) {
+    return Trimmed(picture.empty() ? ToText(v) : FormatPicture(v, picture));
+}
+
+bool IsNumeric(const Variable* v) { return v && v->Type() != ValueType::Text; }
+
+}  // namespace
+
+Window* TopWindow() { return window_stack.empty() ? nullptr : window_stack.back(); }
+int WindowCount() { return static_cast<int>(window_stack.size()); }
+
+std::unique_ptr<Window> Window::TryOpen(std::string_view module, std::string_view label,
+                                        std::string_view procedure,
+                                        const WindowBindings& bindings, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    std::string load_error;
+    auto description = LoadWindowModule(module, &load_error);
+    if (!description) return fail(load_error);
+    const WindowDescription* d = description->Find(label);
+    if (!d) return fail("window module " + std::string(module) + " has no window " +
+                        (label.empty() ? std::string("at all") : std::string(label)));
+
+    std::unique_ptr<Window> w(new Window());
+    WindowState& s = w->state_;
+    s.id = next_window_id++;
+    s.thread = ThreadNumber();
+    s.procedure = std::string(procedure);
+    s.module = d->module;
+    s.label = d->label;
+    s.title = d->title;
+    s.icon = d->icon;
+    s.font = d->font;
+    s.width = d->width;
+    s.height = d->height;
+    s.controls = d->controls;
+    w->variables_.assign(s.controls.size(), nullptr);
+    w->queues_.assign(s.controls.size(), nullptr);
+    for (ControlState& c : s.controls) {
+        const std::size_t i = static_cast<std::size_t>(c.number - 1);
+        const bool is_list = c.kind == ControlKind::List || c.kind == ControlKind::DropList ||
+                             c.kind == ControlKind::Combo;
+        if (is_list && !c.name.empty()) w->queues_[i] = bindings.FindList(c.name);
+        if (c.use.empty()) continue;
+        if (auto local = bindings.FindShared(c.use)) {
+            w->owned_.push_back(local);
+            w->variables_[i] = local.get();
+        } else if (Variable* v = ResolveVariable(c.use)) {
+            w->variables_[i] = v;
+        } else if (!(is_list && w->queues_[i])) {
+            return fail("window " + s.label + " of " + s.module + ": control " +
+                        std::to_string(c.number) + " " + c.name + " uses " + c.use +
+                        ", which is not bound");
+        }
+    }
+    w->open_ = true;
+    window_stack.push_back(w.get());
+    s.depth = static_cast<int>(window_stack.size());
+    w->Display();
+    w->Queue(kEventOpenWindow, 0);
+    if (auto display = CurrentDisplay()) display->WindowOpened(s);
+    return w;
+}
+
+std::unique_ptr<Window> Window::Open(std::string_view module, std::string_view label,
+                                     std::string_view procedure, const WindowBindings& bindings) {
+    std::string error;
+    auto w = TryOpen(module, label, procedure, bindings, &error);
+    if (!w) throw WindowError(error);
+    return w;
+}
+
+Window::~Window() { Close(); }
+
+void Window::Close() {
+    if (!open_) return;
+    open_ = false;
+    pending_.clear();
+    state_.accept_all = false;
+    const bool was_top = !window_stack.empty() && window_stack.back() == this;
+    window_stack.erase(std::remove(window_stack.begin(), window_stack.end(), this),
+                       window_stack.end());
+    if (auto display = CurrentDisplay()) display->WindowClosed(state_);
+    if (was_top && !window_stack.empty()) window_stack.back()->Queue(kEventGainFocus, 0);
+}
+
+void Window::Queue(int event, int control, int key) {
+    pending_.push_back(PendingEvent{event, control, key});
+}
+
+void Window::Post(int event, ControlId control) {
+    if (!open_) return;
+    Queue(event, control.Resolve(state_));
+}
+
+ControlState* Window::Mutable(ControlId control) {
+    const int n = control.Resolve(state_);
+    if (n < 1 || n > static_cast<int>(state_.controls.size())) return nullptr;
+    return &state_.controls[static_cast<std::size_t>(n - 1)];
+}
+
+const ControlState* Window::Control(ControlId control) const {
+    return state_.Find(control.Resolve(state_));
+}
+
+Variable* Window::UseVariable(ControlId control) const {
+    const ControlState* c = Control(control);
+    return c ? variables_[static_cast<std::size_t>(c->number - 1)] : nullptr;
+}
+
+// --- Display and Update --------------------------------------------------------------------
+
+std::string Window::RadioValue(const ControlState& radio) const {
+    if (!radio.radio_value.empty()) return radio.radio_value;
+    const Variable* option = variables_[static_cast<std::size_t>(radio.parent - 1)];
+    if (IsNumeric(option)) {  // radios of a numeric option number themselves 1, 2, ...
+        int index = 0;
+        for (const ControlState& c : state_.controls) {
+            if (c.kind == ControlKind::Radio && c.parent == radio.parent) ++index;
+            if (c.number == radio.number) break;
+        }
+        return std::to_string(index);
+    }
+    std::string text = radio.text;
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+}
+
+void Window::DisplayOne(ControlState& c) {
+    const std::size_t i = static_cast<std::size_t>(c.number - 1);
+    if (ListQueue* rows = queues_[i]) c.rows = *rows;
+    if (c.selected > static_cast<int>(c.rows.size())) c.selected = static_cast<int>(c.rows.size());
+    const Variable* v = variables_[i];
+    if (!v) {
+        if (c.kind == ControlKind::String) c.value = c.text;
+        return;
+    }
+    const Value value = v->Get();
+    switch (c.kind) {
+        case ControlKind::Check: {
+            const bool on = IsNumeric(v) ? ToInt(value) == ToInt(Value(c.true_value))
+                                         : Trimmed(ToText(value)) == Trimmed(c.true_value);
+            c.value = on ? c.true_value : c.false_value;
+            break;
+        }
+        case ControlKind::Option:
+            c.value = Trimmed(ToText(value));
+            break;
+        case ControlKind::DropList:
+        case ControlKind::Combo: {
+            c.value = Shown(value, c.picture);
+            c.selected = 0;
+            for (std::size_t r = 0; r < c.rows.size(); ++r) {
+                if (Trimmed(c.rows[r].Value()) == c.value) {
+                    c.selected = static_cast<int>(r) + 1;
+                    break;
+                }
+            }
+            break;
+        }
+        case ControlKind::List:
+            break;  // a list shows its rows; its variable is not shown
+        default:
+            c.value = Shown(value, c.picture);
+    }
+}
+
+void Window::Display(ControlId control) {
+    const int n = control.Resolve(state_);
+    if (n == 0) {
+        for (ControlState& c : state_.controls) DisplayOne(c);
+    } else if (ControlState* c = Mutable(n)) {
+        DisplayOne(*c);
+    }
+    Changed();
+}
+
+bool Window::UpdateOne(ControlState& c) {
+    Variable* v = variables_[static_cast<std::size_t>(c.number - 1)];
+    if (!v) return true;
+    switch (c.kind) {
+        case ControlKind::Check:
+        case ControlKind::Option:
+            v->Set(Value(c.value));
+            return true;
+        case ControlKind::DropList:
+            if (c.selected > 0) v->Set(Value(c.rows[static_cast<std::size_t>(c.selected - 1)].Value()));
+            return true;
+        case ControlKind::Entry:
+        case ControlKind::Spin:
+        case ControlKind::Combo: {
+            if (c.picture.empty()) {
+                v->Set(Value(c.value));
+                return true;
+            }
+            const auto read = ReadPicture(c.value, c.picture);
+            if (!read) return false;
+            v->Set(*read);
+            return true;
+        }
+        default:
+            return true;  // display-only controls never write their variable
+    }
+}
+
+bool Window::Update(ControlId control) {
+    const int n = control.Resolve(state_);
+    bool all = true;
+    if (n == 0) {
+        for (ControlState& c : state_.controls) all = UpdateOne(c) && all;
+    } else if (ControlState* c = Mutable(n)) {
+        all = UpdateOne(*c);
+    }
+    return all;
+}
+
+void Window::Change(ControlId control, const Value& value) {
+    ControlState* c = Mutable(control);
+    if (!c) return;
+    if (Variable* v = variables_[static_cast<std::size_t>(c->number - 1)]) {
+        v->Set(value);
+        DisplayOne(*c);
+    } else {
+        c->value = ToText(value);
+    }
+    Changed();
+}
+
+void Window::Select(ControlId control) {
+    const int n = control.Resolve(state_);
+    if (!state_.Find(n)) return;
+    EndAcceptAll();
+    state_.focus = n;
+    Queue(kEventSelected, n);
+    Changed();
+}
+
+// --- Accept-all ----------------------------------------------------------------------------
+
+bool Window::IsEmpty(const ControlState& c) const {
+    const Variable* v = variables_[static_cast<std::size_t>(c.number - 1)];
+    if (c.kind == ControlKind::Check) return c.value != c.true_value;
+    if (IsNumeric(v)) return ToReal(v->Get()) == 0.0 && ToAmount(v->Get()).IsZero();
+    return Trimmed(c.value).empty();
+}
+
+void Window::BeginAcceptAll() {
+    state_.accept_all = true;
+    accept_all_next_ = 1;
+    Changed();
+}
+
+void Window::EndAcceptAll() {
+    if (!state_.accept_all) return;
+    state_.accept_all = false;
+    accept_all_next_ = 0;
+    Changed();
+}
+
+int Window::Incomplete() const {
+    for (const ControlState& c : state_.controls)
+        if (c.required && state_.Visible(c.number) && state_.Enabled(c.number) && IsEmpty(c))
+            return c.number;
+    return 0;
+}
+
+// --- Properties ----------------------------------------------------------------------------
+
+void Window::SetTitle(std::string title) {
+    state_.title = std::move(title);
+    Changed();
+}
+void Window::SetHeight(int height) {
+    state_.height = height;
+    Changed();
+}
+void Window::SetWidth(int width) {
+    state_.width = width;
+    Changed();
+}
+void Window::Alert(int key) {
+    if (std::find(state_.alerts.begin(), state_.alerts.end(), key) == state_.alerts.end())
+        state_.alerts.push_back(key);
+}
+void Window::Unalert(int key) {
+    state_.alerts.erase(std::remove(state_.alerts.begin(), state_.alerts.end(), key),
+                        state_.alerts.end());
+}
+void Window::Alert(ControlId control, int key) {
+    if (ControlState* c = Mutable(control))
+        if (std::find(c->alerts.begin(), c->alerts.end(), key) == c->alerts.end())
+            c->alerts.push_back(key);
+}
+void Window::Unalert(ControlId control, int key) {
+    if (ControlState* c = Mutable(control))
+        c->alerts.erase(std::remove(c->alerts.begin(), c->alerts.end(), key), c->alerts.end());
+}
+
+std::string Window::Text(ControlId control) const {
+    const ControlState* c = Control(control);
+    return c ? c->text : std::string();
+}
+void Window::SetText(ControlId control, std::string text) {
+    if (ControlState* c = Mutable(control)) {
+        c->text = std::move(text);
+        if (c->kind == ControlKind::String && !variables_[static_cast<std::size_t>(c->number - 1)])
+            c->value = c->text;
+        Changed();
+    }
+}
+std::string Window::ScreenValue(ControlId control) const {
+    const ControlState* c = Control(control);
+    return c ? c->value : std::string();
+}
+
+#define CB_FLAG_PROPERTY(Getter, field)                   \
+    bool Window::Getter(ControlId control) const {        \
+        const ControlState* c = Control(control);         \
+        return c && c->field;                             \
+    }
+CB_FLAG_PROPERTY(Hidden, hidden)
+CB_FLAG_PROPERTY(Disabled, disabled)
+CB_FLAG_PROPERTY(ReadOnly, read_only)
+CB_FLAG_PROPERTY(Required, required)
+CB_FLAG_PROPERTY(Skip, skip)
+#undef CB_FLAG_PROPERTY
+
+void Window::Hide(ControlId control) {
+    if (ControlState* c = Mutable(control)) { c->hidden = true; Changed(); }
+}
+void Window::Unhide(ControlId control) {
+    if (ControlState* c = Mutable(control)) { c->hidden = false; Changed(); }
+}
+bool Window::Visible(ControlId control) const { return state_.Visible(control.Resolve(state_)); }
+void Window::Disable(ControlId control) {
+    if (ControlState* c = Mutable(control)) { c->disabled = true; Changed(); }
+}
+void Window::Enable(ControlId control) {
+    if (ControlState* c = Mutable(control)) { c->disabled = false; Changed(); }
+}
+void Window::SetReadOnly(ControlId control, bool on) {
+    if (ControlState* c = Mutable(control)) { c->read_only = on; Changed(); }
+}
+void Window::SetRequired(ControlId control, bool on) {
+    if (ControlState* c = Mutable(control)) { c->required = on; Changed(); }
+}
+void Window::SetSkip(ControlId control, bool on) {
+    if (ControlState* c = Mutable(control)) { c->skip = on; Changed(); }
+}
+std::string Window::Picture(ControlId control) const {
+    const ControlState* c = Control(control);
+    return c ? c->picture : std::string();
+}
+void Window::SetPicture(ControlId control, std::string picture) {
+    if (ControlState* c = Mutable(control)) {
+        c->picture = std::move(picture);
+        DisplayOne(*c);
+        Changed();
+    }
+}
+std::string Window::Tip(ControlId control) const {
+    const ControlState* c = Control(control);
+    return c ? c->tip : std::string();
+}
+void Window::SetTip(ControlId control, std::string tip) {
+    if (ControlState* c = Mutable(control)) { c->tip = std::move(tip); Changed(); }
+}
+std::string Window::MessageText(ControlId control) const {
+    const ControlState* c = Control(control);
+    return c ? c->message : std::string();
+}
+void Window::SetMessageText(ControlId control, std::string message) {
+    if (ControlState* c = Mutable(control)) { c->message = std::move(message); Changed(); }
+}
+void Window::SetImage(ControlId control, std::string image) {
+    if (ControlState* c = Mutable(control)) { c->image = std::move(image); Changed(); }
+}
+void Window::SetPosition(ControlId control, int x, int y, int width, int height) {
+    if (ControlState* c = Mutable(control)) {
+        c->x = x;
+        c->y = y;
+        c->width = width;
+        c->height = height;
+        Changed();
+    }
+}
+
+int Window::Selected(ControlId list) const {
+    const ControlState* c = Control(list);
+    return c ? c->selected : 0;
+}
+void Window::SetSelected(ControlId list, int row) {
+    if (ControlState* c = Mutable(list)) {
+        c->selected = std::clamp(row, 0, static_cast<int>(c->rows.size()));
+        Changed();
+    }
+}
+int Window::RowCount(ControlId list) const {
+    const ControlState* c = Control(list);
+    return c ? static_cast<int>(c->rows.size()) : 0;
+}
+
+namespace {
+ListColumn* Column(ControlState* c, int column) {
+    if (!c || column < 1 || column > static_cast<int>(c->format.columns.size())) return nullptr;
+    return &c->format.columns[static_cast<std::size_t>(column - 1)];
+}
+const ListColumn* Column(const ControlState* c, int column) {
+    return Column(const_cast<ControlState*>(c), column);
+}
+}  // namespace
+
+std::string Window::ColumnHeader(ControlId list, int column) const {
+    const ListColumn* col = Column(Control(list), column);
+    return col ? col->header : std::string();
+}
+void Window::SetColumnHeader(ControlId list, int column, std::string header) {
+    if (ListColumn* col = Column(Mutable(list), column)) { col->header = std::move(header); Changed(); }
+}
+int Window::ColumnWidth(ControlId list, int column) const {
+    const ListColumn* col = Column(Control(list), column);
+    return col ? col->width : 0;
+}
+void Window::SetColumnWidth(ControlId list, int column, int width) {
+    if (ListColumn* col = Column(Mutable(list), column)) { col->width = width; Changed(); }
+}
+std::string Window::ColumnPicture(ControlId list, int column) const {
+    const ListColumn* col = Column(Control(list), column);
+    return col ? col->picture : std::string();
+}
+void Window::SetColumnPicture(ControlId list, int column, std::string picture) {
+    if (ListColumn* col = Column(Mutable(list), column)) { col->picture = std::move(picture); Changed(); }
+}
+void Window::SetRows(ControlId control, ListQueue* rows) {
+    if (ControlState* c = Mutable(control)) {
+        queues_[static_cast<std::size_t>(c->number - 1)] = rows;
+        if (!rows) c->rows.clear();
+        DisplayOne(*c);
+        Changed();
+    }
+}
+int Window::Choice(ControlId sheet) const {
+    const ControlState* c = Control(sheet);
+    return c ? c->choice : 0;
+}
+void Window::SetChoice(ControlId sheet, int tab) {
+    if (ControlState* c = Mutable(sheet)) {
+        if (c->kind == ControlKind::Sheet && state_.TabNumber(c->number, tab) == 0) return;
+        c->choice = tab;
+        Changed();
+    }
+}
+
+}  // namespace cb

@@ -1,0 +1,243 @@
+// The accept loop: the order events arrive in, posted events, nested windows, closing, the
+// accept-all pass, keys and mouse actions.
+#include <gtest/gtest.h>
+
+#include "platform/runtime/message.h"
+#include "platform/runtime/window.h"
+#include "support/harness/accept_form.h"
+#include "support/harness/event_log.h"
+#include "support/harness/harness.h"
+
+namespace cb {
+namespace {
+
+using Log = std::vector<std::string>;
+using test::AcceptFormLocals;
+using test::OpenAcceptForm;
+
+// A small pick list: a double-click on a row or Select chooses it, Exit leaves with nothing.
+std::string PickBank(const ListQueue& banks) {
+    ListQueue rows = banks;
+    WindowBindings b;
+    b.List("?LIST", rows);
+    auto w = Window::Open("test/accept_lookup", "", "PickBank", b);
+    w->Alert("?LIST", kMouseLeft2);
+    std::string chosen;
+    while (w->Accept()) {
+        const bool pick = (w->Event() == kEventAlertKey && w->KeyCode() == kMouseLeft2) ||
+                          (w->Event() == kEventAccepted && w->Field() == w->Number("?SELECT"));
+        if (pick && w->Selected("?LIST") > 0) {
+            chosen = rows[static_cast<std::size_t>(w->Selected("?LIST") - 1)].cells[0].text;
+            w->Close();
+        } else if (w->Event() == kEventAccepted && w->Field() == w->Number("?EXIT")) {
+            w->Post(kEventCloseWindow);
+        }
+    }
+    return chosen;
+}
+
+TEST(Accept, PostedEventsRunAfterTheCurrentHandlerInOrderBeforeTheUserIsAsked) {
+    test::Harness h;
+    h.On("AcceptForm").Press("?LOOKUP").Close();
+    AcceptFormLocals locals;
+    Log log;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        while (w->Accept()) {
+            log.push_back(test::CurrentEventText(*w));
+            if (w->Event() == kEventAccepted && w->Field() == w->Number("?LOOKUP")) {
+                w->Post(kEventAccepted, "?LOC:Name");
+                w->Post(kEventAccepted, "?OK");
+                log.push_back("lookup handler ends");
+            }
+        }
+    }));
+    EXPECT_EQ(log, (Log{"OpenWindow", "Accepted ?LOOKUP", "lookup handler ends",
+                        "Accepted ?LOC:Name", "Accepted ?OK", "CloseWindow"}));
+}
+
+TEST(Accept, NestedWindowRunsItsOwnLoopAndTheHandlerReadsItsResult) {
+    test::Harness h;
+    h.On("AcceptForm")
+        .Press("?LOOKUP")
+        .Check([](const test::WindowView& w) { EXPECT_EQ(w.Value("?LOC:Name"), "BNI"); })
+        .Close();
+    h.On("Pick a Bank")  // by title
+        .Check([](const test::WindowView& w) {
+            EXPECT_EQ(w.State().depth, 2);
+            EXPECT_EQ(w.Rows("?LIST"), (std::vector<std::vector<std::string>>{
+                                           {"BCA", "Bank Central"}, {"BNI", "Bank Negara"}}));
+        })
+        .DoubleClick("?LIST", 2);
+    AcceptFormLocals locals;
+    Log outer;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        outer = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted && win.Field() == win.Number("?LOOKUP")) {
+                const std::string bank =
+                    PickBank({test::Row("BCA", "Bank Central"), test::Row("BNI", "Bank Negara")});
+                EXPECT_EQ(TopWindow(), &win);
+                win.Change("?LOC:Name", Value(bank));
+            }
+        });
+    }));
+    EXPECT_EQ(locals.name, "BNI");
+    EXPECT_EQ(outer, (Log{"OpenWindow", "Accepted ?LOOKUP", "GainFocus", "CloseWindow"}));
+    EXPECT_EQ(h.OpenedWindows(),
+              (Log{"AcceptForm (\"Accept Form\")", "PickBank (\"Pick a Bank\")"}));
+}
+
+TEST(Accept, CloseEventClosesUnlessCycled) {
+    test::Harness h;
+    h.On("AcceptForm").Close().Answer(kButtonNo).Press("?CANCEL").Answer(kButtonYes);
+    AcceptFormLocals locals;
+    Log log;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted && win.Field() == win.Number("?CANCEL"))
+                win.Post(kEventCloseWindow);
+            if (win.Event() == kEventCloseWindow &&
+                Message("Leave the form?", "Confirm", Icon::Question, kButtonYes | kButtonNo,
+                        kButtonNo) == kButtonNo)
+                win.Cycle();
+        });
+        EXPECT_FALSE(w->IsOpen());
+    }));
+    EXPECT_EQ(log, (Log{"OpenWindow", "CloseWindow", "Accepted ?CANCEL", "CloseWindow"}));
+    const auto messages = h.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].answer, kButtonNo);
+    EXPECT_EQ(messages[1].answer, kButtonYes);
+    EXPECT_EQ(messages[0].window, "AcceptForm (\"Accept Form\")");
+}
+
+TEST(Accept, AcceptAllPassStopsAtAnEmptyRequiredFieldAndCompletesOtherwise) {
+    test::Harness h;
+    h.On("AcceptForm")
+        .Press("?OK")  // the name is required and empty: the pass stops there
+        .Check([](const test::WindowView& w) { EXPECT_TRUE(w.Focused("?LOC:Name")); })
+        .Set("?LOC:Name", "BCA")
+        .Press("?OK")
+        .Close();
+    AcceptFormLocals locals;
+    Log log;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted && win.Field() == win.Number("?OK"))
+                win.BeginAcceptAll();
+        });
+    }));
+    // The second tab's remark is not visible, so the pass leaves it out.
+    EXPECT_EQ(log, (Log{"OpenWindow", "Accepted ?OK", "Selected ?LOC:Name", "Accepted ?LOC:Name",
+                        "Accepted ?OK", "Accepted ?LOC:Name", "Accepted ?LOC:Amount",
+                        "Accepted ?GLO:Flag", "Accepted ?LOC:Kind", "Accepted ?LOC:Type",
+                        "Completed", "CloseWindow"}));
+}
+
+TEST(Accept, HandlerThatSelectsAFieldEndsTheAcceptAllPass) {
+    test::Harness h;
+    h.On("AcceptForm").Set("?LOC:Name", "BCA").Press("?OK").Close();
+    AcceptFormLocals locals;
+    Log log;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted && win.Field() == win.Number("?OK"))
+                win.BeginAcceptAll();
+            if (win.Event() == kEventAccepted && win.Field() == win.Number("?LOC:Amount") &&
+                win.AcceptAll())
+                win.Select("?LOC:Amount");  // a check refuses the amount
+        });
+    }));
+    EXPECT_EQ(log, (Log{"OpenWindow", "Selected ?LOC:Name", "Accepted ?LOC:Name", "Accepted ?OK",
+                        "Accepted ?LOC:Name", "Accepted ?LOC:Amount", "Selected ?LOC:Amount",
+                        "CloseWindow"}));
+}
+
+TEST(Accept, KeysReachAlertsAndEnterPressesTheDefaultButton) {
+    test::Harness h;
+    h.On("AcceptForm")
+        .Key(kCtrlF8)                 // alerted on the window
+        .Key("?LIST", kInsertKey)     // alerted on the list
+        .Key("?LOC:Name", kInsertKey) // not alerted there: nothing happens
+        .Key(kEnterKey)               // the default button
+        .Key(kDeleteKey)              // means nothing
+        .Close();
+    AcceptFormLocals locals;
+    Log log;
+    std::vector<int> keys;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        w->Alert(kCtrlF8);
+        w->Alert("?LIST", kInsertKey);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAlertKey || win.Event() == kEventAccepted) {
+                keys.push_back(win.KeyCode());
+                win.SetKeyCode(0);
+                EXPECT_EQ(win.KeyCode(), 0);
+            }
+        });
+    }));
+    EXPECT_EQ(log, (Log{"OpenWindow", "AlertKey", "Selected ?LIST", "AlertKey ?LIST",
+                        "Selected ?LOC:Name", "Accepted ?OK", "CloseWindow"}));
+    EXPECT_EQ(keys, (std::vector<int>{631, kInsertKey, kEnterKey}));
+}
+
+TEST(Accept, RowsTabsRadiosAndChecksSetTheirVariablesBeforeTheEvent) {
+    test::Harness h;
+    h.On("AcceptForm")
+        .ChooseRow("?LOC:Type", 2)
+        .Press("?KIND:BANK")
+        .Press("?GLO:Flag")
+        .ChooseRow("?LIST", 1)
+        .DoubleClick("?LIST", 2)  // not alerted: an Accepted with the double-click's code
+        .ChooseTab("?SHEET1", 2)
+        .Set("?LOC:Remark", "second tab")
+        .Close();
+    AcceptFormLocals locals;
+    locals.rows = {test::Row("BCA", "Bank Central"), test::Row("BNI", "Bank Negara")};
+    test::GloFlag().Set(Value(std::int64_t{0}));
+    Log log;
+    Log seen;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted || win.Event() == kEventNewSelection)
+                seen.push_back(locals.type + "/" + locals.kind + "/" +
+                               ToText(test::GloFlag().Get()) + "/" +
+                               std::to_string(win.Selected("?LIST")) + "/" +
+                               std::to_string(win.KeyCode()));
+        });
+    }));
+    EXPECT_EQ(log, (Log{"OpenWindow", "Selected ?LOC:Type", "NewSelection ?LOC:Type",
+                        "Accepted ?LOC:Type", "Accepted ?LOC:Kind", "Accepted ?GLO:Flag",
+                        "Selected ?LIST", "NewSelection ?LIST", "NewSelection ?LIST",
+                        "Accepted ?LIST", "NewSelection ?SHEET1", "Selected ?LOC:Remark",
+                        "Accepted ?LOC:Remark", "CloseWindow"}));
+    EXPECT_EQ(seen, (Log{"2//0/0/1", "2//0/0/1", "2/Bank/0/0/1", "2/Bank/1/0/1", "2/Bank/1/1/1",
+                         "2/Bank/1/2/1", "2/Bank/1/2/5", "2/Bank/1/2/1", "2/Bank/1/2/0"}));
+    EXPECT_EQ(locals.remark, "second tab");
+}
+
+TEST(Accept, WindowClosedFromAHandlerEndsItsLoopAtOnce) {
+    test::Harness h;
+    h.On("AcceptForm").Press("?OK");
+    AcceptFormLocals locals;
+    Log log;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted) {
+                win.Post(kEventAccepted, "?CANCEL");  // dropped with the window
+                win.Close();
+            }
+        });
+    }));
+    EXPECT_EQ(log, (Log{"OpenWindow", "Accepted ?OK"}));
+}
+
+}  // namespace
+}  // namespace cb

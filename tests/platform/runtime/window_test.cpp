@@ -1,0 +1,176 @@
+// A window opened from its description: bindings, Display and Update through pictures, and
+// the properties window code sets and reads.
+#include <gtest/gtest.h>
+
+#include "support/harness/accept_form.h"
+#include "support/harness/event_log.h"
+#include "support/harness/harness.h"
+#include "platform/runtime/window.h"
+
+namespace cb {
+namespace {
+
+using test::AcceptFormLocals;
+using test::OpenAcceptForm;
+
+TEST(Window, BindsLocalsAndResolvedVariablesAndShowsThemThroughPictures) {
+    AcceptFormLocals locals;
+    locals.name = "BCA";
+    locals.amount = Decimal::Parse("1234.5");
+    locals.kind = "Bank";
+    locals.type = "2";
+    test::GloFlag().Set(Value(std::int64_t{1}));
+    auto w = OpenAcceptForm(locals);
+    EXPECT_EQ(w->ScreenValue("?LOC:Name"), "BCA");
+    EXPECT_EQ(w->ScreenValue("?LOC:Amount"), "1,234.50");
+    EXPECT_EQ(w->ScreenValue("?GLO:Flag"), "1");
+    EXPECT_EQ(w->ScreenValue("?LOC:Kind"), "Bank");
+    EXPECT_EQ(w->ScreenValue("?LOC:Type"), "2");
+    EXPECT_EQ(w->Selected("?LOC:Type"), 2);  // the row whose value is "2": "Banks"
+    EXPECT_EQ(w->UseVariable("?GLO:Flag"), &test::GloFlag());
+    EXPECT_EQ(TopWindow(), w.get());
+    EXPECT_EQ(w->State().depth, 1);
+
+    // The window shows a variable changed by code only once it is displayed again.
+    test::GloFlag().Set(Value(std::int64_t{0}));
+    locals.amount = Decimal::Parse("-7");
+    EXPECT_EQ(w->ScreenValue("?LOC:Amount"), "1,234.50");
+    w->Display();
+    EXPECT_EQ(w->ScreenValue("?LOC:Amount"), "-7.00");
+    EXPECT_EQ(w->ScreenValue("?GLO:Flag"), "0");
+    w->Close();
+    EXPECT_EQ(TopWindow(), nullptr);
+}
+
+TEST(Window, UpdateReadsTheScreenBackThroughThePicture) {
+    AcceptFormLocals locals;
+    locals.amount = Decimal::Parse("10");
+    auto w = OpenAcceptForm(locals);
+    locals.amount = Decimal::Parse("99");  // changed behind the window's back
+    EXPECT_TRUE(w->Update("?LOC:Amount"));
+    EXPECT_EQ(locals.amount, Decimal::Parse("10"));  // the screen's "10.00" read back
+
+    w->Change("?LOC:Amount", Value(Decimal::Parse("0.125")));
+    EXPECT_EQ(locals.amount, Decimal::Parse("0.125"));
+    EXPECT_EQ(w->ScreenValue("?LOC:Amount"), "0.13");
+    w->SetPicture("?LOC:Amount", "@n-14.4");
+    EXPECT_EQ(w->ScreenValue("?LOC:Amount"), "0.1250");
+}
+
+TEST(Window, TypedTextIsReadThroughThePictureOrRejected) {
+    test::Harness h;
+    AcceptFormLocals locals;
+    locals.amount = Decimal::Parse("5");
+    h.On("AcceptForm")
+        .Set("?LOC:Amount", "1,234.56")
+        .Set("?LOC:Amount", "abc")
+        .Set("?LOC:Name", "ABCDEFGHIJK")  // one more than its @s10
+        .Close();
+    std::vector<std::string> log;
+    std::vector<Decimal> amounts;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Field() == win.Number("?LOC:Amount") &&
+                (win.Event() == kEventAccepted || win.Event() == kEventRejected))
+                amounts.push_back(locals.amount);
+        });
+    }));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "OpenWindow", "Selected ?LOC:Amount", "Accepted ?LOC:Amount",
+                       "Rejected ?LOC:Amount", "Selected ?LOC:Name", "Rejected ?LOC:Name",
+                       "CloseWindow"}));
+    EXPECT_EQ(amounts, (std::vector<Decimal>{Decimal::Parse("1234.56"), Decimal::Parse("1234.56")}));
+    EXPECT_EQ(locals.name, "");
+}
+
+TEST(Window, OpenFailsNamingTheVariableNobodyBound) {
+    WindowBindings none;
+    std::string error;
+    auto w = Window::TryOpen("test/accept_form", "", "AcceptForm", none, &error);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_NE(error.find("LOC:Name"), std::string::npos) << error;
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_THROW(Window::Open("test/accept_form", "P9$NOWINDOW", "AcceptForm"), WindowError);
+}
+
+TEST(Window, VisibleAndEnabledFollowParentsAndTheChosenTab) {
+    AcceptFormLocals locals;
+    auto w = OpenAcceptForm(locals);
+    EXPECT_TRUE(w->Visible("?LOC:Name"));
+    EXPECT_FALSE(w->Visible("?LOC:Remark"));  // on the second tab
+    w->SetChoice("?SHEET1", 2);
+    EXPECT_TRUE(w->Visible("?LOC:Remark"));
+    EXPECT_FALSE(w->Visible("?LOC:Name"));
+    w->SetChoice("?SHEET1", 3);  // no third tab: unchanged
+    EXPECT_EQ(w->Choice("?SHEET1"), 2);
+
+    w->Hide("?SHEET1");
+    EXPECT_FALSE(w->Visible("?LOC:Remark"));
+    EXPECT_FALSE(w->Hidden("?LOC:Remark"));  // its own flag is untouched
+    w->Unhide("?SHEET1");
+    w->Disable("?TAB:MORE");
+    EXPECT_FALSE(w->State().Enabled(w->Number("?LOC:Remark")));
+    EXPECT_FALSE(w->Disabled("?LOC:Remark"));
+
+    // Unknown controls are ignored and read as nothing.
+    w->Hide("?NOSUCH");
+    EXPECT_FALSE(w->Visible("?NOSUCH"));
+    EXPECT_EQ(w->Text("?NOSUCH"), "");
+}
+
+TEST(Window, ListsShowTheOwnersQueueWithColumnProperties) {
+    AcceptFormLocals locals;
+    locals.rows = {test::Row("BCA", "Bank Central"), test::Row("BNI", "Bank Negara")};
+    auto w = OpenAcceptForm(locals);
+    EXPECT_EQ(w->RowCount("?LIST"), 2);
+    locals.rows.push_back(test::Row("BRI", "Bank Rakyat"));
+    EXPECT_EQ(w->RowCount("?LIST"), 2);  // until displayed
+    w->Display("?LIST");
+    ASSERT_EQ(w->RowCount("?LIST"), 3);
+    EXPECT_EQ(w->Control("?LIST")->rows[2].cells[1].text, "Bank Rakyat");
+
+    w->SetSelected("?LIST", 3);
+    locals.rows.pop_back();
+    w->Display("?LIST");
+    EXPECT_EQ(w->Selected("?LIST"), 2);  // a selection past the end moves to the last row
+    w->SetSelected("?LIST", 9);
+    EXPECT_EQ(w->Selected("?LIST"), 2);
+
+    EXPECT_EQ(w->ColumnHeader("?LIST", 1), "Bank ID");
+    w->SetColumnHeader("?LIST", 1, "Kode Bank");
+    w->SetColumnWidth("?LIST", 2, 200);
+    w->SetColumnPicture("?LIST", 2, "@s20");
+    EXPECT_EQ(w->ColumnHeader("?LIST", 1), "Kode Bank");
+    EXPECT_EQ(w->ColumnWidth("?LIST", 2), 200);
+    EXPECT_EQ(w->ColumnPicture("?LIST", 2), "@s20");
+    w->SetColumnHeader("?LIST", 3, "ignored");
+    EXPECT_EQ(w->ColumnHeader("?LIST", 3), "");
+}
+
+TEST(Window, PropertiesTheWindowCodeSetsReadBack) {
+    AcceptFormLocals locals;
+    auto w = OpenAcceptForm(locals);
+    const std::uint64_t before = w->State().revision;
+    w->SetTitle("Record Will Be Added");
+    w->SetHeight(196);
+    w->SetText("?OK", "&Simpan");
+    w->SetTip("?LOC:Name", "Nama");
+    w->SetReadOnly("?LOC:Amount", true);
+    w->SetRequired("?LOC:Name", false);
+    w->SetSkip("?LOC:Amount", true);
+    w->SetPosition("?OK", 10, 179);
+    EXPECT_EQ(w->Title(), "Record Will Be Added");
+    EXPECT_EQ(w->Height(), 196);
+    EXPECT_EQ(w->Width(), 240);  // the description's size hint
+    EXPECT_EQ(w->Text("?OK"), "&Simpan");
+    EXPECT_EQ(w->Tip("?LOC:Name"), "Nama");
+    EXPECT_TRUE(w->ReadOnly("?LOC:Amount"));
+    EXPECT_FALSE(w->Required("?LOC:Name"));
+    EXPECT_TRUE(w->Skip("?LOC:Amount"));
+    EXPECT_EQ(w->Control("?OK")->y, 179);
+    EXPECT_GT(w->State().revision, before);
+}
+
+}  // namespace
+}  // namespace cb
