@@ -1,0 +1,37 @@
+// Schema creation walks the table registry; including all.h is what links every declaration
+// of the data library into any program that creates the schema.
+#include "platform/db/schema.h"
+
+#include "platform/bruma/tables/all.h"
+
+namespace cb::db {
+
+namespace {
+
+Status CreateKind(Connection& db, bruma::TableKind kind) {
+    for (const bruma::TableDecl* decl : bruma::RegisteredTables()) {
+        if (decl->kind != kind) continue;
+        for (const std::string& sql : bruma::CreateStatements(*decl, db.engine())) {
+            Status status = db.ExecBatch(sql);
+            if (!status.ok()) {
+                return Status::Error(decl->name + ": " + status.message);
+            }
+        }
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status CreateSchema(Connection& db) {
+    TransactionGuard guard(db);
+    if (!guard.begin_status().ok()) return guard.begin_status();
+    // 1. Tables with their indexes (an alias adds nothing to its base table).
+    Status status = CreateKind(db, bruma::TableKind::Table);
+    // 2. Views, once every table they may read exists.
+    if (status.ok()) status = CreateKind(db, bruma::TableKind::View);
+    if (!status.ok()) return status;
+    return guard.Commit();
+}
+
+}  // namespace cb::db

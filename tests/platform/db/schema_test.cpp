@@ -1,0 +1,134 @@
+// Schema creation: every declaration of the data library becomes a table (with an index per
+// key) or a view whose columns are the declared ones in order, and running it again on a
+// database that has the schema and rows changes nothing.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/bruma/tables/all.h"
+#include "platform/db/schema.h"
+#include "temp_database.h"
+
+namespace cb::db {
+namespace {
+
+std::vector<std::string> ColumnNames(Connection& db, const std::string& table) {
+    Rows rows;
+    Status status = db.Query("SELECT name FROM pragma_table_info(?1) ORDER BY cid", std::vector<SqlValue>{table}, rows);
+    EXPECT_TRUE(status.ok()) << status.message;
+    std::vector<std::string> names;
+    for (const auto& row : rows.rows) names.push_back(std::get<std::string>(row.at(0)));
+    return names;
+}
+
+std::vector<std::string> DeclaredColumns(const bruma::TableDecl& decl) {
+    std::vector<std::string> names;
+    for (const bruma::ColumnDecl& c : decl.columns) names.push_back(c.name);
+    return names;
+}
+
+std::int64_t CountRows(Connection& db, const std::string& sql) {
+    Rows rows;
+    Status status = db.Query(sql, {}, rows);
+    EXPECT_TRUE(status.ok()) << status.message;
+    return rows.rows.empty() ? -1 : std::get<std::int64_t>(rows.rows.at(0).at(0));
+}
+
+TEST(CreateSchema, MakesEveryDeclaredTableAndViewWithItsColumnsAndKeys) {
+    testing::TempDatabase temp;
+    auto db = temp.Open();
+    ASSERT_TRUE(db);
+    Status status = CreateSchema(*db);
+    ASSERT_TRUE(status.ok()) << status.message;
+
+    for (const bruma::TableDecl* decl : bruma::RegisteredTables()) {
+        SCOPED_TRACE(decl->name);
+        const std::vector<std::string> actual = ColumnNames(*db, decl->sql_table);
+        if (decl->kind == bruma::TableKind::Alias) {
+            // A second buffer reads its base table: each of its columns must be there.
+            const std::set<std::string> base(actual.begin(), actual.end());
+            for (const std::string& column : DeclaredColumns(*decl)) EXPECT_TRUE(base.count(column)) << column;
+            continue;
+        }
+        EXPECT_EQ(actual, DeclaredColumns(*decl));
+        if (decl->kind != bruma::TableKind::Table) continue;
+        for (const bruma::KeyDecl& key : decl->keys) {
+            if (key.primary) {
+                // The table's own primary key: its columns, in key order.
+                Rows pk;
+                status = db->Query("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk",
+                                   std::vector<SqlValue>{decl->sql_table}, pk);
+                ASSERT_TRUE(status.ok()) << status.message;
+                std::vector<std::string> names;
+                for (const auto& row : pk.rows) names.push_back(std::get<std::string>(row.at(0)));
+                std::vector<std::string> wanted;
+                for (int column : key.columns) wanted.push_back(decl->column(column).name);
+                EXPECT_EQ(names, wanted) << key.name;
+                continue;
+            }
+            Rows index;
+            status = db->Query("SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2",
+                               std::vector<SqlValue>{decl->sql_table, decl->sql_table + "_" + key.name}, index);
+            ASSERT_TRUE(status.ok()) << status.message;
+            ASSERT_EQ(index.rows.size(), 1u) << "no index for key " << key.name;
+            EXPECT_EQ(std::get<std::int64_t>(index.rows[0][0]), key.unique ? 1 : 0) << key.name;
+        }
+    }
+}
+
+// The tables and views the module's windows name; a declaration header missing from all.h
+// would leave its tables out of every database.
+TEST(CreateSchema, RegistryHoldsTheSuitesAndTheModulesTables) {
+    const char* const expected[] = {
+        "CATRHDR", "CATRDTL", "CATRCCDTL", "CATRHDRAPPROVAL", "CATRTYPE", "CATRTYPEUSERS", "CANUMBERING",
+        "CABANKS", "CA_CHECKBOOK", "CACHECKS", "CACHECKDTL", "CACHKTRTYPE", "CACASHACCOUNTS", "CACASHACCOUNTS2",
+        "CACONTRAACCLIST", "CACRCONTRAACCLIST", "CALOANCOLLATERAL", "CACASHACCOUNTS_PROJECTFINHISTORY",
+        "CADAILYCASHBALANCE", "DUMMYTOTALS", "GLCOA", "GLCOA2", "GLCOACC", "VCARECEIPT_COA", "QYPERIOD",
+        "QYXRPERIOD", "QYXRATE", "QYXRTYPE", "QYAPPROVALSET", "QYSETUP", "QYCONFIG", "QYPROJECTS", "QYCURRENCY",
+        "QYFORMSET", "QYEMPLOYEE", "QYEMPLOYEEENTITIES", "QYENTITY", "QYSITE", "LOGINENTITIES",
+        "QY_PRINTBUTTONPARAMETER", "QYTRANSCODE", "RPTRTYPE", "ARCUSTOMER", "ARCUSTOMERGROUPA", "ARCUSTOMERGROUPB",
+        "ARCUSTOMERGROUPC", "ARCUSTOMERGROUPD", "ARSALESREP", "ARGLGROUP", "ARGLGROUPDTL", "ARTABLENAMES",
+        "APSUPPLIER", "APSUPPLIERGROUPA", "APSUPPLIERGROUPB", "APGLGROUP", "APGLGROUPDTL", "APTABLENAMES",
+        "QYCOUNTRY", "QYTRTYPE", "GLJOURNALTYPE", "PRTRTYPE", "QYEXCEPTIONLOG", "FA_TRANS", "FA_ITEM",
+        "INLOADSHEET", "PRTRANSHDR", "MF_ORDERHDR", "MF_ORDERPURCHASE", "MF_PRTRANSHDR", "MF_SHIFTDTL",
+        "FA_CATEGORY", "QYDISPATCH"};
+    for (const char* name : expected) EXPECT_NE(bruma::FindTable(name), nullptr) << name;
+    // Prefixes name buffers: two declarations may never share one.
+    std::set<std::string> prefixes;
+    for (const bruma::TableDecl* decl : bruma::RegisteredTables()) {
+        EXPECT_TRUE(prefixes.insert(decl->prefix).second) << decl->prefix << " of " << decl->name;
+    }
+}
+
+TEST(CreateSchema, SecondRunKeepsSchemaAndRows) {
+    testing::TempDatabase temp;
+    auto db = temp.Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(CreateSchema(*db).ok());
+    ASSERT_TRUE(db->Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')").ok());
+    const std::int64_t objects = CountRows(*db, "SELECT count(*) FROM sqlite_master");
+
+    Status status = CreateSchema(*db);
+    ASSERT_TRUE(status.ok()) << status.message;
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM sqlite_master"), objects);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM CABANKS"), 1);
+}
+
+// The receipt view reads the contra lists: a list added to the table is one of its rows.
+TEST(CreateSchema, ViewsReadTheirTables) {
+    testing::TempDatabase temp;
+    auto db = temp.Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(CreateSchema(*db).ok());
+    ASSERT_TRUE(db->Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, Blocked_)"
+                         " VALUES ('AR', 1201, 'Customer payments', 2, 0)")
+                    .ok());
+    ASSERT_TRUE(db->Exec("INSERT INTO GLCOA (COAID, Code, LongDesc) VALUES (1201, '1201.01', 'Receivable')").ok());
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM CACRCONTRAACCLIST WHERE ListID = 'ar  ' AND COAID = 1201"), 1);
+    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM VCARECEIPT_COA WHERE Code = '1201.01'"), 1);
+}
+
+}  // namespace
+}  // namespace cb::db
