@@ -77,6 +77,7 @@ struct ControlState {
     bool skip = false;            // left out of the Tab order
     bool default_button = false;  // pressed by Enter
     bool multiline = false;
+    bool password = false;  // an entry whose text a display never shows (drawn as dots)
     // Check box values; a radio's value (its text when the description gives none).
     std::string true_value = "1";
     std::string false_value = "0";

@@ -148,6 +148,7 @@ ControlState ReadControl(const WindowDescription& w, const json& c, std::size_t 
             else if (flag == "skip") s.skip = true;
             else if (flag == "default") s.default_button = true;
             else if (flag == "multiline") s.multiline = true;
+            else if (flag == "password") s.password = true;
             else throw ParseError{where + ": unknown flag \"" + flag + "\""};
         }
     }

@@ -18,3 +18,4 @@
 #include "platform/bruma/tables/qy_periods.h"
 #include "platform/bruma/tables/qy_setup.h"
 #include "platform/bruma/tables/rp.h"
+#include "platform/access/access_tables.h"
