@@ -104,6 +104,8 @@ bool RegisterGlobalsResolver();
 
 inline cb::bruma::GloGlobals GLO;
 inline cb::bruma::CaGlobals CA;
+// The application name the module registers with the access-control library (20 characters).
+inline cb::bruma::Text<20> AppNameDesc;
 inline thread_local int GlobalRequest = 0;   // a RecordRequest, 0 = none
 inline thread_local int GlobalResponse = 0;  // a RequestResult, 0 = none
 inline const bool cb_globals_resolver_registered = cb::bruma::RegisterGlobalsResolver();

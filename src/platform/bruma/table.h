@@ -12,8 +12,19 @@
 // Access::NAME and Relate::NAME.
 #pragma once
 
+#include <vector>
+
 #include "platform/bruma/file_manager.h"
 #include "platform/bruma/table_decl.h"
+
+namespace cb::bruma {
+// One accessor per declared table or view giving the calling thread's file manager (made on
+// first use), so code that must reach every manager of a thread (SetErrors) needs no list.
+inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
+    static std::vector<FileManager& (*)()> accessors;
+    return accessors;
+}
+}  // namespace cb::bruma
 
 // Buffer members, one expansion per column type.
 #define CB_DETAIL_MEMBER_Text(name, size) ::cb::bruma::Text<size> name;
@@ -92,7 +103,12 @@
     namespace Relate {                                                                     \
     inline thread_local ::cb::bruma::RelationManager NAME{::Access::NAME};                 \
     }                                                                                      \
-    inline const bool NAME##_registered = (::cb::bruma::RegisterTable(NAME##_Record::Decl()), true);
+    inline const bool NAME##_registered = (::cb::bruma::RegisterTable(NAME##_Record::Decl()), true); \
+    inline const bool NAME##_manager_registered =                                          \
+        (::cb::bruma::FileManagerAccessors().push_back([]() -> ::cb::bruma::FileManager& {  \
+             return ::Access::NAME;                                                        \
+         }),                                                                               \
+         true);
 
 // A table of the database.
 #define CB_DECLARE_TABLE(NAME, PREFIX, COLUMNS) \

@@ -1,0 +1,44 @@
+// Stand-ins for the life-cycle entry points of the libraries the module starts and stops
+// beside itself: the data library (BRUMA:INIT, BRUMA:KILL), the general ledger (FANDU), the
+// payables (MORKA) and the receivables (SIPRE). They do nothing but record each call, in
+// order and with its arguments, so the module's start-up and shut-down can be checked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cb::bruma {
+class ErrorClass;
+class IniClass;
+}  // namespace cb::bruma
+
+namespace cb::siblings {
+
+struct SiblingCall {
+    std::string entry;  // "BRUMA:INIT", "FANDU:KILL", ...
+    const bruma::ErrorClass* errors = nullptr;  // INIT only; as passed (null stays null)
+    const bruma::IniClass* settings = nullptr;  // INIT only; as passed
+};
+
+// The calls since the process started or since the last ClearSiblingCalls (any thread).
+std::vector<SiblingCall> SiblingCalls();
+void ClearSiblingCalls();
+
+namespace Bruma {
+void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // BRUMA:INIT
+void Kill();                                                      // BRUMA:KILL
+}  // namespace Bruma
+namespace Fandu {
+void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // FANDU:INIT
+void Kill();                                                      // FANDU:KILL
+}  // namespace Fandu
+namespace Morka {
+void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // MORKA:INIT
+void Kill();                                                      // MORKA:KILL
+}  // namespace Morka
+namespace Sipre {
+void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // SIPRE:INIT
+void Kill();                                                      // SIPRE:KILL
+}  // namespace Sipre
+
+}  // namespace cb::siblings
