@@ -4,6 +4,7 @@
 // runs: the headless display plays a test's script, the browser display serves a person.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ struct UserAction {
 
 std::string Describe(const UserAction& action, const WindowState& window);  // for messages
 
+// A document the program printed: a report written as a PDF file, for the display to print
+// or offer to the user. Module, key and mode are those the print was asked with.
+struct PrintedDocument {
+    std::string path;   // the PDF file
+    std::string title;  // "Master Bank"
+    std::string module;    // "None", "CA", "CABond"
+    std::string key_text;  // the document's key ("0" for masters)
+    std::int64_t key_number = 0;
+    int mode = 0;
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -53,6 +65,9 @@ public:
     // Shows a message box over `owner` (the calling thread's top window, nullptr when it has
     // none; owner->message holds the same box) and returns the button pressed.
     virtual int ShowMessage(const MessageRequest& request, const WindowState* owner) = 0;
+
+    // A document to print (a report as PDF). A display without a printer ignores it.
+    virtual void PrintDocument(const PrintedDocument& document) {}
 };
 
 // The process's display. Installing one routes cb::Message and cb::StopBox to it. Without a

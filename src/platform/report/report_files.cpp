@@ -1,0 +1,99 @@
+// The report folder and its index.
+#include "platform/report/report_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/text.h"
+
+namespace cb::report {
+namespace {
+
+std::mutex directory_mutex;
+std::string& DirectoryOverride() {
+    static std::string directory;
+    return directory;
+}
+
+bool SafeChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '_' || c == '-' || c == '/';
+}
+
+}  // namespace
+
+std::filesystem::path ReportsDirectory() {
+    {
+        std::lock_guard lock(directory_mutex);
+        if (!DirectoryOverride().empty()) return DirectoryOverride();
+    }
+    if (const char* env = std::getenv("CB_REPORTS_DIR"); env && *env) return env;
+    return std::filesystem::path(CB_SOURCE_DIR) / "resources" / "reports";
+}
+
+void SetReportsDirectory(std::string directory) {
+    std::lock_guard lock(directory_mutex);
+    DirectoryOverride() = std::move(directory);
+}
+
+std::optional<std::filesystem::path> ResolveReportFile(std::string_view name) {
+    name = Trim(name);
+    if (name.empty() || name.front() == '/' || name.back() == '/') return std::nullopt;
+    for (char c : name)
+        if (!SafeChar(c)) return std::nullopt;
+    // Every part of the path must be a name: no "..", no ".", no empty part ("a//b").
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) slash = name.size();
+        std::string_view part = name.substr(start, slash - start);
+        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        start = slash + 1;
+    }
+    return ReportsDirectory() / std::filesystem::path(std::string(name));
+}
+
+std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error) {
+    const std::filesystem::path path = ReportsDirectory() / "report_index.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "no report index " + path.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        nlohmann::json root = nlohmann::json::parse(text.str());
+        const nlohmann::json& reports = root.at("reports");
+        std::vector<ReportIndexEntry> index;
+        for (const nlohmann::json& r : reports) {
+            for (const auto& [key, value] : r.items()) {
+                if (key != "id" && key != "file" && key != "label")
+                    throw std::runtime_error("unknown key \"" + key + "\"");
+            }
+            ReportIndexEntry e;
+            e.id = r.at("id").get<std::string>();
+            e.file = r.value("file", std::string());
+            e.label = r.value("label", std::string());
+            if (Trim(e.id).empty()) throw std::runtime_error("an entry without an identifier");
+            index.push_back(std::move(e));
+        }
+        return index;
+    } catch (const std::exception& e) {
+        if (error) *error = path.string() + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index, std::string_view id) {
+    id = Trim(id);
+    for (const ReportIndexEntry& e : index)
+        if (EqualsIgnoreCase(Trim(e.id), id)) return &e;
+    return nullptr;
+}
+
+}  // namespace cb::report

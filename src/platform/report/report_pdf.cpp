@@ -1,0 +1,420 @@
+// The page layout of a report and its PDF. Sizes are in points; text is Helvetica in WinAnsi,
+// which every PDF viewer has built in, so no font file travels with the program. Columns that
+// together are wider than the page are narrowed in proportion and their texts cut to fit.
+#include "platform/report/report_pdf.h"
+
+#include <hpdf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
+
+namespace cb::report {
+namespace {
+
+constexpr float kMargin = 36;
+constexpr float kTitleSize = 14;
+constexpr float kTextSize = 9;
+constexpr float kLine = 12;
+constexpr float kGap = 6;  // between columns
+
+// A running sum of one totalled column; an Int or Amount sum that leaves the type's range
+// prints as '#', never as a wrapped number.
+struct Sum {
+    ColumnType type = ColumnType::Amount;
+    std::int64_t whole = 0;
+    Decimal amount;
+    double real = 0;
+    bool overflow = false;
+
+    void Add(const Value& v) {
+        switch (type) {
+            case ColumnType::Int:
+                if (__builtin_add_overflow(whole, ToInt(v), &whole)) overflow = true;
+                break;
+            case ColumnType::Real:
+                real += ToReal(v);
+                break;
+            default: {
+                std::optional<Decimal> s = Decimal::TryAdd(amount, ToAmount(v));
+                if (s) {
+                    amount = *s;
+                } else {
+                    overflow = true;
+                }
+            }
+        }
+    }
+    Value Result() const {
+        if (type == ColumnType::Int) return whole;
+        if (type == ColumnType::Real) return real;
+        return amount;
+    }
+};
+
+struct ErrorSink {
+    HPDF_STATUS error = 0;
+    HPDF_STATUS detail = 0;
+};
+
+void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
+    auto* sink = static_cast<ErrorSink*>(user);
+    if (sink->error == 0) {
+        sink->error = error;
+        sink->detail = detail;
+    }
+}
+
+class Writer {
+public:
+    Writer(const ReportDefinition& d, const RenderInfo& info, HPDF_Doc pdf)
+        : d_(d), info_(info), pdf_(pdf) {
+        regular_ = HPDF_GetFont(pdf_, "Helvetica", "WinAnsiEncoding");
+        bold_ = HPDF_GetFont(pdf_, "Helvetica-Bold", "WinAnsiEncoding");
+    }
+
+    void Begin() {
+        NewPage();
+        float total = 0;
+        for (const ReportColumn& c : d_.columns) total += static_cast<float>(c.width);
+        total += kGap * static_cast<float>(d_.columns.size() - 1);
+        float scale = std::min(1.0f, (width_ - 2 * kMargin) / total);
+        float x = kMargin;
+        for (const ReportColumn& c : d_.columns) {
+            x_.push_back(x);
+            w_.push_back(static_cast<float>(c.width) * scale);
+            x += (static_cast<float>(c.width) + kGap) * scale;
+        }
+        Headers();
+    }
+
+    // One line of cells (texts per column; "" leaves a column empty), bold or not.
+    void Cells(const std::vector<std::string>& texts, bool bold) {
+        Room();
+        for (std::size_t i = 0; i < texts.size() && i < d_.columns.size(); ++i)
+            Cell(texts[i], x_[i], w_[i], d_.columns[i].right, bold);
+        y_ -= kLine;
+    }
+
+    // A line across the columns: a label from the left margin, bold.
+    void Label(const std::string& text) {
+        Room();
+        Cell(text, kMargin, width_ - 2 * kMargin, false, true);
+        y_ -= kLine;
+    }
+
+    // A line of totals: the label in the first column that is not totalled, sums beneath their
+    // columns.
+    void Totals(const std::string& label, const std::vector<Sum>& sums) {
+        std::vector<std::string> texts(d_.columns.size());
+        bool labelled = false;
+        for (std::size_t i = 0; i < d_.columns.size(); ++i) {
+            if (d_.columns[i].total) {
+                texts[i] = sums[i].overflow ? std::string(12, '#') : CellText(d_.columns[i], sums[i].Result());
+            } else if (!labelled) {
+                texts[i] = label;
+                labelled = true;
+            }
+        }
+        y_ -= 3;
+        Rule(0.5f);
+        Cells(texts, true);
+        y_ -= kLine / 2;
+    }
+
+    int pages() const { return pages_; }
+
+private:
+    void NewPage() {
+        page_ = HPDF_AddPage(pdf_);
+        HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4,
+                          d_.landscape ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT);
+        width_ = HPDF_Page_GetWidth(page_);
+        height_ = HPDF_Page_GetHeight(page_);
+        ++pages_;
+        y_ = height_ - kMargin - kTitleSize;
+        Text(bold_, kTitleSize, kMargin, y_, d_.title);
+        std::string printed = "Printed " + FormatPicture(info_.printed_date, "@d6-") + " " +
+                              FormatPicture(info_.printed_time, "@t1");
+        std::string page = "Page " + std::to_string(pages_);
+        HPDF_Page_SetFontAndSize(page_, regular_, kTextSize);
+        Text(regular_, kTextSize, width_ - kMargin - Width(printed), y_, printed);
+        Text(regular_, kTextSize, width_ - kMargin - Width(page), kMargin - kTextSize, page);
+        y_ -= kLine * 2;
+    }
+
+    void Headers() {
+        std::vector<std::string> texts;
+        for (const ReportColumn& c : d_.columns) texts.push_back(c.header);
+        Cells(texts, true);
+        Rule(0.75f);
+        y_ -= 3;
+    }
+
+    // Starts a new page (with the headers again) when the next line would not fit.
+    void Room() {
+        if (y_ >= kMargin + kLine) return;
+        NewPage();
+        Headers();
+    }
+
+    // A line just below the line printed last (its baseline is one line up), above the next.
+    void Rule(float width) {
+        float y = y_ + kLine - 3;
+        HPDF_Page_SetLineWidth(page_, width);
+        HPDF_Page_MoveTo(page_, kMargin, y);
+        HPDF_Page_LineTo(page_, width_ - kMargin, y);
+        HPDF_Page_Stroke(page_);
+    }
+
+    float Width(const std::string& encoded) { return HPDF_Page_TextWidth(page_, encoded.c_str()); }
+
+    void Text(HPDF_Font font, float size, float x, float y, const std::string& encoded) {
+        HPDF_Page_BeginText(page_);
+        HPDF_Page_SetFontAndSize(page_, font, size);
+        HPDF_Page_TextOut(page_, x, y, encoded.c_str());
+        HPDF_Page_EndText(page_);
+    }
+
+    void Cell(const std::string& utf8, float x, float w, bool right, bool bold) {
+        std::string text = ToWinAnsi(utf8);
+        if (text.empty()) return;
+        HPDF_Page_SetFontAndSize(page_, bold ? bold_ : regular_, kTextSize);
+        // Cut from the end until it fits: a report never prints over its neighbour column.
+        while (!text.empty() && Width(text) > w) text.pop_back();
+        float tx = right ? x + w - Width(text) : x;
+        Text(bold ? bold_ : regular_, kTextSize, tx, y_, text);
+    }
+
+    const ReportDefinition& d_;
+    const RenderInfo& info_;
+    HPDF_Doc pdf_;
+    HPDF_Font regular_ = nullptr;
+    HPDF_Font bold_ = nullptr;
+    HPDF_Page page_ = nullptr;
+    float width_ = 0, height_ = 0, y_ = 0;
+    int pages_ = 0;
+    std::vector<float> x_, w_;
+};
+
+int FindColumn(const ReportData& data, const std::string& field) {
+    for (std::size_t i = 0; i < data.columns.size(); ++i)
+        if (EqualsIgnoreCase(data.columns[i], field)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string GroupText(const db::SqlValue& v) {
+    return ToText(ReadCell(ColumnType::Text, v));
+}
+
+std::vector<Sum> NewSums(const ReportDefinition& d) {
+    std::vector<Sum> sums(d.columns.size());
+    for (std::size_t i = 0; i < d.columns.size(); ++i) sums[i].type = d.columns[i].type;
+    return sums;
+}
+
+void AppendUtf8As(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    // The WinAnsi characters outside Latin-1.
+    static const std::pair<std::uint32_t, unsigned char> kExtra[] = {
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
+        {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
+        {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
+        {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+        {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
+        {0x017E, 0x9E}, {0x0178, 0x9F},
+    };
+    for (const auto& [code, byte] : kExtra) {
+        if (code == cp) {
+            out += static_cast<char>(byte);
+            return;
+        }
+    }
+    out += '?';
+}
+
+}  // namespace
+
+std::string ToWinAnsi(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= s.size())) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        // Control characters would print as nothing or break a line: a blank instead.
+        if (cp < 0x20 || cp == 0x7F) cp = ' ';
+        AppendUtf8As(out, cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+Value ReadCell(ColumnType type, const db::SqlValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) {
+        switch (type) {
+            case ColumnType::Text: return std::string();
+            case ColumnType::Int: return std::int64_t{0};
+            case ColumnType::Real: return 0.0;
+            case ColumnType::Amount: return Decimal();
+            case ColumnType::Date: return Date();
+            case ColumnType::Time: return Time();
+        }
+    }
+    switch (type) {
+        case ColumnType::Text:
+            if (const auto* s = std::get_if<std::string>(&v)) return *s;
+            if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+            return ToText(std::get<double>(v));
+        case ColumnType::Int:
+            if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+            if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+            return ToInt(std::get<std::string>(v));
+        case ColumnType::Real:
+            if (const auto* d = std::get_if<double>(&v)) return *d;
+            if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+            return ToReal(std::get<std::string>(v));
+        case ColumnType::Amount:
+            if (const auto* i = std::get_if<std::int64_t>(&v))
+                return Decimal::TryFromInt(*i).value_or(Decimal());
+            if (const auto* d = std::get_if<double>(&v))
+                return Decimal::TryFromDouble(*d).value_or(Decimal());
+            return Decimal::TryParse(std::get<std::string>(v)).value_or(Decimal());
+        case ColumnType::Date:
+            if (const auto* s = std::get_if<std::string>(&v))
+                return Date::TryParseIso(*s).value_or(Date());
+            return Date();
+        case ColumnType::Time:
+            if (const auto* s = std::get_if<std::string>(&v)) return Time::TryParse(*s).value_or(Time());
+            return Time();
+    }
+    return std::monostate{};
+}
+
+std::string CellText(const ReportColumn& column, const Value& value) {
+    if (column.picture.empty()) {
+        if (const auto* d = std::get_if<Date>(&value)) return d->ToIso();
+        if (const auto* t = std::get_if<Time>(&value)) return t->ToHms();
+        return std::string(Trim(ToText(value)));
+    }
+    return std::string(Trim(FormatPicture(value, column.picture)));
+}
+
+db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
+                           const RenderInfo& info, std::string& pdf_bytes, int* pages) {
+    pdf_bytes.clear();
+    std::vector<int> index;
+    for (const ReportColumn& c : d.columns) {
+        int i = FindColumn(data, c.field);
+        if (i < 0) return db::Status::Error("the report's query gives no column " + c.field);
+        index.push_back(i);
+    }
+    std::vector<int> group_index;
+    for (const ReportGroup& g : d.groups) {
+        int i = FindColumn(data, g.field);
+        if (i < 0) return db::Status::Error("the report's query gives no column " + g.field);
+        group_index.push_back(i);
+    }
+
+    ErrorSink errors;
+    HPDF_Doc pdf = HPDF_New(&OnHpdfError, &errors);
+    if (!pdf) return db::Status::Error("the PDF library could not start");
+    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, ToWinAnsi(d.title).c_str());
+
+    Writer w(d, info, pdf);
+    w.Begin();
+    const bool totals = d.HasTotals();
+    const std::size_t levels = d.groups.size();
+    std::vector<std::vector<Sum>> group_sums(levels, NewSums(d));
+    std::vector<std::string> group_values(levels);
+    std::vector<Sum> grand = NewSums(d);
+
+    auto close_groups = [&](std::size_t from) {
+        for (std::size_t g = levels; g-- > from;) {
+            if (totals && d.groups[g].totals) {
+                std::string label = "Total";
+                if (!d.groups[g].label.empty()) label += " " + d.groups[g].label;
+                w.Totals(label + " " + group_values[g], group_sums[g]);
+            }
+            group_sums[g] = NewSums(d);
+        }
+    };
+
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const auto& row = data.rows[r];
+        std::size_t changed = levels;
+        for (std::size_t g = 0; g < levels; ++g) {
+            if (r == 0 || GroupText(row[group_index[g]]) != group_values[g]) {
+                changed = g;
+                break;
+            }
+        }
+        if (changed < levels) {
+            if (r > 0) close_groups(changed);
+            for (std::size_t g = changed; g < levels; ++g) {
+                group_values[g] = GroupText(row[group_index[g]]);
+                std::string label = d.groups[g].label.empty() ? group_values[g]
+                                                              : d.groups[g].label + ": " + group_values[g];
+                w.Label(label);
+            }
+        }
+        std::vector<std::string> texts;
+        for (std::size_t c = 0; c < d.columns.size(); ++c) {
+            Value v = ReadCell(d.columns[c].type, row[index[c]]);
+            texts.push_back(CellText(d.columns[c], v));
+            if (d.columns[c].total) {
+                grand[c].Add(v);
+                for (auto& sums : group_sums) sums[c].Add(v);
+            }
+        }
+        w.Cells(texts, false);
+    }
+    if (!data.rows.empty()) close_groups(0);
+    if (data.rows.empty()) w.Label("No rows to print.");
+    if (totals && d.grand_total) w.Totals("Grand Total", grand);
+
+    db::Status status;
+    if (HPDF_SaveToStream(pdf) == HPDF_OK && errors.error == 0) {
+        HPDF_UINT32 size = HPDF_GetStreamSize(pdf);
+        pdf_bytes.resize(size);
+        HPDF_UINT32 read = size;
+        HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(pdf_bytes.data()), &read);
+        pdf_bytes.resize(read);
+    }
+    if (errors.error != 0 || pdf_bytes.empty()) {
+        char code[32];
+        std::snprintf(code, sizeof code, "0x%04X/%u", static_cast<unsigned>(errors.error),
+                      static_cast<unsigned>(errors.detail));
+        status = db::Status::Error(std::string("the PDF library failed (error ") + code + ")");
+        pdf_bytes.clear();
+    }
+    if (pages) *pages = w.pages();
+    HPDF_Free(pdf);
+    return status;
+}
+
+}  // namespace cb::report
