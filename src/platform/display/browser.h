@@ -1,0 +1,144 @@
+// The browser display: serves the open windows to a web browser on 127.0.0.1 and turns what
+// the person does there into the same user actions the headless display plays from a script.
+// Each window's thread blocks in NextAction until the browser sends an action for it; message
+// boxes block their caller until answered. The browser learns of changes by long-polling the
+// session's state. Every request must carry the session's secret (see http_guard.h), and no
+// window but those the host allows before login is shown until the host marks the session
+// logged in. docs/browser.md tells the protocol.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/display.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace cb {
+
+// Thrown on a window's thread that waits for the user (or for an answer to a box) when the
+// display stops: no one is left to act, and no answer may be made up for the user. The
+// windows close as it unwinds; the host catches it where its procedures start.
+class DisplayStopped : public std::runtime_error {
+public:
+    DisplayStopped() : std::runtime_error("the browser display stopped") {}
+};
+
+struct BrowserOptions {
+    int port = 0;          // 0 = any free port
+    std::string web_root;  // the client's folder; "" = $CB_WEB_DIR, else the source tree's web/
+};
+
+class BrowserDisplay : public Display {
+public:
+    explicit BrowserDisplay(BrowserOptions options = {});
+    ~BrowserDisplay() override;  // stops serving
+    BrowserDisplay(const BrowserDisplay&) = delete;
+    BrowserDisplay& operator=(const BrowserDisplay&) = delete;
+
+    // Binds 127.0.0.1 and serves on a thread of its own. False (with the reason) when the
+    // port cannot be had or the client's folder is missing.
+    bool Start(std::string* error = nullptr);
+    // Stops serving. Threads waiting for the user, or waiting later, get DisplayStopped.
+    void Stop();
+
+    int Port() const { return port_; }
+    // The address to open, with the session's secret: "http://127.0.0.1:PORT/?token=...".
+    std::string Address() const;
+    const std::string& Token() const { return token_; }
+    std::string CookieName() const { return "cb_session_" + std::to_string(port_); }
+
+    // The login gate: before SetLoggedIn(true) only windows of the procedures allowed here
+    // (the splash and login windows) are sent to the browser or take its actions.
+    void AllowBeforeLogin(std::string procedure);
+    void SetLoggedIn(bool logged_in);
+    bool LoggedIn() const;
+
+    // The client's own words (box buttons "OK", "Yes"...; "Working..."), by key, as the
+    // translator gives them; keys not set keep their English text. docs/browser.md lists them.
+    void SetTexts(std::map<std::string, std::string> texts);
+
+    // Waits until some window shown to the browser waits for the user, or `timeout_ms` passes.
+    // For tests and the demo program.
+    bool WaitForWaitingWindow(int timeout_ms);
+
+    void WindowOpened(const WindowState& window) override;
+    void WindowClosed(const WindowState& window) override;
+    UserAction NextAction(const WindowState& window) override;
+    void ActionRefused(const WindowState& window, const UserAction& action,
+                       std::string_view reason) override;
+    int ShowMessage(const MessageRequest& request, const WindowState* owner) override;
+    // A browser cannot reach a printer: the document is offered to the user to open and print
+    // from the browser (the last few are kept, their bytes read now).
+    void PrintDocument(const PrintedDocument& document) override;
+
+    // The session's state as the client receives it (exposed for tests).
+    nlohmann::json StateJson() const;
+
+private:
+    struct OpenWindow {
+        WindowState state;  // as last seen: at opening, at each wait and each box
+        std::uint64_t order = 0;  // opening order, for stacking
+        bool waiting = false;     // its thread waits in NextAction
+        std::deque<UserAction> actions;  // sent by the browser, not yet taken
+    };
+    struct Box {
+        int id = 0;
+        int window = 0;  // 0 = shown while no window is open
+        MessageRequest request;
+        std::optional<int> answer;
+    };
+    struct Printed {
+        int id = 0;
+        std::string title;
+        std::string bytes;  // the PDF
+    };
+    enum class Outcome { Ok, NotFound, Busy, Bad, Full };
+
+    void Routes();
+    void Changed();  // with the lock held: wakes long-polls
+    bool Shown(const OpenWindow& w) const;  // with the lock held
+    bool Shown(const Box& b) const;
+    nlohmann::json StateJsonLocked() const;
+    Outcome PostAction(int window, const UserAction& action, std::string* why);
+    Outcome Answer(int box, int button, std::string* why);
+    std::optional<std::string> PdfFile(int window, int control) const;
+
+    BrowserOptions options_;
+    std::string token_;
+    std::string web_root_;
+    int port_ = 0;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t version_ = 1;
+    std::uint64_t next_order_ = 1;
+    int next_box_ = 1;
+    bool stopping_ = false;
+    bool logged_in_ = false;
+    std::set<std::string> before_login_;  // procedure names, upper-cased
+    std::map<std::string, std::string> texts_;
+    std::map<int, OpenWindow> windows_;  // by window id
+    std::map<int, Box> boxes_;           // by box id
+    std::deque<Printed> printed_;        // oldest first
+    int next_printed_ = 1;
+    std::string refused_;  // what the runtime last refused, for the status line
+    int refused_window_ = 0;
+};
+
+}  // namespace cb

@@ -1,0 +1,223 @@
+// Window state to JSON and client actions back. Names are the client's (camelCase); the
+// control kinds are the runtime's own names ("entry", "droplist"). Use variables and file
+// paths stay out: the client needs what is shown, not where it comes from.
+#include "platform/display/json_state.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace cb::json_state {
+namespace {
+
+using nlohmann::json;
+
+std::string_view IconName(Icon icon) {
+    switch (icon) {
+        case Icon::None: return "none";
+        case Icon::Stop: return "stop";
+        case Icon::Exclamation: return "exclamation";
+        case Icon::Information: return "information";
+        case Icon::Question: return "question";
+    }
+    return "none";
+}
+
+json ColumnJson(const ListColumn& c) {
+    return json{{"width", c.width},
+                {"align", std::string(1, c.align)},
+                {"indent", c.indent},
+                {"header", c.header},
+                {"headerAlign", std::string(1, c.header_align)},
+                {"headerIndent", c.header_indent},
+                {"picture", c.picture},
+                {"tip", c.tip},
+                {"rightBorder", c.right_border},
+                {"resizable", c.resizable},
+                {"icon", c.icon || c.transparent_icon},
+                {"style", c.style || c.colour},
+                {"group", c.group}};
+}
+
+json FormatJson(const ListFormat& f) {
+    json columns = json::array();
+    for (const ListColumn& c : f.columns) columns.push_back(ColumnJson(c));
+    json groups = json::array();
+    for (const ListGroup& g : f.groups)
+        groups.push_back(json{{"first", g.first},
+                              {"count", g.count},
+                              {"header", g.header},
+                              {"rightBorder", g.right_border}});
+    return json{{"columns", std::move(columns)}, {"groups", std::move(groups)}};
+}
+
+json RowsJson(const std::vector<ListRow>& rows) {
+    json out = json::array();
+    for (const ListRow& r : rows) {
+        json cells = json::array();
+        for (const ListCell& c : r.cells) {
+            json cell{{"text", c.text}};
+            if (c.icon) cell["icon"] = c.icon;
+            if (c.style) cell["style"] = c.style;
+            cells.push_back(std::move(cell));
+        }
+        out.push_back(json{{"cells", std::move(cells)}, {"value", r.Value()}});
+    }
+    return out;
+}
+
+// Whether the option box's value names this radio. The runtime gives a radio its `value`, or
+// its position among the option's radios when the variable is a number, or its text without
+// "&"; the state does not say which applies, and the three cannot be confused in practice.
+bool RadioChosen(const WindowState& w, const ControlState& radio) {
+    const ControlState* option = w.Find(radio.parent);
+    if (!option || option->value.empty()) return false;
+    if (!radio.radio_value.empty()) return option->value == radio.radio_value;
+    int index = 0;
+    for (const ControlState& c : w.controls) {
+        if (c.kind == ControlKind::Radio && c.parent == radio.parent) ++index;
+        if (c.number == radio.number) break;
+    }
+    std::string text;
+    for (char ch : radio.text)
+        if (ch != '&') text += ch;
+    return option->value == std::to_string(index) || option->value == text;
+}
+
+json ControlJson(const WindowState& w, const ControlState& c) {
+    json j{{"number", c.number},
+           {"name", c.name},
+           {"kind", std::string(ControlKindName(c.kind))},
+           {"parent", c.parent},
+           {"text", c.text},
+           {"value", c.value},
+           {"picture", c.picture},
+           {"tip", c.tip},
+           {"message", c.message},
+           {"hidden", c.hidden},
+           {"disabled", c.disabled},
+           {"readOnly", c.read_only},
+           {"required", c.required},
+           {"skip", c.skip},
+           {"default", c.default_button},
+           {"multiline", c.multiline},
+           {"alerts", c.alerts}};
+    if (c.x || c.y || c.width || c.height)
+        j["position"] = json{{"x", c.x}, {"y", c.y}, {"width", c.width}, {"height", c.height}};
+    switch (c.kind) {
+        case ControlKind::Check:
+            j["trueValue"] = c.true_value;
+            j["falseValue"] = c.false_value;
+            break;
+        case ControlKind::Radio: j["checked"] = RadioChosen(w, c); break;
+        case ControlKind::List:
+        case ControlKind::DropList:
+        case ControlKind::Combo:
+            j["format"] = FormatJson(c.format);
+            j["rows"] = RowsJson(c.rows);
+            j["selected"] = c.selected;
+            break;
+        case ControlKind::Sheet: j["choice"] = c.choice; break;
+        case ControlKind::Image:
+            if (ShowsPdf(c)) {
+                j["pdf"] = PdfAddress(w, c.number);
+                j["image"] = "";
+            }
+            break;
+        default: break;
+    }
+    return j;
+}
+
+}  // namespace
+
+bool ShowsPdf(const ControlState& c) {
+    if (c.kind != ControlKind::Image || c.image.size() < 5) return false;
+    std::string ext = c.image.substr(c.image.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return ext == ".pdf";
+}
+
+std::string PdfAddress(const WindowState& w, int control) {
+    return "/api/pdf/" + std::to_string(w.id) + "/" + std::to_string(control) +
+           "?r=" + std::to_string(w.revision);
+}
+
+json MessageJson(const MessageRequest& r) {
+    return json{{"text", r.text},
+                {"title", r.title},
+                {"icon", std::string(IconName(r.icon))},
+                {"buttons", r.buttons},
+                {"defaultButton", r.default_button},
+                {"stopBox", r.stop_box}};
+}
+
+json WindowJson(const WindowState& w) {
+    json controls = json::array();
+    for (const ControlState& c : w.controls) controls.push_back(ControlJson(w, c));
+    json j{{"id", w.id},
+           {"thread", w.thread},
+           {"depth", w.depth},
+           {"procedure", w.procedure},
+           {"label", w.label},
+           {"title", w.title},
+           {"font", json{{"name", w.font.name}, {"size", w.font.size}, {"weight", w.font.weight}}},
+           {"width", w.width},
+           {"height", w.height},
+           {"focus", w.focus},
+           {"acceptAll", w.accept_all},
+           {"alerts", w.alerts},
+           {"revision", w.revision},
+           {"controls", std::move(controls)}};
+    return j;
+}
+
+std::optional<UserAction> ParseAction(const json& body, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<UserAction> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!body.is_object()) return fail("an action is a JSON object");
+    const auto kind = body.find("kind");
+    if (kind == body.end() || !kind->is_string()) return fail("an action needs its kind");
+    static const std::pair<std::string_view, UserAction::Kind> kKinds[] = {
+        {"set", UserAction::Kind::SetField},     {"press", UserAction::Kind::Press},
+        {"key", UserAction::Kind::Key},          {"row", UserAction::Kind::ChooseRow},
+        {"double", UserAction::Kind::DoubleClick}, {"tab", UserAction::Kind::ChooseTab},
+        {"close", UserAction::Kind::Close},
+    };
+    UserAction a;
+    bool known = false;
+    for (const auto& [name, k] : kKinds)
+        if (*kind == name) a.kind = k, known = true;
+    if (!known) return fail("unknown action kind");
+
+    // Whole numbers in the ranges the runtime uses; anything else is not an action.
+    auto number = [&](const char* key, int low, int high, int* out) {
+        const auto it = body.find(key);
+        if (it == body.end()) return true;
+        if (!it->is_number_integer()) return false;
+        const auto v = it->get<long long>();
+        if (v < low || v > high) return false;
+        *out = static_cast<int>(v);
+        return true;
+    };
+    if (!number("control", 0, 100000, &a.control)) return fail("bad control number");
+    if (!number("row", 0, 100000000, &a.row)) return fail("bad row number");
+    if (!number("key", 0, 0xFFFF, &a.key)) return fail("bad key code");
+    if (const auto t = body.find("text"); t != body.end()) {
+        if (!t->is_string()) return fail("text must be a string");
+        a.text = t->get<std::string>();
+        if (a.text.size() > 65536) return fail("text too long");
+    }
+    using K = UserAction::Kind;
+    const bool needs_control = a.kind != K::Close && a.kind != K::Key;
+    if (needs_control && a.control == 0) return fail("the action needs a control");
+    if ((a.kind == K::ChooseRow || a.kind == K::DoubleClick || a.kind == K::ChooseTab) &&
+        a.row == 0)
+        return fail("the action needs a row");
+    if (a.kind == K::Key && a.key == 0) return fail("the action needs a key");
+    return a;
+}
+
+}  // namespace cb::json_state

@@ -1,0 +1,231 @@
+// The browser display in a real browser: Debian's chromium driven by Playwright through the
+// demo program (browser_demo). Signs in, works the form with mouse and keyboard, opens the
+// nested dialog, answers boxes, sees the report preview, and checks that requests without
+// the session's secret or from another origin get nothing. Screenshots go under the build
+// folder (CB_BUILD_DIR, default ../../build) in browser-artifacts/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const build = path.resolve(process.env.CB_BUILD_DIR || path.join(here, '../../build'));
+const demoPath = process.env.CB_BROWSER_DEMO || path.join(build, 'tests/browser_demo');
+const artifacts = path.join(build, 'browser-artifacts');
+
+function findChromium() {
+  if (process.env.CB_CHROMIUM) return process.env.CB_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  throw new Error('chromium not found: install Debian\'s chromium or set CB_CHROMIUM');
+}
+
+let demo, address, origin, browser, page, context, demoExit;
+
+before(async () => {
+  assert.ok(existsSync(demoPath), `the demo program is missing: ${demoPath}`);
+  mkdirSync(artifacts, { recursive: true });
+  demo = spawn(demoPath, [], { stdio: ['ignore', 'pipe', 'inherit'] });
+  demoExit = new Promise((resolve) => demo.on('exit', (code) => resolve(code)));
+  address = await new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('the demo printed no address')), 15000);
+    demo.stdout.on('data', (d) => {
+      out += d;
+      const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/.exec(out);
+      if (m) { clearTimeout(timer); resolve(m[0]); }
+    });
+  });
+  origin = new URL(address).origin;
+  browser = await chromium.launch({ executablePath: findChromium(), args: ['--no-sandbox'] });
+  context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (demo && demo.exitCode === null) demo.kill();
+});
+
+const control = (name) => page.locator(`[data-name="${name}"]`).first();
+const windowTitled = (title) =>
+  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
+const box = () => page.locator('.messagebox');
+const rowTexts = async () =>
+  page.locator('[data-name="?LIST"] tbody tr').evaluateAll((trs) =>
+    trs.map((tr) => tr.querySelector('td').textContent));
+
+test('requests without the session secret get nothing', async () => {
+  for (const p of ['/', '/app.js', '/api/state']) {
+    const res = await fetch(origin + p);
+    assert.equal(res.status, 403, p);
+    assert.ok(!(await res.text()).includes('Sign In'));
+  }
+  const wrong = await fetch(`${origin}/?token=${'0'.repeat(64)}`, { redirect: 'manual' });
+  assert.equal(wrong.status, 403);
+});
+
+test('the printed address signs the browser in with an HttpOnly cookie', async () => {
+  await page.goto(address);
+  assert.equal(page.url(), origin + '/');  // the secret left the address bar
+  const [cookie] = await context.cookies();
+  assert.equal(cookie.value, new URL(address).searchParams.get('token'));
+  assert.equal(cookie.httpOnly, true);
+  assert.equal(cookie.sameSite, 'Strict');
+  assert.equal(await page.evaluate(() => document.cookie), '');
+  // A foreign origin is refused even with the cookie.
+  const res = await fetch(origin + '/api/action', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Origin: 'http://evil.example',
+               Cookie: `${cookie.name}=${cookie.value}` },
+    body: JSON.stringify({ window: 1, kind: 'close' }),
+  });
+  assert.equal(res.status, 403);
+});
+
+test('sign in: an empty name gets a box, then the form opens', async () => {
+  await control('?LOC:User').waitFor();
+  await control('?SIGNIN').click();
+  await box().waitFor();
+  assert.match(await box().textContent(), /Enter your user name\./);
+  await page.keyboard.press('Enter');  // the box's default button
+  await box().waitFor({ state: 'detached' });
+  await control('?LOC:User').fill('ana');
+  await page.keyboard.press('Enter');  // the window's default button
+  await windowTitled('Browser Form').waitFor();
+});
+
+test('fields, tabs and the keyboard reach the window', async () => {
+  const form = windowTitled('Browser Form');
+  await control('?LOC:Code').click();
+  await page.keyboard.type('BCA');
+  await page.keyboard.press('Tab');
+  await expectFocus('?LOC:Amount');
+  await page.keyboard.type('1234.5');
+  await page.keyboard.press('Tab');
+  await expectFocus('?LOC:Active');
+  await control('?LOC:Active').locator('input').click();
+  await control('?KIND:BANK').locator('input').click();
+  await control('?LOC:Type').selectOption('Banks');
+  await control('?LOC:City').locator('input').fill('Bandung');
+  await page.keyboard.press('Alt+O');  // the "M&ore" tab
+  await control('?LOC:Remark').waitFor({ state: 'visible' });
+  assert.equal(await control('?LOC:Code').isVisible(), false);
+  await control('?LOC:Remark').fill('First line');
+  await form.locator('.tab', { hasText: 'General' }).click();
+  await control('?LOC:Code').waitFor({ state: 'visible' });
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="?KIND:BANK"] input').checked &&
+    document.querySelector('[data-name="?LOC:Active"] input').checked);
+});
+
+test('the list: arrows choose rows, a header click sorts the rows in view', async () => {
+  const list = control('?LIST');
+  await list.locator('tbody tr').first().click();
+  await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="?LIST"] tr[aria-selected="true"] td').textContent === 'BNI');
+  await list.locator('th', { hasText: 'Bank ID' }).click();
+  await list.locator('th', { hasText: 'Bank ID' }).click();
+  assert.deepEqual(await rowTexts(), ['MDR', 'BNI', 'BCA']);
+  await list.locator('th', { hasText: 'Bank ID' }).click();
+  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR']);
+  await page.screenshot({ path: path.join(artifacts, 'browser-form.png') });
+});
+
+test('Insert opens the nested dialog over an inert form; double-click changes a row', async () => {
+  const form = windowTitled('Browser Form');
+  await control('?LIST').focus();
+  await page.keyboard.press('Insert');
+  const dialog = windowTitled('Insert a Bank');
+  await dialog.waitFor();
+  assert.equal(await form.evaluate((el) => el.inert), true);
+  await page.screenshot({ path: path.join(artifacts, 'browser-dialog.png') });
+  // The required ID left empty: Save gives the focus back to it instead of saving.
+  await dialog.locator('[data-name="?LOC:Name"]').fill('Bank Rakyat');
+  await page.keyboard.press('Alt+S');
+  await expectFocus('?LOC:BankID');
+  await page.keyboard.type('BRI');
+  await page.keyboard.press('Enter');
+  await dialog.waitFor({ state: 'detached' });
+  assert.equal(await form.evaluate((el) => el.inert), false);
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="?LOC:Status"]').textContent === 'Inserted BRI');
+  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR', 'BRI']);
+
+  await control('?LIST').locator('tr', { hasText: 'BRI' }).dblclick();
+  const change = windowTitled('Change a Bank');
+  await change.waitFor();
+  assert.equal(await change.locator('[data-name="?LOC:BankID"]').inputValue(), 'BRI');
+  await change.locator('[data-name="?LOC:Name"]').fill('Bank Rakyat Indonesia');
+  await change.locator('[data-name="?SAVE"]').click();
+  await change.waitFor({ state: 'detached' });
+  await control('?LIST').locator('td', { hasText: 'Bank Rakyat Indonesia' }).waitFor();
+  // Esc leaves a dialog as its close box does.
+  await control('?INSERT').click();
+  await windowTitled('Insert a Bank').waitFor();
+  await page.keyboard.press('Escape');
+  await windowTitled('Insert a Bank').waitFor({ state: 'detached' });
+});
+
+test('Delete asks first; No keeps the row, Yes removes it', async () => {
+  const list = control('?LIST');
+  await list.locator('tr', { hasText: 'BRI' }).click();
+  await page.keyboard.press('Delete');
+  await box().waitFor();
+  assert.match(await box().textContent(), /Delete the bank BRI\?/);
+  assert.equal(await box().locator('.button.default').textContent(), 'No');
+  await page.screenshot({ path: path.join(artifacts, 'browser-confirm.png') });
+  await page.keyboard.press('Escape');  // no Cancel button: Esc answers No
+  await box().waitFor({ state: 'detached' });
+  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR', 'BRI']);
+  await control('?DELETE').click();
+  await box().locator('button', { hasText: 'Yes' }).click();
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="?LOC:Status"]').textContent === 'Deleted BRI');
+  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR']);
+});
+
+test('the report preview shows the PDF the program made', async () => {
+  await page.keyboard.press('Alt+R');
+  const preview = windowTitled('Report Preview');
+  await preview.waitFor();
+  const src = await preview.locator('iframe.pdf').getAttribute('src');
+  assert.match(src, /^\/api\/pdf\/\d+\/\d+\?r=\d+$/);
+  const pdf = await page.evaluate(async (url) => {
+    const res = await fetch(url);
+    const bytes = new Uint8Array(await res.arrayBuffer());
+    return { type: res.headers.get('Content-Type'), head: String.fromCharCode(...bytes.slice(0, 5)) };
+  }, src);
+  assert.deepEqual(pdf, { type: 'application/pdf', head: '%PDF-' });
+  await page.screenshot({ path: path.join(artifacts, 'browser-preview.png') });
+  await preview.locator('[data-name="?CLOSE"]').click();
+  await preview.waitFor({ state: 'detached' });
+});
+
+test('OK runs the accept-all pass; leaving asks and the program ends', async () => {
+  await control('?OK').click();
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="?LOC:Status"]').textContent === 'Saved BCA');
+  await page.keyboard.press('Escape');  // the close box: the form asks first
+  await box().waitFor();
+  await box().locator('button', { hasText: 'No' }).click();
+  await box().waitFor({ state: 'detached' });
+  await control('?CANCEL').click();
+  await box().locator('button', { hasText: 'Yes' }).click();
+  assert.equal(await demoExit, 0);
+});
+
+async function expectFocus(name) {
+  await page.waitForFunction((n) => {
+    const a = document.activeElement;
+    return a && a.closest(`[data-name="${n}"]`) !== null;
+  }, name);
+}

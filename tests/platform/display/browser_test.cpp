@@ -1,0 +1,484 @@
+// The browser display through its HTTP front, as the browser uses it: the gate (secret, Host,
+// Origin), a window's state as JSON, actions and answers carried back into the accept loop,
+// the login gate, modal nesting and the PDF of a preview. Each test serves on its own free
+// port and runs its window procedure on a thread of its own.
+#include "platform/display/browser.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "browser_form.h"
+#include "platform/runtime/message.h"
+
+namespace cb {
+namespace {
+
+using nlohmann::json;
+
+class BrowserDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = std::make_shared<BrowserDisplay>();
+        std::string error;
+        ASSERT_TRUE(display_->Start(&error)) << error;
+        display_->SetLoggedIn(true);  // the login gate has its own test
+        SetDisplay(display_);
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", display_->Port());
+        client_->set_read_timeout(30, 0);
+    }
+    void TearDown() override {
+        display_->Stop();  // closes what is still waiting, so the procedure ends
+        if (procedure_.joinable()) procedure_.join();
+        SetDisplay(nullptr);
+    }
+
+    httplib::Headers Session() const {
+        return {{"Cookie", display_->CookieName() + "=" + display_->Token()}};
+    }
+    // Runs a window procedure as the program would, on its own thread; `stopped_` tells
+    // whether the display's stop ended it.
+    void Run(std::function<void()> procedure) {
+        procedure_ = std::thread([this, procedure = std::move(procedure)] {
+            try {
+                procedure();
+            } catch (const DisplayStopped&) {
+                stopped_ = true;
+            }
+        });
+    }
+    json State() {
+        auto res = client_->Get("/api/state", Session());
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? json::parse(res->body) : json();
+    }
+    // The state once the window titled `title` waits for the user.
+    json WaitFor(const std::string& title) {
+        for (int i = 0; i < 200; ++i) {
+            json s = State();
+            for (const json& w : s["windows"])
+                if (w["title"] == title && w["waiting"] == true) return s;
+            display_->WaitForWaitingWindow(50);
+        }
+        ADD_FAILURE() << "window \"" << title << "\" never waited for the user";
+        return json();
+    }
+    static json Window(const json& state, const std::string& title) {
+        for (const json& w : state["windows"])
+            if (w["title"] == title) return w;
+        return json();
+    }
+    static int Control(const json& window, const std::string& name) {
+        for (const json& c : window["controls"])
+            if (c["name"] == name) return c["number"].get<int>();
+        return 0;
+    }
+    httplib::Result Post(const std::string& path, const json& body,
+                         std::optional<httplib::Headers> headers = std::nullopt) {
+        return client_->Post(path.c_str(), headers ? *headers : Session(), body.dump(),
+                             "application/json");
+    }
+    httplib::Result Act(const json& window, json action) {
+        action["window"] = window["id"];
+        return Post("/api/action", action);
+    }
+
+    std::shared_ptr<BrowserDisplay> display_;
+    std::unique_ptr<httplib::Client> client_;
+    std::thread procedure_;
+    std::atomic<bool> stopped_{false};
+    test::BrowserFormLocals locals_;
+};
+
+// The form until ?OK or ?CANCEL, noting the code it had then.
+void RunForm(test::BrowserFormLocals& locals, std::string* pressed) {
+    auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals.Bindings());
+    while (w->Accept()) {
+        if (w->Event() != kEventAccepted) continue;
+        if (w->Field() == w->Number("?OK") || w->Field() == w->Number("?CANCEL")) {
+            *pressed = w->State().controls[w->Field() - 1].name;
+            w->Close();
+        }
+    }
+}
+
+TEST_F(BrowserDisplayTest, RequestsWithoutTheSecretGetNothing) {
+    std::string pressed;
+    Run([&] { RunForm(locals_, &pressed); });
+    WaitFor("Browser Form");
+    const httplib::Headers wrong = {{"Cookie", display_->CookieName() + "=" +
+                                                   std::string(64, '0')}};
+    for (const httplib::Headers& headers : {httplib::Headers{}, wrong}) {
+        for (const char* path : {"/", "/app.js", "/api/state", "/api/pdf/1/1"}) {
+            auto res = client_->Get(path, headers);
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 403) << path;
+            EXPECT_EQ(res->body.find("Browser Form"), std::string::npos) << path;
+        }
+        auto res = Post("/api/action", {{"window", 1}, {"kind", "close"}}, headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 403);
+    }
+    // Nothing reached the window: it still waits, untouched.
+    EXPECT_EQ(Window(State(), "Browser Form")["waiting"], true);
+    EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(BrowserDisplayTest, ThePrintedAddressSetsAStrictHttpOnlyCookie) {
+    const std::string address = display_->Address();
+    ASSERT_EQ(address.rfind("http://127.0.0.1:" + std::to_string(display_->Port()) + "/?token=", 0),
+              0u);
+    auto res = client_->Get(address.substr(address.find("/?")).c_str());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 303);
+    EXPECT_EQ(res->get_header_value("Location"), "/");
+    EXPECT_EQ(res->get_header_value("Set-Cookie"),
+              display_->CookieName() + "=" + display_->Token() +
+                  "; Path=/; HttpOnly; SameSite=Strict");
+    // The cookie then opens the client; a wrong token in the address opens nothing.
+    auto page = client_->Get("/", Session());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+              std::string::npos);
+    auto wrong = client_->Get(("/?token=" + std::string(64, 'a')).c_str());
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 403);
+}
+
+TEST_F(BrowserDisplayTest, ForeignOriginsAndHostsAreRefused) {
+    std::string pressed;
+    Run([&] { RunForm(locals_, &pressed); });
+    const json state = WaitFor("Browser Form");
+    const json w = Window(state, "Browser Form");
+    const std::string own = "127.0.0.1:" + std::to_string(display_->Port());
+    struct Case {
+        std::string host, origin;
+        int status;
+    };
+    const Case cases[] = {
+        {own, "http://evil.example", 403},
+        {own, "null", 403},
+        {own, "http://localhost:" + std::to_string(display_->Port()), 403},  // not the page's own
+        {"evil.example:" + std::to_string(display_->Port()), "", 421},      // a rebound name
+        {"127.0.0.1:1", "", 421},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers h = Session();
+        h.emplace("Host", c.host);
+        if (!c.origin.empty()) h.emplace("Origin", c.origin);
+        auto res = Post("/api/action",
+                        {{"window", w["id"]}, {"kind", "press"}, {"control", Control(w, "?OK")}},
+                        h);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << c.host << " " << c.origin;
+    }
+    // A form post (not JSON) with the cookie is refused as well.
+    auto form = client_->Post("/api/action", Session(), "kind=close", "text/plain");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 415);
+    EXPECT_TRUE(pressed.empty());
+    // The display's own origin is accepted.
+    httplib::Headers h = Session();
+    h.emplace("Origin", "http://" + own);
+    auto ok = Post("/api/action",
+                   {{"window", w["id"]}, {"kind", "press"}, {"control", Control(w, "?OK")}}, h);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    procedure_.join();
+    EXPECT_EQ(pressed, "?OK");
+}
+
+TEST_F(BrowserDisplayTest, ActionsRoundTripIntoTheWindowsVariables) {
+    std::string pressed;
+    locals_.rows = {test::BankRow("BCA", "Bank Central"), test::BankRow("BNI", "Bank Negara")};
+    Run([&] { RunForm(locals_, &pressed); });
+    json w = Window(WaitFor("Browser Form"), "Browser Form");
+    // The description and live properties arrive: kinds, the list's columns and rows.
+    const json& list = w["controls"][Control(w, "?LIST") - 1];
+    EXPECT_EQ(list["kind"], "list");
+    ASSERT_EQ(list["format"]["columns"].size(), 4u);
+    EXPECT_EQ(list["format"]["columns"][1]["header"], "Description");
+    EXPECT_EQ(list["format"]["groups"][0]["header"], "Amounts");
+    EXPECT_EQ(list["rows"][1]["cells"][0]["text"], "BNI");
+    EXPECT_EQ(w["controls"][Control(w, "?LOC:Code") - 1]["required"], true);
+    EXPECT_FALSE(w["controls"][0].contains("use"));  // where values come from stays inside
+
+    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Code")}, {"text", "BCA"}})->status,
+              200);
+    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Amount")},
+                      {"text", "1,234.50"}})->status,
+              200);
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?KIND:BANK")}})->status, 200);
+    ASSERT_EQ(Act(w, {{"kind", "row"}, {"control", Control(w, "?LOC:Type")}, {"row", 2}})->status,
+              200);
+    ASSERT_EQ(Act(w, {{"kind", "row"}, {"control", Control(w, "?LIST")}, {"row", 2}})->status, 200);
+    // What the window shows now, once it waits again.
+    for (int i = 0; i < 100; ++i) {
+        w = Window(WaitFor("Browser Form"), "Browser Form");
+        if (w["controls"][Control(w, "?LIST") - 1]["selected"] == 2) break;
+        display_->WaitForWaitingWindow(20);
+    }
+    EXPECT_EQ(w["controls"][Control(w, "?LOC:Amount") - 1]["value"], "1,234.50");
+    EXPECT_EQ(w["controls"][Control(w, "?KIND:BANK") - 1]["checked"], true);
+    EXPECT_EQ(w["controls"][Control(w, "?KIND:CASH") - 1]["checked"], false);
+    EXPECT_EQ(w["controls"][Control(w, "?LIST") - 1]["selected"], 2);
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?OK")}})->status, 200);
+    procedure_.join();
+    EXPECT_EQ(pressed, "?OK");
+    EXPECT_EQ(locals_.code, "BCA");
+    EXPECT_EQ(locals_.amount, Decimal::Parse("1234.50"));
+    EXPECT_EQ(locals_.kind, "Bank");
+    EXPECT_EQ(locals_.type, "2");
+    EXPECT_TRUE(State()["windows"].empty());
+}
+
+TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown) {
+    std::string pressed;
+    Run([&] { RunForm(locals_, &pressed); });
+    const json w = Window(WaitFor("Browser Form"), "Browser Form");
+    const json bad[] = {
+        {{"kind", "explode"}, {"control", 1}},
+        {{"kind", "press"}},                                   // no control
+        {{"kind", "press"}, {"control", "1"}},                 // not a number
+        {{"kind", "row"}, {"control", Control(w, "?LIST")}},   // no row
+        {{"kind", "key"}, {"key", 70000}},
+        {{"kind", "set"}, {"control", 4}, {"text", std::string(70000, 'x')}},
+    };
+    for (const json& action : bad) EXPECT_EQ(Act(w, action)->status, 400) << action.dump();
+    EXPECT_EQ(Post("/api/action", {{"window", 999}, {"kind", "close"}})->status, 404);
+    EXPECT_EQ(client_->Post("/api/action", Session(), "{not json", "application/json")->status,
+              400);
+    // A well-formed action the window cannot take (no row 9) is the runtime's to refuse.
+    ASSERT_EQ(Act(w, {{"kind", "row"}, {"control", Control(w, "?LIST")}, {"row", 9}})->status, 200);
+    json state;
+    for (int i = 0; i < 100 && !state.contains("refused"); ++i) {
+        display_->WaitForWaitingWindow(20);
+        state = State();
+    }
+    ASSERT_TRUE(state.contains("refused"));
+    EXPECT_NE(state["refused"]["text"].get<std::string>().find("there is no row 9"),
+              std::string::npos);
+    EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(BrowserDisplayTest, MessageBoxesTakeOnlyTheirOwnButtons) {
+    int answer = 0;
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept()) {
+            if (w->Event() == kEventAccepted && w->Field() == w->Number("?DELETE")) {
+                answer = Message("Delete the bank?", "Confirm", Icon::Question,
+                                 kButtonYes | kButtonNo, kButtonNo);
+                w->Close();
+            }
+        }
+    });
+    json w = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?DELETE")}})->status, 200);
+    json state;
+    for (int i = 0; i < 200 && (state.is_null() || state["boxes"].empty()); ++i) {
+        display_->WaitForWaitingWindow(20);
+        state = State();
+    }
+    ASSERT_EQ(state["boxes"].size(), 1u);
+    const json box = state["boxes"][0];
+    EXPECT_EQ(box["text"], "Delete the bank?");
+    EXPECT_EQ(box["icon"], "question");
+    EXPECT_EQ(box["defaultButton"], kButtonNo);
+    EXPECT_EQ(box["window"], w["id"]);
+    // The window under the box takes no action; the box takes no foreign button.
+    EXPECT_EQ(Act(w, {{"kind", "close"}})->status, 409);
+    EXPECT_EQ(Post("/api/answer", {{"box", box["id"]}, {"button", kButtonOk}})->status, 400);
+    EXPECT_EQ(Post("/api/answer", {{"box", box["id"]}, {"button", kButtonYes | kButtonNo}})->status,
+              400);
+    EXPECT_EQ(Post("/api/answer", {{"box", 12345}, {"button", kButtonYes}})->status, 404);
+    // A number past an int is not read as a smaller one (4294967298 is 2, Yes, in 32 bits).
+    EXPECT_EQ(Post("/api/answer", {{"box", box["id"]}, {"button", 4294967298LL}})->status, 400);
+    EXPECT_EQ(Post("/api/answer", {{"box", box["id"]}, {"button", kButtonYes}})->status, 200);
+    procedure_.join();
+    EXPECT_EQ(answer, kButtonYes);
+}
+
+TEST_F(BrowserDisplayTest, OnlyTheTopWindowOfAThreadTakesActions) {
+    bool saved = false;
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept()) {
+            if (w->Event() != kEventAccepted) continue;
+            if (w->Field() == w->Number("?INSERT")) {
+                auto d = Window::Open("test/browser_form", "P1$DIALOG", "BankForm",
+                                      locals_.Bindings());
+                while (d->Accept())
+                    if (d->Event() == kEventAccepted && d->Field() == d->Number("?SAVE")) {
+                        saved = true;
+                        d->Close();
+                    }
+            } else if (w->Field() == w->Number("?OK")) {
+                w->Close();
+            }
+        }
+    });
+    json outer = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(outer, {{"kind", "press"}, {"control", Control(outer, "?INSERT")}})->status, 200);
+    const json state = WaitFor("Bank Details");
+    const json dialog = Window(state, "Bank Details");
+    EXPECT_EQ(dialog["top"], true);
+    EXPECT_EQ(dialog["depth"], 2);
+    EXPECT_EQ(Window(state, "Browser Form")["top"], false);
+    EXPECT_EQ(Act(outer, {{"kind", "press"}, {"control", Control(outer, "?OK")}})->status, 409);
+    ASSERT_EQ(Act(dialog, {{"kind", "press"}, {"control", Control(dialog, "?SAVE")}})->status, 200);
+    outer = Window(WaitFor("Browser Form"), "Browser Form");
+    EXPECT_EQ(outer["top"], true);
+    ASSERT_EQ(Act(outer, {{"kind", "press"}, {"control", Control(outer, "?OK")}})->status, 200);
+    procedure_.join();
+    EXPECT_TRUE(saved);
+}
+
+TEST_F(BrowserDisplayTest, NoWindowOfTheProgramIsShownBeforeLogin) {
+    display_->SetLoggedIn(false);
+    display_->AllowBeforeLogin("SignIn");
+    bool signed_in = false;
+    std::string pressed;
+    Run([&] {
+        {
+            auto w = Window::Open("test/browser_form", "P1$LOGIN", "SignIn", locals_.Bindings());
+            while (w->Accept())
+                if (w->Event() == kEventAccepted && w->Field() == w->Number("?SIGNIN")) {
+                    signed_in = locals_.user == "ana";
+                    w->Close();
+                }
+        }
+        // The host marks the session once the login is good; this window comes either way,
+        // so the test sees what a failed login would leave the browser seeing.
+        if (signed_in) display_->SetLoggedIn(true);
+        RunForm(locals_, &pressed);
+    });
+    const json login = Window(WaitFor("Sign In"), "Sign In");
+    EXPECT_FALSE(State()["loggedIn"].get<bool>());
+    ASSERT_EQ(Act(login, {{"kind", "set"}, {"control", Control(login, "?LOC:User")}, {"text", "bob"}})
+                  ->status,
+              200);
+    ASSERT_EQ(Act(login, {{"kind", "press"}, {"control", Control(login, "?SIGNIN")}})->status, 200);
+    // The sign-in window goes; the form that follows it is not shown nor reachable.
+    json s = State();
+    for (int i = 0; i < 200 && !s["windows"].empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s = State();
+    }
+    EXPECT_TRUE(s["windows"].empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s = State();
+    EXPECT_TRUE(s["windows"].empty());
+    EXPECT_EQ(s.dump().find("Browser Form"), std::string::npos);
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(Post("/api/action", {{"window", id}, {"kind", "close"}})->status, 404);
+    // Once the host marks the session logged in, the form appears.
+    display_->SetLoggedIn(true);
+    const json form = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(form, {{"kind", "press"}, {"control", Control(form, "?CANCEL")}})->status, 200);
+    procedure_.join();
+    EXPECT_FALSE(signed_in);
+    EXPECT_EQ(pressed, "?CANCEL");
+}
+
+TEST_F(BrowserDisplayTest, APreviewsPdfIsServedAtItsAddressOnly) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("browser_pdf_" + std::to_string(display_->Port()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "report.pdf").string();
+    std::ofstream(pdf, std::ios::binary) << "%PDF-1.4 test bytes";
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$PREVIEW", "Preview", locals_.Bindings());
+        w->SetImage("?PAGE", pdf);
+        while (w->Accept())
+            if (w->Event() == kEventAccepted) w->Close();
+    });
+    const json w = Window(WaitFor("Report Preview"), "Report Preview");
+    const json& page = w["controls"][Control(w, "?PAGE") - 1];
+    const std::string address = page["pdf"];
+    EXPECT_EQ(w.dump().find(dir.string()), std::string::npos);  // the path stays inside
+    auto res = client_->Get(address.c_str(), Session());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/pdf");
+    EXPECT_EQ(res->body, "%PDF-1.4 test bytes");
+    // Another control, window or path gives nothing; neither do files outside the client.
+    const int close = Control(w, "?CLOSE");
+    const std::string id = std::to_string(w["id"].get<int>());
+    const std::vector<std::string> paths = {
+        "/api/pdf/" + id + "/" + std::to_string(close), "/api/pdf/999/1",
+        "/api/pdf/" + id + "/../../etc/passwd",         "/../CMakeLists.txt",
+        "/%2e%2e/CMakeLists.txt",                       "/index.html/../../CMakeLists.txt"};
+    for (const std::string& path : paths) {
+        auto r = client_->Get(path.c_str(), Session());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 404) << path;
+    }
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", close}})->status, 200);
+    procedure_.join();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+TEST_F(BrowserDisplayTest, StoppingNeverAnswersForTheUser) {
+    int answer = 0;
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept())
+            if (w->Event() == kEventAccepted && w->Field() == w->Number("?DELETE"))
+                answer = Message("Delete the bank?", "Confirm", Icon::Question,
+                                 kButtonYes | kButtonNo, kButtonYes);
+    });
+    const json w = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?DELETE")}})->status, 200);
+    for (int i = 0; i < 200 && State()["boxes"].empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(State()["boxes"].size(), 1u);
+    display_->Stop();
+    procedure_.join();
+    EXPECT_TRUE(stopped_);
+    EXPECT_EQ(answer, 0);  // not the default Yes
+    EXPECT_TRUE(display_->StateJson()["windows"].empty());  // unwinding closed the window
+}
+
+TEST_F(BrowserDisplayTest, APrintedDocumentIsOfferedToOpenAfterLoginOnly) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("browser_print_" + std::to_string(display_->Port()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "report-1.pdf").string();
+    std::ofstream(pdf, std::ios::binary) << "%PDF-1.4 printed";
+    PrintedDocument doc;
+    doc.path = pdf;
+    doc.title = "Master Bank";
+    display_->PrintDocument(doc);
+    std::filesystem::remove_all(dir);  // the bytes were taken when it was printed
+
+    const json printed = State()["printed"];
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0]["title"], "Master Bank");
+    EXPECT_EQ(printed.dump().find(dir.string()), std::string::npos);
+    auto res = client_->Get(printed[0]["url"].get<std::string>().c_str(), Session());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "%PDF-1.4 printed");
+    EXPECT_EQ(client_->Get("/api/printed/99", Session())->status, 404);
+
+    display_->SetLoggedIn(false);
+    EXPECT_TRUE(State()["printed"].empty());
+    EXPECT_EQ(client_->Get(printed[0]["url"].get<std::string>().c_str(), Session())->status, 404);
+}
+
+}  // namespace
+}  // namespace cb

@@ -1,0 +1,215 @@
+// The session: long-polls the program's state, keeps one view per open window, stacks them
+// (a window under another of its thread stays visible but inert), shows message boxes over
+// their window and sends what the user does, one request after another so the program gets
+// actions in the order they happened.
+import { WindowView } from './window_view.js';
+import { setCaption } from './keys.js';
+
+const desk = document.getElementById('desk');
+const banner = document.getElementById('banner');
+const notices = document.getElementById('notices');
+const dismissed = new Set();  // printed documents the user put away
+const views = new Map();  // window id -> WindowView
+let texts = {};
+let version = 0;
+let boxShown = null;      // {id, el}
+let sending = Promise.resolve();
+let lastActive = null;    // the view that took the keyboard last
+
+const BUTTONS = [
+  [1, 'ok'], [2, 'yes'], [4, 'no'], [8, 'cancel'], [16, 'abort'], [32, 'retry'], [64, 'ignore'],
+];
+
+function post(path, body) {
+  sending = sending.then(async () => {
+    try {
+      const res = await fetch(path, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(body),
+        credentials: 'same-origin',
+      });
+      if (res.status === 403) showBanner(texts.lost);
+    } catch {
+      showBanner(texts.lost);
+    }
+  });
+  return sending;
+}
+
+function sendAction(action) { return post('/api/action', action); }
+
+function showBanner(text) {
+  banner.textContent = text || 'The connection to the program was lost.';
+  banner.hidden = false;
+}
+
+function render(state) {
+  texts = state.texts || texts;
+  const seen = new Set();
+  state.windows.forEach((win, order) => {
+    seen.add(win.id);
+    let view = views.get(win.id);
+    if (!view) {
+      view = new WindowView(win, sendAction);
+      views.set(win.id, view);
+      desk.append(view.root);
+    } else if (view.state.revision !== win.revision || view.state.waiting !== win.waiting ||
+               view.state.top !== win.top) {
+      view.update(win);
+    }
+    view.state = win;
+    view.root.style.zIndex = String(10 + order);
+    view.root.style.setProperty('--depth', String(win.depth - 1));
+  });
+  for (const [id, view] of views) {
+    if (!seen.has(id)) {
+      view.root.remove();
+      views.delete(id);
+    }
+  }
+  const box = state.boxes.length ? state.boxes[state.boxes.length - 1] : null;
+  const boxed = new Set(state.boxes.map((b) => b.window));
+  let active = null;
+  for (const win of state.windows) {
+    const view = views.get(win.id);
+    const inert = !win.top || boxed.has(win.id);
+    view.root.inert = inert;
+    view.root.classList.toggle('under', inert);
+    view.setRefused(state.refused && state.refused.window === win.id ? state.refused.text : '');
+    if (!inert) active = view;
+  }
+  renderBox(box);
+  // The window that became the one to work in (a nested one closed, a box went away) takes
+  // the keyboard back where its focus is.
+  if (!box && active) {
+    if (active !== lastActive || !active.root.contains(document.activeElement))
+      active.pendingFocus = true;
+    active.applyFocus(true);
+  }
+  lastActive = box ? null : active;
+  renderNotices(state);
+  desk.classList.toggle('empty', state.windows.length === 0 && !box);
+  desk.dataset.empty = texts.closed || '';
+}
+
+// Printed documents, to open in a tab of their own and print from there; and what the
+// program could not do outside any window.
+function renderNotices(state) {
+  notices.textContent = '';
+  for (const doc of state.printed || []) {
+    if (dismissed.has(doc.id)) continue;
+    const item = document.createElement('div');
+    item.className = 'notice printed';
+    const link = document.createElement('a');
+    link.href = doc.url;
+    link.target = '_blank';
+    link.rel = 'noopener';
+    link.textContent = `${texts.print || 'Print'}: ${doc.title}`;
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'closebox';
+    close.textContent = '\u00d7';
+    close.title = texts.close || 'Close';
+    close.addEventListener('click', () => { dismissed.add(doc.id); item.remove(); });
+    item.append(link, close);
+    notices.append(item);
+  }
+  if (state.refused && state.refused.window === 0) {
+    const item = document.createElement('div');
+    item.className = 'notice refused';
+    item.textContent = state.refused.text;
+    notices.append(item);
+  }
+}
+
+function renderBox(box) {
+  if (boxShown && (!box || boxShown.id !== box.id)) {
+    boxShown.el.remove();
+    boxShown = null;
+  }
+  if (!box || boxShown) return;
+  const overlay = document.createElement('div');
+  overlay.className = 'overlay';
+  const dlg = document.createElement('div');
+  dlg.className = `messagebox icon-${box.icon}`;
+  dlg.setAttribute('role', 'alertdialog');
+  dlg.setAttribute('aria-modal', 'true');
+  const title = document.createElement('h2');
+  title.textContent = box.title || '\u00a0';
+  const text = document.createElement('p');
+  text.className = 'text';
+  for (const [i, line] of box.text.split('|').entries()) {
+    if (i) text.append(document.createElement('br'));
+    text.append(line);
+  }
+  const row = document.createElement('div');
+  row.className = 'buttons';
+  let focus = null;
+  const answer = (button) => {
+    row.querySelectorAll('button').forEach((b) => { b.disabled = true; });
+    post('/api/answer', { box: box.id, button });
+  };
+  for (const [bit, key] of BUTTONS) {
+    if (!(box.buttons & bit)) continue;
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'button';
+    b.dataset.button = key;
+    setCaption(b, texts[key] || key);
+    b.addEventListener('click', () => answer(bit));
+    if (bit === box.defaultButton) { b.classList.add('default'); focus = b; }
+    row.append(b);
+  }
+  dlg.append(title, text, row);
+  overlay.append(dlg);
+  dlg.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      for (const bit of [8, 4]) if (box.buttons & bit) return answer(bit);
+      if (box.buttons === 1) answer(1);
+    } else if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
+      const all = [...row.querySelectorAll('button')];
+      const i = all.indexOf(document.activeElement);
+      const next = all[(i + (e.key === 'ArrowRight' ? 1 : all.length - 1)) % all.length];
+      if (next) next.focus();
+    } else if (e.altKey) {
+      const letter = e.key.toUpperCase();
+      for (const b of row.querySelectorAll('button'))
+        if (b.textContent[0].toUpperCase() === letter) { e.preventDefault(); b.click(); }
+    }
+  });
+  document.body.append(overlay);
+  boxShown = { id: box.id, el: overlay };
+  (focus || row.querySelector('button')).focus();
+}
+
+async function poll() {
+  for (;;) {
+    try {
+      const res = await fetch(`/api/state?since=${version}`, { credentials: 'same-origin' });
+      if (!res.ok) {
+        showBanner(texts.lost);
+        await new Promise((r) => setTimeout(r, 3000));
+        continue;
+      }
+      const state = await res.json();
+      banner.hidden = true;
+      if (state.version !== version) {
+        version = state.version;
+        render(state);
+      }
+    } catch {
+      showBanner(texts.lost);
+      await new Promise((r) => setTimeout(r, 2000));
+    }
+  }
+}
+
+// Keys typed while the focus is on no window (the page itself) go to the window in use.
+document.addEventListener('keydown', (e) => {
+  if (boxShown || !lastActive || e.target.closest && e.target.closest('section.window')) return;
+  lastActive.onKey(e);
+});
+
+poll();

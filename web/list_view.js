@@ -1,0 +1,226 @@
+// A list control: column headers (and group headers) with the widths the format gives, the
+// rows the window shows, one selected row. Clicking a header sorts the rows in view, in the
+// browser only: row numbers sent back are always the window's own. Arrow and Page keys move
+// the selection unless the window alerted the key, which then goes to the window code.
+import * as keys from './keys.js';
+
+export const DLU = 1.75;  // pixels per horizontal dialog unit
+
+const ALIGN = { L: 'left', R: 'right', C: 'center', D: 'right' };
+
+function sortKey(text) {
+  const t = text.trim();
+  if (/^-?[\d,]*\.?\d+-?$/.test(t)) {
+    let n = Number(t.replace(/,/g, '').replace(/-$/, ''));
+    if (t.endsWith('-')) n = -n;
+    return { n };
+  }
+  return { s: t.toLowerCase() };
+}
+
+function compare(a, b) {
+  if ('n' in a && 'n' in b) return a.n - b.n;
+  const sa = 'n' in a ? String(a.n) : a.s, sb = 'n' in b ? String(b.n) : b.s;
+  return sa.localeCompare(sb);
+}
+
+export class ListView {
+  // `act(action)` sends an action for this control; `alerted(key)` tells whether the window
+  // code wants the key.
+  constructor(control, act, alerted) {
+    this.number = control.number;
+    this.act = act;
+    this.alerted = alerted;
+    this.sort = null;  // {column, dir}
+    this.order = [];   // display position -> row index (0-based)
+    this.root = document.createElement('div');
+    this.root.className = 'list';
+    this.root.tabIndex = 0;
+    this.root.setAttribute('role', 'grid');
+    this.table = document.createElement('table');
+    this.colgroup = document.createElement('colgroup');
+    this.thead = document.createElement('thead');
+    this.tbody = document.createElement('tbody');
+    this.table.append(this.colgroup, this.thead, this.tbody);
+    this.root.append(this.table);
+    this.formatKey = '';
+    this.rowsKey = '';
+    this.selected = 0;
+    this.root.addEventListener('click', (e) => this.onClick(e));
+    this.root.addEventListener('dblclick', (e) => this.onDoubleClick(e));
+    this.root.addEventListener('keydown', (e) => this.onKey(e));
+  }
+
+  get focusTarget() { return this.root; }
+
+  update(control) {
+    const formatKey = JSON.stringify(control.format);
+    if (formatKey !== this.formatKey) {
+      this.formatKey = formatKey;
+      this.format = control.format;
+      this.buildHeader();
+      this.rowsKey = '';
+    }
+    const rowsKey = JSON.stringify(control.rows);
+    if (rowsKey !== this.rowsKey) {
+      this.rowsKey = rowsKey;
+      this.rows = control.rows;
+      this.buildRows();
+    }
+    this.setSelected(control.selected);
+    this.root.title = control.tip || '';
+  }
+
+  buildHeader() {
+    const cols = this.format.columns;
+    this.colgroup.textContent = '';
+    let total = 0;
+    for (const c of cols) {
+      const col = document.createElement('col');
+      const px = Math.max(24, Math.round(c.width * DLU));
+      total += px;
+      col.style.width = px + 'px';
+      this.colgroup.append(col);
+    }
+    this.table.style.minWidth = total + 'px';
+    this.thead.textContent = '';
+    if (this.format.groups.length) {
+      const tr = document.createElement('tr');
+      tr.className = 'groups';
+      for (let i = 0; i < cols.length;) {
+        const g = this.format.groups.find((g) => g.first === i);
+        const th = document.createElement('th');
+        if (g) {
+          th.colSpan = g.count;
+          th.textContent = g.header;
+          th.className = 'group';
+          i += g.count;
+        } else {
+          i += 1;
+        }
+        tr.append(th);
+      }
+      this.thead.append(tr);
+    }
+    const tr = document.createElement('tr');
+    cols.forEach((c, i) => {
+      const th = document.createElement('th');
+      th.dataset.column = i;
+      th.style.textAlign = ALIGN[c.headerAlign] || 'left';
+      th.textContent = c.header;
+      if (c.tip) th.title = c.tip;
+      if (c.rightBorder) th.classList.add('border');
+      th.setAttribute('role', 'columnheader');
+      tr.append(th);
+    });
+    this.thead.append(tr);
+  }
+
+  buildRows() {
+    const cols = this.format.columns;
+    const n = this.rows.length;
+    this.order = [...Array(n).keys()];
+    if (this.sort) {
+      const { column, dir } = this.sort;
+      const keysOf = this.rows.map((r) => sortKey((r.cells[column] || { text: '' }).text));
+      this.order.sort((a, b) => dir * compare(keysOf[a], keysOf[b]) || a - b);
+    }
+    for (const th of this.thead.querySelectorAll('th[data-column]')) {
+      const on = this.sort && Number(th.dataset.column) === this.sort.column;
+      th.setAttribute('aria-sort', on ? (this.sort.dir > 0 ? 'ascending' : 'descending') : 'none');
+    }
+    this.tbody.textContent = '';
+    for (const index of this.order) {
+      const row = this.rows[index];
+      const tr = document.createElement('tr');
+      tr.dataset.row = index + 1;
+      tr.setAttribute('role', 'row');
+      cols.forEach((c, i) => {
+        const td = document.createElement('td');
+        const cell = row.cells[i] || { text: '' };
+        td.textContent = cell.text;
+        td.style.textAlign = ALIGN[c.align] || 'left';
+        if (c.indent) td.style[c.align === 'R' || c.align === 'D' ? 'paddingRight' : 'paddingLeft'] =
+          Math.round(4 + c.indent * DLU) + 'px';
+        if (c.rightBorder) td.classList.add('border');
+        if (cell.style) td.classList.add('style-' + cell.style);
+        if (cell.icon) td.dataset.icon = cell.icon;
+        tr.append(td);
+      });
+      this.tbody.append(tr);
+    }
+    this.selected = -1;
+  }
+
+  setSelected(row) {
+    if (row === this.selected) return;
+    this.selected = row;
+    for (const tr of this.tbody.querySelectorAll('tr.selected')) {
+      tr.classList.remove('selected');
+      tr.removeAttribute('aria-selected');
+    }
+    const tr = this.tbody.querySelector(`tr[data-row="${row}"]`);
+    if (tr) {
+      tr.classList.add('selected');
+      tr.setAttribute('aria-selected', 'true');
+      tr.scrollIntoView({ block: 'nearest' });
+    }
+  }
+
+  choose(row) {
+    if (row < 1 || row > this.rows.length) return;
+    this.setSelected(row);
+    this.act({ kind: 'row', row });
+  }
+
+  onClick(e) {
+    const th = e.target.closest('th[data-column]');
+    if (th) {
+      const column = Number(th.dataset.column);
+      if (!this.sort || this.sort.column !== column) this.sort = { column, dir: 1 };
+      else if (this.sort.dir > 0) this.sort.dir = -1;
+      else this.sort = null;
+      this.buildRows();
+      const keep = this.selected;
+      this.selected = -1;
+      this.setSelected(keep);
+      return;
+    }
+    const tr = e.target.closest('tr[data-row]');
+    if (tr && Number(tr.dataset.row) !== this.selected) this.choose(Number(tr.dataset.row));
+  }
+
+  onDoubleClick(e) {
+    const tr = e.target.closest('tr[data-row]');
+    if (!tr) return;
+    const row = Number(tr.dataset.row);
+    this.setSelected(row);
+    this.act({ kind: 'double', row });
+  }
+
+  // Moves the selection by display position; the window gets the row's own number.
+  move(e) {
+    const pos = this.order.indexOf(this.selected - 1);
+    const page = Math.max(1, Math.floor(this.root.clientHeight / 22) - 2);
+    const last = this.order.length - 1;
+    const code = e.keyCode;
+    let next = pos;
+    if (code === keys.DOWN) next = pos < 0 ? 0 : pos + 1;
+    else if (code === keys.UP) next = pos < 0 ? 0 : pos - 1;
+    else if (code === keys.PGDN) next = pos + page;
+    else if (code === keys.PGUP) next = pos - page;
+    else if (code === keys.HOME) next = 0;
+    else if (code === keys.END) next = last;
+    else return false;
+    next = Math.max(0, Math.min(last, next));
+    if (last >= 0 && next !== pos) this.choose(this.order[next] + 1);
+    return true;
+  }
+
+  onKey(e) {
+    const code = keys.keyCode(e);
+    if (this.alerted(code)) return;  // the window's key handler sends it
+    if (e.altKey || e.ctrlKey) return;
+    if (this.move(e)) e.preventDefault();
+  }
+}

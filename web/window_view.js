@@ -1,0 +1,532 @@
+// One open window drawn from its state: the layout is built once from the controls' order
+// and parents (a prompt sits beside the control after it, buttons in a row gather into a bar,
+// lists, groups and sheets take the full width), then every new state only updates what the
+// controls show. What the user does goes back as actions naming controls by number.
+import * as keys from './keys.js';
+import { ListView, DLU } from './list_view.js';
+
+const FIELD_KINDS = new Set(['entry', 'spin', 'combo', 'droplist', 'string', 'check']);
+const WIDE_KINDS = new Set(['list', 'group', 'sheet', 'option', 'image', 'panel']);
+
+function el(tag, cls) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  return e;
+}
+
+// Characters a picture shows: "@s10" 10, "@n-14.2" 14; 0 when it does not say.
+function pictureWidth(picture) {
+  const m = /^@[sSnNpPkK]-?(\d+)/.exec(picture || '');
+  if (m) return Number(m[1]);
+  if (/^@[dD]/.test(picture || '')) return 10;
+  if (/^@[tT]/.test(picture || '')) return 8;
+  return 0;
+}
+function isNumeric(picture) { return /^@[nN]/.test(picture || ''); }
+
+export class WindowView {
+  // `send(action)` posts an action of this window; `onFocus(view)` raises it.
+  constructor(win, send) {
+    this.id = win.id;
+    this.send = (a) => send({ window: this.id, ...a });
+    this.controls = new Map();  // number -> {c, root, input, caption, list, panels...}
+    this.state = win;
+    this.lastFocus = -1;
+
+    this.root = el('section', 'window');
+    this.root.dataset.window = win.id;
+    this.root.setAttribute('role', 'dialog');
+    const bar = el('header', 'titlebar');
+    this.titleEl = el('h2', 'title');
+    const closeBox = el('button', 'closebox');
+    closeBox.type = 'button';
+    closeBox.textContent = '\u00d7';
+    closeBox.tabIndex = -1;
+    closeBox.addEventListener('click', () => this.act({ kind: 'close' }));
+    this.closeBox = closeBox;
+    bar.append(this.titleEl, closeBox);
+    this.body = el('div', 'body');
+    this.status = el('footer', 'status');
+    this.root.append(bar, this.body, this.status);
+    if (win.width) {
+      this.root.style.width = `min(${Math.max(340, Math.round(win.width * DLU))}px, 96vw)`;
+    }
+    if (win.font && win.font.weight >= 700) this.root.classList.add('bold');
+
+    const children = new Map();
+    for (const c of win.controls) {
+      if (!children.has(c.parent)) children.set(c.parent, []);
+      children.get(c.parent).push(c);
+    }
+    this.children = children;
+    this.layout(this.body, 0, true);
+    this.root.addEventListener('keydown', (e) => this.onKey(e));
+    this.root.addEventListener('focusin', (e) => this.showMessage(e.target));
+    this.update(win);
+  }
+
+  act(action) {
+    this.commitAll();
+    this.send(action);
+  }
+
+  // --- Building ----------------------------------------------------------------------
+
+  layout(container, parent, topLevel) {
+    const list = this.children.get(parent) || [];
+    const grid = el('div', 'grid');
+    container.append(grid);
+    for (let i = 0; i < list.length; i++) {
+      const c = list[i];
+      if (c.kind === 'button') {
+        // A run of buttons becomes a bar; at the end of the window it is the window's own.
+        let j = i;
+        while (j < list.length && list[j].kind === 'button') j++;
+        const bar = el('div', j === list.length && topLevel ? 'buttons footer' : 'buttons');
+        for (const b of list.slice(i, j)) bar.append(this.build(b));
+        if (j === list.length && topLevel) container.append(bar);
+        else grid.append(bar);
+        i = j - 1;
+        continue;
+      }
+      if (c.kind === 'prompt') {
+        const label = this.build(c);
+        label.classList.add('prompt-cell');
+        grid.append(label);
+        const next = list[i + 1];
+        if (next && FIELD_KINDS.has(next.kind)) {
+          const field = this.fieldCell(list, i + 1);
+          grid.append(field.cell);
+          const target = this.controls.get(next.number);
+          if (target && target.input) {
+            target.input.id = `w${this.id}c${next.number}`;
+            label.htmlFor = target.input.id;
+          }
+          this.controls.get(c.number).labels = next.number;
+          i = field.end;
+        } else {
+          grid.append(el('div', 'field-cell'));
+        }
+        continue;
+      }
+      if (FIELD_KINDS.has(c.kind)) {
+        grid.append(el('div', 'prompt-cell'));
+        const field = this.fieldCell(list, i);
+        grid.append(field.cell);
+        i = field.end;
+        continue;
+      }
+      const wide = this.build(c);
+      wide.classList.add('wide');
+      grid.append(wide);
+    }
+  }
+
+  // The field at list[i] and any small buttons right after it ("..." lookups) in one cell.
+  fieldCell(list, i) {
+    const cell = el('div', 'field-cell');
+    cell.append(this.build(list[i]));
+    let end = i;
+    while (end + 1 < list.length && list[end + 1].kind === 'button' &&
+           (list[end + 1].text.replace(/&/g, '').length <= 3 || list[end + 1].image)) {
+      cell.append(this.build(list[++end]));
+    }
+    return { cell, end };
+  }
+
+  build(c) {
+    const v = { c, root: null, input: null };
+    this.controls.set(c.number, v);
+    const on = (target, type, fn) => target.addEventListener(type, fn);
+    const act = (a) => this.act({ control: c.number, ...a });
+    switch (c.kind) {
+      case 'prompt': {
+        v.root = el('label', 'prompt');
+        v.caption = v.root;
+        break;
+      }
+      case 'entry':
+      case 'spin':
+      case 'combo': {
+        const multiline = c.kind === 'entry' && c.multiline;
+        const input = el(multiline ? 'textarea' : 'input', 'entry');
+        if (!multiline) input.type = 'text';
+        const chars = pictureWidth(c.picture);
+        if (chars && !multiline) {
+          input.size = Math.min(Math.max(chars, 4), 60);
+          if (/^@[sS]\d+/.test(c.picture)) input.maxLength = chars;
+        }
+        if (multiline) input.rows = 4;
+        if (isNumeric(c.picture) || c.kind === 'spin') input.classList.add('numeric');
+        input.spellcheck = false;
+        input.autocomplete = 'off';
+        v.input = input;
+        v.root = input;
+        if (c.kind === 'combo') {
+          const dl = el('datalist');
+          dl.id = `w${this.id}c${c.number}list`;
+          input.setAttribute('list', dl.id);
+          v.datalist = dl;
+          v.root = el('span', 'combo');
+          v.root.append(input, dl);
+        }
+        if (c.kind === 'spin') {
+          v.root = el('span', 'spin');
+          const up = el('button', 'spin-up'), down = el('button', 'spin-down');
+          up.type = down.type = 'button';
+          up.tabIndex = down.tabIndex = -1;
+          up.textContent = '\u25b4';
+          down.textContent = '\u25be';
+          const step = (d) => {
+            const n = Number(input.value.replace(/,/g, '')) || 0;
+            input.value = String(n + d);
+            this.commit(v);
+          };
+          on(up, 'click', () => step(1));
+          on(down, 'click', () => step(-1));
+          v.root.append(input, up, down);
+        }
+        on(input, 'change', () => this.commit(v));
+        on(input, 'keydown', (e) => {
+          if (e.keyCode === keys.ENTER && !multiline && !e.altKey && !e.ctrlKey) {
+            e.preventDefault();
+            e.stopPropagation();
+            this.commit(v);
+            this.act({ kind: 'key', control: c.number, key: keys.keyCode(e) });
+          }
+        });
+        break;
+      }
+      case 'string': {
+        v.root = el('span', 'string');
+        break;
+      }
+      case 'button': {
+        const b = el('button', 'button');
+        b.type = 'button';
+        v.root = v.input = v.caption = b;
+        on(b, 'click', () => act({ kind: 'press' }));
+        break;
+      }
+      case 'check': {
+        v.root = el('label', 'check');
+        v.input = el('input');
+        v.input.type = 'checkbox';
+        v.caption = el('span');
+        v.root.append(v.input, v.caption);
+        on(v.input, 'click', () => act({ kind: 'press' }));
+        break;
+      }
+      case 'option': {
+        v.root = el('fieldset', 'option');
+        v.legend = el('legend');
+        v.caption = v.legend;
+        v.root.append(v.legend);
+        const radios = el('div', 'radios');
+        v.root.append(radios);
+        for (const r of this.children.get(c.number) || []) radios.append(this.build(r));
+        v.root.setAttribute('role', 'radiogroup');
+        break;
+      }
+      case 'radio': {
+        v.root = el('label', 'radio');
+        v.input = el('input');
+        v.input.type = 'radio';
+        v.input.name = `w${this.id}o${c.parent}`;
+        v.caption = el('span');
+        v.root.append(v.input, v.caption);
+        on(v.input, 'click', () => act({ kind: 'press' }));
+        break;
+      }
+      case 'droplist': {
+        v.root = v.input = el('select', 'droplist');
+        on(v.input, 'change', () => act({ kind: 'row', row: v.input.selectedIndex + 1 }));
+        break;
+      }
+      case 'list': {
+        v.list = new ListView(c, (a) => act(a), (key) => this.alerted(c.number, key));
+        v.root = v.list.root;
+        v.input = v.list.focusTarget;
+        break;
+      }
+      case 'sheet': {
+        v.root = el('div', 'sheet');
+        v.strip = el('div', 'tabs');
+        v.strip.setAttribute('role', 'tablist');
+        v.root.append(v.strip);
+        v.tabs = [];
+        for (const t of this.children.get(c.number) || []) {
+          if (t.kind !== 'tab') continue;
+          const tv = { c: t };
+          this.controls.set(t.number, tv);
+          const index = v.tabs.length + 1;
+          tv.root = tv.input = tv.caption = el('button', 'tab');
+          tv.root.type = 'button';
+          tv.root.setAttribute('role', 'tab');
+          on(tv.root, 'click', () => this.act({ kind: 'tab', control: c.number, row: index }));
+          tv.panel = el('div', 'tabpanel');
+          tv.panel.setAttribute('role', 'tabpanel');
+          this.layout(tv.panel, t.number, false);
+          v.strip.append(tv.root);
+          v.root.append(tv.panel);
+          v.tabs.push(tv);
+        }
+        break;
+      }
+      case 'group': {
+        v.root = el('fieldset', 'group');
+        v.legend = el('legend');
+        v.caption = v.legend;
+        v.root.append(v.legend);
+        this.layout(v.root, c.number, false);
+        break;
+      }
+      case 'image': {
+        v.root = el('div', 'image');
+        break;
+      }
+      default: {
+        v.root = el('div', c.kind);
+        break;
+      }
+    }
+    v.root.dataset.control = c.number;
+    if (c.name) v.root.dataset.name = c.name;
+    if (v.input) v.input.dataset.number = c.number;
+    return v.root;
+  }
+
+  // Sends what the user typed into an entry, once, when it differs from what is shown.
+  commit(v) {
+    if (!v.input || v.c.readOnly) return;
+    const text = v.input.value;
+    if (text === v.sent) return;
+    v.sent = text;
+    this.send({ kind: 'set', control: v.c.number, text });
+  }
+
+  commitAll() {
+    const active = document.activeElement;
+    for (const v of this.controls.values()) {
+      if (v.input === active && (v.c.kind === 'entry' || v.c.kind === 'spin' || v.c.kind === 'combo'))
+        this.commit(v);
+    }
+  }
+
+  // --- Updating ----------------------------------------------------------------------
+
+  // Usable: neither the control nor a parent (group, tab, option box) is disabled.
+  enabled(c) {
+    for (let x = c; x;) {
+      if (x.disabled) return false;
+      const p = this.controls.get(x.parent);
+      x = p ? p.c : null;
+    }
+    return true;
+  }
+
+  update(win) {
+    this.state = win;
+    this.titleEl.textContent = win.title;
+    this.root.setAttribute('aria-label', win.title);
+    for (const c of win.controls) {
+      const v = this.controls.get(c.number);
+      if (!v) continue;
+      v.c = c;
+      this.updateControl(v, c);
+    }
+    this.root.classList.toggle('busy', !win.waiting);
+    if (win.focus !== this.lastFocus) {
+      this.lastFocus = win.focus;
+      this.pendingFocus = true;
+    }
+  }
+
+  updateControl(v, c) {
+    const disabled = !this.enabled(c);
+    v.root.hidden = c.hidden;
+    if (v.caption && c.kind !== 'button' && c.kind !== 'tab') keys.setCaption(v.caption, c.text);
+    if (c.kind === 'button' || c.kind === 'tab') {
+      keys.setCaption(v.caption, c.text || (c.image ? c.image.replace(/\.[a-z]+$/i, '') : ''));
+    }
+    if (c.tip) v.root.title = c.tip; else v.root.removeAttribute('title');
+    if (v.input && 'disabled' in v.input) v.input.disabled = disabled;
+    v.root.classList.toggle('disabled', disabled);
+    if (c.skip && v.input) v.input.tabIndex = -1;
+    switch (c.kind) {
+      case 'entry':
+      case 'spin':
+      case 'combo': {
+        v.input.readOnly = c.readOnly;
+        v.input.required = c.required;
+        if (c.value !== v.shown) {
+          // The window changed what it shows: that wins over unsent typing.
+          v.shown = c.value;
+          v.sent = c.value;
+          v.input.value = c.value;
+        }
+        if (v.datalist) {
+          const key = JSON.stringify(c.rows);
+          if (key !== v.rowsKey) {
+            v.rowsKey = key;
+            v.datalist.textContent = '';
+            for (const r of c.rows) {
+              const o = el('option');
+              o.value = r.cells.length ? r.cells[0].text : r.value;
+              v.datalist.append(o);
+            }
+          }
+        }
+        break;
+      }
+      case 'string':
+        v.root.textContent = c.value !== '' ? c.value : c.text;
+        break;
+      case 'button':
+        v.root.classList.toggle('default', c.default);
+        break;
+      case 'check':
+        v.input.checked = c.value === c.trueValue;
+        v.input.disabled = disabled || c.readOnly;
+        break;
+      case 'radio':
+        v.input.checked = !!c.checked;
+        break;
+      case 'droplist': {
+        const key = JSON.stringify(c.rows);
+        if (key !== v.rowsKey) {
+          v.rowsKey = key;
+          v.input.textContent = '';
+          for (const r of c.rows) {
+            const o = el('option');
+            o.textContent = r.cells.length ? r.cells[0].text : r.value;
+            v.input.append(o);
+          }
+        }
+        let index = c.rows.findIndex((r) => r.value.trim() === c.value.trim());
+        if (index < 0) index = c.selected - 1;
+        v.input.selectedIndex = index;
+        v.input.disabled = disabled || c.readOnly;
+        break;
+      }
+      case 'list':
+        v.list.update(c);
+        v.root.setAttribute('aria-disabled', String(disabled));
+        break;
+      case 'sheet':
+        v.tabs.forEach((tv, i) => {
+          const chosen = i + 1 === c.choice;
+          tv.root.classList.toggle('chosen', chosen);
+          tv.root.setAttribute('aria-selected', String(chosen));
+          tv.panel.hidden = !chosen;
+        });
+        break;
+      case 'image':
+        if (c.pdf && c.pdf !== v.pdf) {
+          v.pdf = c.pdf;
+          v.root.textContent = '';
+          const frame = el('iframe', 'pdf');
+          frame.src = c.pdf;
+          frame.title = this.state.title;
+          v.root.append(frame);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Moves the browser's focus where the window put it (once per change), or to the first
+  // control that takes it when the window names none.
+  applyFocus(active) {
+    if (!active || !this.pendingFocus) return;
+    this.pendingFocus = false;
+    let v = this.controls.get(this.state.focus);
+    if (!v || !this.focusable(v)) {
+      const all = [...this.controls.values()].filter((x) => this.focusable(x));
+      v = all.find((x) => x.c.kind !== 'tab' && x.c.kind !== 'button') || all[0];
+    }
+    if (v && document.activeElement !== v.input) v.input.focus();
+  }
+
+  focusable(v) {
+    if (!v.input || v.c.kind === 'prompt' || v.c.skip) return false;
+    if (v.input.disabled) return false;
+    return v.input.offsetParent !== null;
+  }
+
+  showMessage(target) {
+    const number = Number(target.dataset && target.dataset.number);
+    const v = this.controls.get(number);
+    this.status.textContent = v && v.c.message ? v.c.message : '';
+  }
+
+  setRefused(text) {
+    if (text) this.status.textContent = text;
+  }
+
+  // --- Keys --------------------------------------------------------------------------
+
+  focusedControl() {
+    const a = document.activeElement;
+    return a && this.root.contains(a) && a.dataset.number ? Number(a.dataset.number) : 0;
+  }
+
+  alerted(control, key) {
+    if (this.state.alerts.includes(key)) return true;
+    const v = this.controls.get(control);
+    return !!(v && v.c.alerts.includes(key));
+  }
+
+  // The control a "&" letter names: a button, check, radio or tab is pressed; a prompt
+  // gives the focus to the control it labels.
+  byMnemonic(letter) {
+    for (const v of this.controls.values()) {
+      if (!['button', 'check', 'radio', 'tab', 'prompt'].includes(v.c.kind)) continue;
+      if (keys.mnemonic(v.c.text) !== letter) continue;
+      if (v.root.hidden || v.root.offsetParent === null || !this.enabled(v.c)) continue;
+      return v;
+    }
+    return null;
+  }
+
+  onKey(e) {
+    const code = keys.keyCode(e);
+    const control = this.focusedControl();
+    if (this.alerted(control, code) && !(e.keyCode >= 16 && e.keyCode <= 18)) {
+      e.preventDefault();
+      e.stopPropagation();
+      this.commitAll();
+      this.act({ kind: 'key', control, key: code });
+      return;
+    }
+    if (e.keyCode === keys.ESC && !e.altKey && !e.ctrlKey) {
+      e.preventDefault();
+      this.act({ kind: 'close' });
+      return;
+    }
+    if (e.altKey && !e.ctrlKey && e.keyCode >= 48 && e.keyCode <= 90) {
+      const v = this.byMnemonic(String.fromCharCode(e.keyCode));
+      if (!v) return;
+      e.preventDefault();
+      if (v.c.kind === 'prompt') {
+        const target = this.controls.get(v.labels);
+        if (target && target.input) target.input.focus();
+      } else if (v.c.kind === 'tab') {
+        v.input.click();
+      } else {
+        v.input.focus();
+        v.input.click();
+      }
+      return;
+    }
+    // Enter on a list or a check box presses the default button, as on the desktop.
+    if (e.keyCode === keys.ENTER && !e.altKey && control) {
+      const v = this.controls.get(control);
+      if (v && (v.c.kind === 'list' || v.c.kind === 'check' || v.c.kind === 'droplist')) {
+        e.preventDefault();
+        this.act({ kind: 'key', control, key: code });
+      }
+    }
+  }
+}
