@@ -13,11 +13,13 @@ Library::Library() {
     // 1.-2. The own error handler keeps each thread's own stack of procedure names, so windows
     // on the reconciliation threads never pop a name another thread pushed.
     own_errors_.Init();
-    // 3.-5. The own settings object (empty file name) and the empty translator come with the
-    // data library's classes; see own_settings_.
+    // 3. The own settings object: an empty file name and the two numbers 0, 0.
+    own_settings_.Init("", 0, 0);
     // 4. In force: the own objects, unless a handler is in force already.
-    settings_in_force_ = own_settings_;
+    settings_in_force_ = &own_settings_;
     if (errors_in_force_ == nullptr) errors_in_force_ = &own_errors_;
+    // 5. The translator starts empty: no pairs until TELBUTRANSLATOR.
+    translator_.Init();
     // 6. Where the access library keeps its users and rights.
     ds_SetPath("DBA.SEC", "", "");
     // 7. The application name registered with it.
@@ -61,6 +63,7 @@ void Library::LoadTranslation() {
     // The translator reads the table's count and then that many pairs.
     std::vector<TranslationPair> pairs = ReadTranslationPairs(TranslationTable());
     pairs_loaded_ = pairs.size();
+    translator_.AddTranslation(TranslationTable());
 }
 
 void Library::Unload() {
@@ -68,8 +71,10 @@ void Library::Unload() {
     unloaded_ = true;
     // 1. The access library's tables.
     ds_CloseTables();
-    // 2.-4. The translator and the own settings object end with the data library's classes;
-    // nothing stays in force.
+    // 2. End the translator, then the own settings object.
+    translator_.Kill();
+    own_settings_.Kill();
+    // 3. Nothing stays in force.
     errors_in_force_ = nullptr;
     settings_in_force_ = nullptr;
     own_errors_.Kill();

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/bruma/error_class.h"
+#include "platform/bruma/ini_class.h"
+#include "platform/bruma/translator.h"
 
 namespace cb::bruma {
 // The data library's settings-file and translator classes; the frame holds them by pointer.
@@ -43,9 +45,9 @@ public:
 
     bruma::ErrorClass* ErrorsInForce() const { return errors_in_force_; }
     bruma::IniClass* SettingsInForce() const { return settings_in_force_; }
-    bruma::TranslatorClass* Translator() const { return translator_; }
+    bruma::TranslatorClass* Translator() { return unloaded_ ? nullptr : &translator_; }
     bruma::ErrorClass& OwnErrors() { return own_errors_; }
-    bruma::IniClass* OwnSettings() const { return own_settings_; }
+    bruma::IniClass* OwnSettings() { return &own_settings_; }
 
     bool started() const { return start_flag_ != 0; }
     bool stopped() const { return stop_flag_ != 0; }
@@ -55,10 +57,8 @@ public:
 
 private:
     bruma::ErrorClass own_errors_;
-    // The own settings object and the translator are made by the data library's classes; until
-    // those classes are linked in, both stay null and windows run without them.
-    bruma::IniClass* own_settings_ = nullptr;
-    bruma::TranslatorClass* translator_ = nullptr;
+    bruma::IniClass own_settings_;
+    bruma::TranslatorClass translator_;
 
     bruma::ErrorClass* errors_in_force_ = nullptr;
     bruma::IniClass* settings_in_force_ = nullptr;

@@ -19,7 +19,6 @@ using siblings::SiblingCall;
 
 // The settings class is the data library's; the life cycle only passes it on, so any address
 // stands for the host's object.
-bruma::IniClass* FakeSettings(int& storage) { return reinterpret_cast<bruma::IniClass*>(&storage); }
 
 std::vector<std::string> Entries(const std::vector<SiblingCall>& calls) {
     std::vector<std::string> out;
@@ -56,8 +55,8 @@ TEST_F(LibraryTest, LoadPutsOwnHandlerInForceAndTellsTheAccessLibrary) {
 TEST_F(LibraryTest, InitStartsSiblingsInOrderWithTheGivenObjectsOnce) {
     Library lib;
     bruma::ErrorClass host_errors;
-    int host_settings_storage = 0;
-    bruma::IniClass* host_settings = FakeSettings(host_settings_storage);
+    bruma::IniClass host_settings_storage;
+    bruma::IniClass* host_settings = &host_settings_storage;
 
     lib.Init(&host_errors, host_settings);
     EXPECT_EQ(lib.ErrorsInForce(), &host_errors);
@@ -73,8 +72,8 @@ TEST_F(LibraryTest, InitStartsSiblingsInOrderWithTheGivenObjectsOnce) {
 
     // A second call with other objects changes nothing and starts nobody again.
     bruma::ErrorClass other_errors;
-    int other_storage = 0;
-    lib.Init(&other_errors, FakeSettings(other_storage));
+    bruma::IniClass other_settings;
+    lib.Init(&other_errors, &other_settings);
     EXPECT_EQ(lib.ErrorsInForce(), &host_errors);
     EXPECT_EQ(lib.SettingsInForce(), host_settings);
     EXPECT_EQ(&Access::CABANKS.Errors(), &host_errors);
@@ -83,8 +82,8 @@ TEST_F(LibraryTest, InitStartsSiblingsInOrderWithTheGivenObjectsOnce) {
 
 TEST_F(LibraryTest, InitWithNullHandlerKeepsOwnHandlerAndPassesTheNullOn) {
     Library lib;
-    int settings_storage = 0;
-    bruma::IniClass* settings = FakeSettings(settings_storage);
+    bruma::IniClass settings_storage;
+    bruma::IniClass* settings = &settings_storage;
 
     lib.Init(nullptr, settings);
     EXPECT_EQ(lib.ErrorsInForce(), &lib.OwnErrors());
@@ -148,8 +147,17 @@ TEST_F(LibraryTest, UnloadLeavesNothingInForceOnce) {
 TEST_F(LibraryTest, TranslatorCallReadsTheCountedPairsEachTime) {
     Library lib;
     EXPECT_EQ(lib.pairs_loaded(), 0u) << "no pairs until TELBUTRANSLATOR";
+    ASSERT_NE(lib.Translator(), nullptr);
+    EXPECT_EQ(lib.Translator()->TranslateString("&Insert"), "&Insert") << "English until loaded";
     lib.LoadTranslation();
     EXPECT_EQ(lib.pairs_loaded(), 688u);
+    // The translator got the table: a pair, the first of two pairs of one English text, an
+    // empty Indonesian text (English shown), a text differing only in case, and no pair at all.
+    EXPECT_EQ(lib.Translator()->TranslateString("&Insert"), "Tambah");
+    EXPECT_EQ(lib.Translator()->TranslateString("Amount CA"), "Amount CA");
+    EXPECT_EQ(lib.Translator()->TranslateString("Our Bank"), "Our Bank");
+    EXPECT_EQ(lib.Translator()->TranslateString("UnApproved"), "Tidak disahkan");
+    EXPECT_EQ(lib.Translator()->TranslateString("No such window text"), "No such window text");
     lib.LoadTranslation();  // no guard: the same pairs again
     EXPECT_EQ(lib.pairs_loaded(), 688u);
 }
