@@ -3,6 +3,8 @@
 // the table's own file manager in key order.
 #include "common/print_report.h"
 
+#include "platform/bruma/expression.h"
+
 #include <mutex>
 #include <utility>
 
@@ -34,7 +36,9 @@ std::optional<cb::Value> Evaluate(std::string_view expression) {
         std::lock_guard lock(evaluator_mutex);
         evaluator = Evaluator();
     }
-    if (!evaluator) return std::nullopt;
+    // Without an evaluator of the caller's own, the framework's evaluates the expression over
+    // the fields, globals and names bound on this thread.
+    if (!evaluator) return cb::bruma::EvaluateExpression(expression);
     return evaluator(expression);
 }
 

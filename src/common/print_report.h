@@ -39,7 +39,8 @@ struct PrintKind {
 // with what it has; an identifier without a report file shows nothing and gives no message.
 void PrintReport(std::string_view report_id, const PrintKind& kind);
 
-// Kind "E" parameter values are expressions of the application runtime. The framework's
-// evaluator is installed here (an expression it cannot evaluate gives nullopt: no parameter).
+// Kind "E" parameter values are expressions of the application runtime, evaluated by the
+// framework's evaluator unless another is installed here (nullptr restores the framework's).
+// An expression that cannot be evaluated gives no parameter.
 using ReportExpressionEvaluator = std::function<std::optional<cb::Value>(std::string_view)>;
 void SetReportExpressionEvaluator(ReportExpressionEvaluator evaluator);

@@ -181,13 +181,24 @@ TEST_F(PrintReportTest, PeriodDatesOfAMissingPeriodAndUnevaluatedExpressionsAreL
     Parameter("Start", "Date", "S", "StartDate");
     Parameter("End", "Date", "S", "EndDate");
     Parameter("Period", "Text", "S", "CurrentPeriod");
-    Parameter("Formula", "Text", "E", "1 +");  // no evaluator installed
+    Parameter("Formula", "Text", "E", "1 +");  // not an expression: no parameter
     cb::SetDisplay(Borrow(display));
     PrintReport("7000001", PrintKind::Master("Parameters"));
     ASSERT_EQ(display.printed().size(), 1u);
     ASSERT_EQ(parameters_at_print.size(), 1u);
     EXPECT_EQ(parameters_at_print[0].name, "Period");
     EXPECT_EQ(parameters_at_print[0].text, "99");
+}
+
+TEST_F(PrintReportTest, ExpressionsAreEvaluatedByTheFrameworkOverTheGlobals) {
+    GLO.CURRENTPERIOD = 7;
+    Parameter("Formula", "Text", "E", "GLO:CURRENTPERIOD * 100 + 1");
+    cb::SetDisplay(Borrow(display));
+    PrintReport("7000001", PrintKind::Master("Parameters"));
+    ASSERT_EQ(display.printed().size(), 1u);
+    ASSERT_EQ(parameters_at_print.size(), 1u);
+    EXPECT_EQ(parameters_at_print[0].name, "Formula");
+    EXPECT_EQ(parameters_at_print[0].text, "701");
 }
 
 TEST_F(PrintReportTest, VoucherPreviewIsAlwaysModeZero) {
