@@ -1,0 +1,210 @@
+// The SQL list kit on a list of voucher headers (CATRHDR) ordered by voucher number, on
+// 10,000 and on 1,000,000 rows: opening it on its first page, paging down ten times,
+// positioning by the search entry and reversing the order, each beside the plain SQLite
+// statements that return the same rows, in the same run. Prints each step's time and ratio.
+// The list runs without a window: what is timed is its SQL, its buffers and its queue.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/bruma/ktx_sql1.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqlite_functions.h"
+
+namespace {
+
+using cb::bruma::KtxSql1;
+
+constexpr int kPage = 20;
+int repeats = 30;  // per step; a second argument changes it (for a profiler)
+
+std::string TrNo(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "T%07d", i);
+    return buf;
+}
+
+// The columns the list reads, in the order the plain statements read them.
+const char* const kFields[] = {"SiteID", "CATRSys", "TrNo", "TrDate", "ManualRef", "Amount", "HdrRemarks", "Posted"};
+
+struct List {
+    cb::ListQueue queue;
+    KtxSql1 list;
+    std::string locator;
+    cb::bruma::KtxLocManager locator_manager;
+
+    void Open() {
+        list.Init("BenchList", "SQL1");
+        list.SetView(CATRHDR, "CAT4");
+        list.File = &Access::CATRHDR;
+        list.SetQueue(queue);
+        int n = 0;
+        for (const char* f : kFields) {
+            const std::string field = std::string("CAT4:") + f;
+            const cb::bruma::Key* key = std::string(f) == "TrNo" ? &CAT4.TrNo_ : std::string(f) == "SiteID" ? &CAT4.KEY1 : nullptr;
+            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
+            list.AddQueueField(n, field);
+        }
+        list.SetFilterScope(1);
+        list.SetJoinType(3);
+        list.SetOrder(7);
+        list.SetPageRows(kPage);
+        list.InitLocator(locator, "", "", "", 6, "@D10-", 0, locator_manager);
+        list.ApplyOrder(3);  // by TrNo
+        list.SelectBrowse(1);
+    }
+};
+
+// The plain statements, prepared once; each call reads every column of every row.
+struct Plain {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* first_desc = nullptr;
+    sqlite3_stmt* after = nullptr;
+    sqlite3_stmt* from = nullptr;
+    std::string last_trno, last_site;
+    long long last_sys = 0;
+
+    void Prepare(const std::string& path) {
+        sqlite3_open(path.c_str(), &db);
+        cb::db::RegisterSqliteFunctions(db);
+        std::string cols;
+        for (const char* f : kFields) cols += std::string(cols.empty() ? "" : ", ") + "\"" + f + "\"";
+        const std::string base = "SELECT " + cols + " FROM CATRHDR ";
+        const std::string order = " ORDER BY TrNo, SiteID, CATRSys LIMIT " + std::to_string(kPage);
+        sqlite3_prepare_v2(db, (base + order).c_str(), -1, &first, nullptr);
+        sqlite3_prepare_v2(db, (base + " ORDER BY TrNo DESC, SiteID DESC, CATRSys DESC LIMIT " + std::to_string(kPage)).c_str(), -1, &first_desc, nullptr);
+        sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3)" + order).c_str(), -1, &after, nullptr);
+        sqlite3_prepare_v2(db, (base + "WHERE TrNo >= ?1" + order).c_str(), -1, &from, nullptr);
+    }
+    int Read(sqlite3_stmt* s) {
+        int rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) (void)sqlite3_column_text(s, c);
+            last_site = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            last_sys = sqlite3_column_int64(s, 1);
+            last_trno = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        }
+        sqlite3_reset(s);
+        return rows;
+    }
+    int After() {
+        sqlite3_bind_text(after, 1, last_trno.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(after, 2, last_site.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(after, 3, last_sys);
+        return Read(after);
+    }
+    int From(const std::string& trno) {
+        sqlite3_bind_text(from, 1, trno.c_str(), -1, SQLITE_TRANSIENT);
+        return Read(from);
+    }
+    ~Plain() {
+        for (sqlite3_stmt* s : {first, first_desc, after, from}) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+};
+
+double MedianMicros(const std::function<void()>& step) {
+    std::vector<double> t;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void Fill(int rows) {
+    cb::db::Connection* db = cb::db::ThreadConnection();
+    for (const std::string& sql : cb::bruma::CreateStatements(CATRHDR.decl(), db->engine())) db->ExecBatch(sql);
+    // Voucher numbers in an order of their own, as vouchers of several types are numbered.
+    std::vector<int> numbers(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) numbers[static_cast<std::size_t>(i)] = i;
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937(7));
+    db->Begin();
+    for (int i = 0; i < rows; ++i) {
+        std::vector<cb::db::SqlValue> v{std::string("S01"), std::int64_t{i + 1}, TrNo(numbers[static_cast<std::size_t>(i)]),
+                                        std::string("2017-03-01"), std::string("R") + std::to_string(i), 1234.5,
+                                        std::string("Remarks of voucher ") + std::to_string(i), std::int64_t{0}};
+        db->Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, ManualRef, Amount, HdrRemarks, Posted) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                 v);
+    }
+    db->Commit();
+}
+
+void Run(int rows) {
+    const auto folder = std::filesystem::temp_directory_path() / ("cb-bench-list-kit-" + std::to_string(rows));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "bench.db").string();
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path, ""});
+    Fill(rows);
+    Plain plain;
+    plain.Prepare(path);
+    const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
+
+    struct Step {
+        const char* name;
+        double ours;
+        double direct;
+    };
+    std::vector<Step> steps;
+    steps.push_back({"open, first page", MedianMicros([] {
+                         List l;
+                         l.Open();
+                     }),
+                     MedianMicros([&] { plain.Read(plain.first); })});
+    {
+        List l;
+        l.Open();
+        steps.push_back({"page down x10", MedianMicros([&] {
+                             l.list.Navigate(cb::kHomeKey);
+                             for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
+                         }),
+                         MedianMicros([&] {
+                             plain.Read(plain.first);
+                             for (int i = 0; i < 10; ++i) plain.After();
+                         })});
+        steps.push_back({"search entry", MedianMicros([&] {
+                             l.locator = middle;
+                             l.list.Locate();
+                         }),
+                         MedianMicros([&] { plain.From(middle); })});
+        bool desc = false;
+        steps.push_back({"reverse order", MedianMicros([&] { l.list.ForceHeaderClick("CAT4:TrNo"); }),
+                         MedianMicros([&] {
+                             desc = !desc;
+                             plain.Read(desc ? plain.first_desc : plain.first);
+                         })});
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+    }
+    std::printf("%d rows\n", rows);
+    for (const Step& s : steps) {
+        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
+                    s.ours / s.direct);
+    }
+    cb::db::CloseThreadConnection();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes{10'000, 1'000'000};
+    if (argc > 1) sizes = {std::atoi(argv[1])};
+    if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
+    for (int rows : sizes) Run(rows);
+    return 0;
+}

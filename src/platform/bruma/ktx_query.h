@@ -1,0 +1,116 @@
+// The SELECT behind an SQL list: the primary table and its joins, each table named by its
+// record prefix as alias (so a filter's CAC5."ConnType" and its correlated subqueries work),
+// the filter in force and an order made total by the tables' keys. Rows are read a page at
+// a time by key (keyset paging): each page starts after, or at, the sort values of a row
+// already shown, so a page costs the same near the end of a million rows as at the start.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bruma/table_decl.h"
+#include "platform/db/connection.h"
+
+namespace cb::bruma {
+
+using KtxRow = std::vector<db::SqlValue>;  // one value per column of the query, in column order
+
+class KtxQuery {
+public:
+    // 3 (what every list of the module passes) and any value but 1 join with a left outer
+    // join, so a row whose joined row is missing still shows (with blanks there); 1 joins inner.
+    static constexpr int kInnerJoin = 1;
+
+    struct Column {
+        const TableDecl* table = nullptr;
+        std::string alias;           // the record prefix, "CAC5"
+        const ColumnDecl* decl = nullptr;
+        std::string sql;             // CAC5."ListID"
+    };
+
+    void SetPrimary(const TableDecl& table, std::string_view alias);
+    const TableDecl* primary() const { return primary_; }
+    const std::string& primary_alias() const { return primary_alias_; }
+
+    // A joined table: its key's columns equal the linking fields ("CAC5:COAID", or several
+    // separated by commas for a key of several columns), which may belong to the primary or
+    // to a table joined before. False (with the reason) when a name is not known.
+    bool AddJoin(const TableDecl& table, std::string_view alias, const KeyDecl& key,
+                 std::string_view linking_fields, std::string* error);
+    void SetJoinType(int join_type) {
+        join_type_ = join_type;
+        select_text_.clear();
+    }
+
+    // The column of a field name "CAC5:ListID" (a Timestamp's _DATE/_TIME field names its
+    // column), added to the select list when it is not there yet. -1 when the prefix or the
+    // field is not one of the query's tables.
+    int AddField(std::string_view field_name);
+    int AddColumn(const TableDecl& table, std::string_view alias, const ColumnDecl& column);
+    const std::vector<Column>& columns() const { return columns_; }
+    // The field's SQL name as the filter writes it: CAC5."ListID"; "" when unknown.
+    std::string SqlName(std::string_view field_name) const;
+
+    // The WHERE text, in the engine's dialect already.
+    void SetFilter(std::string where) { filter_ = std::move(where); }
+    const std::string& filter() const { return filter_; }
+
+    // Orders by the given columns (indexes into columns()), then by the tables' keys so that
+    // no two rows are equal. `bound_columns` of the leading ones form one index (the sort
+    // field's key): a page then starts with one range seek on it.
+    void SetOrder(std::vector<int> sort_columns, int bound_columns, bool descending);
+    const std::vector<int>& order() const { return order_; }
+    bool descending() const { return descending_; }
+    // The order values of a row: its key in the list's order.
+    KtxRow OrderKey(const KtxRow& row) const;
+
+    // Up to `limit` rows after `from` (a row's order key, or a shorter prefix of it) in the
+    // list's order, or before it when `backwards` (given nearest first). `inclusive` admits
+    // rows equal to `from` on its columns. No `from`: from the start (or from the end).
+    db::Status Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards,
+                     std::size_t limit, std::vector<KtxRow>& out) const;
+
+    // The row whose primary key equals the values (the primary key's columns in key order).
+    db::Status FindByPrimaryKey(const KtxRow& key_values, std::optional<KtxRow>& out) const;
+    // Indexes into columns() of the primary table's primary key, empty when it has none.
+    const std::vector<int>& primary_key_columns() const { return primary_key_; }
+
+    // The select list and joins every fetch starts with.
+    std::string SelectText() const;
+    // The last statement a fetch ran and its parameters (to ask the engine for its plan).
+    const std::string& last_sql() const { return last_sql_; }
+    const std::vector<db::SqlValue>& last_params() const { return last_params_; }
+
+private:
+    struct Join {
+        const TableDecl* table;
+        std::string alias;
+        const KeyDecl* key;
+        std::vector<int> key_columns;      // column numbers of the joined table
+        std::vector<std::string> linking;  // SQL names of the linking fields
+    };
+    db::Status Run(const std::string& where, const std::vector<db::SqlValue>& params,
+                   bool desc, std::size_t limit, std::vector<KtxRow>& out) const;
+    const TableDecl* TableOfAlias(std::string_view alias) const;
+    void AddTieBreak();
+
+    const TableDecl* primary_ = nullptr;
+    std::string primary_alias_;
+    std::vector<Join> joins_;
+    int join_type_ = 3;
+    std::vector<Column> columns_;
+    std::string filter_;
+    std::vector<int> order_;  // total: sort columns, then the keys' columns
+    int bound_ = 1;
+    bool descending_ = false;
+    std::vector<int> primary_key_;
+    mutable std::string select_text_;    // built once per set of columns and joins
+    mutable std::string order_text_[2];  // ORDER BY upwards, downwards
+    mutable std::string last_sql_;
+    mutable std::vector<db::SqlValue> last_params_;
+};
+
+}  // namespace cb::bruma

@@ -1,0 +1,746 @@
+// The list object's work: building its query from the set-up, filling the page, moving
+// through the rows by key, searching, ordering, and the update and select buttons. Every
+// page is read by key from a row already shown, never by counting rows from the start.
+#include "platform/bruma/ktx_sql1.h"
+
+#include <algorithm>
+
+#include "platform/db/dialect.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/keycodes.h"
+#include "platform/runtime/message.h"
+#include "platform/runtime/picture.h"
+
+namespace cb::bruma {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        return s;
+    };
+    a = trim(a);
+    b = trim(b);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Greater than every text that begins with the search text: reading downwards, the rows
+// that begin with it come first.
+constexpr const char* kAfterEveryText = "\xF4\x8F\xBF\xBF";
+
+// The words and title of the framework's own delete confirmation, so both read the same.
+constexpr const char* kConfirmDelete = "Are you sure you want to delete this record?";
+
+}  // namespace
+
+// --- Set-up ------------------------------------------------------------------------------
+
+int KtxSql1::Init(std::string_view procedure, std::string_view list_name) {
+    InstanceName = std::string(procedure);
+    Suffix = std::string(list_name);
+    if (ProcedureName.empty()) ProcedureName = InstanceName;
+    return 0;
+}
+
+void KtxSql1::SetView(const TableRef& file, std::string_view prefix) {
+    primary_ref_ = file;
+    primary_ = &file.decl();
+    primary_prefix_ = std::string(prefix);
+    dirty_ = true;
+}
+
+void KtxSql1::AddSelectField(int number, std::string_view field, const TableRef& file, FileManager& manager,
+                             const Key* key, std::string_view key_name, std::string_view prefix) {
+    select_fields_.push_back(SelectField{number, std::string(field), &file.decl(), &manager, key,
+                                         std::string(key_name), std::string(prefix)});
+    dirty_ = true;
+}
+
+void KtxSql1::AddQueueField(int column, std::string_view field, int hidden) {
+    queue_fields_.push_back(QueueField{column, std::string(field), hidden != 0 || column <= 0});
+    dirty_ = true;
+}
+
+void KtxSql1::AddRelation(std::string_view prefix, const Key& key, std::string_view linking_fields) {
+    relations_.push_back(Relation{std::string(prefix), &key, std::string(linking_fields)});
+    dirty_ = true;
+}
+
+void KtxSql1::SetFilterScope(int scope, int second, int third) {
+    filter_scope_ = scope;
+    filter_scope_second_ = second;
+    filter_scope_third_ = third;
+}
+
+void KtxSql1::SetGlobalFilter(std::string_view filter) {
+    global_filter_ = std::string(filter);
+    dirty_ = true;
+}
+
+void KtxSql1::SetWhereClause(std::string_view where) {
+    where_clause_ = std::string(where);
+    dirty_ = true;
+}
+
+void KtxSql1::ForceGlobalFilter(std::string_view filter) {
+    SetGlobalFilter(filter);
+    FillFromTop();
+}
+
+void KtxSql1::InitLocator(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt, int kind,
+                          std::string_view date_picture, int flags, KtxLocManager& manager) {
+    manager.Init(text, std::move(entry), std::move(clear), std::move(prompt), kind, date_picture, flags);
+    locator_ = &manager;
+}
+
+void KtxSql1::ApplyOrder(int choice) {
+    if (choice < 1 || choice > static_cast<int>(select_fields_.size())) return;
+    sort_field_ = choice;
+    descending_ = false;
+    dirty_ = true;
+}
+
+void KtxSql1::SelectBrowse(int first, int second) {
+    if (Window* w = ListWindow(); w != nullptr && queue_ != nullptr && ListControl() != 0) {
+        w->SetRows(ListControl(), queue_);
+    }
+    BindKeys();
+    // A list opened to select shows the caller's row first, when the filter admits it.
+    if (SelectMode()) {
+        if (auto key = PrimaryKeyInBuffer(); key && Prepare() && PositionOnPrimaryKey(*key, PageRows())) return;
+    }
+    FillFromTop();
+}
+
+// --- The query ---------------------------------------------------------------------------
+
+bool KtxSql1::ReportStatus(const db::Status& status) {
+    if (status.ok()) return true;
+    ErrorClass& errors = Owner != nullptr && Owner->Errors != nullptr ? *Owner->Errors : LibraryErrors();
+    errors.ThrowFile(kMsgReadFailed, primary_ != nullptr ? primary_->name : Suffix, status.message);
+    return false;
+}
+
+bool KtxSql1::Prepare() {
+    if (!dirty_) return prepared_ok_;
+    dirty_ = false;
+    prepared_ok_ = false;
+    select_columns_.clear();
+    if (primary_ == nullptr) return ReportStatus(db::Status::Error("the list " + Suffix + " has no view"));
+    query_.SetPrimary(*primary_, primary_prefix_);
+    query_.SetJoinType(join_type_);
+    std::string error;
+    for (const Relation& r : relations_) {
+        if (!query_.AddJoin(r.key->table(), r.prefix, r.key->decl(), r.linking, &error)) {
+            return ReportStatus(db::Status::Error(error));
+        }
+    }
+    for (const SelectField& f : select_fields_) {
+        const int column = query_.AddField(f.field);
+        if (column < 0) return ReportStatus(db::Status::Error("the list cannot read the field " + f.field));
+        select_columns_.push_back(column);
+    }
+    column_fields_.clear();
+    for (QueueField& q : queue_fields_) {
+        const int column = query_.AddField(q.field);
+        if (column < 0) return ReportStatus(db::Status::Error("the list cannot read the field " + q.field));
+        q.table = query_.columns()[static_cast<std::size_t>(column)].table;
+        const std::size_t colon = q.field.find(':');
+        q.decl = q.table->FindField(std::string_view(q.field).substr(colon + 1));
+        if (q.decl == nullptr) {
+            // A Timestamp column named without _DATE shows its date.
+            q.decl = q.table->FindField(std::string_view(q.field).substr(colon + 1).data() + std::string("_DATE"));
+        }
+        if (!q.hidden && q.decl != nullptr) {
+            const std::size_t c = static_cast<std::size_t>(q.column - 1);
+            if (column_fields_.size() <= c) column_fields_.resize(c + 1, -1);
+            if (column_fields_[c] < 0) column_fields_[c] = static_cast<int>(&q - queue_fields_.data());
+        }
+    }
+    if (fetch_record_ != 0) {
+        for (const ColumnDecl& c : primary_->columns) query_.AddColumn(*primary_, primary_prefix_, c);
+    }
+
+    // Both filters hold; each is translated once, here, from the original dialect.
+    const db::Engine engine = db::CurrentDatabaseConfig().engine;
+    std::string where;
+    for (const std::string* piece : {&global_filter_, &where_clause_}) {
+        if (piece->find_first_not_of(' ') == std::string::npos) continue;
+        std::string translated;
+        if (db::Status s = db::TranslateOriginalFragment(*piece, engine, translated); !s.ok()) {
+            return ReportStatus(s);
+        }
+        where += (where.empty() ? "(" : " AND (") + translated + ")";
+    }
+    query_.SetFilter(where);
+
+    // The order: the sort field, then the other columns of its key (one index), then the
+    // tables' keys, added by the query so no two rows compare equal.
+    std::vector<int> sort;
+    int bound = 1;
+    if (sort_field_ >= 1 && sort_field_ <= static_cast<int>(select_fields_.size())) {
+        const SelectField& f = select_fields_[static_cast<std::size_t>(sort_field_ - 1)];
+        const int column = select_columns_[static_cast<std::size_t>(sort_field_ - 1)];
+        const KtxQuery::Column& c = query_.columns()[static_cast<std::size_t>(column)];
+        sort.push_back(column);
+        if (f.key != nullptr && &f.key->table() == c.table) {
+            const std::vector<int>& key_columns = f.key->decl().columns;
+            const bool leads = !key_columns.empty() && key_columns.front() == c.decl->number;
+            for (int n : key_columns) {
+                if (n == c.decl->number) continue;
+                sort.push_back(query_.AddColumn(*c.table, c.alias, c.table->column(n)));
+            }
+            if (leads) bound = static_cast<int>(key_columns.size());
+        }
+    }
+    query_.SetOrder(sort, bound, descending_);
+    prepared_ok_ = true;
+    return true;
+}
+
+std::string KtxSql1::GetFieldSqlName(std::string_view field) {
+    Prepare();
+    std::string name = query_.SqlName(field);
+    if (!name.empty()) return name;
+    // A field of no table of the list: its prefix and column as written.
+    const std::size_t colon = field.find(':');
+    if (colon == std::string_view::npos) return std::string(field);
+    return std::string(field.substr(0, colon)) + ".\"" + std::string(field.substr(colon + 1)) + "\"";
+}
+
+// --- The page ----------------------------------------------------------------------------
+
+void KtxSql1::LoadRow(const KtxRow& row) const {
+    const auto& columns = query_.columns();
+    for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
+        columns[i].decl->from_sql(columns[i].table->buffer(), row[i]);
+    }
+}
+
+KtxRow KtxSql1::PrimaryKeyOf(const KtxRow& row) const {
+    KtxRow key;
+    for (int c : query_.primary_key_columns()) key.push_back(row.at(static_cast<std::size_t>(c)));
+    return key;
+}
+
+std::optional<KtxRow> KtxSql1::PrimaryKeyInBuffer() const {
+    if (primary_ == nullptr) return std::nullopt;
+    const KeyDecl* pk = primary_->PrimaryKey();
+    if (pk == nullptr) return std::nullopt;
+    KtxRow key;
+    for (int n : pk->columns) key.push_back(primary_->column(n).to_sql(primary_->buffer()));
+    return key;
+}
+
+void KtxSql1::FillQueueField(ListRow& row, int column) {
+    if (column < 1 || column > static_cast<int>(row.cells.size())) return;
+    const std::size_t c = static_cast<std::size_t>(column - 1);
+    if (c >= column_fields_.size() || column_fields_[c] < 0) return;
+    {
+        const QueueField& q = queue_fields_[static_cast<std::size_t>(column_fields_[c])];
+        const std::string picture = c < pictures_.size() ? pictures_[c] : std::string();
+        const Value v = q.decl->get(q.table->buffer());
+        std::string text = FormatPicture(v, picture);
+        if (std::holds_alternative<std::string>(v)) {
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+        }
+        row.cells[c].text = std::move(text);
+        return;
+    }
+}
+
+void KtxSql1::UpdateQueue(ListRow& row) {
+    for (std::size_t c = 1; c <= row.cells.size(); ++c) FillQueueField(row, static_cast<int>(c));
+}
+
+int KtxSql1::FetchQueue(int row) { return row >= 1 && row <= static_cast<int>(rows_.size()) ? 1 : 0; }
+
+void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {
+    rows_ = std::move(rows);
+    filled_ = true;
+    fresh_ = true;
+    // The columns' pictures, once a fill: each cell is shown in its column's picture.
+    pictures_.clear();
+    if (const Window* w = ListWindow()) {
+        if (const ControlState* c = w->Control(ListControl())) {
+            for (const ListColumn& col : c->format.columns) pictures_.push_back(col.picture);
+        }
+    }
+    std::size_t cells = pictures_.size();
+    for (const QueueField& q : queue_fields_)
+        if (!q.hidden) cells = std::max(cells, static_cast<std::size_t>(q.column));
+    if (queue_ != nullptr) {
+        queue_->clear();
+        for (const KtxRow& r : rows_) {
+            LoadRow(r);
+            ListRow row;
+            row.cells.resize(cells);
+            UpdateQueue(row);
+            queue_->push_back(std::move(row));
+        }
+    }
+    if (rows_.empty()) {
+        BrowseNoRecordsFound();
+    } else {
+        BrowseRecordsFound();
+    }
+    ShowQueue();
+    SelectRowAt(rows_.empty() ? 0 : std::clamp(selected, 1, static_cast<int>(rows_.size())), false);
+}
+
+void KtxSql1::ShowQueue() {
+    Window* w = ListWindow();
+    const int list = ListControl();
+    if (w != nullptr && list != 0) w->Display(list);
+}
+
+void KtxSql1::SelectRowAt(int row, bool notify) {
+    selected_ = row;
+    Window* w = ListWindow();
+    const int list = ListControl();
+    if (w != nullptr && list != 0) w->SetSelected(list, row);
+    if (row >= 1 && row <= static_cast<int>(rows_.size())) {
+        LoadRow(rows_[static_cast<std::size_t>(row - 1)]);
+        FetchQueue(row);
+    }
+    // A move made by the list's own keys tells the window, as a click on the row would.
+    if (notify && w != nullptr && list != 0) w->Post(kEventNewSelection, list);
+}
+
+int KtxSql1::SelectedRow() const {
+    if (const Window* w = ListWindow(); w != nullptr && ListControl() != 0) {
+        return std::min(w->Selected(ListControl()), static_cast<int>(rows_.size()));
+    }
+    return selected_;
+}
+
+bool KtxSql1::FillFromTop() {
+    if (!Prepare()) {
+        Fill({}, 0);
+        return false;
+    }
+    std::vector<KtxRow> rows;
+    if (!ReportStatus(query_.Fetch(std::nullopt, false, false, static_cast<std::size_t>(PageRows()), rows))) {
+        Fill({}, 0);  // a list whose query fails shows nothing rather than stale rows
+        return false;
+    }
+    Fill(std::move(rows), 1);
+    return true;
+}
+
+bool KtxSql1::FillFromBottom() {
+    if (!Prepare()) return false;
+    std::vector<KtxRow> rows;
+    if (!ReportStatus(query_.Fetch(std::nullopt, false, true, static_cast<std::size_t>(PageRows()), rows))) {
+        return false;
+    }
+    std::reverse(rows.begin(), rows.end());
+    const int last = static_cast<int>(rows.size());
+    Fill(std::move(rows), last);
+    return true;
+}
+
+// A page from `from` on; when it comes up short, rows before it fill it up, so the page
+// is full whenever the list has enough rows. `selected` is a row of the page as read.
+bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int selected) {
+    if (!Prepare()) return false;
+    const std::size_t n = static_cast<std::size_t>(TakePendingRows());
+    std::vector<KtxRow> rows;
+    if (!ReportStatus(query_.Fetch(from, inclusive, false, n, rows))) return false;
+    if (rows.empty()) return FillFromBottom();
+    if (rows.size() < n) {
+        std::vector<KtxRow> before;
+        if (!ReportStatus(query_.Fetch(query_.OrderKey(rows.front()), false, true, n - rows.size(), before))) {
+            return false;
+        }
+        selected += static_cast<int>(before.size());
+        std::reverse(before.begin(), before.end());
+        before.insert(before.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        rows = std::move(before);
+    }
+    Fill(std::move(rows), selected);
+    return true;
+}
+
+bool KtxSql1::PositionOnPrimaryKey(const KtxRow& key, int rows) {
+    std::optional<KtxRow> row;
+    if (!Prepare() || !ReportStatus(query_.FindByPrimaryKey(key, row)) || !row) return false;
+    SetRows(rows);
+    if (!FetchPage(query_.OrderKey(*row), true, 1)) return false;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (PrimaryKeyOf(rows_[i]) == key) {
+            SelectRowAt(static_cast<int>(i + 1), false);
+            return true;
+        }
+    }
+    return true;
+}
+
+void KtxSql1::Reset(int force) {
+    if (!filled_ || dirty_) {
+        FillFromTop();
+        return;
+    }
+    // The page was read during this very event (set-up, a sort, a form's refetch): the
+    // window's forced reset that follows shows it rather than reading it twice.
+    if (force == 0 || fresh_) {
+        ShowQueue();
+        SelectRowAt(selected_, false);
+        return;
+    }
+    ResetQueue();
+}
+
+void KtxSql1::ResetQueue() {
+    queue_reset_ = true;
+    if (rows_.empty() || !Prepare()) {
+        FillFromTop();
+        return;
+    }
+    // From the page's first row again; the highlighted row stays highlighted while the
+    // list still holds it, else the same position does.
+    const int sel = std::max(1, SelectedRow());
+    const KtxRow keep = PrimaryKeyOf(rows_[static_cast<std::size_t>(std::min<int>(sel, static_cast<int>(rows_.size())) - 1)]);
+    const KtxRow start = query_.OrderKey(rows_.front());
+    SetRows(std::max<int>(static_cast<int>(rows_.size()), PageRows()));
+    if (!FetchPage(start, true, sel)) return;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (PrimaryKeyOf(rows_[i]) == keep) {
+            SelectRowAt(static_cast<int>(i + 1), false);
+            return;
+        }
+    }
+}
+
+void KtxSql1::Update() {
+    const int sel = SelectedRow();
+    if (sel >= 1 && sel <= static_cast<int>(rows_.size())) {
+        selected_ = sel;
+        LoadRow(rows_[static_cast<std::size_t>(sel - 1)]);
+        FetchQueue(sel);
+    }
+}
+
+void KtxSql1::UpdateHeaders() {
+    headers_.clear();
+    if (const Window* w = ListWindow()) {
+        if (const ControlState* c = w->Control(ListControl())) {
+            for (const ListColumn& col : c->format.columns) headers_.push_back(col.header);
+        }
+    }
+}
+
+void KtxSql1::RefreshRowFromTable() {
+    const int sel = SelectedRow();
+    if (sel < 1 || sel > static_cast<int>(rows_.size()) || !Prepare()) return;
+    std::optional<KtxRow> row;
+    if (!ReportStatus(query_.FindByPrimaryKey(PrimaryKeyOf(rows_[static_cast<std::size_t>(sel - 1)]), row))) return;
+    if (!row) {
+        ResetQueue();  // gone, or no longer admitted by the filter
+        return;
+    }
+    std::vector<KtxRow> rows = rows_;
+    rows[static_cast<std::size_t>(sel - 1)] = std::move(*row);
+    Fill(std::move(rows), sel);
+}
+
+// --- Moving, searching, ordering ----------------------------------------------------------
+
+bool KtxSql1::Navigate(int key) {
+    if (!Prepare()) return true;
+    const int count = static_cast<int>(rows_.size());
+    const int sel = std::max(1, SelectedRow());
+    const std::size_t n = static_cast<std::size_t>(PageRows());
+    std::vector<KtxRow> more;
+    switch (key) {
+        case kDownKey:
+            if (count == 0) return true;
+            if (sel < count) {
+                SelectRowAt(sel + 1, true);
+                return true;
+            }
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, 1, more)) || more.empty())
+                return true;
+            {
+                std::vector<KtxRow> rows(rows_.begin() + (count >= static_cast<int>(n) ? 1 : 0), rows_.end());
+                rows.push_back(std::move(more.front()));
+                const int last = static_cast<int>(rows.size());
+                Fill(std::move(rows), last);
+                SelectRowAt(last, true);
+            }
+            return true;
+        case kUpKey:
+            if (count == 0) return true;
+            if (sel > 1) {
+                SelectRowAt(sel - 1, true);
+                return true;
+            }
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, 1, more)) || more.empty())
+                return true;
+            {
+                std::vector<KtxRow> rows;
+                rows.push_back(std::move(more.front()));
+                rows.insert(rows.end(), rows_.begin(), rows_.end() - (count >= static_cast<int>(n) ? 1 : 0));
+                Fill(std::move(rows), 1);
+                SelectRowAt(1, true);
+            }
+            return true;
+        case kPgDnKey:
+            if (count == 0) return true;
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, n, more))) return true;
+            if (more.empty()) {
+                SelectRowAt(count, true);
+                return true;
+            }
+            if (more.size() < n) {
+                // The end is near: the last full page, highlighting the last row.
+                FillFromBottom();
+                SelectRowAt(static_cast<int>(rows_.size()), true);
+                return true;
+            }
+            Fill(std::move(more), sel);
+            SelectRowAt(sel, true);
+            return true;
+        case kPgUpKey:
+            if (count == 0) return true;
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, n, more))) return true;
+            if (more.size() < n) {
+                FillFromTop();
+                SelectRowAt(more.empty() ? 1 : std::min<int>(sel, static_cast<int>(rows_.size())), true);
+                return true;
+            }
+            std::reverse(more.begin(), more.end());
+            Fill(std::move(more), sel);
+            SelectRowAt(sel, true);
+            return true;
+        case kHomeKey:
+            FillFromTop();
+            SelectRowAt(rows_.empty() ? 0 : 1, true);
+            return true;
+        case kEndKey:
+            FillFromBottom();
+            SelectRowAt(static_cast<int>(rows_.size()), true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void KtxSql1::Locate() {
+    if (locator_ == nullptr || sort_field_ == 0 || !Prepare()) return;
+    const KtxQuery::Column& c =
+        query_.columns()[static_cast<std::size_t>(select_columns_[static_cast<std::size_t>(sort_field_ - 1)])];
+    std::optional<db::SqlValue> value = locator_->SearchValue(*c.decl);
+    if (!value) {
+        if (locator_->Text().empty()) FillFromTop();
+        return;
+    }
+    if (descending_ && std::holds_alternative<std::string>(*value)) {
+        std::get<std::string>(*value) += kAfterEveryText;
+    }
+    // The first row at or after the value in the current order; past the last row, the last.
+    SetRows(PageRows());
+    FetchPage(KtxRow{*value}, true, 1);
+}
+
+bool KtxSql1::ApplySort(int select_index, bool descending) {
+    if (select_index < 1 || select_index > static_cast<int>(select_fields_.size())) return false;
+    sort_field_ = select_index;
+    descending_ = descending;
+    dirty_ = true;
+    return FillFromTop();
+}
+
+void KtxSql1::ForceHeaderClick(std::string_view field) {
+    for (std::size_t i = 0; i < select_fields_.size(); ++i) {
+        if (!SameName(select_fields_[i].field, field)) continue;
+        const int index = static_cast<int>(i + 1);
+        ApplySort(index, index == sort_field_ ? !descending_ : false);
+        return;
+    }
+}
+
+void KtxSql1::ForceHeaderClick(int column) {
+    for (const QueueField& q : queue_fields_) {
+        if (!q.hidden && q.column == column) {
+            ForceHeaderClick(q.field);
+            return;
+        }
+    }
+}
+
+// --- Buttons ------------------------------------------------------------------------------
+
+int KtxSql1::CallUpdate(int request) {
+    if (request != DeleteRecord || File == nullptr) return RequestCancelled;
+    if (Message(kConfirmDelete, "Confirm Delete", Icon::Question, kButtonYes | kButtonNo, kButtonNo) != kButtonYes) {
+        return RequestCancelled;
+    }
+    return File->RemoveRow() == 0 ? RequestCompleted : RequestCancelled;
+}
+
+int KtxSql1::Insert() { return RunUpdate(InsertRecord); }
+int KtxSql1::Change() { return RunUpdate(ChangeRecord); }
+int KtxSql1::Delete() { return RunUpdate(DeleteRecord); }
+
+int KtxSql1::RunUpdate(int request) {
+    // 1. A change or delete works on the highlighted row, read again whole from its table
+    //    (a row someone removed meanwhile is not offered to the form: the list refreshes).
+    if (request != InsertRecord) {
+        const int sel = SelectedRow();
+        if (sel < 1 || sel > static_cast<int>(rows_.size())) return 0;
+        LoadRow(rows_[static_cast<std::size_t>(sel - 1)]);
+        FetchQueue(sel);
+        if (File != nullptr && primary_ != nullptr) {
+            const KeyDecl* pk = primary_->PrimaryKey();
+            if (pk != nullptr) {
+                const Key key{primary_ref_.decl_fn, static_cast<int>(pk - primary_->keys.data())};
+                if (File->GetByKey(key) != 0) {
+                    ResetQueue();
+                    return 0;
+                }
+            }
+        }
+    }
+    // 2. The form.
+    queue_reset_ = false;
+    const int response = CallUpdate(request);
+    // 3. The list again: a new row is highlighted, a changed one stays highlighted, a
+    //    deleted one leaves its place to the next. A form that refetched the list itself
+    //    (SetRows and ResetQueue) has placed the highlight already.
+    if (response != RequestCompleted) {
+        Update();
+        return 0;
+    }
+    if (queue_reset_ && request == ChangeRecord) {
+        Update();
+        return 0;
+    }
+    const std::optional<KtxRow> key = PrimaryKeyInBuffer();
+    if (request == DeleteRecord) {
+        ResetQueue();
+        return 0;
+    }
+    const int sel = SelectedRow();
+    ResetQueue();
+    if (key) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (PrimaryKeyOf(rows_[i]) == *key) {
+                SelectRowAt(static_cast<int>(i + 1), false);
+                return 0;
+            }
+        }
+        if (PositionOnPrimaryKey(*key, PageRows())) return 0;
+    }
+    SelectRowAt(std::min(std::max(sel, 1), static_cast<int>(rows_.size())), false);
+    return 0;
+}
+
+bool KtxSql1::Closing(int response) {
+    if (Owner == nullptr) return false;
+    Owner->SetResponse(response != 0 ? response : RequestCancelled);
+    return true;
+}
+
+int KtxSql1::TakeAccepted(int field, int event) {
+    fresh_ = false;
+    if (event != kEventAccepted || field == 0) return 0;
+    Window* w = ListWindow();
+    auto enabled = [&](int control) { return w == nullptr || (!w->Disabled(control)); };
+    if (update_bound_) {
+        if (field == InsertControl()) {
+            Insert();
+            return kLevelNotify;
+        }
+        if (field == ChangeControl()) {
+            Change();
+            return kLevelNotify;
+        }
+        if (field == DeleteControl()) {
+            Delete();
+            return kLevelNotify;
+        }
+    }
+    if (select_bound_ && field == SelectControl()) {
+        if (SelectMode() && SelectedRow() >= 1) {
+            Update();
+            Closing(select_result_);
+        }
+        return kLevelNotify;
+    }
+    if (close_bound_ && field == CloseControl()) {
+        Closing(close_result_);
+        return kLevelNotify;
+    }
+    if (locator_ != nullptr && w != nullptr) {
+        if (field == locator_->EntryControl(w)) {
+            Locate();
+            return kLevelNotify;
+        }
+        if (field == locator_->ClearControl(w)) {
+            locator_->Clear();
+            w->Display(locator_->EntryControl(w));
+            FillFromTop();
+            return kLevelNotify;
+        }
+    }
+    // A double-click the list did not alert arrives as its Accepted event.
+    if (field == ListControl() && Owner != nullptr && Owner->KeyCode() == kMouseLeft2) {
+        if (SelectMode() && select_bound_) {
+            if (SelectedRow() >= 1) {
+                Update();
+                Closing(select_result_);
+            }
+        } else if (update_bound_ && change_key_ == kMouseLeft2 && enabled(ChangeControl())) {
+            Change();
+        }
+        return kLevelNotify;
+    }
+    return 0;
+}
+
+int KtxSql1::TakeFieldEvent(int field, int event) {
+    fresh_ = false;
+    if (field == 0 || field != ListControl()) return 0;
+    if (event == kEventNewSelection) {
+        Update();
+        return 0;  // the window's own handling of the new row goes on
+    }
+    if (event != kEventAlertKey || Owner == nullptr) return 0;
+    Window* w = ListWindow();
+    const int key = Owner->KeyCode();
+    // A button the window disabled (a missing right) takes its key with it.
+    auto usable = [&](int control) { return control == 0 || w == nullptr || !w->Disabled(control); };
+    if (select_bound_ && SelectMode() && key == select_key_) {
+        if (SelectedRow() >= 1) {
+            Update();
+            Closing(select_result_);
+        }
+        return kLevelNotify;
+    }
+    if (update_bound_) {
+        if (key == insert_key_ && usable(InsertControl())) {
+            Insert();
+            return kLevelNotify;
+        }
+        if (key == change_key_ && usable(ChangeControl())) {
+            Change();
+            return kLevelNotify;
+        }
+        if (key == delete_key_ && usable(DeleteControl())) {
+            Delete();
+            return kLevelNotify;
+        }
+        if (key == insert_key_ || key == change_key_ || key == delete_key_) return kLevelNotify;
+    }
+    if (close_bound_ && key == close_key_) {
+        Closing(close_result_);
+        return kLevelNotify;
+    }
+    return Navigate(key) ? kLevelNotify : 0;
+}
+
+}  // namespace cb::bruma

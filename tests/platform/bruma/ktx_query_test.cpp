@@ -1,0 +1,137 @@
+// Keyset pages of the list's query against the plain ORDER BY: paging forward and back from
+// any row, in both directions, over columns with equal values and with no value (NULL), must
+// give every row once and in order, whatever the page size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bruma/ktx_query.h"
+#include "platform/bruma/table.h"
+#include "support/fixtures/temp_database.h"
+
+#define CB_COLUMNS_KTXQROW(COLUMN, KEY) \
+    COLUMN(RowID, Long, 0)              \
+    COLUMN(Site, CString, 4)            \
+    COLUMN(Day, Date, 0)                \
+    COLUMN(Label, CString, 10)          \
+    KEY(KEY1, Primary, RowID)           \
+    KEY(SITEDAY, Dup, Site, Day)        \
+    KEY(DAY_, Dup, Day)
+CB_DECLARE_TABLE(KTXQROW, KTQ, CB_COLUMNS_KTXQROW)
+
+namespace cb::bruma {
+namespace {
+
+std::vector<std::int64_t> Ids(const std::vector<KtxRow>& rows) {
+    std::vector<std::int64_t> out;
+    for (const KtxRow& r : rows) out.push_back(std::get<std::int64_t>(r.at(0)));
+    return out;
+}
+
+class KtxQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db::Connection& c = db_.db();
+        db::TransactionGuard guard(c);
+        // Days repeat and every fifth row has none; sites repeat in long runs.
+        for (int i = 1; i <= 41; ++i) {
+            std::vector<db::SqlValue> v{std::int64_t{i}, std::string(i <= 25 ? "S1" : "S2"),
+                                        i % 5 == 0 ? db::SqlValue{} : db::SqlValue{"2017-03-0" + std::to_string(i % 4 + 1)},
+                                        "L" + std::to_string(i % 3)};
+            ASSERT_TRUE(c.Exec("INSERT INTO KTXQROW VALUES (?, ?, ?, ?)", v).ok());
+        }
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    std::vector<std::int64_t> Plain(const std::string& order) {
+        db::Rows rows;
+        EXPECT_TRUE(db_.db().Query("SELECT RowID FROM KTXQROW ORDER BY " + order, {}, rows).ok());
+        std::vector<std::int64_t> out;
+        for (const auto& r : rows.rows) out.push_back(std::get<std::int64_t>(r[0]));
+        return out;
+    }
+    cb::testing::TempDatabase db_;
+};
+
+TEST_F(KtxQueryTest, PagesByKeyMatchThePlainOrderInEveryDirectionAndPageSize) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> fields;
+        int bound;
+        bool descending;
+        const char* plain_order;
+    } cases[] = {
+        {"day (no value first)", {"KTQ:Day"}, 1, false, "Day, RowID"},
+        {"day reversed (no value last)", {"KTQ:Day"}, 1, true, "Day DESC, RowID DESC"},
+        {"site and day, one index", {"KTQ:Site", "KTQ:Day"}, 2, false, "Site, Day, RowID"},
+        {"site and day reversed", {"KTQ:Site", "KTQ:Day"}, 2, true, "Site DESC, Day DESC, RowID DESC"},
+        {"label without a key", {"KTQ:Label"}, 1, false, "Label, RowID"},
+    };
+    for (const Case& c : cases) {
+        KtxQuery q;
+        q.SetPrimary(KTXQROW.decl(), "KTQ");
+        std::vector<int> sort;
+        for (const char* f : c.fields) sort.push_back(q.AddField(f));
+        q.SetOrder(sort, c.bound, c.descending);
+        const std::vector<std::int64_t> expected = Plain(c.plain_order);
+        for (std::size_t page : {1u, 3u, 7u, 50u}) {
+            SCOPED_TRACE(std::string(c.name) + ", page " + std::to_string(page));
+            // Forward from the start, each page after the last row of the one before.
+            std::vector<KtxRow> all, rows;
+            ASSERT_TRUE(q.Fetch(std::nullopt, false, false, page, rows).ok());
+            while (!rows.empty()) {
+                all.insert(all.end(), rows.begin(), rows.end());
+                ASSERT_TRUE(q.Fetch(q.OrderKey(all.back()), false, false, page, rows).ok());
+            }
+            EXPECT_EQ(Ids(all), expected);
+            // Backward from the end.
+            std::vector<KtxRow> back;
+            ASSERT_TRUE(q.Fetch(std::nullopt, false, true, page, rows).ok());
+            while (!rows.empty()) {
+                back.insert(back.end(), rows.begin(), rows.end());
+                ASSERT_TRUE(q.Fetch(q.OrderKey(back.back()), false, true, page, rows).ok());
+            }
+            EXPECT_EQ(Ids(back), std::vector<std::int64_t>(expected.rbegin(), expected.rend()));
+            // From a row in the middle, inclusive: that row and the ones after it.
+            const KtxRow middle = all.at(all.size() / 2);
+            ASSERT_TRUE(q.Fetch(q.OrderKey(middle), true, false, page, rows).ok());
+            EXPECT_EQ(Ids(rows), std::vector<std::int64_t>(
+                                     expected.begin() + static_cast<std::ptrdiff_t>(all.size() / 2),
+                                     expected.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(all.size(), all.size() / 2 + page))));
+        }
+    }
+}
+
+TEST_F(KtxQueryTest, APageAfterARowIsOneIndexRangeScan) {
+    struct Case {
+        std::vector<const char*> fields;
+        int bound;
+        bool descending;
+        const char* index;
+    } cases[] = {
+        {{"KTQ:Site", "KTQ:Day"}, 2, false, "KTXQROW_SITEDAY"},
+        {{"KTQ:Site", "KTQ:Day"}, 2, true, "KTXQROW_SITEDAY"},
+        {{"KTQ:Day"}, 1, false, "KTXQROW_DAY_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index + std::string(c.descending ? " reversed" : ""));
+        KtxQuery q;
+        q.SetPrimary(KTXQROW.decl(), "KTQ");
+        std::vector<int> sort;
+        for (const char* f : c.fields) sort.push_back(q.AddField(f));
+        q.SetOrder(sort, c.bound, c.descending);
+        std::vector<KtxRow> first, next;
+        // Ten rows: past the rows without a day, which come first.
+        ASSERT_TRUE(q.Fetch(std::nullopt, false, false, 10, first).ok());
+        ASSERT_TRUE(q.Fetch(q.OrderKey(first.back()), false, false, 5, next).ok());
+        db::Rows plan;
+        ASSERT_TRUE(db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+        std::string text;
+        for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+        EXPECT_NE(text.find(std::string("INDEX ") + c.index + " ("), std::string::npos) << text;  // a range
+    }
+}
+
+}  // namespace
+}  // namespace cb::bruma

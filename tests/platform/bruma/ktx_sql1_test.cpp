@@ -1,0 +1,614 @@
+// The SQL list kit driven as a user drives a list window: through the headless display, on
+// a window built the way the module's list templates build theirs, over tables of its own.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bruma/ktx_sql1.h"
+#include "platform/bruma/window_manager.h"
+#include "platform/db/connection.h"
+#include "platform/runtime/keycodes.h"
+#include "support/fixtures/temp_database.h"
+#include "support/harness/harness.h"
+
+#define CB_COLUMNS_KTXGROUP(COLUMN, KEY) \
+    COLUMN(GrpID, Short, 0)              \
+    COLUMN(Description, CString, 30)     \
+    COLUMN(Blocked, Short, 0)            \
+    KEY(KEY1, Primary, GrpID)
+CB_DECLARE_TABLE(KTXGROUP, KTG, CB_COLUMNS_KTXGROUP)
+
+#define CB_COLUMNS_KTXITEM(COLUMN, KEY) \
+    COLUMN(ItemID, Text, 10)            \
+    COLUMN(Name, CString, 40)           \
+    COLUMN(Grp, Short, 0)               \
+    COLUMN(Flag, Short, 0)              \
+    COLUMN(RegDate, Date, 0)            \
+    COLUMN(Note, CString, 20)           \
+    KEY(KEY1, Primary, ItemID)          \
+    KEY(NAME_, Dup, Name)               \
+    KEY(GRP_, Dup, Grp)
+CB_DECLARE_TABLE(KTXITEM, KTI, CB_COLUMNS_KTXITEM)
+
+namespace cb::bruma {
+namespace {
+
+using test::Harness;
+using test::WindowView;
+
+std::string Id(int i) {
+    std::string s = std::to_string(i);
+    return "I" + std::string(4 - s.size(), '0') + s;
+}
+
+// Rows I0001..I00nn; group i % 3 + 1 (so many rows share a group), names in reverse order of
+// the IDs, every seventh row flagged.
+void AddItems(db::Connection& db, int count) {
+    db::TransactionGuard guard(db);
+    for (int g = 1; g <= 3; ++g) {
+        ASSERT_TRUE(db.Exec("INSERT INTO KTXGROUP VALUES (?, ?, 0)",
+                            std::vector<db::SqlValue>{std::int64_t{g}, "Group " + std::to_string(g)})
+                        .ok());
+    }
+    for (int i = 1; i <= count; ++i) {
+        std::vector<db::SqlValue> v{Id(i), "Name " + Id(count + 1 - i), std::int64_t{i % 3 + 1},
+                                    std::int64_t{i % 7 == 0 ? 1 : 0}, std::string("2017-03-01"), std::string()};
+        ASSERT_TRUE(db.Exec("INSERT INTO KTXITEM VALUES (?, ?, ?, ?, ?, ?)", v).ok());
+    }
+    ASSERT_TRUE(guard.Commit().ok());
+}
+
+std::vector<std::string> Column(const WindowView& w, std::size_t column) {
+    std::vector<std::string> out;
+    for (const auto& row : w.Rows("?LIST")) out.push_back(row.at(column));
+    return out;
+}
+
+std::string HighlightedId(const WindowView& w) {
+    const int sel = w.Selected("?LIST");
+    if (sel < 1) return "";
+    return w.Rows("?LIST").at(static_cast<std::size_t>(sel - 1)).at(0);
+}
+
+// What a test changes of the list window: its filters, page size and list slots.
+struct ListOptions {
+    std::string global_filter;
+    std::string where_clause;
+    int page_rows = 5;
+    std::function<int(KtxSql1&, int)> call_update;  // the member's update form
+    std::function<void(ListRow&)> update_queue;
+};
+
+class ItemListSql : public KtxSql1 {
+public:
+    explicit ItemListSql(const ListOptions& o) : options_(o) {}
+    int CallUpdate(int request) override {
+        if (!options_.call_update) return KtxSql1::CallUpdate(request);
+        GlobalRequest = request;
+        GlobalResponse = options_.call_update(*this, request);
+        return GlobalResponse;
+    }
+    void UpdateQueue(ListRow& row) override {
+        if (options_.update_queue) options_.update_queue(row);
+        KtxSql1::UpdateQueue(row);
+    }
+
+private:
+    const ListOptions& options_;
+};
+
+// A list window as the module's list templates write one, over KTXITEM joined to KTXGROUP.
+class ItemList : public WindowManager {
+public:
+    explicit ItemList(const ListOptions& o) : WindowManager("KTX_ItemList"), list(o), options_(o) {}
+
+    int Init() override {
+        Request = GlobalRequest;
+        if (const int rv = WindowManager::Init(); rv != 0) return rv;
+        GlobalRequest = 0;
+        GlobalResponse = 0;
+        WindowBindings b;
+        b.Bind("LOC:Locator", locator_, 200).Bind("LOC:SortChoice", sort_choice_, 40);
+        b.List("?LIST", queue_).List("?SORTLIST", sort_captions_);
+        if (const int rv = Open("test/ktx_list", "P1$BROWSEWINDOW", b); rv != 0) return rv;
+        Relate::KTXITEM.OpenTable();
+        Relate::KTXGROUP.OpenTable();
+        list.ProcedureName = procedure();
+        list.Owner = this;
+        list.Init(procedure(), "SQL1");
+        list.SetActiveInvisible(1);
+        list.Preset = 255;
+        list.SetView(KTXITEM, "KTI");
+        list.File = &Access::KTXITEM;
+        list.SetQueue(queue_);
+        list.SetList("?LIST");
+        list.SetAlert(1);
+        list.ResetRows();
+        list.SetFillForward();
+        list.AddSelectField(1, "KTI:ItemID", KTXITEM, Access::KTXITEM, &KTI.KEY1, "KTI:KEY1", "KTI");
+        list.AddSelectField(2, "KTI:Name", KTXITEM, Access::KTXITEM, &KTI.NAME_, "KTI:NAME_", "KTI");
+        list.AddSelectField(3, "KTI:Grp", KTXITEM, Access::KTXITEM, &KTI.GRP_, "KTI:GRP_", "KTI");
+        list.AddSelectField(4, "KTG:Description", KTXGROUP, Access::KTXGROUP, nullptr, "", "KTG");
+        list.AddSelectField(5, "KTI:RegDate", KTXITEM, Access::KTXITEM, nullptr, "", "KTI");
+        list.AddSelectField(6, "KTI:Flag", KTXITEM, Access::KTXITEM, nullptr, "", "KTI");
+        list.AddQueueField(1, "KTI:ItemID");
+        list.AddQueueField(2, "KTI:Name");
+        list.AddQueueField(3, "KTI:Grp");
+        list.AddQueueField(4, "KTG:Description");
+        list.AddQueueField(5, "KTI:RegDate");
+        list.AddQueueField(0, "KTI:Flag", 1);
+        list.AddRelation("KTG", KTG.KEY1, "KTI:Grp");
+        list.SetFilterScope(options_.global_filter.empty() ? 1 : 2);
+        if (!options_.global_filter.empty()) list.SetGlobalFilter(options_.global_filter);
+        list.SetColumnMessage(0);
+        list.AllowSwapping(1);
+        list.SaveBrowseFormat(0);
+        list.SetJoinType(3);
+        if (!options_.where_clause.empty()) list.SetWhereClause(options_.where_clause);
+        list.SetOrder(7);
+        list.SetPageRows(options_.page_rows);
+        FirstField = window()->Number("?LIST");
+        list.InitUpdate("?INSERT", kInsertKey, "?CHANGE", Request == SelectRecord ? kEnterKey : kMouseLeft2,
+                        "?DELETE", kDeleteKey);
+        list.InitSelect("?SELECT", kMouseLeft2, Request, RequestCompleted, GlobalRequest);
+        list.InitClose("?EXIT", kEscKey, 0, GlobalRequest);
+        SetAlerts();
+        list.InitLocator(locator_, "?LOCATOR", "?BUTTONLOCATORCLEAR", "?SEARCHPROMPT", 6, "@D10-", 0, locator_manager_);
+        list.ApplyOrder(1);
+        list.SelectBrowse(1);
+        return 0;
+    }
+    int Kill() override {
+        if (const int rv = WindowManager::Kill(); rv != 0) return rv;
+        Relate::KTXGROUP.CloseTable();
+        Relate::KTXITEM.CloseTable();
+        return 0;
+    }
+    int TakeWindowEvent() override {
+        const int rv = WindowManager::TakeWindowEvent();
+        if (Event() == kEventOpenWindow) {
+            for (const char* caption : {"Item ID", "Name", "Group"}) {
+                ListRow row;
+                row.cells.push_back(ListCell{caption});
+                sort_captions_.push_back(row);
+            }
+            window()->Display("?SORTLIST");
+        }
+        return rv;
+    }
+    int TakeFieldEvent() override {
+        if (Field() == window()->Number("?LIST")) {
+            const int rv = list.TakeFieldEvent(Field(), Event());
+            list.SetSortColor();
+            if (rv != 0) return rv;
+        }
+        return WindowManager::TakeFieldEvent();
+    }
+    int TakeAccepted() override {
+        if (!AcceptAll()) {
+            if (const int rv = list.TakeAccepted(Field(), Event()); rv != 0) return rv;
+        }
+        const int rv = WindowManager::TakeAccepted();
+        if (Field() == window()->Number("?SORTBUTTON")) {
+            Update();
+            static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp"};
+            const int choice = window()->Selected("?SORTLIST");
+            if (choice >= 1 && choice <= 3) list.ForceHeaderClick(kSortFields[choice - 1]);
+            Update();
+            Reset(1);
+        }
+        return rv;
+    }
+    void Reset(int force) override {
+        ForcedReset += force;
+        if (AcceptAll()) return;
+        list.Reset(force);
+        WindowManager::Reset(force);
+    }
+    void Update() override {
+        list.Update();
+        WindowManager::Update();
+    }
+
+    ItemListSql list;
+
+private:
+    const ListOptions& options_;
+    ListQueue queue_;
+    ListQueue sort_captions_;
+    std::string locator_;
+    std::string sort_choice_;
+    KtxLocManager locator_manager_;
+};
+
+void RunItemList(const ListOptions& o) {
+    ItemList w(o);
+    GlobalResponse = w.Run();
+}
+
+class KtxSql1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalRequest = 0;
+        GlobalResponse = 0;
+        KTI.Clear();
+        KTG.Clear();
+    }
+    cb::testing::TempDatabase db_;
+    Harness h_;
+    ListOptions options_;
+};
+
+// Every ID the list shows while the user pages through it to the end, and back.
+struct Walk {
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+};
+
+TEST_F(KtxSql1Test, OpensOnTheFirstPageInTheFirstOrderAndShowsTheJoinedColumns) {
+    AddItems(db_.db(), 12);
+    h_.On("KTX_ItemList")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0002", "I0003", "I0004", "I0005"}));
+            EXPECT_EQ(w.Rows("?LIST").at(0).at(1), "Name I0012");
+            EXPECT_EQ(w.Rows("?LIST").at(0).at(3), "Group 2");  // joined by KTI:Grp
+            EXPECT_EQ(w.Rows("?LIST").at(0).at(4), "2017-03-01");
+            EXPECT_EQ(w.Selected("?LIST"), 1);
+            EXPECT_TRUE(w.Hidden("?SELECT"));  // not opened to select
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
+TEST_F(KtxSql1Test, SortChoiceOrdersByItsColumnAndASecondPressReverses) {
+    AddItems(db_.db(), 12);
+    h_.On("KTX_ItemList")
+        .ChooseRow("?SORTLIST", 2)
+        .Press("?SORTBUTTON")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 1), (std::vector<std::string>{"Name I0001", "Name I0002", "Name I0003",
+                                                              "Name I0004", "Name I0005"}));
+            EXPECT_EQ(HighlightedId(w), "I0012");
+        })
+        .Press("?SORTBUTTON")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 1), (std::vector<std::string>{"Name I0012", "Name I0011", "Name I0010",
+                                                              "Name I0009", "Name I0008"}));
+        })
+        .ChooseRow("?SORTLIST", 1)
+        .Press("?SORTBUTTON")
+        .Check([](const WindowView& w) { EXPECT_EQ(Column(w, 0).front(), "I0001"); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, SortButtonWithoutAChoiceKeepsTheOrder) {
+    AddItems(db_.db(), 8);
+    h_.On("KTX_ItemList")
+        .Press("?SORTBUTTON")
+        .Check([](const WindowView& w) { EXPECT_EQ(Column(w, 0).front(), "I0001"); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+// Paging by key over a column where many rows share one value: forward to the end and back
+// to the start must show every row exactly once, in the order the database gives.
+TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
+    constexpr int kRows = 23;
+    AddItems(db_.db(), kRows);
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "ascending");
+        std::vector<std::string> expected;
+        db::Rows rows;
+        ASSERT_TRUE(db_.db()
+                        .Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY Grp") + (reversed ? " DESC" : "") +
+                                   ", ItemID" + (reversed ? " DESC" : ""),
+                               {}, rows)
+                        .ok());
+        for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
+
+        Walk walk;
+        auto note = [&](std::vector<std::string>& into) {
+            return [&into](const WindowView& w) {
+                for (const auto& id : Column(w, 0))
+                    if (into.empty() || std::find(into.begin(), into.end(), id) == into.end()) into.push_back(id);
+            };
+        };
+        auto script = h_.On("KTX_ItemList");
+        script.ChooseRow("?SORTLIST", 3).Press("?SORTBUTTON");
+        if (reversed) script.Press("?SORTBUTTON");
+        script.Check(note(walk.forward));
+        for (int i = 0; i < 5; ++i) script.Key("?LIST", kPgDnKey).Check(note(walk.forward));
+        script.Check([](const WindowView& w) { EXPECT_EQ(w.Selected("?LIST"), 5); });  // the last row
+        std::vector<std::string>* back = &walk.backward;
+        auto note_back = [back](const WindowView& w) {
+            auto ids = Column(w, 0);
+            for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+                if (std::find(back->begin(), back->end(), *it) == back->end()) back->push_back(*it);
+        };
+        script.Check(note_back);
+        for (int i = 0; i < 5; ++i) script.Key("?LIST", kPgUpKey).Check(note_back);
+        // Down past the bottom of a page scrolls by one row.
+        script.Key("?LIST", kDownKey).Key("?LIST", kDownKey).Key("?LIST", kDownKey).Key("?LIST", kDownKey)
+            .Key("?LIST", kDownKey)
+            .Check([&expected](const WindowView& w) {
+                EXPECT_EQ(Column(w, 0),
+                          (std::vector<std::string>(expected.begin() + 1, expected.begin() + 6)));
+                EXPECT_EQ(w.Selected("?LIST"), 5);
+            })
+            .Key("?LIST", kEndKey)
+            .Check([&expected](const WindowView& w) { EXPECT_EQ(HighlightedId(w), expected.back()); })
+            .Key("?LIST", kHomeKey)
+            .Check([&expected](const WindowView& w) { EXPECT_EQ(HighlightedId(w), expected.front()); })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+        EXPECT_EQ(walk.forward, expected);
+        std::vector<std::string> reverse_expected(expected.rbegin(), expected.rend());
+        EXPECT_EQ(walk.backward, reverse_expected);
+    }
+}
+
+TEST_F(KtxSql1Test, SearchEntryPositionsInTheCurrentOrder) {
+    AddItems(db_.db(), 30);
+    struct Case {
+        const char* text;
+        bool by_name_reversed;
+        const char* highlighted;
+    } cases[] = {
+        {"I0012", false, "I0012"},   // the row itself
+        {"i001", false, "I0010"},    // a prefix, in any case
+        {"I00125", false, "I0013"},  // missing: the next row
+        {"Z", false, "I0030"},       // past the end: the last row
+        {"", false, "I0001"},        // empty: the first row
+        {"Name I0005", true, "I0026"},  // reversed by name: the row with that name
+        {"Name I002", true, "I0002"},   // a prefix reversed: the highest name beginning so
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto script = h_.On("KTX_ItemList");
+        if (c.by_name_reversed) script.ChooseRow("?SORTLIST", 2).Press("?SORTBUTTON").Press("?SORTBUTTON");
+        script.Set("?LOCATOR", c.text)
+            .Check([&c](const WindowView& w) { EXPECT_EQ(HighlightedId(w), c.highlighted); })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    }
+}
+
+TEST_F(KtxSql1Test, ClearingTheSearchEntryGoesBackToTheFirstRow) {
+    AddItems(db_.db(), 30);
+    h_.On("KTX_ItemList")
+        .Set("?LOCATOR", "I0020")
+        .Press("?BUTTONLOCATORCLEAR")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?LOCATOR"), "");
+            EXPECT_EQ(HighlightedId(w), "I0001");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+// The module's own CALLUPDATE after a completed change: note the position and the count,
+// SetRows, ResetQueue, select the position again.
+int TemplateChange(KtxSql1& list, ItemList*& window, const std::string& new_name) {
+    KTI.Name = new_name;
+    if (Access::KTXITEM.PutRow() != 0) return RequestCancelled;
+    const int position = window->window()->Selected("?LIST");
+    list.SetRows(window->window()->RowCount("?LIST"));
+    list.ResetQueue();
+    window->window()->SetSelected("?LIST", position);
+    return RequestCompleted;
+}
+
+TEST_F(KtxSql1Test, ChangingTheLastRowOfALongListKeepsItHighlighted) {
+    AddItems(db_.db(), 200);
+    ItemList* window = nullptr;
+    int calls = 0;
+    options_.call_update = [&](KtxSql1& list, int request) {
+        ++calls;
+        EXPECT_EQ(request, ChangeRecord);
+        EXPECT_EQ(KTI.ItemID, "I0200");  // the highlighted row, read again whole
+        return TemplateChange(list, window, "Changed");
+    };
+    h_.On("KTX_ItemList")
+        .Key("?LIST", kEndKey)
+        .Check([](const WindowView& w) { EXPECT_EQ(HighlightedId(w), "I0200"); })
+        .Press("?CHANGE")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(HighlightedId(w), "I0200");
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(1), "Changed");
+            EXPECT_EQ(w.Rows("?LIST").size(), 5u);
+        })
+        .DoubleClick("?LIST", 5)  // a double-click changes too, outside select mode
+        .Check([](const WindowView& w) { EXPECT_EQ(HighlightedId(w), "I0200"); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] {
+        ItemList w(options_);
+        window = &w;
+        GlobalResponse = w.Run();
+    }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(KTI.Name, "Changed");
+}
+
+TEST_F(KtxSql1Test, AChangedSortValueKeepsTheRowHighlightedWhereItMoved) {
+    AddItems(db_.db(), 40);
+    options_.call_update = [&](KtxSql1&, int) {
+        KTI.Name = "AAA first";  // moves the row to the top of the name order
+        return Access::KTXITEM.PutRow() == 0 ? RequestCompleted : RequestCancelled;
+    };
+    h_.On("KTX_ItemList")
+        .ChooseRow("?SORTLIST", 2)
+        .Press("?SORTBUTTON")
+        .Key("?LIST", kPgDnKey)
+        .Key("?LIST", kPgDnKey)
+        .Check([](const WindowView& w) { EXPECT_EQ(HighlightedId(w), "I0030"); })
+        .Press("?CHANGE")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(HighlightedId(w), "I0030");
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(1), "AAA first");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, InsertHighlightsTheNewRow) {
+    AddItems(db_.db(), 30);
+    options_.call_update = [&](KtxSql1&, int request) {
+        EXPECT_EQ(request, InsertRecord);
+        KTI.Clear();
+        KTI.ItemID = "I0015A";
+        KTI.Name = "New one";
+        KTI.Grp = 1;
+        return Access::KTXITEM.AddRow() == 0 ? RequestCompleted : RequestCancelled;
+    };
+    h_.On("KTX_ItemList")
+        .Key("?LIST", kInsertKey)
+        .Check([](const WindowView& w) { EXPECT_EQ(HighlightedId(w), "I0015A"); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, DeleteIsConfirmedBeforeItIsCarriedOut) {
+    AddItems(db_.db(), 12);
+    h_.On("KTX_ItemList")
+        .ChooseRow("?LIST", 3)
+        .Press("?DELETE")
+        .Answer(kButtonNo)
+        .Check([](const WindowView& w) { EXPECT_EQ(HighlightedId(w), "I0003"); })
+        .Key("?LIST", kDeleteKey)
+        .Answer(kButtonYes)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0002", "I0004", "I0005", "I0006"}));
+            EXPECT_EQ(HighlightedId(w), "I0004");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    db::Rows rows;
+    ASSERT_TRUE(db_.db().Query("SELECT count(*) FROM KTXITEM WHERE ItemID = 'I0003'", {}, rows).ok());
+    EXPECT_EQ(std::get<std::int64_t>(rows.rows.at(0).at(0)), 0);
+    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"Are you sure you want to delete this record?",
+                                                           "Are you sure you want to delete this record?"}));
+}
+
+TEST_F(KtxSql1Test, ADisabledDeleteButtonTakesTheDeleteKeyWithIt) {
+    AddItems(db_.db(), 5);
+    ItemList* window = nullptr;
+    h_.On("KTX_ItemList")
+        .Check([&window](const WindowView&) { window->window()->Disable("?DELETE"); })
+        .Key("?LIST", kDeleteKey)  // no box: nothing happens
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] {
+        ItemList w(options_);
+        window = &w;
+        GlobalResponse = w.Run();
+    }));
+    EXPECT_TRUE(h_.MessageTexts().empty());
+}
+
+TEST_F(KtxSql1Test, SelectModeOpensOnTheCallersRowAndReturnsTheChosenRow) {
+    AddItems(db_.db(), 60);
+    struct Case {
+        const char* name;
+        std::function<void(test::Script&)> act;
+        int response;
+        const char* id;  // the buffer afterwards
+    } cases[] = {
+        {"double-click", [](test::Script& s) { s.DoubleClick("?LIST", 2); }, RequestCompleted, "I0042"},
+        {"select button", [](test::Script& s) { s.ChooseRow("?LIST", 3).Press("?SELECT"); }, RequestCompleted, "I0043"},
+        {"esc", [](test::Script& s) { s.Key("?LIST", kEscKey); }, RequestCancelled, nullptr},
+        {"exit", [](test::Script& s) { s.Press("?EXIT"); }, RequestCancelled, nullptr},
+        {"close box", [](test::Script& s) { s.Close(); }, RequestCancelled, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTI.Clear();
+        KTI.ItemID = "I0041";  // the caller's value
+        GlobalRequest = SelectRecord;
+        auto script = h_.On("KTX_ItemList");
+        script.Check([](const WindowView& w) {
+            EXPECT_EQ(HighlightedId(w), "I0041");
+            EXPECT_FALSE(w.Hidden("?SELECT"));
+            EXPECT_EQ(GlobalRequest, 0);
+        });
+        c.act(script);
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+        EXPECT_EQ(GlobalResponse, c.response);
+        if (c.id != nullptr) {
+            EXPECT_EQ(KTI.ItemID, c.id);
+            const int n = std::stoi(std::string(c.id).substr(1));
+            EXPECT_EQ(KTI.Name, "Name " + Id(61 - n));
+            EXPECT_EQ(KTI.Flag, n % 7 == 0 ? 1 : 0);  // a hidden field of the row
+            EXPECT_EQ(KTG.Description, "Group " + std::to_string(n % 3 + 1));  // the joined row too
+        }
+    }
+}
+
+TEST_F(KtxSql1Test, SelectModeEnterOpensTheFormInsteadOfChoosing) {
+    AddItems(db_.db(), 5);
+    int requests = 0;
+    options_.call_update = [&](KtxSql1&, int request) {
+        requests = request;
+        return RequestCancelled;
+    };
+    GlobalRequest = SelectRecord;
+    h_.On("KTX_ItemList").Key("?LIST", kEnterKey).Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    EXPECT_EQ(requests, ChangeRecord);
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
+TEST_F(KtxSql1Test, FiltersOnPrefixAliasesWithQuotedNamesAndCorrelatedSubqueries) {
+    AddItems(db_.db(), 30);
+    ASSERT_TRUE(db_.db().Exec("UPDATE KTXGROUP SET Blocked = 1 WHERE GrpID = 3").ok());
+    // Flagged rows out, blocked groups out (quoted names in another case than declared), and
+    // only items of a group that has a row with a higher ID in the same group.
+    options_.global_filter =
+        "KTI.\"FLAG\"=0 and KTG.\"blocked\"=0 and exists (select 1 from DBA.KTXITEM x where x.\"Grp\" = "
+        "KTI.\"Grp\" and x.ItemID > KTI.\"ItemID\")";
+    options_.where_clause = "isnull(KTI.\"Note\", '') = ''";
+    options_.page_rows = 30;
+    h_.On("KTX_ItemList")
+        .Check([](const WindowView& w) {
+            std::vector<std::string> expected;
+            for (int i = 1; i <= 30; ++i) {
+                const int group = i % 3 + 1;
+                if (i % 7 != 0 && group != 3 && i + 3 <= 30) expected.push_back(Id(i));
+            }
+            EXPECT_EQ(Column(w, 0), expected);
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, UpdateQueueSetsARowsIcon) {
+    AddItems(db_.db(), 8);
+    options_.update_queue = [](ListRow& row) { row.cells.at(0).icon = KTI.Flag == 1 ? 1 : 0; };
+    options_.page_rows = 8;
+    h_.On("KTX_ItemList")
+        .Check([](const WindowView& w) {
+            const auto& rows = w.Control("?LIST").rows;
+            ASSERT_EQ(rows.size(), 8u);
+            for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].cells[0].icon, i == 6 ? 1 : 0) << i;
+            EXPECT_EQ(rows[6].cells[0].text, "I0007");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, AFailingFilterIsReportedAndShowsNoRows) {
+    AddItems(db_.db(), 5);
+    options_.global_filter = "KTI.\"NoSuchColumn\" = 1";
+    h_.On("KTX_ItemList")
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Rows("?LIST").empty()); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    ASSERT_FALSE(h_.MessageTexts().empty());
+    EXPECT_NE(h_.MessageTexts().front().find("NoSuchColumn"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cb::bruma
