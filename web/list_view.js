@@ -1,28 +1,14 @@
 // A list control: column headers (and group headers) with the widths the format gives, the
-// rows the window shows, one selected row. Clicking a header sorts the rows in view, in the
-// browser only: row numbers sent back are always the window's own. Arrow and Page keys move
-// the selection unless the window alerted the key, which then goes to the window code.
+// rows the window shows, one selected row. A click on a column header goes to the window
+// code, which orders its rows as it likes (a list over a query reads them again in the new
+// order); the browser never reorders rows itself, so what it shows is always the window's
+// order and row numbers. Arrow and Page keys move the selection unless the window alerted
+// the key, which then goes to the window code.
 import * as keys from './keys.js';
 
 export const DLU = 1.75;  // pixels per horizontal dialog unit
 
 const ALIGN = { L: 'left', R: 'right', C: 'center', D: 'right' };
-
-function sortKey(text) {
-  const t = text.trim();
-  if (/^-?[\d,]*\.?\d+-?$/.test(t)) {
-    let n = Number(t.replace(/,/g, '').replace(/-$/, ''));
-    if (t.endsWith('-')) n = -n;
-    return { n };
-  }
-  return { s: t.toLowerCase() };
-}
-
-function compare(a, b) {
-  if ('n' in a && 'n' in b) return a.n - b.n;
-  const sa = 'n' in a ? String(a.n) : a.s, sb = 'n' in b ? String(b.n) : b.s;
-  return sa.localeCompare(sb);
-}
 
 export class ListView {
   // `act(action)` sends an action for this control; `alerted(key)` tells whether the window
@@ -31,8 +17,6 @@ export class ListView {
     this.number = control.number;
     this.act = act;
     this.alerted = alerted;
-    this.sort = null;  // {column, dir}
-    this.order = [];   // display position -> row index (0-based)
     this.root = document.createElement('div');
     this.root.className = 'list';
     this.root.tabIndex = 0;
@@ -118,20 +102,8 @@ export class ListView {
 
   buildRows() {
     const cols = this.format.columns;
-    const n = this.rows.length;
-    this.order = [...Array(n).keys()];
-    if (this.sort) {
-      const { column, dir } = this.sort;
-      const keysOf = this.rows.map((r) => sortKey((r.cells[column] || { text: '' }).text));
-      this.order.sort((a, b) => dir * compare(keysOf[a], keysOf[b]) || a - b);
-    }
-    for (const th of this.thead.querySelectorAll('th[data-column]')) {
-      const on = this.sort && Number(th.dataset.column) === this.sort.column;
-      th.setAttribute('aria-sort', on ? (this.sort.dir > 0 ? 'ascending' : 'descending') : 'none');
-    }
     this.tbody.textContent = '';
-    for (const index of this.order) {
-      const row = this.rows[index];
+    this.rows.forEach((row, index) => {
       const tr = document.createElement('tr');
       tr.dataset.row = index + 1;
       tr.setAttribute('role', 'row');
@@ -148,7 +120,7 @@ export class ListView {
         tr.append(td);
       });
       this.tbody.append(tr);
-    }
+    });
     this.selected = -1;
   }
 
@@ -176,14 +148,8 @@ export class ListView {
   onClick(e) {
     const th = e.target.closest('th[data-column]');
     if (th) {
-      const column = Number(th.dataset.column);
-      if (!this.sort || this.sort.column !== column) this.sort = { column, dir: 1 };
-      else if (this.sort.dir > 0) this.sort.dir = -1;
-      else this.sort = null;
-      this.buildRows();
-      const keep = this.selected;
-      this.selected = -1;
-      this.setSelected(keep);
+      // Columns are 1-based for the window, as rows are.
+      this.act({ kind: 'header', row: Number(th.dataset.column) + 1 });
       return;
     }
     const tr = e.target.closest('tr[data-row]');
@@ -198,11 +164,11 @@ export class ListView {
     this.act({ kind: 'double', row });
   }
 
-  // Moves the selection by display position; the window gets the row's own number.
+  // Moves the selection as the list's keys do; the window gets the row's number.
   move(e) {
-    const pos = this.order.indexOf(this.selected - 1);
+    const pos = this.selected - 1;
     const page = Math.max(1, Math.floor(this.root.clientHeight / 22) - 2);
-    const last = this.order.length - 1;
+    const last = this.rows.length - 1;
     const code = e.keyCode;
     let next = pos;
     if (code === keys.DOWN) next = pos < 0 ? 0 : pos + 1;
@@ -213,7 +179,7 @@ export class ListView {
     else if (code === keys.END) next = last;
     else return false;
     next = Math.max(0, Math.min(last, next));
-    if (last >= 0 && next !== pos) this.choose(this.order[next] + 1);
+    if (last >= 0 && next !== pos) this.choose(next + 1);
     return true;
   }
 

@@ -6,6 +6,7 @@
 //   browser_demo [--port N]
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,30 @@ void Form(BrowserFormLocals& l, const std::string& pdf) {
         l.status = "Deleted " + id;
         w->Display("?LOC:Status");
     };
+    // A header click orders the rows by that column, a second click on it reverses: the
+    // browser shows the order the program gives, as with a list over a query.
+    int sort_column = 0;
+    bool descending = false;
+    auto sort = [&](int column) {
+        descending = column == sort_column && !descending;
+        sort_column = column;
+        const int row = w->Selected(list);
+        const std::string chosen = row > 0 ? l.rows[row - 1].cells[0].text : "";
+        auto key = [column](const cb::ListRow& r) {
+            const std::size_t c = static_cast<std::size_t>(column - 1);
+            const std::string text = c < r.cells.size() ? r.cells[c].text : std::string();
+            std::string digits;
+            for (char ch : text)
+                if (ch != ',') digits += ch;
+            return std::make_pair(cb::Decimal::TryParse(digits), text);
+        };
+        std::stable_sort(l.rows.begin(), l.rows.end(), [&](const cb::ListRow& a, const cb::ListRow& b) {
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+        w->Display(list);
+        for (std::size_t i = 0; i < l.rows.size(); ++i)
+            if (!chosen.empty() && l.rows[i].cells[0].text == chosen) w->SetSelected(list, static_cast<int>(i) + 1);
+    };
     auto leave = [&] {
         return cb::Message("Leave the form?", "Browser Form", cb::Icon::Question,
                            cb::kButtonYes | cb::kButtonNo, cb::kButtonNo) == cb::kButtonYes;
@@ -142,6 +167,9 @@ void Form(BrowserFormLocals& l, const std::string& pdf) {
             case cb::kEventAlertKey:
                 if (w->KeyCode() == cb::kInsertKey) edit(true);
                 if (w->KeyCode() == cb::kDeleteKey) remove();
+                break;
+            case cb::kEventHeaderPressed:
+                if (field == list) sort(w->State().HeaderColumn(list));
                 break;
             case cb::kEventCompleted:
                 l.status = "Saved " + l.code;

@@ -126,17 +126,31 @@ test('fields, tabs and the keyboard reach the window', async () => {
     document.querySelector('[data-name="?LOC:Active"] input').checked);
 });
 
-test('the list: arrows choose rows, a header click sorts the rows in view', async () => {
+test('the list: arrows choose rows, a header click goes to the program, which orders', async () => {
   const list = control('?LIST');
   await list.locator('tbody tr').first().click();
   await page.keyboard.press('ArrowDown');
   await page.waitForFunction(() =>
     document.querySelector('[data-name="?LIST"] tr[aria-selected="true"] td').textContent === 'BNI');
+  // The click is sent as an action; the rows change only when the program's new order arrives.
+  const sent = [];
+  const noteAction = (request) => {
+    if (request.url().endsWith('/api/action')) sent.push(JSON.parse(request.postData()));
+  };
+  page.on('request', noteAction);
+  const header = list.locator('th', { hasText: 'Description' });
+  await header.click();  // by description: Asia, Mandiri, Negara
+  await waitForRows(['BCA', 'MDR', 'BNI']);
+  await header.click();  // the same column again: reversed
+  await waitForRows(['BNI', 'MDR', 'BCA']);
   await list.locator('th', { hasText: 'Bank ID' }).click();
-  await list.locator('th', { hasText: 'Bank ID' }).click();
-  assert.deepEqual(await rowTexts(), ['MDR', 'BNI', 'BCA']);
-  await list.locator('th', { hasText: 'Bank ID' }).click();
-  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR']);
+  await waitForRows(['BCA', 'BNI', 'MDR']);
+  page.off('request', noteAction);
+  const number = Number(await list.getAttribute('data-control'));
+  assert.deepEqual(sent.map((a) => [a.kind, a.control, a.row]),
+    [['header', number, 2], ['header', number, 2], ['header', number, 1]]);
+  // The highlighted bank stays highlighted where the new order put it.
+  assert.equal(await list.locator('tr[aria-selected="true"] td').first().textContent(), 'BNI');
   await page.screenshot({ path: path.join(artifacts, 'browser-form.png') });
 });
 
@@ -222,6 +236,13 @@ test('OK runs the accept-all pass; leaving asks and the program ends', async () 
   await box().locator('button', { hasText: 'Yes' }).click();
   assert.equal(await demoExit, 0);
 });
+
+async function waitForRows(ids) {
+  await page.waitForFunction((want) => {
+    const tds = [...document.querySelectorAll('[data-name="?LIST"] tbody tr td:first-child')];
+    return JSON.stringify(tds.map((td) => td.textContent)) === JSON.stringify(want);
+  }, ids);
+}
 
 async function expectFocus(name) {
   await page.waitForFunction((n) => {

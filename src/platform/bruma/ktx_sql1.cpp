@@ -563,13 +563,23 @@ void KtxSql1::ForceHeaderClick(std::string_view field) {
     }
 }
 
-void KtxSql1::ForceHeaderClick(int column) {
+int KtxSql1::SortFieldOfColumn(int column) const {
     for (const QueueField& q : queue_fields_) {
-        if (!q.hidden && q.column == column) {
-            ForceHeaderClick(q.field);
-            return;
+        if (q.hidden || q.column != column) continue;
+        for (std::size_t i = 0; i < select_fields_.size(); ++i) {
+            if (!SameName(select_fields_[i].field, q.field)) continue;
+            return select_fields_[i].key != nullptr ? static_cast<int>(i + 1) : 0;
         }
+        return 0;
     }
+    return 0;
+}
+
+void KtxSql1::ForceHeaderClick(int column) {
+    // A column whose field was given no key cannot be ordered by: its header does nothing.
+    const int index = SortFieldOfColumn(column);
+    if (index == 0) return;
+    ApplySort(index, index == sort_field_ ? !descending_ : false);
 }
 
 // --- Buttons ------------------------------------------------------------------------------
@@ -708,6 +718,13 @@ int KtxSql1::TakeFieldEvent(int field, int event) {
     if (event == kEventNewSelection) {
         Update();
         return 0;  // the window's own handling of the new row goes on
+    }
+    if (event == kEventHeaderPressed) {
+        const Window* w = ListWindow();
+        const int column = w != nullptr ? w->State().HeaderColumn(field) : 0;
+        if (SortFieldOfColumn(column) == 0) return 0;
+        ForceHeaderClick(column);
+        return kLevelNotify;
     }
     if (event != kEventAlertKey || Owner == nullptr) return 0;
     Window* w = ListWindow();

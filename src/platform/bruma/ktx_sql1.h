@@ -92,7 +92,8 @@ public:
     // Accepted events of the window: the list's buttons, the search entry and its clear
     // button, a double-click on the list. Non-0 = handled (the template returns it).
     int TakeAccepted(int field, int event);
-    // Field events of the list control: its keys and a new selection. Non-0 = handled.
+    // Field events of the list control: its keys, a new selection and a click on a column
+    // header (ForceHeaderClick of that column). Non-0 = handled.
     int TakeFieldEvent(int field, int event);
     // Reads the page again (from its first row, keeping the highlighted row) when forced or
     // when the filter or the order changed; otherwise shows the queue as it is.
@@ -103,6 +104,7 @@ public:
     void SetSortColor(int on = 1) { sort_color_ = on; }
     // Orders by the select field (or the list column) as a click on its header does: a new
     // field ascending, the same field again reverses the order. Fills from the first row.
+    // A column whose select field has no key is no sort column: its click changes nothing.
     void ForceHeaderClick(std::string_view field);
     void ForceHeaderClick(int column);
     // Refills the page from its first row (at least SetRows rows).
@@ -186,6 +188,9 @@ private:
     KtxRow PrimaryKeyOf(const KtxRow& row) const;
     std::optional<KtxRow> PrimaryKeyInBuffer() const;
     bool ApplySort(int select_index, bool descending);
+    // The select field (1-based) a click on list column `column` orders by; 0 when the column
+    // shows no select field or its field has no key.
+    int SortFieldOfColumn(int column) const;
     int RunUpdate(int request);
     bool Closing(int response);
 

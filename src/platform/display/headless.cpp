@@ -52,6 +52,8 @@ std::string ScriptStep::Describe() const {
         case A::ChooseRow: return "choose row " + std::to_string(row) + " of " + control;
         case A::DoubleClick: return "double-click row " + std::to_string(row) + " of " + control;
         case A::ChooseTab: return "choose tab " + std::to_string(row) + " of " + control;
+        case A::HeaderClick:
+            return "click the header of column " + std::to_string(row) + " of " + control;
         case A::Close: return "close the window";
     }
     return "?";

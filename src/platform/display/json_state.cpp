@@ -184,7 +184,7 @@ std::optional<UserAction> ParseAction(const json& body, std::string* error) {
         {"set", UserAction::Kind::SetField},     {"press", UserAction::Kind::Press},
         {"key", UserAction::Kind::Key},          {"row", UserAction::Kind::ChooseRow},
         {"double", UserAction::Kind::DoubleClick}, {"tab", UserAction::Kind::ChooseTab},
-        {"close", UserAction::Kind::Close},
+        {"header", UserAction::Kind::HeaderClick}, {"close", UserAction::Kind::Close},
     };
     UserAction a;
     bool known = false;
@@ -213,9 +213,11 @@ std::optional<UserAction> ParseAction(const json& body, std::string* error) {
     using K = UserAction::Kind;
     const bool needs_control = a.kind != K::Close && a.kind != K::Key;
     if (needs_control && a.control == 0) return fail("the action needs a control");
-    if ((a.kind == K::ChooseRow || a.kind == K::DoubleClick || a.kind == K::ChooseTab) &&
+    if ((a.kind == K::ChooseRow || a.kind == K::DoubleClick || a.kind == K::ChooseTab ||
+         a.kind == K::HeaderClick) &&
         a.row == 0)
-        return fail("the action needs a row");
+        return fail(a.kind == K::HeaderClick ? "the action needs a column (row)"
+                                             : "the action needs a row");
     if (a.kind == K::Key && a.key == 0) return fail("the action needs a key");
     return a;
 }

@@ -220,6 +220,21 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
             }
             return;
         }
+        case Kind::HeaderClick: {
+            // The column is noted on the window before the event, so the handler (the list
+            // kit's field event) reads which header it was, as it reads the selected row.
+            if (c->kind != ControlKind::List) return refuse("only a list has column headers");
+            const int columns = static_cast<int>(c->format.columns.size());
+            if (a.row < 1 || a.row > columns)
+                return refuse("there is no column " + std::to_string(a.row) + " (the list has " +
+                              std::to_string(columns) + ")");
+            if (FocusFirst(a)) return;
+            state_.header_list = n;
+            state_.header_column = a.row;
+            Changed();
+            Queue(kEventHeaderPressed, n, kMouseLeft);
+            return;
+        }
         case Kind::Close:
             return;
     }

@@ -74,6 +74,9 @@ std::string Describe(const UserAction& a, const WindowState& w) {
             return "double-click row " + std::to_string(a.row) + " of " + ControlName(w, a.control);
         case Kind::ChooseTab:
             return "choose tab " + std::to_string(a.row) + " of " + ControlName(w, a.control);
+        case Kind::HeaderClick:
+            return "click the header of column " + std::to_string(a.row) + " of " +
+                   ControlName(w, a.control);
         case Kind::Close: return "close the window";
     }
     return "?";

@@ -23,6 +23,7 @@ struct UserAction {
         ChooseRow,    // choose `row` (1-based) of a list or drop list
         DoubleClick,  // double-click `row` of a list
         ChooseTab,    // choose tab `row` (1-based) of the sheet `control`
+        HeaderClick,  // click the header of column `row` (1-based) of the list `control`
         Close,        // the window's close box
     };
     Kind kind = Kind::Close;

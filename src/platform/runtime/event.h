@@ -12,6 +12,7 @@ enum EventCode : int {
     kEventNewSelection = 2,   // a list row or a sheet's tab was chosen
     kEventAlertKey = 15,      // an alerted key was pressed; KeyCode() tells which
     kEventRejected = 26,      // typed text does not fit the control's picture
+    kEventHeaderPressed = 32, // a list's column header was clicked; WindowState::HeaderColumn
     kEventSelected = 257,     // a control received the focus
     // Window events.
     kEventCloseWindow = 513,  // the window is asked to close (close box, Cancel, a handler)

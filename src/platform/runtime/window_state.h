@@ -32,6 +32,10 @@ struct WindowState {
     std::vector<ControlState> controls;  // controls[n - 1] is control n
     std::vector<int> alerts;             // keys alerted on the window
     std::optional<MessageRequest> message;  // the box shown over the window now
+    // The column header the user clicked last (kEventHeaderPressed): the list and its column,
+    // 1-based. It stays until the next header click, as the list property a handler reads.
+    int header_list = 0;
+    int header_column = 0;
     std::uint64_t revision = 0;  // grows with every change, so a display can skip resending
 
     const ControlState* Find(int number) const {
@@ -45,6 +49,9 @@ struct WindowState {
         return 0;
     }
     const ControlState* Find(std::string_view name) const { return Find(Number(name)); }
+
+    // The column of `list` whose header was clicked last; 0 when none of its headers was.
+    int HeaderColumn(int list) const { return list != 0 && list == header_list ? header_column : 0; }
 
     // Shown on screen: not hidden, no hidden parent, and on the chosen tab of each sheet.
     bool Visible(int number) const {

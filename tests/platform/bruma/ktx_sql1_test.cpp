@@ -285,6 +285,67 @@ TEST_F(KtxSql1Test, SortChoiceOrdersByItsColumnAndASecondPressReverses) {
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
 }
 
+// A click on a column header orders as the sort choice does, and shares its state: the
+// second press on the same field reverses whether it came from the header or the button.
+TEST_F(KtxSql1Test, AHeaderClickOrdersByItsColumnAndASecondClickReverses) {
+    AddItems(db_.db(), 12);
+    const std::vector<std::string> names_up{"Name I0001", "Name I0002", "Name I0003", "Name I0004", "Name I0005"};
+    const std::vector<std::string> names_down{"Name I0012", "Name I0011", "Name I0010", "Name I0009", "Name I0008"};
+    h_.On("KTX_ItemList")
+        .ChooseRow("?LIST", 3)
+        .ClickHeader("?LIST", 2)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(Column(w, 1), names_up);
+            EXPECT_EQ(HighlightedId(w), "I0012");  // the list starts from its first row
+        })
+        .ClickHeader("?LIST", 2)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(Column(w, 1), names_down);
+            EXPECT_EQ(HighlightedId(w), "I0001");
+        })
+        .ChooseRow("?SORTLIST", 2)
+        .Press("?SORTBUTTON")  // the same field by the button: back to ascending
+        .Check([&](const WindowView& w) { EXPECT_EQ(Column(w, 1), names_up); })
+        .ClickHeader("?LIST", 1)
+        .Check([](const WindowView& w) { EXPECT_EQ(Column(w, 0).front(), "I0001"); })
+        .ClickHeader("?LIST", 1)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0012", "I0011", "I0010", "I0009", "I0008"}));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] {
+        ItemList w(options_);
+        GlobalResponse = w.Run();
+        EXPECT_EQ(w.list.SortField(), 1);
+        EXPECT_TRUE(w.list.Descending());
+    }));
+}
+
+// The joined description and the date were given no key: no sort columns. A click on their
+// header leaves the order, the page and the highlight as they were, and the next click on
+// the sort column still reverses it.
+TEST_F(KtxSql1Test, AHeaderClickOnAColumnWithoutAKeyChangesNothing) {
+    AddItems(db_.db(), 12);
+    for (int column : {4, 5}) {
+        SCOPED_TRACE(column);
+        std::vector<std::vector<std::string>> before;
+        h_.On("KTX_ItemList")
+            .ClickHeader("?LIST", 2)
+            .Key("?LIST", kPgDnKey)
+            .ChooseRow("?LIST", 3)
+            .Check([&before](const WindowView& w) { before = w.Rows("?LIST"); })
+            .ClickHeader("?LIST", column)
+            .Check([&before](const WindowView& w) {
+                EXPECT_EQ(w.Rows("?LIST"), before);
+                EXPECT_EQ(w.Selected("?LIST"), 3);
+            })
+            .ClickHeader("?LIST", 2)
+            .Check([](const WindowView& w) { EXPECT_EQ(Column(w, 1).front(), "Name I0012"); })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    }
+}
+
 TEST_F(KtxSql1Test, SortButtonWithoutAChoiceKeepsTheOrder) {
     AddItems(db_.db(), 8);
     h_.On("KTX_ItemList")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,55 @@ TEST_F(BrowserDisplayTest, ActionsRoundTripIntoTheWindowsVariables) {
     EXPECT_TRUE(State()["windows"].empty());
 }
 
+// A header click comes back as HeaderPressed with its column; the order the window code
+// gives its rows then is what the browser receives (the client never sorts by itself).
+TEST_F(BrowserDisplayTest, AHeaderClickReachesTheWindowCodeAndItsOrderIsSent) {
+    locals_.rows = {test::BankRow("BNI", "Bank Negara"), test::BankRow("BCA", "Bank Central"),
+                    test::BankRow("MDR", "Bank Mandiri")};
+    std::vector<int> columns;
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept()) {
+            if (w->Event() == kEventHeaderPressed && w->Field() == w->Number("?LIST")) {
+                const int column = w->State().HeaderColumn(w->Field());
+                columns.push_back(column);
+                std::sort(locals_.rows.begin(), locals_.rows.end(), [&](const ListRow& a, const ListRow& b) {
+                    return a.cells[column - 1].text < b.cells[column - 1].text;
+                });
+                w->Display("?LIST");
+            } else if (w->Event() == kEventAccepted && w->Field() == w->Number("?OK")) {
+                w->Close();
+            }
+        }
+    });
+    json w = Window(WaitFor("Browser Form"), "Browser Form");
+    const int list = Control(w, "?LIST");
+    ASSERT_EQ(Act(w, {{"kind", "header"}, {"control", list}, {"row", 2}})->status, 200);
+    auto first_ids = [&](const json& window) {
+        std::vector<std::string> ids;
+        for (const json& r : window["controls"][list - 1]["rows"]) ids.push_back(r["cells"][0]["text"]);
+        return ids;
+    };
+    for (int i = 0; i < 100 && first_ids(w).front() != "BCA"; ++i) {
+        display_->WaitForWaitingWindow(20);
+        w = Window(WaitFor("Browser Form"), "Browser Form");
+    }
+    EXPECT_EQ(first_ids(w), (std::vector<std::string>{"BCA", "MDR", "BNI"}));  // by description
+    // A column the list lacks is the runtime's to refuse; the window code never hears of it.
+    ASSERT_EQ(Act(w, {{"kind", "header"}, {"control", list}, {"row", 9}})->status, 200);
+    json state;
+    for (int i = 0; i < 100 && !state.contains("refused"); ++i) {
+        display_->WaitForWaitingWindow(20);
+        state = State();
+    }
+    ASSERT_TRUE(state.contains("refused"));
+    EXPECT_NE(state["refused"]["text"].get<std::string>().find("there is no column 9"), std::string::npos);
+    w = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?OK")}})->status, 200);
+    procedure_.join();
+    EXPECT_EQ(columns, std::vector<int>{2});
+}
+
 TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown) {
     std::string pressed;
     Run([&] { RunForm(locals_, &pressed); });
@@ -248,6 +298,8 @@ TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown
         {{"kind", "press"}},                                   // no control
         {{"kind", "press"}, {"control", "1"}},                 // not a number
         {{"kind", "row"}, {"control", Control(w, "?LIST")}},   // no row
+        {{"kind", "header"}, {"control", Control(w, "?LIST")}},  // no column
+        {{"kind", "header"}, {"row", 1}},                       // no list
         {{"kind", "key"}, {"key", 70000}},
         {{"kind", "set"}, {"control", 4}, {"text", std::string(70000, 'x')}},
     };

@@ -1,5 +1,6 @@
 // A window opened from its description: bindings, Display and Update through pictures, and
 // the properties window code sets and reads.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "support/harness/accept_form.h"
@@ -170,6 +171,64 @@ TEST(Window, PropertiesTheWindowCodeSetsReadBack) {
     EXPECT_TRUE(w->Skip("?LOC:Amount"));
     EXPECT_EQ(w->Control("?OK")->y, 179);
     EXPECT_GT(w->State().revision, before);
+}
+
+// A header click moves the focus to the list first, as a click on a row does; the window then
+// notes the column and the list gets HeaderPressed with the mouse's key code. The rows and
+// the selection are the list owner's to change, not the runtime's.
+TEST(Window, AHeaderClickRaisesHeaderPressedWithTheColumnToRead) {
+    test::Harness h;
+    h.On("AcceptForm").ClickHeader("?LIST", 2).ClickHeader("?LIST", 1).Close();
+    AcceptFormLocals locals;
+    locals.rows = {test::Row("BNI", "Bank Negara"), test::Row("BCA", "Bank Central")};
+    std::vector<std::string> log;
+    std::vector<std::string> pressed;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() != kEventHeaderPressed) return;
+            pressed.push_back(std::to_string(win.State().HeaderColumn(win.Field())) + "/" +
+                              std::to_string(win.KeyCode()) + "/" +
+                              std::to_string(win.State().HeaderColumn(win.Number("?LOC:Type"))) +
+                              "/" + std::to_string(win.Selected("?LIST")));
+        });
+    }));
+    EXPECT_EQ(log, (std::vector<std::string>{"OpenWindow", "Selected ?LIST", "HeaderPressed ?LIST",
+                                             "HeaderPressed ?LIST", "CloseWindow"}));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"2/1/0/0", "1/1/0/0"}));
+    EXPECT_EQ(h.Closed("AcceptForm").Find("?LIST")->rows[0].cells[0].text, "BNI");
+}
+
+TEST(Window, AHeaderClickIsRefusedWhereTheUserCouldNotClick) {
+    struct Case {
+        const char* name;
+        std::function<void(Window&)> prepare;
+        const char* control;
+        int column;
+        const char* expected;
+    } cases[] = {
+        {"disabled list", [](Window& w) { w.Disable("?LIST"); }, "?LIST", 1,
+         "cannot click the header of column 1 of ?LIST: the control is disabled"},
+        {"hidden list", [](Window& w) { w.Hide("?LIST"); }, "?LIST", 1, "the control is not visible"},
+        {"no such column", [](Window&) {}, "?LIST", 3, "there is no column 3 (the list has 2)"},
+        {"not a list", [](Window&) {}, "?LOC:Type", 1, "only a list has column headers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Harness h;
+        h.On("AcceptForm").ClickHeader(c.control, c.column);
+        bool pressed = false;
+        EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(h.Run([&] {
+                                    AcceptFormLocals locals;
+                                    auto w = OpenAcceptForm(locals);
+                                    c.prepare(*w);
+                                    test::RunLoop(*w, [&](Window& win) {
+                                        pressed |= win.Event() == kEventHeaderPressed;
+                                    });
+                                })),
+                                c.expected);
+        EXPECT_FALSE(pressed);
+    }
 }
 
 }  // namespace

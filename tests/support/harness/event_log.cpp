@@ -8,6 +8,7 @@ std::string EventName(int event) {
         case kEventNewSelection: return "NewSelection";
         case kEventAlertKey: return "AlertKey";
         case kEventRejected: return "Rejected";
+        case kEventHeaderPressed: return "HeaderPressed";
         case kEventSelected: return "Selected";
         case kEventCloseWindow: return "CloseWindow";
         case kEventCloseDown: return "CloseDown";

@@ -87,6 +87,9 @@ Script& Script::DoubleClick(std::string control, int row) {
 Script& Script::ChooseTab(std::string sheet, int tab) {
     return Action(UserAction::Kind::ChooseTab, std::move(sheet), {}, tab);
 }
+Script& Script::ClickHeader(std::string list, int column) {
+    return Action(UserAction::Kind::HeaderClick, std::move(list), {}, column);
+}
 Script& Script::Close() { return Action(UserAction::Kind::Close, {}); }
 
 Script& Script::Answer(int button) {

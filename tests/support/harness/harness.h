@@ -65,6 +65,7 @@ public:
     Script& ChooseRow(std::string control, int row);     // list or drop list, first row 1
     Script& DoubleClick(std::string control, int row);
     Script& ChooseTab(std::string sheet, int tab);       // first tab 1
+    Script& ClickHeader(std::string list, int column);   // a column header, first column 1
     Script& Close();                                     // the close box
     Script& Answer(int button);                          // the message box now shown
     Script& Check(std::function<void(const WindowView&)> check);
