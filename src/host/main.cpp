@@ -1,54 +1,154 @@
-// The suite's main program as far as the cash-and-bank module needs it. For now it makes
-// sure the database exists (the schema, and the demo company in a new database) and says
-// that the windows are not served yet.
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <string>
+// The suite's main program as far as the cash-and-bank module needs it: starts the module and
+// the database (creating the demo company in a new one), serves the windows to a browser on
+// 127.0.0.1 and runs one session (splash, login, context, menu). Ctrl+C ends it cleanly.
+#include <pthread.h>
+#include <signal.h>
 
-#include "platform/db/connection.h"
-#include "platform/db/demo.h"
-#include "platform/db/schema.h"
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/menu.h"
+#include "host/session.h"
+#include "host/settings.h"
+#include "host/startup.h"
+#include "host/window_texts.h"
+#include "platform/access/demo_users.h"
+#include "platform/display/browser.h"
+#include "platform/runtime/display.h"
+#include "platform/runtime/thread.h"
 
 namespace {
 
-// The database file: CB_DATABASE, else the per-user data folder of this program.
-std::filesystem::path DatabasePath() {
-    if (const char* path = std::getenv("CB_DATABASE"); path && *path) return path;
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        base = std::filesystem::current_path();
+void PrintLogins(const cb::host::StartResult& started) {
+    if (started.demo_logins.empty()) {
+        std::cout << "Log in as " << cb::access::kDemoSupervisor << " or " << cb::access::kDemoClerk
+                  << " (their passwords were printed when this database was created).\n";
+        return;
     }
-    return base / "cashbank" / "cashbank.db";
+    std::cout << "Demo logins (the passwords are shown this once and stored only as hashes):\n";
+    for (const cb::access::DemoLogin& l : started.demo_logins) {
+        std::cout << "  " << l.login << "  password " << l.password
+                  << (l.level >= 3 ? "  (supervisor)" : "  (clerk)") << '\n';
+    }
+}
+
+// The browser client's own words (box buttons and the like) in the windows' language: those
+// the module's translator has a pair for; the rest stay the client's English.
+std::map<std::string, std::string> ClientTexts() {
+    const std::pair<const char*, const char*> words[] = {
+        {"ok", "OK"},         {"yes", "Yes"},       {"no", "No"},       {"cancel", "Cancel"},
+        {"abort", "Abort"},   {"retry", "Retry"},   {"ignore", "Ignore"}, {"print", "Print"},
+        {"close", "Close"},
+    };
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, english] : words) {
+        std::string translated = cb::host::TranslateText(english);
+        if (translated != english) texts[key] = std::move(translated);
+    }
+    return texts;
+}
+
+// The browser display is stopped once, by whichever comes first: the end of the session or a
+// request to stop the program.
+std::once_flag display_stopped;
+void StopDisplay(cb::BrowserDisplay& browser) {
+    std::call_once(display_stopped, [&] { browser.Stop(); });
+}
+
+// Ends the session when the program is asked to stop: stopping the browser display unwinds
+// every window that waits for the user, and the module is stopped as on Exit. A second
+// request ends the program at once.
+void WatchSignals(sigset_t signals, std::shared_ptr<cb::BrowserDisplay> browser) {
+    std::thread([signals, browser] {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0) return;
+        std::cout << "\nStopping...\n" << std::flush;
+        StopDisplay(*browser);
+        if (sigwait(&signals, &signal) == 0) std::_Exit(128 + signal);
+    }).detach();
 }
 
 }  // namespace
 
-int main() {
-    const auto path = DatabasePath();
-    const bool is_new = !std::filesystem::exists(path);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path.string(), ""});
-    cb::db::Status status;
-    cb::db::Connection* db = cb::db::ThreadConnection(&status);
-    if (!db) {
-        std::cerr << "Cannot open the database " << path << ": " << status.message << '\n';
+int main(int argc, char** argv) {
+    using namespace cb::host;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << "cashbank: the cash-and-bank module in a browser.\n" << SettingsUsage();
+        return 0;
+    }
+    std::string error;
+    auto settings = ReadHostSettings(args, [](const char* name) { return std::getenv(name); }, &error);
+    if (!settings) {
+        std::cerr << error << '\n' << SettingsUsage();
+        return 2;
+    }
+
+    // Every thread started from here on inherits the blocked signals; one thread waits for them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    // 1. The module and the database.
+    StartResult started = StartHost(*settings);
+    if (!started.ok) {
+        std::cerr << started.error << '\n';
+        StopHost();
         return 1;
     }
-    status = cb::db::CreateSchema(*db);
-    if (status.ok() && is_new) status = cb::db::CreateDemoData(*db);
-    if (!status.ok()) {
-        std::cerr << "Cannot prepare the database " << path << ": " << status.message << '\n';
+
+    // 2. The browser display; only the splash and the login are shown before a login.
+    auto browser = std::make_shared<cb::BrowserDisplay>(cb::BrowserOptions{settings->port, ""});
+    browser->AllowBeforeLogin(kSplashProcedure);
+    browser->AllowBeforeLogin("ds_Login");
+    if (!browser->Start(&error)) {
+        std::cerr << "Cannot serve the windows: " << error << '\n';
+        WipeDemoPasswords(started.demo_logins);
+        StopHost();
         return 1;
     }
-    std::cout << "Database: " << path.string() << (is_new ? " (demo company created)" : "")
-              << '\n'
-              << "The windows are not served in the browser yet: the module's windows are "
-                 "built and tested through the test command for now.\n";
-    return 0;
+    if (settings->language == Language::Indonesian) browser->SetTexts(ClientTexts());
+    cb::SetDisplay(browser);
+    WatchSignals(signals, browser);
+
+    std::cout << "Database: " << started.database.string()
+              << (started.created ? " (new: demo company created)" : "") << '\n';
+    PrintLogins(started);
+    WipeDemoPasswords(started.demo_logins);
+    std::cout << "Open this address in a browser on this machine:\n  " << browser->Address() << '\n'
+              << "Press Ctrl+C to stop.\n"
+              << std::flush;
+
+    // 3. The session, then the way out: the module stopped and unloaded once.
+    int code = 0;
+    try {
+        SessionOptions options;
+        options.on_logged_in = [browser] { browser->SetLoggedIn(true); };
+        RunSession(options);
+    } catch (const cb::DisplayStopped&) {
+        // Asked to stop: the windows have closed as the display unwound them.
+    } catch (const std::exception& e) {
+        std::cerr << "The program failed: " << e.what() << '\n';
+        code = 1;
+    }
+    StopDisplay(*browser);
+    try {
+        cb::WaitForThreads();
+    } catch (const cb::DisplayStopped&) {
+    } catch (const std::exception& e) {
+        std::cerr << "A window thread failed: " << e.what() << '\n';
+        code = 1;
+    }
+    cb::SetDisplay(nullptr);
+    StopHost();
+    return code;
 }

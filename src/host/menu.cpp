@@ -1,0 +1,185 @@
+#include "host/menu.h"
+
+#include <array>
+#include <vector>
+
+#include "host/window_texts.h"
+#include "platform/bruma/globals.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/window.h"
+
+namespace cb::host {
+
+namespace {
+
+using G = MenuGroup;
+
+// The exported procedures the suite's menu calls. Names are the procedures' own (the
+// exports MT_CASHIN, MT_CASHOUT, MT_RECEIVECHECK, MT_DEPOSITE, MT_ISSUE and MT_CLEARISSUE are
+// the same names in capitals). MM_CheckBook takes the bank account as text and lists the
+// whole book for any number when not picking: the menu will pass "0".
+const MenuEntry kEntries[] = {
+    {G::Master, "Banks", "MM_Bank", nullptr},
+    {G::Master, "Transaction Types", "MM_TransactionType", nullptr},
+    {G::Master, "Contra-Account Lists", "MM_ContraAccount", nullptr},
+    {G::Master, "Employees", "MM_Employee", nullptr},
+    {G::Master, "Check Book", "MM_CheckBook", nullptr},
+    {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
+
+    {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", nullptr},
+    {G::Setup, "Bank Accounts", "MS_BankAccount", nullptr},
+    {G::Setup, "Module Defaults", "MS_SetDefault", nullptr},
+    {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", nullptr},
+    {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
+
+    {G::Transactions, "Cash Receipts", "MT_CashIn", nullptr},
+    {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
+    {G::Transactions, "Bank Receipts", "MT_BankIn", nullptr},
+    {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
+    {G::Transactions, "Receive Checks", "MT_ReceiveCheck", nullptr},
+    {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
+    {G::Transactions, "Issue Checks", "MT_Issue", nullptr},
+    {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
+    {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
+    {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
+    {G::Transactions, "Pending Approval", "MT_PendingApproval", nullptr},
+    {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", nullptr},
+    {G::Transactions, "Bank Reconciliation", "MT_Reconcile", nullptr},
+    {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", nullptr},
+
+    {G::Process, "Batch Post", "MP_BatchPost", nullptr},
+    {G::Process, "Batch Unpost", "MP_BatchUnpost", nullptr},
+    {G::Process, "Period Close", "MP_PeriodClose", nullptr},
+    {G::Process, "Period Reopen", "MP_PeriodReopen", nullptr},
+    {G::Process, "Transfer Balance", "MP_TransferBalance", nullptr},
+    {G::Process, "Advance Write-Off", "CA_WriteOffAdv", nullptr},
+
+    {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", nullptr},
+    {G::Reports, "Cash Flow", "MR_CashFlow", nullptr},
+    {G::Reports, "Check Status", "MR_CheckStatus", nullptr},
+    {G::Reports, "Cash Reports", "MR_CashReport", nullptr},
+    {G::Reports, "Exception Log", "MR_ExceptionLog", nullptr},
+};
+
+const MenuEntry kSplash{G::Master, "Splash", kSplashProcedure, nullptr};
+const MenuEntry kAbout{G::Master, "About", "CA_AboutInfo", nullptr};
+
+// The list control of each group in host_menu.json, in MenuGroup order (= tab order).
+constexpr std::array<const char*, kMenuGroups> kGroupLists = {"?MASTER", "?SETUP", "?TRANSACTIONS",
+                                                              "?PROCESS", "?REPORTS"};
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// Runs a procedure as the menu does: no request in GLOBALREQUEST, so a list window opened
+// from here keeps the book rather than picking a row.
+void RunEntry(const MenuEntry& entry) {
+    if (!entry.built()) return;
+    GlobalRequest = 0;
+    GlobalResponse = 0;
+    entry.run();
+}
+
+}  // namespace
+
+std::string_view GroupName(MenuGroup group) {
+    switch (group) {
+        case G::Master: return "Master";
+        case G::Setup: return "Setup";
+        case G::Transactions: return "Transactions";
+        case G::Process: return "Process";
+        case G::Reports: return "Reports";
+    }
+    return {};
+}
+
+std::span<const MenuEntry> MenuEntries() { return kEntries; }
+
+const MenuEntry* FindMenuEntry(std::string_view procedure) {
+    for (const MenuEntry& e : kEntries)
+        if (SameName(e.procedure, procedure)) return &e;
+    return nullptr;
+}
+
+const MenuEntry& SplashEntry() { return kSplash; }
+const MenuEntry& AboutEntry() { return kAbout; }
+
+void MenuWindow(const std::string& context, std::span<const MenuEntry> entries,
+                const MenuEntry& about) {
+    // 1. One list a group: the caption, and for a procedure not built yet a word saying so.
+    std::array<ListQueue, kMenuGroups> rows;
+    std::array<std::vector<const MenuEntry*>, kMenuGroups> listed;
+    for (const MenuEntry& e : entries) {
+        const auto g = static_cast<std::size_t>(e.group);
+        ListRow row;
+        row.cells.push_back({TranslateText(e.caption)});
+        row.cells.push_back({e.built() ? std::string() : TranslateText("not built yet")});
+        rows[g].push_back(std::move(row));
+        listed[g].push_back(&e);
+    }
+    std::string context_line = context;
+    WindowBindings bindings;
+    bindings.Bind("LOC:Context", context_line);
+    for (std::size_t g = 0; g < kGroupLists.size(); ++g) bindings.List(kGroupLists[g], rows[g]);
+
+    // 2. The window, translated, each list on its first row.
+    auto w = Window::Open("host_menu", "HOST$MENU", "HOST_Menu", bindings);
+    TranslateWindowTexts(*w);
+    for (std::size_t g = 0; g < kGroupLists.size(); ++g)
+        if (!rows[g].empty()) w->SetSelected(kGroupLists[g], 1);
+    if (!about.built()) w->Disable("?ABOUT");
+
+    auto chosen = [&]() -> const MenuEntry* {
+        const int tab = w->Choice("?GROUPS");
+        if (tab < 1 || tab > kMenuGroups) return nullptr;
+        const auto& in_group = listed[static_cast<std::size_t>(tab - 1)];
+        const int row = w->Selected(kGroupLists[static_cast<std::size_t>(tab - 1)]);
+        return row >= 1 && row <= static_cast<int>(in_group.size()) ? in_group[row - 1] : nullptr;
+    };
+    // Open follows the chosen row: usable only for a procedure that is built.
+    auto follow = [&] {
+        const MenuEntry* e = chosen();
+        if (e != nullptr && e->built()) {
+            w->Enable("?OPEN");
+        } else {
+            w->Disable("?OPEN");
+        }
+    };
+    auto is_list = [&](int control) {
+        for (const char* name : kGroupLists)
+            if (control == w->Number(name)) return true;
+        return false;
+    };
+
+    // 3. The loop: a procedure opened here runs its own windows over the menu, which stays
+    // visible but inert until the procedure returns.
+    follow();
+    while (w->Accept()) {
+        const int field = w->Field();
+        switch (w->Event()) {
+            case kEventNewSelection:
+                follow();
+                break;
+            case kEventAccepted:
+                if (field == w->Number("?OPEN") || is_list(field)) {
+                    if (const MenuEntry* e = chosen()) RunEntry(*e);
+                    follow();
+                } else if (field == w->Number("?ABOUT")) {
+                    RunEntry(about);
+                } else if (field == w->Number("?EXIT")) {
+                    w->Close();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace cb::host

@@ -1,0 +1,44 @@
+#include "host/session.h"
+
+#include "host/context_window.h"
+#include "host/splash.h"
+#include "platform/access/access.h"
+#include "platform/bruma/globals.h"
+
+namespace cb::host {
+
+namespace {
+
+// Whatever way the session ends, nobody stays logged in.
+struct LogoutAtEnd {
+    ~LogoutAtEnd() { access::Logout(); }
+};
+
+}  // namespace
+
+SessionEnd RunSession(const SessionOptions& options) {
+    // 1. A clean start: no context left from anything before.
+    bruma::ResetGlobals();
+    GlobalRequest = 0;
+    GlobalResponse = 0;
+    LogoutAtEnd logout;
+
+    // 2. The splash, on its own thread; it closes by itself.
+    Splash splash(options.splash, options.splash_time);
+
+    // 3. The login.
+    if (!access::LoginWindow()) return SessionEnd::LoginCancelled;
+    if (options.on_logged_in) options.on_logged_in();
+
+    // 4. Site, entity and period.
+    std::optional<ChosenContext> context = ContextWindow();
+    if (!context) return SessionEnd::ContextCancelled;
+
+    // 5. The menu: the host's main window. The splash has had its time.
+    splash.Ready();
+    MenuWindow(DescribeContext(*context), options.menu,
+               options.about != nullptr ? *options.about : AboutEntry());
+    return SessionEnd::MenuExited;
+}
+
+}  // namespace cb::host

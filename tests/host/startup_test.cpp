@@ -1,0 +1,113 @@
+// Start-up: the module started with the host's error handler, the translation by the language
+// setting, the database with the demo company and its users made once; exit stops the module
+// once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frame/library.h"
+#include "host/context_window.h"
+#include "host/host_errors.h"
+#include "host_fixture.h"
+#include "platform/bruma/settings.h"
+#include "platform/siblings/siblings.h"
+
+namespace cb::host::testing {
+namespace {
+
+std::int64_t Count(const char* sql) {
+    db::Connection* db = db::ThreadConnection();
+    db::Rows rows;
+    EXPECT_TRUE(db->Query(sql, {}, rows).ok()) << sql;
+    return rows.rows.empty() ? -1 : std::get<std::int64_t>(rows.rows[0][0]);
+}
+
+using StartupTest = HostFixture;
+
+TEST_F(StartupTest, NewDatabaseGetsTheDemoCompanyAndItsUsersOnce) {
+    StartResult first = Start();
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_TRUE(first.created);
+    EXPECT_TRUE(std::filesystem::exists(settings_.database));
+    ASSERT_EQ(first.demo_logins.size(), 2u);
+    EXPECT_FALSE(admin_password_.empty());
+    EXPECT_FALSE(clerk_password_.empty());
+    EXPECT_NE(admin_password_, clerk_password_);
+    EXPECT_EQ(Count("SELECT count(*) FROM SECUSERS"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM QYSETUP"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID IN ('ADMIN', 'CLERK')"), 4);
+    // Only hashes are stored: neither password appears anywhere in the users' rows.
+    db::Rows rows;
+    ASSERT_TRUE(db::ThreadConnection()->Query("SELECT * FROM SECUSERS", {}, rows).ok());
+    for (const auto& row : rows.rows)
+        for (const auto& v : row)
+            if (const auto* s = std::get_if<std::string>(&v)) {
+                EXPECT_EQ(s->find(admin_password_), std::string::npos);
+                EXPECT_EQ(s->find(clerk_password_), std::string::npos);
+            }
+    EXPECT_EQ(bruma::GetConfig(kReportingCurrency1Key, "G", "G", ""), "IDR");
+    EXPECT_EQ(bruma::GetConfig(kReportingCurrency2Key, "G", "G", ""), "USD");
+
+    WipeDemoPasswords(first.demo_logins);
+    EXPECT_TRUE(first.demo_logins.empty());
+
+    // A second start finds the company: nothing is made again and no password is handed out;
+    // the first passwords still open the door.
+    db::CloseThreadConnection();
+    StartResult second = StartHost(settings_);
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_FALSE(second.created);
+    EXPECT_TRUE(second.demo_logins.empty());
+    EXPECT_EQ(Count("SELECT count(*) FROM SECUSERS"), 2);
+    EXPECT_EQ(access::Login("ADMIN", admin_password_), access::LoginResult::Accepted);
+    EXPECT_EQ(access::Login("CLERK", "not-the-password"), access::LoginResult::Refused);
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedIsReportedNotStarted) {
+    // A plain file where the database's folder should be.
+    std::ofstream(folder_ / "blocker") << "x";
+    settings_.database = folder_ / "blocker" / "company.db";
+    StartResult r = Start();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("company.db"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.demo_logins.empty());
+}
+
+TEST_F(StartupTest, ModuleStartsWithTheHostsErrorHandler) {
+    ASSERT_TRUE(Start().ok);
+    EXPECT_TRUE(frame::TheLibrary().started());
+    EXPECT_EQ(frame::ErrorsInForce(), &TheHostErrors());
+}
+
+TEST_F(StartupTest, IndonesianLoadsTheTranslationTable) {
+    const std::size_t before = frame::TheLibrary().pairs_loaded();
+    ASSERT_TRUE(Start().ok);
+    EXPECT_EQ(frame::TheLibrary().pairs_loaded(), before) << "English needs no table";
+    settings_.language = Language::Indonesian;
+    db::CloseThreadConnection();
+    ASSERT_TRUE(StartHost(settings_).ok);
+    EXPECT_EQ(frame::TheLibrary().pairs_loaded(), 688u);
+}
+
+// Stopping unloads the module for the rest of the process, so this runs in a fresh process
+// of its own and leaves the other tests a started module.
+using StartupDeathTest = HostFixture;
+
+TEST_F(StartupDeathTest, ExitStopsTheModuleOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!Start().ok) std::_Exit(2);
+            siblings::ClearSiblingCalls();
+            StopHost();
+            StopHost();
+            int kills = 0;
+            for (const auto& call : siblings::SiblingCalls()) kills += call.entry == "BRUMA:KILL";
+            const bool once = kills == 1 && siblings::SiblingCalls().size() == 4;
+            std::_Exit(once && frame::TheLibrary().stopped() && frame::TheLibrary().unloaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace cb::host::testing
