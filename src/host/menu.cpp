@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/window_texts.h"
+#include "master/mm_bank.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/window.h"
@@ -19,7 +20,7 @@ using G = MenuGroup;
 // the same names in capitals). MM_CheckBook takes the bank account as text and lists the
 // whole book for any number when not picking: the menu will pass "0".
 const MenuEntry kEntries[] = {
-    {G::Master, "Banks", "MM_Bank", nullptr},
+    {G::Master, "Banks", "MM_Bank", &MM_Bank},
     {G::Master, "Transaction Types", "MM_TransactionType", nullptr},
     {G::Master, "Contra-Account Lists", "MM_ContraAccount", nullptr},
     {G::Master, "Employees", "MM_Employee", nullptr},
