@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "frame/ca_about_info.h"
+#include "frame/ca_logo.h"
 #include "host/window_texts.h"
 #include "master/mm_bank.h"
 #include "platform/bruma/globals.h"
@@ -62,8 +64,8 @@ const MenuEntry kEntries[] = {
     {G::Reports, "Exception Log", "MR_ExceptionLog", nullptr},
 };
 
-const MenuEntry kSplash{G::Master, "Splash", kSplashProcedure, nullptr};
-const MenuEntry kAbout{G::Master, "About", "CA_AboutInfo", nullptr};
+const MenuEntry kSplash{G::Master, "Splash", kSplashProcedure, &CA_Logo};
+const MenuEntry kAbout{G::Master, "About", "CA_AboutInfo", &CA_AboutInfo};
 
 // The list control of each group in host_menu.json, in MenuGroup order (= tab order).
 constexpr std::array<const char*, kMenuGroups> kGroupLists = {"?MASTER", "?SETUP", "?TRANSACTIONS",

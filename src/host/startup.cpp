@@ -9,6 +9,7 @@
 #include "host/context_window.h"
 #include "host/host_errors.h"
 #include "platform/bruma/globals.h"
+#include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/demo.h"
@@ -60,6 +61,18 @@ db::Status CreateDemoCompany(db::Connection& db, std::vector<access::DemoLogin>&
     return s;
 }
 
+// The host's settings object, handed to the module by TELBU:INIT: the module's lists keep
+// what they remember in the host's own settings file. It lives as long as the process, since
+// the module holds it from then on.
+bruma::IniClass& TheHostSettingsObject() {
+    static bruma::IniClass* settings = [] {
+        auto* s = new bruma::IniClass;
+        s->Init(".\\cashbank.ini", 0, 0);
+        return s;
+    }();
+    return *settings;
+}
+
 }  // namespace
 
 StartResult StartHost(const HostSettings& settings) {
@@ -67,9 +80,9 @@ StartResult StartHost(const HostSettings& settings) {
     result.database = settings.database;
 
     // 1. The module: loading is its static initialisation; then TELBU:INIT with the host's
-    // error handler. The host has no settings object of its own yet: null keeps the module's.
+    // error handler and settings object.
     frame::TheLibrary();
-    frame::Telbu::Init(&TheHostErrors(), nullptr);
+    frame::Telbu::Init(&TheHostErrors(), &TheHostSettingsObject());
     // 2. The windows in Indonesian: the translation table into the module's translator.
     if (settings.language == Language::Indonesian) frame::TelbuTranslator();
     // 3. The suite's routines; the exception log names the session's login.

@@ -119,7 +119,9 @@ TEST_F(SessionTest, WrongPasswordIsRefusedAndNothingOpensBehindTheLogin) {
     EXPECT_EQ(end, SessionEnd::LoginCancelled);
     EXPECT_FALSE(logged_in);
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"The login or the password is wrong."});
-    EXPECT_EQ(h.OpenedWindows().size(), 1u) << "only the login window";
+    const auto opened = h.OpenedWindows();
+    ASSERT_EQ(opened.size(), 2u) << "the splash and the login only";
+    EXPECT_EQ(opened[1].rfind("ds_Login", 0), 0u) << opened[1];
     EXPECT_TRUE(GLO.CURRENTLOGIN.empty());
 }
 
@@ -162,6 +164,21 @@ TEST_F(SessionTest, SplashComesFirstAndEndsByItself) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].rfind(kSplashProcedure, 0), 0u) << opened[0];
     EXPECT_EQ(opened[1].rfind("ds_Login", 0), 0u) << opened[1];
+}
+
+// The module's own splash window, as the session starts it by default.
+TEST_F(SessionTest, ModulesSplashEndsByItselfWhileTheLoginWaits) {
+    ASSERT_NE(SessionOptions{}.splash, nullptr);
+    Harness h;
+    h.On("ds_Login")
+        .Check([&](const WindowView&) { EXPECT_TRUE(ClosedSoon(h, kSplashProcedure)); })
+        .Press("?CANCEL");
+    SessionOptions options;
+    options.splash_time = 50ms;
+    ASSERT_TRUE(h.Run([&] { RunSession(options); }));
+    const WindowState splash = h.Closed(kSplashProcedure);
+    EXPECT_EQ(splash.module, "telbu$telbu068");
+    EXPECT_EQ(h.OpenedWindows().front().rfind(kSplashProcedure, 0), 0u);
 }
 
 TEST_F(SessionTest, SplashEndsWhenTheMenuIsReadyAndNeverHoldsTheSessionUp) {
