@@ -107,6 +107,12 @@ StartResult StartHost(const HostSettings& settings) {
         if (is_new) RemoveDatabaseFiles(path);
         return result;
     }
+    // 5. The program's version, which the about box shows, as the suite keeps it.
+    if (bruma::GetConfig("VERSION", "G", "", "") != CB_VERSION &&
+        bruma::SetConfig("VERSION", "G", "", CB_VERSION) != 0) {
+        result.error = "Cannot record the program's version in " + path.string() + ".";
+        return result;
+    }
     result.created = is_new;
     result.ok = true;
     return result;

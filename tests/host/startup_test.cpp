@@ -47,6 +47,7 @@ TEST_F(StartupTest, NewDatabaseGetsTheDemoCompanyAndItsUsersOnce) {
             }
     EXPECT_EQ(bruma::GetConfig(kReportingCurrency1Key, "G", "G", ""), "IDR");
     EXPECT_EQ(bruma::GetConfig(kReportingCurrency2Key, "G", "G", ""), "USD");
+    EXPECT_EQ(bruma::GetConfig("VERSION", "G", "", ""), CB_VERSION) << "the about box shows it";
 
     WipeDemoPasswords(first.demo_logins);
     EXPECT_TRUE(first.demo_logins.empty());
@@ -77,6 +78,9 @@ TEST_F(StartupTest, ModuleStartsWithTheHostsErrorHandler) {
     ASSERT_TRUE(Start().ok);
     EXPECT_TRUE(frame::TheLibrary().started());
     EXPECT_EQ(frame::ErrorsInForce(), &TheHostErrors());
+    ASSERT_NE(frame::SettingsInForce(), nullptr);
+    EXPECT_NE(frame::SettingsInForce(), frame::TheLibrary().OwnSettings())
+        << "the host's own settings object is in force";
 }
 
 TEST_F(StartupTest, IndonesianLoadsTheTranslationTable) {
