@@ -35,6 +35,12 @@ db::Connection* CarrierConnection(SqlReaction reaction, db::Status& status) {
     return db;
 }
 
+// Runs a query of one value into `slot` of DUM; with no row the slot keeps the cleared value.
+void ReadSlot(int slot, std::string_view sql, SqlReaction reaction) {
+    SqlCarrierView view(slot);
+    if (view.Run(sql, reaction) == 0) view.Next();
+}
+
 }  // namespace
 
 void React(SqlReaction reaction, const std::string& message) {
@@ -112,32 +118,27 @@ int CarrierStatement(std::string_view sql, SqlReaction reaction) {
 const db::Status& LastCarrierStatus() { return last_statement_status; }
 
 Date ServerDate(SqlReaction reaction) {
-    SqlCarrierView view(kSlotDate);
-    if (view.Run("select current date", reaction) == 0) view.Next();
+    ReadSlot(kSlotDate, "select current date", reaction);
     return DUM.DateSlot;
 }
 
 Time ServerTime(SqlReaction reaction) {
-    SqlCarrierView view(kSlotText);
-    if (view.Run("select dateformat(now(*),'hh:nn:ss')", reaction) == 0) view.Next();
+    ReadSlot(kSlotText, "select dateformat(now(*),'hh:nn:ss')", reaction);
     return Time::TryParse(DUM.TextSlot.str()).value_or(Time{});
 }
 
 std::int64_t QY_INTLOOKUP(std::string_view expression) {
-    SqlCarrierView view(kSlotInt);
-    if (view.Run("select " + std::string(expression), SqlReaction::Untitled) == 0) view.Next();
+    ReadSlot(kSlotInt, "select " + std::string(expression), SqlReaction::Untitled);
     return DUM.IntSlot;
 }
 
 Date QY_DATELOOKUP(std::string_view expression) {
-    SqlCarrierView view(kSlotDate);
-    if (view.Run("select " + std::string(expression), SqlReaction::Untitled) == 0) view.Next();
+    ReadSlot(kSlotDate, "select " + std::string(expression), SqlReaction::Untitled);
     return DUM.DateSlot;
 }
 
 std::string QY_STRINGLOOKUP(std::string_view expression) {
-    SqlCarrierView view(kSlotText);
-    if (view.Run("select " + std::string(expression), SqlReaction::Untitled) == 0) view.Next();
+    ReadSlot(kSlotText, "select " + std::string(expression), SqlReaction::Untitled);
     return DUM.TextSlot.str();
 }
 

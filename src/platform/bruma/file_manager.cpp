@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/connection.h"
+#include "platform/db/quote.h"
 
 namespace cb::bruma {
 namespace {
@@ -16,16 +17,6 @@ constexpr int kDuplicateKey = 40;  // a write would duplicate a unique key
 constexpr int kRowChanged = 89;    // the row last read is no longer there as it was read
 constexpr std::size_t kBatchRows = 64;
 
-std::string Quoted(std::string_view identifier) {
-    std::string out = "\"";
-    for (char c : identifier) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    out += '"';
-    return out;
-}
-
 bool IsNull(const db::SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
 
 bool LooksLikeDuplicate(const std::string& message) {
@@ -34,8 +25,6 @@ bool LooksLikeDuplicate(const std::string& message) {
     return lower.find("unique") != std::string::npos || lower.find("duplicate") != std::string::npos ||
            lower.find("primary key") != std::string::npos;
 }
-
-db::Connection* Connect(db::Status& status) { return db::ThreadConnection(&status); }
 
 // "col IS ?n": equality that also holds between two NULLs and still uses the column's index.
 std::string Same(const std::string& column, int param, db::Engine engine) {
@@ -51,11 +40,50 @@ int FileManager::Fail(int message_number, const std::string& detail) {
     return last_code_;
 }
 
+void FileManager::Keep(const db::Status& status) {
+    last_code_ = status.code;
+    last_message_ = status.message;
+}
+
+db::Connection* FileManager::Connect(int& rc) {
+    db::Status status;
+    db::Connection* db = db::ThreadConnection(&status);
+    if (db == nullptr) {
+        Keep(status);
+        rc = Fail(kMsgOpenFailed, status.message);
+    }
+    return db;
+}
+
+db::Connection* FileManager::StartWrite(int message_number, bool over_last_row, int& rc) {
+    if (decl_.kind == TableKind::View) {
+        last_code_ = db::kDriverError;
+        last_message_ = "a view cannot be written";
+        rc = Fail(message_number, last_message_);
+        return nullptr;
+    }
+    if (over_last_row && !last_row_) {
+        last_code_ = kNoRecord;
+        last_message_.clear();
+        rc = Fail(kMsgNoRowRead, "");
+        return nullptr;
+    }
+    return Connect(rc);
+}
+
+int FileManager::WriteFailed(int message_number, const db::Status& status) {
+    if (LooksLikeDuplicate(status.message)) {
+        last_code_ = kDuplicateKey;
+        return Fail(kMsgDuplicateKey, status.message);
+    }
+    return Fail(message_number, status.message);
+}
+
 std::string FileManager::SelectList() const {
     std::string s;
     for (const ColumnDecl& c : decl_.columns) {
         if (!s.empty()) s += ", ";
-        s += Quoted(c.name);
+        s += db::SqlIdentifier(c.name);
     }
     return s;
 }
@@ -66,13 +94,12 @@ int FileManager::Open() {
         return 0;
     }
     db::Status status;
-    db::Connection* db = Connect(status);
+    db::Connection* db = db::ThreadConnection(&status);
     if (db != nullptr) {
         db::Rows rows;
-        status = db->Query("SELECT 1 FROM " + Quoted(decl_.sql_table) + " WHERE 1 = 0", {}, rows);
+        status = db->Query("SELECT 1 FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE 1 = 0", {}, rows);
     }
-    last_code_ = status.code;
-    last_message_ = status.message;
+    Keep(status);
     if (!status.ok()) return Fail(kMsgOpenFailed, status.message);
     ++open_count_;
     return 0;
@@ -85,26 +112,21 @@ void FileManager::Close() {
 
 int FileManager::Read(const Key& key) {
     const KeyDecl& k = key.decl();
-    db::Status status;
-    db::Connection* db = Connect(status);
-    if (db == nullptr) {
-        last_code_ = status.code;
-        last_message_ = status.message;
-        return Fail(kMsgOpenFailed, status.message);
-    }
-    std::string sql = "SELECT " + SelectList() + " FROM " + Quoted(decl_.sql_table) + " WHERE ";
+    int rc = 0;
+    db::Connection* db = Connect(rc);
+    if (db == nullptr) return rc;
+    std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
     std::vector<db::SqlValue> params;
     for (std::size_t i = 0; i < k.columns.size(); ++i) {
         const ColumnDecl& c = decl_.column(k.columns[i]);
         if (i > 0) sql += " AND ";
-        sql += Same(Quoted(c.name), static_cast<int>(i + 1), db->engine());
+        sql += Same(db::SqlIdentifier(c.name), static_cast<int>(i + 1), db->engine());
         params.push_back(c.to_sql(Buffer()));
     }
     sql += " LIMIT 1";
     db::Rows rows;
-    status = db->Query(sql, params, rows, 1);
-    last_code_ = status.code;
-    last_message_ = status.message;
+    const db::Status status = db->Query(sql, params, rows, 1);
+    Keep(status);
     if (!status.ok()) return Fail(kMsgReadFailed, status.message);
     if (rows.rows.empty()) {
         last_code_ = kNotFound;
@@ -158,19 +180,15 @@ int FileManager::Set(const Key& key) {
 }
 
 int FileManager::FetchBatch() {
-    db::Status status;
-    db::Connection* db = Connect(status);
-    if (db == nullptr) {
-        last_code_ = status.code;
-        last_message_ = status.message;
-        return Fail(kMsgOpenFailed, status.message);
-    }
+    int rc = 0;
+    db::Connection* db = Connect(rc);
+    if (db == nullptr) return rc;
     const bool pg = db->engine() == db::Engine::Postgres;
     auto param = [&](std::vector<db::SqlValue>& params, const db::SqlValue& v) {
         params.push_back(v);
         return (pg ? "$" : "?") + std::to_string(params.size());
     };
-    std::string sql = "SELECT " + SelectList() + " FROM " + Quoted(decl_.sql_table);
+    std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table);
     std::vector<db::SqlValue> params;
     if (cursor_.from) {
         // Rows after `from` in the order's sense, no date (NULL) counting as the lowest value:
@@ -182,12 +200,12 @@ int FileManager::FetchBatch() {
             if (i == n && !cursor_.inclusive) break;
             std::string term;
             for (std::size_t j = 0; j < i; ++j) {
-                std::string col = Quoted(decl_.column(cursor_.order[j]).name);
+                std::string col = db::SqlIdentifier(decl_.column(cursor_.order[j]).name);
                 if (!term.empty()) term += " AND ";
                 term += IsNull(from[j]) ? col + " IS NULL" : col + " = " + param(params, from[j]);
             }
             if (i < n) {
-                std::string col = Quoted(decl_.column(cursor_.order[i]).name);
+                std::string col = db::SqlIdentifier(decl_.column(cursor_.order[i]).name);
                 if (!term.empty()) term += " AND ";
                 term += IsNull(from[i]) ? col + " IS NOT NULL" : col + " > " + param(params, from[i]);
             }
@@ -197,21 +215,20 @@ int FileManager::FetchBatch() {
         std::string where = any.empty() ? "1 = 0" : any;
         if (n > 0 && !IsNull(from[0])) {
             // A plain lower bound on the first column lets the engine walk the key's index.
-            where = Quoted(decl_.column(cursor_.order[0]).name) + " >= " + param(params, from[0]) + " AND (" +
-                    where + ")";
+            where = db::SqlIdentifier(decl_.column(cursor_.order[0]).name) + " >= " + param(params, from[0]) +
+                    " AND (" + where + ")";
         }
         sql += " WHERE " + where;
     }
     sql += " ORDER BY ";
     for (std::size_t i = 0; i < cursor_.order.size(); ++i) {
         if (i > 0) sql += ", ";
-        sql += Quoted(decl_.column(cursor_.order[i]).name) + (pg ? " ASC NULLS FIRST" : "");
+        sql += db::SqlIdentifier(decl_.column(cursor_.order[i]).name) + (pg ? " ASC NULLS FIRST" : "");
     }
     sql += " LIMIT " + std::to_string(kBatchRows);
     db::Rows rows;
-    status = db->Query(sql, params, rows, kBatchRows);
-    last_code_ = status.code;
-    last_message_ = status.message;
+    const db::Status status = db->Query(sql, params, rows, kBatchRows);
+    Keep(status);
     if (!status.ok()) return Fail(kMsgReadFailed, status.message);
     cursor_.batch = std::move(rows.rows);
     cursor_.next = 0;
@@ -248,35 +265,20 @@ int FileManager::GetNext() {
 }
 
 int FileManager::AddRow() {
-    if (decl_.kind == TableKind::View) {
-        last_code_ = db::kDriverError;
-        last_message_ = "a view cannot be written";
-        return Fail(kMsgAddFailed, last_message_);
-    }
-    db::Status status;
-    db::Connection* db = Connect(status);
-    if (db == nullptr) {
-        last_code_ = status.code;
-        last_message_ = status.message;
-        return Fail(kMsgOpenFailed, status.message);
-    }
+    int rc = 0;
+    db::Connection* db = StartWrite(kMsgAddFailed, false, rc);
+    if (db == nullptr) return rc;
     const bool pg = db->engine() == db::Engine::Postgres;
-    std::string sql = "INSERT INTO " + Quoted(decl_.sql_table) + " (" + SelectList() + ") VALUES (";
+    std::string sql =
+        "INSERT INTO " + db::SqlIdentifier(decl_.sql_table) + " (" + SelectList() + ") VALUES (";
     for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
         sql += (i > 0 ? ", " : "") + std::string(pg ? "$" : "?") + std::to_string(i + 1);
     }
     sql += ")";
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
-    status = db->Exec(sql, values);
-    last_code_ = status.code;
-    last_message_ = status.message;
-    if (!status.ok()) {
-        if (LooksLikeDuplicate(status.message)) {
-            last_code_ = kDuplicateKey;
-            return Fail(kMsgDuplicateKey, status.message);
-        }
-        return Fail(kMsgAddFailed, status.message);
-    }
+    const db::Status status = db->Exec(sql, values);
+    Keep(status);
+    if (!status.ok()) return WriteFailed(kMsgAddFailed, status);
     last_row_ = std::move(values);
     return 0;
 }
@@ -289,7 +291,7 @@ static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::S
     int p = first_param;
     auto add = [&](const ColumnDecl& c, bool exact) {
         if (!where.empty()) where += " AND ";
-        std::string col = Quoted(c.name);
+        std::string col = db::SqlIdentifier(c.name);
         const db::SqlValue& v = row[static_cast<std::size_t>(c.number - 1)];
         bool text = c.type == ColumnType::Text || c.type == ColumnType::CString;
         if (exact && text && engine == db::Engine::Sqlite) col += " COLLATE BINARY";
@@ -304,41 +306,20 @@ static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::S
 }
 
 int FileManager::PutRow() {
-    if (decl_.kind == TableKind::View) {
-        last_code_ = db::kDriverError;
-        last_message_ = "a view cannot be written";
-        return Fail(kMsgPutFailed, last_message_);
-    }
-    if (!last_row_) {
-        last_code_ = kNoRecord;
-        last_message_.clear();
-        return Fail(kMsgNoRowRead, "");
-    }
-    db::Status status;
-    db::Connection* db = Connect(status);
-    if (db == nullptr) {
-        last_code_ = status.code;
-        last_message_ = status.message;
-        return Fail(kMsgOpenFailed, status.message);
-    }
+    int rc = 0;
+    db::Connection* db = StartWrite(kMsgPutFailed, true, rc);
+    if (db == nullptr) return rc;
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     std::vector<db::SqlValue> params = values;
-    std::string sql = "UPDATE " + Quoted(decl_.sql_table) + " SET ";
+    std::string sql = "UPDATE " + db::SqlIdentifier(decl_.sql_table) + " SET ";
     for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + Quoted(decl_.columns[i].name) + " = " +
+        sql += (i > 0 ? ", " : "") + db::SqlIdentifier(decl_.columns[i].name) + " = " +
                (db->engine() == db::Engine::Postgres ? "$" : "?") + std::to_string(i + 1);
     }
     sql += " WHERE " + UnchangedWhere(decl_, *last_row_, static_cast<int>(values.size()) + 1, db->engine(), params);
-    status = db->Exec(sql, params);
-    last_code_ = status.code;
-    last_message_ = status.message;
-    if (!status.ok()) {
-        if (LooksLikeDuplicate(status.message)) {
-            last_code_ = kDuplicateKey;
-            return Fail(kMsgDuplicateKey, status.message);
-        }
-        return Fail(kMsgPutFailed, status.message);
-    }
+    const db::Status status = db->Exec(sql, params);
+    Keep(status);
+    if (!status.ok()) return WriteFailed(kMsgPutFailed, status);
     if (db->Changes() == 0) {
         last_code_ = kRowChanged;
         return Fail(kMsgRecordChanged, "");
@@ -348,29 +329,14 @@ int FileManager::PutRow() {
 }
 
 int FileManager::RemoveRow(int) {
-    if (decl_.kind == TableKind::View) {
-        last_code_ = db::kDriverError;
-        last_message_ = "a view cannot be written";
-        return Fail(kMsgRemoveFailed, last_message_);
-    }
-    if (!last_row_) {
-        last_code_ = kNoRecord;
-        last_message_.clear();
-        return Fail(kMsgNoRowRead, "");
-    }
-    db::Status status;
-    db::Connection* db = Connect(status);
-    if (db == nullptr) {
-        last_code_ = status.code;
-        last_message_ = status.message;
-        return Fail(kMsgOpenFailed, status.message);
-    }
+    int rc = 0;
+    db::Connection* db = StartWrite(kMsgRemoveFailed, true, rc);
+    if (db == nullptr) return rc;
     std::vector<db::SqlValue> params;
-    std::string sql = "DELETE FROM " + Quoted(decl_.sql_table) + " WHERE " +
+    std::string sql = "DELETE FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE " +
                       UnchangedWhere(decl_, *last_row_, 1, db->engine(), params);
-    status = db->Exec(sql, params);
-    last_code_ = status.code;
-    last_message_ = status.message;
+    const db::Status status = db->Exec(sql, params);
+    Keep(status);
     if (!status.ok()) return Fail(kMsgRemoveFailed, status.message);
     if (db->Changes() == 0) {
         last_code_ = kRowChanged;

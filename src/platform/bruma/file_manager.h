@@ -60,6 +60,16 @@ public:
 private:
     void* Buffer() const { return decl_.buffer(); }
     int Fail(int message_number, const std::string& detail);
+    // Keeps the driver's result of the statement just run for ErrorCode / FileError.
+    void Keep(const db::Status& status);
+    // The calling thread's connection; without one the failure is kept and reported, and
+    // `rc` holds the result to return.
+    db::Connection* Connect(int& rc);
+    // What a write checks before its statement: a view is never written, and a write over
+    // (or removal of) the row last read needs such a row; then the connection, as Connect.
+    db::Connection* StartWrite(int message_number, bool over_last_row, int& rc);
+    // A refused INSERT or UPDATE: a duplicated unique key is told apart from other failures.
+    int WriteFailed(int message_number, const db::Status& status);
     int Read(const Key& key);
     int FetchBatch();
     std::string KeyWhere(const KeyDecl& key) const;

@@ -7,17 +7,10 @@
 #include <unordered_map>
 
 #include "platform/runtime/binding.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
 
 // A process-wide global: one object for every thread.
 class GlobalVariable : public Variable {

@@ -5,33 +5,13 @@
 
 #include <algorithm>
 
+#include "platform/db/quote.h"
+#include "platform/runtime/text.h"
+
 namespace cb::bruma {
 namespace {
 
-std::string Quoted(std::string_view identifier) {
-    std::string out = "\"";
-    for (char c : identifier) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    out += '"';
-    return out;
-}
-
 bool IsNull(const db::SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 // A field name's column: "CAT4:Stamp_DATE" names the Timestamp column Stamp.
 const ColumnDecl* ColumnOfField(const TableDecl& table, std::string_view field) {
@@ -73,17 +53,18 @@ void KtxQuery::SetPrimary(const TableDecl& table, std::string_view alias) {
 }
 
 const TableDecl* KtxQuery::TableOfAlias(std::string_view alias) const {
-    if (primary_ != nullptr && SameName(alias, primary_alias_)) return primary_;
+    if (primary_ != nullptr && NameEquals(alias, primary_alias_)) return primary_;
     for (const Join& j : joins_)
-        if (SameName(alias, j.alias)) return j.table;
+        if (NameEquals(alias, j.alias)) return j.table;
     return nullptr;
 }
 
 int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const ColumnDecl& column) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (columns_[i].decl == &column && SameName(columns_[i].alias, alias)) return static_cast<int>(i);
+        if (columns_[i].decl == &column && NameEquals(columns_[i].alias, alias)) return static_cast<int>(i);
     }
-    columns_.push_back(Column{&table, std::string(alias), &column, Quoted(alias) + "." + Quoted(column.name)});
+    columns_.push_back(Column{&table, std::string(alias), &column,
+                              db::SqlIdentifier(alias) + "." + db::SqlIdentifier(column.name)});
     select_text_.clear();
     return static_cast<int>(columns_.size() - 1);
 }
@@ -99,7 +80,7 @@ int KtxQuery::AddField(std::string_view field_name) {
     // The alias as the query spells it, so one column is never selected twice.
     const std::string& spelled = table == primary_ ? primary_alias_ : [&]() -> const std::string& {
         for (const Join& j : joins_)
-            if (SameName(alias, j.alias)) return j.alias;
+            if (NameEquals(alias, j.alias)) return j.alias;
         return primary_alias_;
     }();
     return AddColumn(*table, spelled, *column);
@@ -113,7 +94,7 @@ std::string KtxQuery::SqlName(std::string_view field_name) const {
     if (table == nullptr) return {};
     const ColumnDecl* column = ColumnOfField(*table, Trim(field_name.substr(colon + 1)));
     if (column == nullptr) return {};
-    return std::string(alias) + "." + Quoted(column->name);
+    return std::string(alias) + "." + db::SqlIdentifier(column->name);
 }
 
 bool KtxQuery::AddJoin(const TableDecl& table, std::string_view alias, const KeyDecl& key,
@@ -186,13 +167,15 @@ std::string KtxQuery::SelectText() const {
         if (i > 0) sql += ", ";
         sql += columns_[i].sql;
     }
-    sql += " FROM " + Quoted(primary_->sql_table) + " AS " + Quoted(primary_alias_);
+    sql += " FROM " + db::SqlIdentifier(primary_->sql_table) + " AS " +
+           db::SqlIdentifier(primary_alias_);
     for (const Join& j : joins_) {
         sql += join_type_ == kInnerJoin ? " JOIN " : " LEFT JOIN ";
-        sql += Quoted(j.table->sql_table) + " AS " + Quoted(j.alias) + " ON ";
+        sql += db::SqlIdentifier(j.table->sql_table) + " AS " + db::SqlIdentifier(j.alias) + " ON ";
         for (std::size_t i = 0; i < j.linking.size(); ++i) {
             if (i > 0) sql += " AND ";
-            sql += Quoted(j.alias) + "." + Quoted(j.table->column(j.key_columns[i]).name) + " = " + j.linking[i];
+            sql += db::SqlIdentifier(j.alias) + "." +
+                   db::SqlIdentifier(j.table->column(j.key_columns[i]).name) + " = " + j.linking[i];
         }
     }
     select_text_ = sql;

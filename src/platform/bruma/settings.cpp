@@ -36,6 +36,16 @@ int Write(const char* sql, std::vector<db::SqlValue> params) {
 std::mutex bookkeeping_mutex;
 WindowBookkeeping bookkeeping;
 
+// One window opening (non-0) or closing; a count never goes below 0.
+void CountWindow(int& count, int opening) {
+    std::lock_guard lock(bookkeeping_mutex);
+    if (opening != 0) {
+        ++count;
+    } else if (count > 0) {
+        --count;
+    }
+}
+
 }  // namespace
 
 std::string GetConfig(std::string_view key, std::string_view type, std::string_view scope,
@@ -69,23 +79,9 @@ int SetPreserved(std::string_view module, std::string_view login, std::string_vi
         {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key), CString<254>(value).str()});
 }
 
-void SetCountWindow(int opening) {
-    std::lock_guard lock(bookkeeping_mutex);
-    if (opening != 0) {
-        ++bookkeeping.count_window;
-    } else if (bookkeeping.count_window > 0) {
-        --bookkeeping.count_window;
-    }
-}
+void SetCountWindow(int opening) { CountWindow(bookkeeping.count_window, opening); }
 
-void SetCountWindow2(int opening) {
-    std::lock_guard lock(bookkeeping_mutex);
-    if (opening != 0) {
-        ++bookkeeping.count_window2;
-    } else if (bookkeeping.count_window2 > 0) {
-        --bookkeeping.count_window2;
-    }
-}
+void SetCountWindow2(int opening) { CountWindow(bookkeeping.count_window2, opening); }
 
 void MyAccesSecurity(int mode, std::string_view rights_name) {
     std::lock_guard lock(bookkeeping_mutex);

@@ -10,29 +10,12 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/db/quote.h"
 #include "platform/runtime/binding.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -95,16 +78,6 @@ void RegisterResolverOnce() {
     std::abort();
 }
 
-std::string Quoted(std::string_view identifier) {
-    std::string out = "\"";
-    for (char c : identifier) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    out += '"';
-    return out;
-}
-
 std::string ColumnSqlType(const ColumnDecl& c, db::Engine engine) {
     const bool pg = engine == db::Engine::Postgres;
     switch (c.type) {
@@ -153,21 +126,21 @@ std::string_view ClipText(std::string_view text, std::size_t n) {
 
 const ColumnDecl* TableDecl::FindColumn(std::string_view n) const {
     for (const ColumnDecl& c : columns) {
-        if (SameName(c.name, n)) return &c;
+        if (NameEquals(c.name, n)) return &c;
     }
     return nullptr;
 }
 
 const FieldDecl* TableDecl::FindField(std::string_view n) const {
     for (const FieldDecl& f : fields) {
-        if (SameName(f.name, n)) return &f;
+        if (NameEquals(f.name, n)) return &f;
     }
     return nullptr;
 }
 
 const KeyDecl* TableDecl::FindKey(std::string_view n) const {
     for (const KeyDecl& k : keys) {
-        if (SameName(k.name, n)) return &k;
+        if (NameEquals(k.name, n)) return &k;
     }
     return nullptr;
 }
@@ -237,20 +210,21 @@ void WriteColumns(const TableDecl& decl, void* record, const std::vector<db::Sql
 std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engine) {
     std::vector<std::string> out;
     if (decl.kind == TableKind::Alias) return out;
+    const std::string table = db::SqlIdentifier(decl.sql_table);
     if (decl.kind == TableKind::View) {
-        out.push_back("CREATE VIEW IF NOT EXISTS " + Quoted(decl.sql_table) + " AS " + decl.view_sql);
+        out.push_back("CREATE VIEW IF NOT EXISTS " + table + " AS " + decl.view_sql);
         return out;
     }
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + Quoted(decl.sql_table) + " (";
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + table + " (";
     for (std::size_t i = 0; i < decl.columns.size(); ++i) {
         if (i > 0) sql += ", ";
-        sql += Quoted(decl.columns[i].name) + " " + ColumnSqlType(decl.columns[i], engine);
+        sql += db::SqlIdentifier(decl.columns[i].name) + " " + ColumnSqlType(decl.columns[i], engine);
     }
     auto key_columns = [&](const KeyDecl& k) {
         std::string s;
         for (std::size_t i = 0; i < k.columns.size(); ++i) {
             if (i > 0) s += ", ";
-            s += Quoted(decl.column(k.columns[i]).name);
+            s += db::SqlIdentifier(decl.column(k.columns[i]).name);
         }
         return s;
     };
@@ -260,7 +234,7 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
     for (const KeyDecl& k : decl.keys) {
         if (k.primary) continue;
         out.push_back(std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                      Quoted(decl.sql_table + "_" + k.name) + " ON " + Quoted(decl.sql_table) + " (" +
+                      db::SqlIdentifier(decl.sql_table + "_" + k.name) + " ON " + table + " (" +
                       key_columns(k) + ")");
     }
     return out;

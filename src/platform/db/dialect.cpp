@@ -21,6 +21,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/db/quote.h"
+
 namespace cb::db {
 
 namespace {
@@ -178,16 +180,6 @@ std::vector<Token> DropOwner(const std::vector<Token>& in) {
     return out;
 }
 
-std::string QuoteIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-    return out;
-}
-
 bool PlainIdentifier(std::string_view word) {
     if (word.empty() || IsDigit(word.front())) return false;
     for (char c : word) {
@@ -242,7 +234,7 @@ class Rewriter {
                 continue;
             }
             if (k.kind == Tok::Quoted) {
-                out.Put(QuoteIdentifier(k.text), k.space);
+                out.Put(SqlIdentifier(k.text), k.space);
                 ++i;
                 continue;
             }
@@ -303,7 +295,7 @@ class Rewriter {
                 ++i;
                 continue;
             }
-            out.Put(PlainIdentifier(k.text) ? k.text : QuoteIdentifier(k.text), k.space);
+            out.Put(PlainIdentifier(k.text) ? k.text : SqlIdentifier(k.text), k.space);
             ++i;
         }
         if (limit_one.front()) out.Put("LIMIT 1", true);

@@ -1,5 +1,5 @@
-// Literal writers for SQL text. Numbers are produced by the standard formatters (no locale,
-// so never a decimal comma); text is the only kind that needs escaping.
+// Literal and name writers for SQL text. Numbers are produced by the standard formatters (no
+// locale, so never a decimal comma); text and names are the only kinds that need escaping.
 #include "platform/db/quote.h"
 
 #include <charconv>
@@ -7,18 +7,31 @@
 
 namespace cb::db {
 
+namespace {
+
+// The text between two `quote`s, each `quote` inside doubled: SQL's one escape for both.
+std::string Enclosed(std::string_view text, char quote) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back(quote);
+    for (char c : text) {
+        if (c == quote) out.push_back(quote);
+        out.push_back(c);
+    }
+    out.push_back(quote);
+    return out;
+}
+
+}  // namespace
+
 std::string SqlText(std::string_view text) {
     auto nul = text.find('\0');
     if (nul != std::string_view::npos) text = text.substr(0, nul);
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('\'');
-    for (char c : text) {
-        if (c == '\'') out.push_back('\'');
-        out.push_back(c);
-    }
-    out.push_back('\'');
-    return out;
+    return Enclosed(text, '\'');
+}
+
+std::string SqlIdentifier(std::string_view name) {
+    return Enclosed(name, '"');
 }
 
 std::string SqlInt(std::int64_t value) {

@@ -15,6 +15,10 @@ namespace cb::db {
 // part of an SQL literal, so the text is cut there (the runtime's strings end there too).
 std::string SqlText(std::string_view text);
 
+// "name" with every double quote inside doubled: a table or column name written as one
+// identifier, in its own case, whatever it contains (a blank, a keyword, a quote).
+std::string SqlIdentifier(std::string_view name);
+
 // A whole number, bare, with a leading minus when negative: -42.
 std::string SqlInt(std::int64_t value);
 

@@ -8,7 +8,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "platform/display/http_guard.h"
 #include "platform/display/json_state.h"
+#include "platform/runtime/text.h"
 
 namespace cb {
 namespace {
@@ -28,12 +28,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxQueuedActions = 32;  // type-ahead; more means a runaway client
 constexpr auto kPollWait = std::chrono::seconds(20);
 constexpr std::size_t kKeptPrints = 10;
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 std::string DefaultWebRoot() {
     if (const char* dir = std::getenv("CB_WEB_DIR"); dir && *dir) return dir;
@@ -159,7 +153,7 @@ void BrowserDisplay::Stop() {
 
 void BrowserDisplay::AllowBeforeLogin(std::string procedure) {
     std::lock_guard lock(mutex_);
-    before_login_.insert(Upper(std::move(procedure)));
+    before_login_.insert(Upper(procedure));
     Changed();
 }
 

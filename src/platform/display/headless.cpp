@@ -3,23 +3,14 @@
 // Checks run without the lock held, so a check may do anything a test does.
 #include "platform/display/headless.h"
 
-#include <cctype>
+#include "platform/runtime/text.h"
 
 namespace cb {
 namespace {
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool Matches(const WindowScript& s, const WindowState& w) {
-    return SameText(s.window, w.procedure) || SameText(s.window, w.label) ||
-           SameText(s.window, w.module) || s.window == w.title;
+    return NameEquals(s.window, w.procedure) || NameEquals(s.window, w.label) ||
+           NameEquals(s.window, w.module) || s.window == w.title;
 }
 
 std::string ButtonName(int button) {

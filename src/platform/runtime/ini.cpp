@@ -108,7 +108,7 @@ std::optional<fs::path> ResolveIniFile(std::string_view file) {
     std::error_code ec;
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string existing = it->path().filename().string();
-        if (EqualsIgnoreCase(existing, *name) && existing.size() == name->size()) return it->path();
+        if (NameEquals(existing, *name)) return it->path();
     }
     return *folder / *name;
 }
@@ -121,12 +121,11 @@ std::string GetIniEntry(std::string_view file, std::string_view section, std::st
     bool in_section = false;
     for (const auto& line : ReadLines(*path)) {
         if (auto s = SectionOf(line)) {
-            in_section = EqualsIgnoreCase(*s, Trim(section)) && s->size() == Trim(section).size();
+            in_section = NameEquals(*s, Trim(section));
             continue;
         }
         if (!in_section) continue;
-        if (auto e = EntryOf(line);
-            e && e->first.size() == Trim(entry).size() && EqualsIgnoreCase(e->first, Trim(entry))) {
+        if (auto e = EntryOf(line); e && NameEquals(e->first, Trim(entry))) {
             return std::string(e->second);
         }
     }
@@ -156,13 +155,12 @@ bool PutIniEntry(std::string_view file, std::string_view section, std::string_vi
     std::optional<std::size_t> section_end;  // one past the section's last non-blank line
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (auto s = SectionOf(lines[i])) {
-            in_section = s->size() == section.size() && EqualsIgnoreCase(*s, section);
+            in_section = NameEquals(*s, section);
             if (in_section) section_end = i + 1;
             continue;
         }
         if (!in_section) continue;
-        if (auto e = EntryOf(lines[i]);
-            e && e->first.size() == entry.size() && EqualsIgnoreCase(e->first, entry)) {
+        if (auto e = EntryOf(lines[i]); e && NameEquals(e->first, entry)) {
             lines[i] = new_line;
             return WriteLines(*path, lines);
         }

@@ -74,4 +74,8 @@ int CompareIgnoreCase(std::string_view a, std::string_view b) {
     return ComparePadded(a, b, UpperChar);
 }
 
+bool NameEquals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareIgnoreCase(a, b) == 0;
+}
+
 }  // namespace cb

@@ -26,5 +26,8 @@ int TextCompare(std::string_view a, std::string_view b);
 // As TextEquals / TextCompare, with ASCII letters compared without case.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 int CompareIgnoreCase(std::string_view a, std::string_view b);
+// Names (of fields, controls, windows, aliases) compared with ASCII letters without case and
+// every byte counting, trailing blanks included: "Bank" == "BANK", "Bank" != "Bank ".
+bool NameEquals(std::string_view a, std::string_view b);
 
 }  // namespace cb

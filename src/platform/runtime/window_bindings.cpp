@@ -2,21 +2,11 @@
 // Variable interface, with the same conversions as record fields.
 #include "platform/runtime/window_bindings.h"
 
-#include <cctype>
-
+#include "platform/runtime/text.h"
 #include "platform/runtime/window_description.h"
 
 namespace cb {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // A variable that is a reference to someone else's storage.
 class Borrowed : public Variable {
@@ -113,7 +103,7 @@ WindowBindings& WindowBindings::List(std::string control, ListQueue& rows) {
 
 std::shared_ptr<Variable> WindowBindings::FindShared(std::string_view name) const {
     for (const auto& [n, v] : variables_)
-        if (SameName(n, name)) return v;
+        if (NameEquals(n, name)) return v;
     return nullptr;
 }
 Variable* WindowBindings::Find(std::string_view name) const { return FindShared(name).get(); }

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/text.h"
+
 namespace cb {
 namespace {
 
@@ -249,14 +251,7 @@ std::optional<ControlKind> ControlKindFromName(std::string_view name) {
 }
 
 bool SameControlName(std::string_view a, std::string_view b) {
-    a = StripQuestion(a);
-    b = StripQuestion(b);
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return NameEquals(StripQuestion(a), StripQuestion(b));
 }
 
 int WindowDescription::Number(std::string_view name) const {

@@ -19,6 +19,8 @@ TEST(QuoteTest, LiteralsAsWritten) {
         {SqlText("'); delete from T; --"), "'''); delete from T; --'"},
         {SqlText(""), "''"},
         {SqlText(std::string_view("ab\0cd", 5)), "'ab'"},
+        {SqlIdentifier("BankID"), "\"BankID\""},
+        {SqlIdentifier("a\"; drop table T; --"), "\"a\"\"; drop table T; --\""},
         {SqlInt(0), "0"},
         {SqlInt(-42), "-42"},
         {SqlInt(INT64_MIN), "-9223372036854775808"},

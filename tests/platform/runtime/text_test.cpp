@@ -40,5 +40,13 @@ TEST(TextTest, ComparisonsIgnoreTrailingBlanksOnly) {
     }
 }
 
+TEST(TextTest, NameEqualsFoldsAsciiCaseAndCountsEveryByte) {
+    EXPECT_TRUE(NameEquals("CAB:BankID", "cab:bankid"));
+    EXPECT_TRUE(NameEquals("", ""));
+    EXPECT_FALSE(NameEquals("Bank", "Bank "));  // unlike EqualsIgnoreCase
+    EXPECT_FALSE(NameEquals("Bank", "Ban"));
+    EXPECT_FALSE(NameEquals("\xC3\xA9", "\xC3\x89"));  // only ASCII letters fold
+}
+
 }  // namespace
 }  // namespace cb
