@@ -6,6 +6,8 @@
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "host/window_texts.h"
+#include "frame/ms_set_default.h"
+#include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
@@ -31,8 +33,8 @@ const MenuEntry kEntries[] = {
 
     {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", nullptr},
     {G::Setup, "Bank Accounts", "MS_BankAccount", nullptr},
-    {G::Setup, "Module Defaults", "MS_SetDefault", nullptr},
-    {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", nullptr},
+    {G::Setup, "Module Defaults", "MS_SetDefault", &MS_SetDefault},
+    {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", &MS_SetDefault_Old},
     {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
 
     {G::Transactions, "Cash Receipts", "MT_CashIn", nullptr},
