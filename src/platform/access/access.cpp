@@ -11,6 +11,7 @@
 #include "platform/access/access_tables.h"
 #include "platform/access/password.h"
 #include "platform/bruma/globals.h"
+#include "platform/db/quote.h"
 #include "platform/runtime/message.h"
 
 namespace cb::access {
@@ -37,25 +38,24 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 std::string ColumnList(const bruma::TableDecl& decl) {
     std::string names;
     for (const bruma::ColumnDecl& c : decl.columns) {
         if (!names.empty()) names += ", ";
-        names += Quoted(c.name);
+        names += db::SqlIdentifier(c.name);
     }
     return names;
 }
 
 std::string SelectSql(const bruma::TableDecl& decl, std::string_view where) {
-    return "SELECT " + ColumnList(decl) + " FROM " + Quoted(decl.sql_table) + " " + std::string(where);
+    return "SELECT " + ColumnList(decl) + " FROM " + db::SqlIdentifier(decl.sql_table) + " " + std::string(where);
 }
 
 std::string InsertSql(const bruma::TableDecl& decl) {
     std::string marks;
     for (std::size_t i = 0; i < decl.columns.size(); ++i) marks += i == 0 ? "?" : ", ?";
-    return "INSERT INTO " + Quoted(decl.sql_table) + " (" + ColumnList(decl) + ") VALUES (" + marks + ")";
+    return "INSERT INTO " + db::SqlIdentifier(decl.sql_table) + " (" + ColumnList(decl) + ") VALUES (" + marks + ")";
 }
 
 std::string TrimmedRight(std::string_view s) {

@@ -72,7 +72,6 @@ private:
     int WriteFailed(int message_number, const db::Status& status);
     int Read(const Key& key);
     int FetchBatch();
-    std::string KeyWhere(const KeyDecl& key) const;
     std::string SelectList() const;
 
     const TableDecl& decl_;
