@@ -13,8 +13,8 @@ cd "$build"
 ctest -j "$jobs" --output-on-failure --timeout 600
 
 # --- Browser tests: Playwright (tests/browser, pinned in its package-lock.json) driving
-# Debian's chromium through the browser display's demo program; screenshots go to
-# $build/browser-artifacts/.
+# Debian's chromium through the browser display's demo program and through the program
+# itself (cashbank on a new database of its own); screenshots go to $build/browser-artifacts/.
 if ! command -v npm >/dev/null; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -22,5 +22,5 @@ if ! command -v npm >/dev/null; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
-(cd "$root/tests/browser" && CB_BUILD_DIR="$build" node --test --test-concurrency=1 display.test.js)
+(cd "$root/tests/browser" && CB_BUILD_DIR="$build" node --test --test-concurrency=1 display.test.js host.test.js)
 # --- end of the browser tests ---

@@ -150,7 +150,7 @@ export class WindowView {
       case 'combo': {
         const multiline = c.kind === 'entry' && c.multiline;
         const input = el(multiline ? 'textarea' : 'input', 'entry');
-        if (!multiline) input.type = 'text';
+        if (!multiline) input.type = c.password ? 'password' : 'text';
         const chars = pictureWidth(c.picture);
         if (chars && !multiline) {
           input.size = Math.min(Math.max(chars, 4), 60);

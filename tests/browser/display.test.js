@@ -5,45 +5,20 @@
 // folder (CB_BUILD_DIR, default ../../build) in browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { build, artifacts, launchChromium, startProgram } from './helpers.js';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const build = path.resolve(process.env.CB_BUILD_DIR || path.join(here, '../../build'));
 const demoPath = process.env.CB_BROWSER_DEMO || path.join(build, 'tests/browser_demo');
-const artifacts = path.join(build, 'browser-artifacts');
-
-function findChromium() {
-  if (process.env.CB_CHROMIUM) return process.env.CB_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* next */ }
-  }
-  throw new Error('chromium not found: install Debian\'s chromium or set CB_CHROMIUM');
-}
 
 let demo, address, origin, browser, page, context, demoExit;
 
 before(async () => {
   assert.ok(existsSync(demoPath), `the demo program is missing: ${demoPath}`);
   mkdirSync(artifacts, { recursive: true });
-  demo = spawn(demoPath, [], { stdio: ['ignore', 'pipe', 'inherit'] });
-  demoExit = new Promise((resolve) => demo.on('exit', (code) => resolve(code)));
-  address = await new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('the demo printed no address')), 15000);
-    demo.stdout.on('data', (d) => {
-      out += d;
-      const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/.exec(out);
-      if (m) { clearTimeout(timer); resolve(m[0]); }
-    });
-  });
+  ({ child: demo, address, exited: demoExit } = await startProgram(demoPath));
   origin = new URL(address).origin;
-  browser = await chromium.launch({ executablePath: findChromium(), args: ['--no-sandbox'] });
+  browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   page = await context.newPage();
   page.on('pageerror', (e) => { throw e; });

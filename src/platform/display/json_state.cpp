@@ -100,6 +100,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
            {"skip", c.skip},
            {"default", c.default_button},
            {"multiline", c.multiline},
+           {"password", c.password},
            {"alerts", c.alerts}};
     if (c.x || c.y || c.width || c.height)
         j["position"] = json{{"x", c.x}, {"y", c.y}, {"width", c.width}, {"height", c.height}};

@@ -1,0 +1,247 @@
+// The program a person uses, in a real browser: cashbank started on a new database of its own
+// and a free port, driven through Debian's chromium by Playwright. Logs in with the demo login
+// it prints, chooses the working context, opens the bank list from the menu and works with a
+// bank from insert to delete, prints the Master Bank report, and checks that a wrong password
+// and requests without the session's secret get nothing. Screenshots of the menu, the bank
+// list and the bank form go to <build>/browser-artifacts/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { build, artifacts, launchChromium, startProgram } from './helpers.js';
+
+const programPath = path.join(build, 'cashbank');
+
+let program, origin, password, browser, context, page, folder;
+let demoBanks;  // the list's rows as the demo company has them
+
+before(async () => {
+  assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
+  mkdirSync(artifacts, { recursive: true });
+  folder = mkdtempSync(path.join(os.tmpdir(), 'cashbank-browser-'));
+  // The command line wins over the environment, so a developer's own settings do not leak in.
+  program = await startProgram(programPath, [
+    '--database', path.join(folder, 'cashbank.db'), '--port', '0', '--language', 'en',
+  ]);
+  origin = new URL(program.address).origin;
+  const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
+  assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
+  password = login[1];
+  browser = await launchChromium();
+  context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (program && program.child.exitCode === null && program.child.signalCode === null) {
+    // Stopped as Ctrl+C stops it; a program that does not end in time is killed.
+    program.child.kill('SIGTERM');
+    const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
+    await program.exited;
+    clearTimeout(timer);
+  }
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+const windowTitled = (title) =>
+  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
+// The window the user works in: the one neither under another window nor under a box.
+const activeWindow = () => page.locator('section.window:not([inert])');
+const box = () => page.locator('.messagebox');
+const bankList = () => windowTitled('Browse Bank Records');
+const bankRows = async () =>
+  bankList().locator('[data-name="?LIST"] tbody tr').evaluateAll((trs) =>
+    trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent)));
+const selectedBank = () =>
+  bankList().locator('[data-name="?LIST"] tr[aria-selected="true"] td').first();
+
+async function waitForBank(id, description) {
+  await page.waitForFunction(([want, text]) =>
+    [...document.querySelectorAll('[data-name="?LIST"] tbody tr')].some((tr) =>
+      tr.cells[0].textContent === want && tr.cells[1].textContent === text), [id, description]);
+}
+
+async function sessionCookie() {
+  const [cookie] = await context.cookies();
+  return `${cookie.name}=${cookie.value}`;
+}
+
+async function logIn(login, secret) {
+  const form = windowTitled('Login');
+  await form.locator('[data-name="?LOC:Login"]').fill(login);
+  await form.locator('[data-name="?LOC:Password"]').fill(secret);
+  await form.locator('[data-name="?OK"]').click();
+}
+
+test('requests without the session secret are refused', async () => {
+  for (const p of ['/', '/app.js', '/api/state?since=0']) {
+    const res = await fetch(origin + p);
+    assert.equal(res.status, 403, p);
+  }
+  const forged = await fetch(`${origin}/?token=${'0'.repeat(64)}`, { redirect: 'manual' });
+  assert.equal(forged.status, 403);
+  // With the login window up, an action on it without the cookie changes nothing.
+  await page.goto(program.address);
+  await windowTitled('Login').waitFor();
+  const state = await (await fetch(`${origin}/api/state?since=0`,
+                                   { headers: { Cookie: await sessionCookie() } })).json();
+  const login = state.windows.find((w) => w.title === 'Login');
+  const action = await fetch(`${origin}/api/action`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ window: login.id, kind: 'close' }),
+  });
+  assert.equal(action.status, 403);
+  const after = await (await fetch(`${origin}/api/state?since=0`,
+                                   { headers: { Cookie: await sessionCookie() } })).json();
+  assert.ok(after.windows.some((w) => w.id === login.id), 'the login window was closed');
+});
+
+test('a wrong password is refused; before a login only the splash and the login are served', async () => {
+  // The password is drawn as dots, never as its text.
+  const secret = windowTitled('Login').locator('[data-name="?LOC:Password"]');
+  assert.equal(await secret.getAttribute('type'), 'password');
+  await logIn('ADMIN', `${password}x`);
+  await box().waitFor();
+  assert.match(await box().textContent(), /The login or the password is wrong\./);
+  await page.keyboard.press('Enter');
+  await box().waitFor({ state: 'detached' });
+  const state = await page.evaluate(async () => (await fetch('/api/state?since=0')).json());
+  assert.equal(state.loggedIn, false);
+  for (const w of state.windows) assert.match(w.procedure, /^(CA_Logo|ds_Login)$/i);
+  assert.equal(await secret.inputValue(), '');  // the refused password is not kept
+});
+
+test('the printed demo login opens the context; the choice reaches the menu', async () => {
+  await logIn('ADMIN', password);
+  const choice = windowTitled('Working Context');
+  await choice.waitFor();
+  const site = choice.locator('[data-name="?LOC:Site"]');
+  // Not the first site and entity, which the window starts on.
+  const chosenSite = (await site.locator('option').allTextContents()).at(-1);
+  await site.selectOption({ label: chosenSite });
+  const entities = choice.locator('[data-name="?LOC:Entity"]');
+  const entity = (await entities.locator('option').allTextContents()).at(-1);
+  await entities.selectOption({ label: entity });
+  const period = await choice.locator('[data-name="?LOC:Period"] option:checked').textContent();
+  await choice.locator('[data-name="?OK"]').click();
+  const menu = windowTitled('Cash and Bank');
+  await menu.waitFor();
+  const line = await menu.locator('[data-name="?LOC:Context"]').textContent();
+  // "ADMIN - site JKT - entity E01 PT Demo Kas Jakarta - December 2026"
+  assert.ok(line.startsWith('ADMIN'), line);
+  assert.ok(line.includes(`site ${chosenSite.split(' - ')[0]}`), `${line} / ${chosenSite}`);
+  assert.ok(line.includes(`entity ${entity.split(' - ')[0]}`), `${line} / ${entity}`);
+  assert.ok(line.includes(period.replace(/ \(.*\)$/, '')), `${line} / ${period}`);
+  await page.screenshot({ path: path.join(artifacts, 'host-menu.png') });
+});
+
+test('the menu opens the bank list', async () => {
+  const menu = windowTitled('Cash and Bank');
+  await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Banks' }).click();
+  await menu.locator('[data-name="?OPEN"]').click();
+  await bankList().waitFor();
+  assert.equal(await menu.evaluate((el) => el.inert), true);  // the menu waits underneath
+  await waitForBank('BCA', 'Bank Central Asia');
+  demoBanks = await bankRows();
+  await page.screenshot({ path: path.join(artifacts, 'host-bank-list.png') });
+});
+
+test('a bank inserted through the form is in the list and found by the search entry', async () => {
+  await bankList().locator('[data-name="?INSERT"]').click();
+  const form = windowTitled('Record Will Be Added');
+  await form.waitFor();
+  await form.locator('[data-name="?CAB:BankID"]').fill('PERMATA');
+  await form.locator('[data-name="?CAB:Description"]').fill('Bank Permata');
+  await page.screenshot({ path: path.join(artifacts, 'host-bank-form.png') });
+  await form.locator('[data-name="?OK"]').click();
+  await form.waitFor({ state: 'detached' });
+  await waitForBank('PERMATA', 'Bank Permata');
+  // Move away from the new row, then let the search entry find it again.
+  await bankList().locator('[data-name="?LIST"] tr', { hasText: 'BCA' }).click();
+  await page.waitForFunction(() => document.querySelector(
+    '[data-name="?LIST"] tr[aria-selected="true"] td').textContent === 'BCA');
+  await bankList().locator('[data-name="?LOCATOR"]').fill('PE');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => document.querySelector(
+    '[data-name="?LIST"] tr[aria-selected="true"] td').textContent === 'PERMATA');
+});
+
+test('Change opens the found bank in the form and the list shows the new description', async () => {
+  await bankList().locator('[data-name="?CHANGE"]').click();
+  const form = windowTitled('Record Will Be Changed');
+  await form.waitFor();
+  assert.equal(await form.locator('[data-name="?CAB:BankID"]').inputValue(), 'PERMATA');
+  assert.equal(await form.locator('[data-name="?CAB:Description"]').inputValue(), 'Bank Permata');
+  await form.locator('[data-name="?CAB:Description"]').fill('PT Bank Permata Tbk');
+  await page.keyboard.press('Enter');  // the form's default button
+  await form.waitFor({ state: 'detached' });
+  await waitForBank('PERMATA', 'PT Bank Permata Tbk');
+  assert.equal(await selectedBank().textContent(), 'PERMATA');
+});
+
+test('Print gives the Master Bank report with the banks as they are now', async () => {
+  await bankList().locator('[data-name="?PRINT"]').click();
+  const notice = page.locator('#notices a', { hasText: 'Master Bank' });
+  await notice.waitFor();
+  const url = await notice.getAttribute('href');
+  assert.match(url, /^\/api\/printed\/\d+$/);
+  // Opened as the browser would (a tab of its own), and read back as text.
+  const [tab] = await Promise.all([context.waitForEvent('page'), notice.click()]);
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), origin + url);
+  await tab.close();
+  const res = await fetch(origin + url, { headers: { Cookie: await sessionCookie() } });
+  assert.equal(res.status, 200);
+  assert.equal(res.headers.get('Content-Type'), 'application/pdf');
+  const bytes = Buffer.from(await res.arrayBuffer());
+  assert.equal(bytes.subarray(0, 5).toString(), '%PDF-');
+  const file = path.join(folder, 'master-bank.pdf');
+  writeFileSync(file, bytes);
+  const text = execFileSync('pdftotext', ['-layout', file, '-']).toString().replace(/\s+/g, ' ');
+  assert.match(text, /Master Bank/);
+  assert.match(text, /BCA Bank Central Asia/);
+  assert.match(text, /PERMATA PT Bank Permata Tbk/);
+  // Its first page as a picture beside the screenshots (the browser's own PDF viewer draws
+  // nothing in a headless screenshot).
+  execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', file,
+                            path.join(artifacts, 'host-master-bank')]);
+  // Without the session's secret the document is not given.
+  assert.equal((await fetch(origin + url)).status, 403);
+});
+
+test('Delete shows the bank, asks, and only Yes removes it', async () => {
+  await bankList().locator('[data-name="?DELETE"]').click();
+  const form = activeWindow();
+  await page.waitForFunction(() => document.querySelectorAll('section.window').length === 3);
+  assert.equal(await form.locator('[data-name="?CAB:BankID"]').inputValue(), 'PERMATA');
+  await form.locator('[data-name="?OK"]').click();
+  await box().waitFor();
+  assert.match(await box().textContent(), /Are you sure you want to delete this record\?/);
+  assert.equal(await box().locator('.button.default').textContent(), 'No');
+  await page.screenshot({ path: path.join(artifacts, 'host-bank-delete.png') });
+  await box().locator('button', { hasText: 'No' }).click();
+  await box().waitFor({ state: 'detached' });
+  // No leaves the bank alone and the form open; OK again and Yes deletes it.
+  assert.equal(await form.locator('[data-name="?CAB:BankID"]').inputValue(), 'PERMATA');
+  await form.locator('[data-name="?OK"]').click();
+  await box().locator('button', { hasText: 'Yes' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('section.window').length === 2);
+  await page.waitForFunction(() =>
+    ![...document.querySelectorAll('[data-name="?LIST"] tbody td')]
+      .some((td) => td.textContent === 'PERMATA'));
+  assert.deepEqual(await bankRows(), demoBanks);
+});
+
+test('Exit leaves the list for the menu, and the menu Exit ends the program', async () => {
+  await bankList().locator('[data-name="?EXIT"]').click();
+  await bankList().waitFor({ state: 'detached' });
+  const menu = windowTitled('Cash and Bank');
+  assert.equal(await menu.evaluate((el) => el.inert), false);
+  await menu.locator('[data-name="?EXIT"]').click();
+  assert.equal(await program.exited, 0);
+});
