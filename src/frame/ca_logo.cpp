@@ -1,46 +1,25 @@
-// The splash window. It belongs to no template: a window manager of its own with the set-up
-// every window of the module makes (name on the error handler, request, toolbar, cleared
-// request globals, translator), then the window opened and shut to user input.
+// The splash window. It belongs to no template: a module window (ModuleWindow) with only the
+// opening every window of the module makes (name on the error handler, request, toolbar,
+// cleared request globals, translator), then the window opened and shut to user input.
 #include "frame/ca_logo.h"
 
-#include "common/templates/sql_list_window.h"  // HandlerInForce
-#include "frame/library.h"
+#include "common/templates/module_window.h"
 #include "platform/bruma/globals.h"
-#include "platform/bruma/toolbar.h"
-#include "platform/bruma/translator.h"
-#include "platform/bruma/window_manager.h"
+#include "platform/runtime/window_bindings.h"
 
 namespace {
 
 using namespace cb::bruma;
-using cb::templates::HandlerInForce;
 
-constexpr const char* kProcedure = "CA_Logo";
-
-class LogoWindow : public WindowManager {
+class LogoWindow : public cb::templates::ModuleWindow {
 public:
-    LogoWindow() : WindowManager(kProcedure) {}
+    LogoWindow() : ModuleWindow("CA_Logo", "telbu$telbu068", "P1$WINDOW") {}
 
     int Init() override {
-        HandlerInForce().SetProcedureName(kProcedure);
-        Request = GlobalRequest;
-        if (const int rv = WindowManager::Init(); rv != 0) return rv;
-        FirstField = 1;
-        VCRRequest = &::VCRRequest;
-        Errors = &HandlerInForce();
-        AddItem(toolbar_);
-        GlobalRequest = 0;
-        GlobalResponse = 0;
-        if (TranslatorClass* translator = cb::frame::Translator()) AddItem(*translator);
-        if (const int rv = Open("telbu$telbu068", "P1$WINDOW", bindings_); rv != 0) return rv;
+        if (const int rv = Begin(1); rv != 0) return rv;
+        if (const int rv = OpenWindow(cb::WindowBindings{}); rv != 0) return rv;
         ShutToInput();
         SetAlerts();
-        return kLevelBenign;
-    }
-
-    int Kill() override {
-        if (const int rv = WindowManager::Kill(); rv != 0) return rv;
-        HandlerInForce().SetProcedureName();
         return kLevelBenign;
     }
 
@@ -51,14 +30,11 @@ private:
         const int count = static_cast<int>(window()->State().controls.size());
         for (int n = 1; n <= count; ++n) window()->Disable(n);
     }
-
-    ToolbarClass toolbar_;
-    cb::WindowBindings bindings_;
 };
 
 }  // namespace
 
 void CA_Logo() {
     LogoWindow window;
-    GlobalResponse = window.Run();
+    window.Procedure();
 }

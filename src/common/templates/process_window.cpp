@@ -1,15 +1,12 @@
-// The process window template: set-up in its fixed order (name, request, rights, framework,
-// toolbar, cleared request globals, translator, tables, window, carrier, the member's set-up,
-// rights, drop lists, alerts), shut-down, the rights and counter events, the frame of
-// TakeAccepted and the fixed shapes of lookups. Nothing a member states is decided here.
+// The process window template: set-up in its fixed order (the opening every module window
+// makes, then tables, window, carrier, the member's set-up, rights, drop lists, alerts),
+// shut-down, the counter events, the frame of TakeAccepted and the fixed shapes of lookups.
+// Nothing a member states is decided here.
 #include "common/templates/process_window.h"
 
-#include "common/templates/sql_list_window.h"  // HandlerInForce, TakeEventWithRights
-#include "frame/library.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
 #include "platform/bruma/tables/dummytotals.h"
-#include "platform/bruma/translator.h"
 #include "platform/runtime/binding.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
@@ -19,19 +16,11 @@ namespace cb::templates {
 using namespace cb::bruma;
 
 ProcessWindow::ProcessWindow(std::string procedure, std::string module, std::string label)
-    : WindowManager(std::move(procedure)), module_(std::move(module)), label_(std::move(label)) {}
+    : ModuleWindow(std::move(procedure), std::move(module), std::move(label)) {}
 
 ProcessWindow::~ProcessWindow() {
     // Bindings by name are a stack: the latest goes first.
     while (!bound_.empty()) bound_.pop_back();
-}
-
-void ProcessWindow::Procedure() {
-    GlobalResponse = Run();
-}
-
-int ProcessWindow::Control(const std::string& name) const {
-    return window() != nullptr && !name.empty() ? window()->Number(name) : 0;
 }
 
 void ProcessWindow::Count(int opening) const {
@@ -40,34 +29,20 @@ void ProcessWindow::Count(int opening) const {
 }
 
 int ProcessWindow::Init() {
-    // 1.-2. The name on the handler's stack, the request.
-    HandlerInForce().SetProcedureName(procedure());
-    Request = GlobalRequest;
-    // 3. Without the Access right the box is shown, the answer is cancelled and the window
-    //    never opens.
-    if (RightsSlot) {
-        rights_.emplace(*RightsSlot);
-        if (rights_->Admit(Request) == WindowRights::Admission::Refused) return kLevelCancel;
-    }
-    // 4. The framework's set-up.
-    if (const int rv = WindowManager::Init(); rv != 0) return rv;
-    // 5.
-    VCRRequest = &::VCRRequest;
-    Errors = &HandlerInForce();
-    // 6. Toolbar; the request globals are cleared while the window is open; the translator.
-    AddItem(toolbar_);
-    GlobalRequest = 0;
-    GlobalResponse = 0;
-    if (TranslatorClass* translator = frame::Translator()) AddItem(*translator);
+    // 1.-6. The opening (ModuleWindow::Begin): the name on the handler's stack, the request,
+    //       the Access right (without it the box is shown, the answer is cancelled and the
+    //       window never opens), the framework's set-up, VCRRequest and Errors (the first
+    //       field is set once the window is open), the toolbar, the request globals cleared
+    //       while the window is open, the translator.
+    if (const int rv = Begin(std::nullopt); rv != 0) return rv;
     // 7. Tables.
-    for (RelationManager* table : Tables) table->OpenTable();
-    FilesOpened = true;
+    OpenTables(Tables);
     // 8. The window. Control numbers come from the description, so the response buttons are
     //    added as soon as it is open.
     WindowBindings bindings;
     for (const DropList& d : DropLists) bindings.List(d.control, drop_queues_.emplace_back());
     BindLocals(bindings);
-    if (const int rv = WindowManager::Open(module_, label_, bindings); rv != 0) return rv;
+    if (const int rv = OpenWindow(bindings); rv != 0) return rv;
     FirstField = FirstControl;
     for (const ResponseButton& b : ResponseButtons) {
         const int response =
@@ -80,7 +55,7 @@ int ProcessWindow::Init() {
     // 10. The member's own set-up.
     SetUp();
     // 11.
-    if (rights_) rights_->ApplyRights(*window());
+    ApplyRights();
     // 12. Drop lists, each on its own queue.
     std::size_t n = 0;
     for (const DropList& d : DropLists) {
@@ -103,16 +78,11 @@ int ProcessWindow::Init() {
     return kLevelBenign;
 }
 
-int ProcessWindow::Kill() {
-    if (const int rv = WindowManager::Kill(); rv != 0) return rv;
+void ProcessWindow::Closing() {
     Shutdown();
     while (!bound_.empty()) bound_.pop_back();
-    if (FilesOpened) {
-        for (RelationManager* table : Tables) table->CloseTable();
-        if (Carrier) Relate::DUMMYTOTALS.CloseTable();
-    }
-    HandlerInForce().SetProcedureName();
-    return kLevelBenign;
+    CloseTables(Tables);
+    if (FilesOpened && Carrier) Relate::DUMMYTOTALS.CloseTable();
 }
 
 int ProcessWindow::Run(int number, int request) {
@@ -129,22 +99,9 @@ const ProcessWindow::Lookup* ProcessWindow::FindLookup(int number) const {
     return nullptr;
 }
 
-void ProcessWindow::SetAlerts() {
-    WindowManager::SetAlerts();
-    if (rights_ && window() != nullptr) WindowRights::SetAlerts(*window());
-}
-
-int ProcessWindow::TakeEvent() {
-    if (!rights_ || window() == nullptr) return WindowManager::TakeEvent();
-    return TakeEventWithRights(*this, *rights_);
-}
-
 int ProcessWindow::TakeWindowEvent() {
-    const int rv = WindowManager::TakeWindowEvent();
+    const int rv = ModuleWindow::TakeWindowEvent();
     switch (Event()) {
-        case kEventGainFocus:
-            if (rights_) rights_->TakeWindowEvent(*window());
-            break;
         case kEventOpenWindow:
             if (CountOpening) Count(1);
             break;

@@ -20,36 +20,27 @@
 #include <utility>
 #include <vector>
 
-#include "common/rights.h"
+#include "common/templates/module_window.h"
 #include "platform/bruma/expression.h"
 #include "platform/bruma/file_drop.h"
-#include "platform/bruma/toolbar.h"
 #include "platform/bruma/window_manager.h"
 
 namespace cb::templates {
 
-class ProcessWindow : public bruma::WindowManager {
+class ProcessWindow : public ModuleWindow {
   public:
     // `procedure` names the window; `module` is its window description.
     ProcessWindow(std::string procedure, std::string module, std::string label = "P1$WINDOW");
     ~ProcessWindow() override;
 
-    // The procedure body's end: GlobalResponse := Run() (set-up, the loop, shut-down).
-    void Procedure();
-
     // The overrides, in slot order.
     int Init() override;
-    int Kill() override;
     int Run() override { return WindowManager::Run(); }
     // Lookup `number` with `request`: cancelled without opening anything when the window was
     // opened to view; otherwise the pick list runs with the request and its answer is given.
     int Run(int number, int request) override;
-    void SetAlerts() override;
     int TakeAccepted() override;
-    int TakeEvent() override;
     int TakeWindowEvent() override;
-
-    const std::optional<WindowRights>& Rights() const { return rights_; }
 
     // A numbered pick list of Run(number, request), with the key field of its record buffer
     // ("CAB:BankID") and the file and key a lookup field probes.
@@ -67,7 +58,7 @@ class ProcessWindow : public bruma::WindowManager {
     std::vector<bruma::RelationManager*> Tables;
     // The control focused when the window opens (its number in the description).
     int FirstControl = 1;
-    std::optional<RightsDecl> RightsSlot;
+    // RightsSlot (ModuleWindow).
     // The open-window counter: none, SetCountWindow or SetCountWindow2; CountOpening false
     // reports only the 0 at the end.
     enum class Counter { None, Window, Window2 };
@@ -100,7 +91,7 @@ class ProcessWindow : public bruma::WindowManager {
     std::vector<Lookup> Lookups;
 
     // --- Overrides a member adds ---------------------------------------------------------
-    virtual void BindLocals(cb::WindowBindings& /*bindings*/) {}
+    // BindLocals (ModuleWindow), and:
     // The Set-up slot: after the window opened, before the rights are applied.
     virtual void SetUp() {}
     // Handlers before the framework sees the Accepted event; a value ends the event with it.
@@ -125,16 +116,12 @@ class ProcessWindow : public bruma::WindowManager {
     // Posts Accepted to `field` unless the accept-all pass runs; it runs after this handler.
     void PostAccepted(cb::ControlId field);
 
-    int Control(const std::string& name) const;
+    void Closing() override;
 
   private:
     const Lookup* FindLookup(int number) const;
     void Count(int opening) const;
 
-    std::string module_;
-    std::string label_;
-    bruma::ToolbarClass toolbar_;
-    std::optional<WindowRights> rights_;
     std::deque<cb::ListQueue> drop_queues_;
     std::deque<bruma::FileDropClass> drops_;
     std::vector<std::unique_ptr<bruma::BoundName>> bound_;  // the drop filters' names

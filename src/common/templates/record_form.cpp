@@ -4,9 +4,7 @@
 // work after it, and shut-down. The framework does the writing; this file only orders it.
 #include "common/templates/record_form.h"
 
-#include "frame/library.h"
 #include "platform/bruma/globals.h"
-#include "platform/bruma/translator.h"
 #include "platform/report/report_object.h"
 #include "platform/runtime/event.h"
 
@@ -21,35 +19,15 @@ bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std:
 }  // namespace
 
 RecordForm::RecordForm(std::string procedure, std::string module, std::string label)
-    : WindowManager(std::move(procedure)), module_(std::move(module)), label_(std::move(label)) {}
+    : ModuleWindow(std::move(procedure), std::move(module), std::move(label)) {}
 
 RecordForm::~RecordForm() = default;
 
-void RecordForm::Procedure() { GlobalResponse = Run(); }
-
-int RecordForm::Control(const std::string& name) const {
-    return window() != nullptr && !name.empty() ? window()->Number(name) : 0;
-}
-
 int RecordForm::Init() {
-    // 1.-2. The name on the handler's stack, the request.
-    HandlerInForce().SetProcedureName(procedure());
-    Request = GlobalRequest;
-    // 3. Without the Access right the window never opens.
-    if (RightsSlot) {
-        rights_.emplace(*RightsSlot);
-        if (rights_->Admit(Request) == WindowRights::Admission::Refused) return kLevelCancel;
-    }
-    // 4.
-    if (const int rv = WindowManager::Init(); rv != 0) return rv;
-    // 5.-7.
-    FirstField = FirstFieldSlot;
-    VCRRequest = &::VCRRequest;
-    Errors = &HandlerInForce();
-    AddItem(toolbar_);
-    GlobalRequest = 0;
-    GlobalResponse = 0;
-    if (TranslatorClass* translator = frame::Translator()) AddItem(*translator);
+    // 1.-7. The opening (ModuleWindow::Begin): the name on the handler's stack, the request,
+    //       the Access right (without it the window never opens), the framework's set-up,
+    //       the first field, the toolbar, the request globals cleared, the translator.
+    if (const int rv = Begin(FirstFieldSlot); rv != 0) return rv;
     // 8.
     EarlySetup();
     // 9.-10. The history copy and the update file. (The history fields and the Cancel
@@ -58,8 +36,7 @@ int RecordForm::Init() {
     if (History.decl != nullptr) AddHistoryFile(*History.decl, History.primary, History.copy);
     if (PrimaryFile != nullptr) AddUpdateFile(*PrimaryFile);
     // 12.-13. Tables.
-    for (RelationManager* table : OpenedTables) table->OpenTable();
-    FilesOpened = true;
+    OpenTables(OpenedTables);
     Primary = PrimaryTable;
     // 14.-15. View: every action off and no OK control; otherwise the row is primed.
     const bool view = ViewMode();
@@ -82,7 +59,7 @@ int RecordForm::Init() {
         bindings.List(e.slots.list, state.queue);
     }
     BindLocals(bindings);
-    if (const int rv = WindowManager::Open(module_, label_, bindings); rv != 0) return rv;
+    if (const int rv = OpenWindow(bindings); rv != 0) return rv;
     OKControl = view ? 0 : Control(OkButton);
     if (Control(CancelButton) != 0) AddItem(Control(CancelButton), RequestCancelled);
     for (const auto& [control, column] : History.fields) AddHistoryField(Control(control), column);
@@ -94,7 +71,7 @@ int RecordForm::Init() {
         AddItem(resizer_);
     }
     // 19.
-    if (rights_) rights_->ApplyRights(*window());
+    ApplyRights();
     // 20. Embedded lists.
     for (std::size_t i = 0; i < EmbeddedLists.size(); ++i) {
         ListSlots& slots = EmbeddedLists[i].slots;
@@ -179,31 +156,17 @@ void RecordForm::Update() {
     WindowManager::Update();
 }
 
-void RecordForm::SetAlerts() {
-    WindowManager::SetAlerts();
-    if (rights_ && window() != nullptr) WindowRights::SetAlerts(*window());
-}
-
-int RecordForm::TakeEvent() {
-    return rights_ ? TakeEventWithRights(*this, *rights_) : WindowManager::TakeEvent();
-}
-
 int RecordForm::TakeWindowEvent() {
-    const int rv = WindowManager::TakeWindowEvent();
+    const int rv = ModuleWindow::TakeWindowEvent();
     if (Event() == kEventListRefresh) {
         for (ListState& state : lists_) state.list->Reset(1);
-    } else if (Event() == kEventGainFocus && rights_) {
-        rights_->TakeWindowEvent(*window());
     }
     return rv;
 }
 
 int RecordForm::TakeFieldEvent() {
     for (ListState& state : lists_) {
-        if (Field() == 0 || Field() != state.list->ListControl()) continue;
-        const int rv = state.list->TakeFieldEvent(Field(), Event());
-        state.list->SetSortColor();
-        if (rv != 0) return rv;
+        if (const int rv = state.list->TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
     }
     return WindowManager::TakeFieldEvent();
 }
@@ -282,14 +245,9 @@ int RecordForm::TakeCompleted() {
     return rv;
 }
 
-int RecordForm::Kill() {
-    if (const int rv = WindowManager::Kill(); rv != 0) return rv;
-    if (FilesOpened) {
-        for (RelationManager* table : OpenedTables) table->CloseTable();
-    }
+void RecordForm::Closing() {
+    CloseTables(OpenedTables);
     if (Prints) report::CrystalReport().Reset();
-    HandlerInForce().SetProcedureName();
-    return kLevelBenign;
 }
 
 }  // namespace cb::templates

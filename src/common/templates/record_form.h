@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/rights.h"
-#include "common/templates/sql_list_window.h"
+#include "common/templates/module_window.h"
+#include "common/templates/sql_list.h"
 #include "platform/bruma/file_drop.h"
 #include "platform/bruma/resize.h"
 #include "platform/bruma/toolbar.h"
@@ -25,38 +25,30 @@
 
 namespace cb::templates {
 
-class RecordForm : public bruma::WindowManager {
+class RecordForm : public ModuleWindow {
 public:
     RecordForm(std::string procedure, std::string module, std::string label = "P1$QUICKWINDOW");
     ~RecordForm() override;
 
-    // The procedure body's end: GlobalResponse := Run() (set-up, the loop, shut-down).
-    void Procedure();
-
     int Init() override;
-    int Kill() override;
     int Ask() override;
     int Run() override;
     int Run(int number, int request) override;
     using bruma::WindowManager::Open;
     void Open() override;
     void Reset(int force = 0) override;
-    void SetAlerts() override;
     int TakeAccepted() override;
     int TakeCompleted() override;
-    int TakeEvent() override;
     int TakeFieldEvent() override;
     int TakeWindowEvent() override;
     void Update() override;
-
-    const std::optional<WindowRights>& Rights() const { return rights_; }
 
 protected:
     // --- Slots, filled by the member's constructor ---------------------------------------
     bruma::FileManager* PrimaryFile = nullptr;      // the update file
     bruma::RelationManager* PrimaryTable = nullptr;  // PRIMARY
     std::vector<bruma::RelationManager*> OpenedTables;  // opened in set-up, closed in Kill
-    std::optional<RightsDecl> RightsSlot;
+    // RightsSlot (ModuleWindow).
     int FirstFieldSlot = 3;
     std::string OkButton = "?OK";
     std::string CancelButton = "?Cancel";
@@ -130,7 +122,7 @@ protected:
     std::optional<std::pair<int, int>> ResizerSlot;  // the resizer's two set-up values
 
     // --- Overrides a member may add -----------------------------------------------------
-    virtual void BindLocals(cb::WindowBindings& /*bindings*/) {}
+    // BindLocals (ModuleWindow), and:
     virtual void EarlySetup() {}  // before the history and the tables (a counter's period)
     virtual void OwnSetup() {}    // after the window opened: related rows, enabling by request
     // Runs before the framework sees an Accepted event; a value refuses the event with it
@@ -144,7 +136,8 @@ protected:
     // Related rows re-read before each redisplay (GetByKey of what the form shows beside).
     virtual void RelatedRows() {}
 
-    int Control(const std::string& name) const;
+    void Closing() override;
+
     bool ViewMode() const { return Request == bruma::ViewRecord && !BatchProcessing; }
     SqlList& EmbeddedList(std::size_t index) { return *lists_[index].list; }
 
@@ -157,15 +150,11 @@ private:
     int FieldLookup(const LookupSlot& lookup, int control);
     void LookupButton(const LookupSlot& lookup);
 
-    std::string module_;
-    std::string label_;
-    bruma::ToolbarClass toolbar_;
     bruma::ToolbarUpdateClass toolbar_updater_;
     bruma::WindowResizeClass resizer_;
     std::deque<ListState> lists_;
     std::deque<ListQueue> drop_queues_;
     std::deque<bruma::FileDropClass> drops_;
-    std::optional<WindowRights> rights_;
 };
 
 }  // namespace cb::templates

@@ -1,0 +1,138 @@
+// The list object of the templates: the list set-up in its fixed order, the update buttons,
+// the sort choices, CallUpdate with the repositioning after a completed change, and the list
+// slots around the kit's own work.
+#include "common/templates/sql_list.h"
+
+#include "common/templates/module_window.h"  // HandlerInForce
+#include "frame/library.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/ini_class.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/keycodes.h"
+
+namespace cb::templates {
+
+using namespace cb::bruma;
+
+namespace {
+
+std::string PrefixOf(const std::string& field) {
+    const std::size_t colon = field.find(':');
+    return colon == std::string::npos ? std::string() : field.substr(0, colon);
+}
+
+}  // namespace
+
+void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
+    slots_ = &slots;
+    // The name of the procedure as the error handler has it, and the window as owner.
+    ProcedureName = (owner.Errors != nullptr ? *owner.Errors : HandlerInForce()).GetProcedureName();
+    Owner = &owner;
+    Init(owner.procedure(), slots.name);
+    SetActiveInvisible(1);
+    // 1. Queue, names, settings file and the kit's preset.
+    InstanceName = owner.procedure();
+    if (const IniClass* settings = frame::SettingsInForce()) SettingsFile = settings->FileName();
+    Suffix = slots.name;
+    Preset = 255;
+    // 2. The view.
+    SetView(slots.primary, slots.prefix);
+    File = slots.file;
+    // 3. Queue, control, alerts; the layout would be saved on close (UpdateFormat).
+    SetQueue(queue);
+    SetList(slots.list);
+    SetAlert(1);
+    ResetRows();
+    SetFillForward();
+    // 4. Fields and joins.
+    int number = 0;
+    for (const ListSlots::SelectField& f : slots.select_fields) {
+        AddSelectField(++number, f.field, f.table, *f.manager, f.key, f.key_name, PrefixOf(f.field));
+    }
+    for (const ListSlots::QueueField& q : slots.queue_fields) AddQueueField(q.column, q.field, q.column == 0 ? 1 : 0);
+    for (const ListSlots::Join& j : slots.joins) AddRelation(j.prefix, *j.key, j.linking);
+    // 5. Filter and the kit's fixed values.
+    const bool global = slots.global_filter.find_first_not_of(' ') != std::string::npos;
+    SetFilterScope(global ? 2 : 1);
+    if (global) SetGlobalFilter(slots.global_filter);
+    SetColumnMessage(0);
+    AllowSwapping(1);
+    SaveBrowseFormat(0);
+    SetJoinType(3);
+    if (slots.where_clause.find_first_not_of(' ') != std::string::npos) SetWhereClause(slots.where_clause);
+    SetOrder(7);
+}
+
+void SqlList::BindUpdateButtons(int request) {
+    InitUpdate(slots_->insert, kInsertKey, slots_->change, request == SelectRecord ? kEnterKey : kMouseLeft2,
+               slots_->del, kDeleteKey);
+}
+
+void SqlList::FillSortCaptions(ListQueue& captions) const {
+    for (const ListSlots::SortChoice& s : slots_->sort_choices) {
+        ListRow row;
+        row.cells.push_back(ListCell{s.caption.substr(0, 40)});
+        captions.push_back(std::move(row));
+    }
+}
+
+std::string SqlList::SortField(int choice) const {
+    if (choice < 1 || choice > static_cast<int>(slots_->sort_choices.size())) return {};
+    return slots_->sort_choices[static_cast<std::size_t>(choice - 1)].field;
+}
+
+int SqlList::TakeListFieldEvent(int field, int event) {
+    if (field == 0 || field != ListControl()) return kLevelBenign;
+    const int rv = TakeFieldEvent(field, event);
+    SetSortColor();
+    return rv;
+}
+
+int SqlList::CallUpdate(int request) {
+    if (slots_ == nullptr || !slots_->update_form) return KtxSql1::CallUpdate(request);
+    // 1. The form, with the request.
+    GlobalRequest = request;
+    slots_->update_form();
+    // 2. A completed change: the same rows again from the table, the same position selected.
+    Window* w = ListWindow();
+    if (request == ChangeRecord && GlobalResponse == RequestCompleted && w != nullptr) {
+        const int position = w->Selected(ListControl());
+        SetRows(w->RowCount(ListControl()));
+        ResetQueue();
+        w->SetSelected(ListControl(), position);
+    }
+    // 3. After insert and delete the kit refreshes itself.
+    return GlobalResponse;
+}
+
+int SqlList::Refused() {
+    GlobalResponse = RequestCancelled;
+    return kLevelNotify;
+}
+
+int SqlList::Insert() { return InsertGuard() ? KtxSql1::Insert() : Refused(); }
+int SqlList::Change() { return ChangeGuard() ? KtxSql1::Change() : Refused(); }
+int SqlList::Delete() { return DeleteGuard() ? KtxSql1::Delete() : Refused(); }
+
+void SqlList::UpdateQueue(ListRow& row) {
+    RowFlags(row);
+    KtxSql1::UpdateQueue(row);
+}
+
+int SqlList::FetchQueue(int row) {
+    const int fetched = KtxSql1::FetchQueue(row);
+    if (fetched != 0) RowFetched(row);
+    return fetched;
+}
+
+void SqlList::BrowseRecordsFound() {
+    KtxSql1::BrowseRecordsFound();
+    RecordsFound(true);
+}
+
+void SqlList::BrowseNoRecordsFound() {
+    KtxSql1::BrowseNoRecordsFound();
+    RecordsFound(false);
+}
+
+}  // namespace cb::templates
