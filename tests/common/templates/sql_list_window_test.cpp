@@ -158,4 +158,14 @@ TEST_F(SqlListWindowTest, ExtraButtonSeesTheHighlightedRowAndACleanRequest) {
     EXPECT_EQ(cb::templates::HandlerInForce().GetProcedureName(), before);
 }
 
+TEST_F(SqlListWindowTest, ExtraButtonStartsFromAClearedRequestAfterAnUpdateForm) {
+    // The update form answers a change with cancelled and leaves GlobalRequest as it got it;
+    // the window the extra button opens must not inherit that change request.
+    Exec("INSERT INTO TPLPARENT VALUES ('P1', 'One', 'JKT', 0)");
+    h_.On("TPL_ParentList").Press("?CHANGE").Press("?EXTRA").Press("?EXIT");
+    ASSERT_TRUE(h_.Run(TPL_ParentList));
+    EXPECT_EQ(log_.form_requests, std::vector<int>{cb::bruma::ChangeRecord});
+    EXPECT_EQ(log_.extra, std::vector<std::string>{"P1/JKT/0"});
+}
+
 }  // namespace
