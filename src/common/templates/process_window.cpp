@@ -50,8 +50,13 @@ int ProcessWindow::Init() {
         AddItem(Control(b.control), response);
     }
     // 9. The carrier.
-    if (Carrier && Relate::DUMMYTOTALS.OpenTable() != 0)
-        cb::StopBox(Access::DUMMYTOTALS.FileError());
+    if (Carrier) {
+        if (Relate::DUMMYTOTALS.OpenTable() == 0) {
+            carrier_opened_ = true;
+        } else {
+            cb::StopBox(Access::DUMMYTOTALS.FileError());
+        }
+    }
     // 10. The member's own set-up.
     SetUp();
     // 11.
@@ -82,7 +87,10 @@ void ProcessWindow::Closing() {
     Shutdown();
     while (!bound_.empty()) bound_.pop_back();
     CloseTables(Tables);
-    if (FilesOpened && Carrier) Relate::DUMMYTOTALS.CloseTable();
+    // Only what set-up opened is closed: a set-up that ended before the carrier leaves the
+    // caller's carrier alone.
+    if (carrier_opened_) Relate::DUMMYTOTALS.CloseTable();
+    carrier_opened_ = false;
 }
 
 int ProcessWindow::Run(int number, int request) {

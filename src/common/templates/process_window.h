@@ -125,6 +125,7 @@ class ProcessWindow : public ModuleWindow {
     std::deque<cb::ListQueue> drop_queues_;
     std::deque<bruma::FileDropClass> drops_;
     std::vector<std::unique_ptr<bruma::BoundName>> bound_;  // the drop filters' names
+    bool carrier_opened_ = false;  // set-up reached the carrier: Kill closes it
 };
 
 }  // namespace cb::templates
