@@ -1,7 +1,9 @@
 // One open window drawn from its state: the layout is built once from the controls' order
-// and parents (a prompt sits beside the control after it, buttons in a row gather into a bar,
-// lists, groups and sheets take the full width), then every new state only updates what the
-// controls show. What the user does goes back as actions naming controls by number.
+// and parents (a prompt sits beside the field of its row, with the field's lookup buttons
+// after it; buttons in a row gather into a bar; lists, groups and sheets take the full width),
+// then every new state only updates what the controls show, never replacing an element, so
+// the focus, the caret and what is being typed stay. What the user does goes back as actions
+// naming controls by number.
 import * as keys from './keys.js';
 import { ListView, DLU } from './list_view.js';
 
@@ -24,6 +26,28 @@ function pictureWidth(picture) {
 }
 function isNumeric(picture) { return /^@[nN]/.test(picture || ''); }
 
+// A button with a picture and no caption ("CLEAR.GIF" with the tip "Clear Locator") is drawn
+// as a small icon button: a glyph for the pictures the windows use, else the tip's first letter.
+const GLYPHS = { clear: '\u00d7', refresh: '\u27f3' };
+function isIconButton(c) {
+  return c.kind === 'button' && !!c.image && keys.plainCaption(c.text).trim() === '';
+}
+function glyph(c) {
+  const stem = c.image.replace(/\.[a-z0-9]+$/i, '').toLowerCase();
+  if (GLYPHS[stem]) return GLYPHS[stem];
+  const letter = (c.tip || stem).replace(/[^\p{L}\p{N}]/gu, '');
+  return letter ? letter[0].toUpperCase() : '?';
+}
+// A button that belongs to the field before it (a lookup): an icon button or a "..." one.
+// Never the window's default button nor its OK or Cancel, whatever their captions' length.
+function isLookup(c) {
+  if (c.kind !== 'button' || c.default || /^\?(ok|cancel)$/i.test(c.name)) return false;
+  const caption = keys.plainCaption(c.text).trim();
+  return caption === '...' || caption === '\u2026' || isIconButton(c);
+}
+// Tips use "|" for a new line.
+function tipText(tip) { return tip.replace(/\|/g, '\n'); }
+
 export class WindowView {
   // `send(action)` posts an action of this window; `onFocus(view)` raises it.
   constructor(win, send) {
@@ -31,7 +55,6 @@ export class WindowView {
     this.send = (a) => send({ window: this.id, ...a });
     this.controls = new Map();  // number -> {c, root, input, caption, list, panels...}
     this.state = win;
-    this.lastFocus = -1;
 
     this.root = el('section', 'window');
     this.root.dataset.window = win.id;
@@ -93,9 +116,14 @@ export class WindowView {
         const label = this.build(c);
         label.classList.add('prompt-cell');
         grid.append(label);
-        const next = list[i + 1];
+        // The prompt labels the field of its row, also when small buttons stand between
+        // them in the description ("Search:", the clear button, the search entry): they
+        // follow the field in its cell.
+        let f = i + 1;
+        while (f < list.length && isLookup(list[f])) f++;
+        const next = list[f];
         if (next && FIELD_KINDS.has(next.kind)) {
-          const field = this.fieldCell(list, i + 1);
+          const field = this.fieldCell(list, f, list.slice(i + 1, f));
           grid.append(field.cell);
           const target = this.controls.get(next.number);
           if (target && target.input) {
@@ -122,15 +150,14 @@ export class WindowView {
     }
   }
 
-  // The field at list[i] and any small buttons right after it ("..." lookups) in one cell.
-  fieldCell(list, i) {
+  // The field at list[i] in one cell with its lookup buttons: `before` (those between its
+  // prompt and it) and those right after it.
+  fieldCell(list, i, before = []) {
     const cell = el('div', 'field-cell');
     cell.append(this.build(list[i]));
+    for (const b of before) cell.append(this.build(b));
     let end = i;
-    while (end + 1 < list.length && list[end + 1].kind === 'button' &&
-           (list[end + 1].text.replace(/&/g, '').length <= 3 || list[end + 1].image)) {
-      cell.append(this.build(list[++end]));
-    }
+    while (end + 1 < list.length && isLookup(list[end + 1])) cell.append(this.build(list[++end]));
     return { cell, end };
   }
 
@@ -327,6 +354,7 @@ export class WindowView {
 
   update(win) {
     this.state = win;
+    this.root.dataset.revision = win.revision;
     this.titleEl.textContent = win.title;
     this.root.setAttribute('aria-label', win.title);
     for (const c of win.controls) {
@@ -336,20 +364,52 @@ export class WindowView {
       this.updateControl(v, c);
     }
     this.root.classList.toggle('busy', !win.waiting);
-    if (win.focus !== this.lastFocus) {
-      this.lastFocus = win.focus;
+    // The browser's focus follows the window's when window code chose it (Select: the first
+    // field, a rejected value, a required field left empty), not when the window's focus
+    // only followed an action of the user: by the time that state arrives the user may have
+    // tabbed on, and moving the focus back would send the next keys to the wrong field.
+    if (win.selections !== this.lastSelections) {
+      this.lastSelections = win.selections;
       this.pendingFocus = true;
     }
+  }
+
+  // A value the window shows in an entry. Where the user is typing (the text differs from
+  // what was last sent) the typing stays: the state may have been made before the program
+  // got the user's last keys, and what is typed goes to the program when the entry is left.
+  // Elsewhere the window's value replaces the text; in the focused entry the caret stays.
+  showValue(v, value) {
+    const input = v.input;
+    const focused = document.activeElement === input;
+    const typing = focused && input.value !== v.sent;
+    v.shown = value;
+    v.sent = value;
+    if (typing || input.value === value) return;
+    if (!focused) {
+      input.value = value;
+      return;
+    }
+    const { selectionStart: start, selectionEnd: end } = input;
+    const atEnd = end === input.value.length;
+    input.value = value;
+    if (atEnd) input.setSelectionRange(value.length, value.length);
+    else input.setSelectionRange(Math.min(start, value.length), Math.min(end, value.length));
   }
 
   updateControl(v, c) {
     const disabled = !this.enabled(c);
     v.root.hidden = c.hidden;
     if (v.caption && c.kind !== 'button' && c.kind !== 'tab') keys.setCaption(v.caption, c.text);
-    if (c.kind === 'button' || c.kind === 'tab') {
-      keys.setCaption(v.caption, c.text || (c.image ? c.image.replace(/\.[a-z]+$/i, '') : ''));
+    if (isIconButton(c)) {
+      v.caption.textContent = glyph(c);
+      v.caption.classList.add('icon-button');
+      v.caption.setAttribute('aria-label', c.tip ? tipText(c.tip) : c.image);
+    } else if (c.kind === 'button' || c.kind === 'tab') {
+      keys.setCaption(v.caption, c.text);
+      v.caption.classList.remove('icon-button');
+      v.caption.removeAttribute('aria-label');
     }
-    if (c.tip) v.root.title = c.tip; else v.root.removeAttribute('title');
+    if (c.tip) v.root.title = tipText(c.tip); else v.root.removeAttribute('title');
     if (v.input && 'disabled' in v.input) v.input.disabled = disabled;
     v.root.classList.toggle('disabled', disabled);
     if (c.skip && v.input) v.input.tabIndex = -1;
@@ -359,12 +419,7 @@ export class WindowView {
       case 'combo': {
         v.input.readOnly = c.readOnly;
         v.input.required = c.required;
-        if (c.value !== v.shown) {
-          // The window changed what it shows: that wins over unsent typing.
-          v.shown = c.value;
-          v.sent = c.value;
-          v.input.value = c.value;
-        }
+        if (c.value !== v.shown) this.showValue(v, c.value);
         if (v.datalist) {
           const key = JSON.stringify(c.rows);
           if (key !== v.rowsKey) {

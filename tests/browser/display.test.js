@@ -79,11 +79,26 @@ test('sign in: an empty name gets a box, then the form opens', async () => {
 
 test('fields, tabs and the keyboard reach the window', async () => {
   const form = windowTitled('Browser Form');
+  // The program's states reach the page late, as on a loaded machine: each one arrives after
+  // the user has tabbed on and typed more. Neither the focus nor the typing may go back.
+  await page.route(STATE, lateState);
   await control('?LOC:Code').click();
   await page.keyboard.type('BCA');
   await page.keyboard.press('Tab');
   await expectFocus('?LOC:Amount');
   await page.keyboard.type('1234.5');
+  await page.keyboard.press('Shift+Tab');
+  await expectFocus('?LOC:Code');
+  await page.keyboard.press('End');
+  await page.keyboard.type('X');
+  await caughtUp('Browser Form', (w) => value(w, '?LOC:Code') === 'BCA' && value(w, '?LOC:Amount') !== '');
+  await page.unroute(STATE, lateState);
+  await expectFocus('?LOC:Code');
+  assert.deepEqual(await control('?LOC:Code').evaluate((e) => [e.value, e.selectionStart]), ['BCAX', 4]);
+  assert.match(await control('?LOC:Amount').inputValue(), /^1,?234\.50?$/);
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Tab');
+  await expectFocus('?LOC:Amount');
   await page.keyboard.press('Tab');
   await expectFocus('?LOC:Active');
   await control('?LOC:Active').locator('input').click();
@@ -107,6 +122,8 @@ test('the list: arrows choose rows, a header click goes to the program, which or
   await page.keyboard.press('ArrowDown');
   await page.waitForFunction(() =>
     document.querySelector('[data-name="?LIST"] tr[aria-selected="true"] td').textContent === 'BNI');
+  // The row has reached the program before the actions below are counted.
+  await caughtUp('Browser Form', (w) => w.controls.find((c) => c.name === '?LIST').selected === 2);
   // The click is sent as an action; the rows change only when the program's new order arrives.
   const sent = [];
   const noteAction = (request) => {
@@ -211,6 +228,36 @@ test('OK runs the accept-all pass; leaving asks and the program ends', async () 
   await box().locator('button', { hasText: 'Yes' }).click();
   assert.equal(await demoExit, 0);
 });
+
+// States of the program held back, so they arrive after what the user does next.
+const STATE = '**/api/state*';
+async function lateState(route) {
+  const res = await route.fetch({ timeout: 0 });
+  await new Promise((r) => setTimeout(r, 400));
+  await route.fulfill({ response: res }).catch(() => {});
+}
+
+async function programState() {
+  const [cookie] = await context.cookies();
+  const res = await fetch(`${origin}/api/state?since=0`,
+                          { headers: { Cookie: `${cookie.name}=${cookie.value}` } });
+  return res.json();
+}
+const value = (win, name) => win.controls.find((c) => c.name === name).value;
+
+// Waits until the program's window titled `title` waits for the user and satisfies `done`,
+// then until the page has drawn that state.
+async function caughtUp(title, done) {
+  let win;
+  for (const until = Date.now() + 15000; ; await new Promise((r) => setTimeout(r, 50))) {
+    win = (await programState()).windows.find((w) => w.title === title);
+    if (win && win.waiting && done(win)) break;
+    assert.ok(Date.now() < until, `the program never showed the expected ${title}`);
+  }
+  await page.waitForFunction(([t, revision]) => [...document.querySelectorAll('section.window')]
+    .some((s) => s.querySelector('h2.title').textContent === t && Number(s.dataset.revision) >= revision),
+  [title, win.revision]);
+}
 
 async function waitForRows(ids) {
   await page.waitForFunction((want) => {

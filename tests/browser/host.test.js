@@ -65,6 +65,10 @@ async function waitForBank(id, description) {
       tr.cells[0].textContent === want && tr.cells[1].textContent === text), [id, description]);
 }
 
+// The cell that holds a field and its lookup buttons.
+const cellOf = (win, name) =>
+  win.locator('.field-cell', { has: page.locator(`[data-name="${name}"]`) });
+
 async function sessionCookie() {
   const [cookie] = await context.cookies();
   return `${cookie.name}=${cookie.value}`;
@@ -105,6 +109,11 @@ test('a wrong password is refused; before a login only the splash and the login 
   // The password is drawn as dots, never as its text.
   const secret = windowTitled('Login').locator('[data-name="?LOC:Password"]');
   assert.equal(await secret.getAttribute('type'), 'password');
+  // OK stays with Cancel in the window's button bar: a short caption makes no lookup button.
+  assert.deepEqual(await windowTitled('Login').locator('.buttons.footer .button').allTextContents(),
+    ['OK', 'Cancel']);
+  assert.equal(await cellOf(windowTitled('Login'), '?LOC:Password').locator('button').count(), 0);
+  await page.screenshot({ path: path.join(artifacts, 'host-login.png') });
   await logIn('ADMIN', `${password}x`);
   await box().waitFor();
   assert.match(await box().textContent(), /The login or the password is wrong\./);
@@ -148,6 +157,18 @@ test('the menu opens the bank list', async () => {
   assert.equal(await menu.evaluate((el) => el.inert), true);  // the menu waits underneath
   await waitForBank('BCA', 'Bank Central Asia');
   demoBanks = await bankRows();
+  // "Search: [entry] [x]" and "Sort By: [drop list] [refresh]", each one row: the image
+  // buttons stand between the prompt and its field in the description.
+  const search = cellOf(bankList(), '?LOCATOR');
+  const clear = search.locator('[data-name="?BUTTONLOCATORCLEAR"]');
+  assert.equal(await clear.textContent(), '\u00d7');
+  assert.equal(await clear.getAttribute('title'), 'Clear Locator');
+  const label = bankList().locator('label.prompt', { hasText: 'Search:' });
+  assert.equal(await label.getAttribute('for'),
+               await bankList().locator('[data-name="?LOCATOR"]').getAttribute('id'));
+  const sort = cellOf(bankList(), '?SORTLIST').locator('[data-name="?SORTBUTTON"]');
+  assert.equal(await sort.textContent(), '\u27f3');
+  assert.match(await sort.getAttribute('title'), /^Click again for reverse sorting,\nwithout/);
   await page.screenshot({ path: path.join(artifacts, 'host-bank-list.png') });
 });
 

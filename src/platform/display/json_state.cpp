@@ -83,6 +83,11 @@ bool RadioChosen(const WindowState& w, const ControlState& radio) {
     return option->value == std::to_string(index) || option->value == text;
 }
 
+std::string ImageName(const std::string& image) {
+    const auto slash = image.find_last_of("/\\");
+    return slash == std::string::npos ? image : image.substr(slash + 1);
+}
+
 json ControlJson(const WindowState& w, const ControlState& c) {
     json j{{"number", c.number},
            {"name", c.name},
@@ -118,6 +123,11 @@ json ControlJson(const WindowState& w, const ControlState& c) {
             j["selected"] = c.selected;
             break;
         case ControlKind::Sheet: j["choice"] = c.choice; break;
+        case ControlKind::Button:
+            // An image button's picture is a file name of the program's own ("CLEAR.GIF"); the
+            // client draws a small icon for it. Only the name: where it lies stays here.
+            j["image"] = ImageName(c.image);
+            break;
         case ControlKind::Image:
             if (ShowsPdf(c)) {
                 j["pdf"] = PdfAddress(w, c.number);
@@ -166,6 +176,7 @@ json WindowJson(const WindowState& w) {
            {"width", w.width},
            {"height", w.height},
            {"focus", w.focus},
+           {"selections", w.selections},
            {"acceptAll", w.accept_all},
            {"alerts", w.alerts},
            {"revision", w.revision},

@@ -260,6 +260,7 @@ void Window::Select(ControlId control) {
     if (!state_.Find(n)) return;
     EndAcceptAll();
     state_.focus = n;
+    ++state_.selections;
     Queue(kEventSelected, n);
     Changed();
 }

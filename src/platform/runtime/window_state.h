@@ -28,6 +28,10 @@ struct WindowState {
     FontSpec font;
     int x = 0, y = 0, width = 0, height = 0;  // dialog units; 0 = from the layout
     int focus = 0;          // control with the focus, 0 = none
+    // Times window code gave a control the focus (Window::Select). The focus also moves to the
+    // control a user action names before the action is carried out; a display follows only
+    // these, so a late state never pulls the focus back from where the user has gone since.
+    std::uint64_t selections = 0;
     bool accept_all = false;  // the accept-all pass runs
     std::vector<ControlState> controls;  // controls[n - 1] is control n
     std::vector<int> alerts;             // keys alerted on the window

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "browser_form.h"
+#include "platform/display/json_state.h"
 #include "platform/runtime/message.h"
 
 namespace cb {
@@ -287,6 +288,77 @@ TEST_F(BrowserDisplayTest, AHeaderClickReachesTheWindowCodeAndItsOrderIsSent) {
     ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?OK")}})->status, 200);
     procedure_.join();
     EXPECT_EQ(columns, std::vector<int>{2});
+}
+
+// The client follows the window's focus only where window code chose it (Select); the focus
+// that merely moves to the control a user action names must not count, or a late state would
+// pull the browser's focus back from where the user has tabbed on.
+TEST_F(BrowserDisplayTest, OnlyTheFocusWindowCodeChoseCountsAsASelection) {
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept()) {
+            if (w->Event() != kEventAccepted) continue;
+            if (w->Field() == w->Number("?LOC:Amount")) w->Select("?LOC:Code");
+            if (w->Field() == w->Number("?OK")) w->Close();
+        }
+    });
+    json w = Window(WaitFor("Browser Form"), "Browser Form");
+    const int code = Control(w, "?LOC:Code");
+    const auto before = w["selections"].get<std::uint64_t>();
+    // Waits until the window shows `done`, giving the window then.
+    auto until = [&](const std::function<bool(const json&)>& done) {
+        for (int i = 0; i < 200 && !done(w); ++i) {
+            display_->WaitForWaitingWindow(20);
+            w = Window(WaitFor("Browser Form"), "Browser Form");
+        }
+        return w;
+    };
+    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", code}, {"text", "BCA"}})->status, 200);
+    until([&](const json& x) { return x["controls"][code - 1]["value"] == "BCA"; });
+    EXPECT_EQ(w["focus"], code);  // the focus went where the user typed...
+    EXPECT_EQ(w["selections"], before);  // ...which is no choice of the window's
+    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Amount")}, {"text", "5"}})
+                  ->status,
+              200);
+    until([&](const json& x) { return x["selections"].get<std::uint64_t>() != before; });
+    EXPECT_EQ(w["selections"], before + 1);
+    EXPECT_EQ(w["focus"], code);  // back on the code, as the window code said
+    ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?OK")}})->status, 200);
+    procedure_.join();
+}
+
+// An image button's picture reaches the client by its file name only (the client draws an
+// icon for it); its tip comes along. Where the file lies stays in the process.
+TEST(BrowserJsonState, AnImageButtonSendsItsPictureNameAndTip) {
+    WindowState w;
+    w.id = 7;
+    const std::pair<std::string, std::string> cases[] = {
+        {"CLEAR.GIF", "CLEAR.GIF"},
+        {"images/Refresh.gif", "Refresh.gif"},
+        {"C:\\app\\res\\Exit.gif", "Exit.gif"},
+        {"", ""},
+    };
+    for (const auto& [image, name] : cases) {
+        ControlState b;
+        b.number = static_cast<int>(w.controls.size()) + 1;
+        b.kind = ControlKind::Button;
+        b.image = image;
+        b.tip = "Clear Locator";
+        w.controls.push_back(b);
+    }
+    ControlState picture;  // an image control that is no PDF sends no picture at all
+    picture.number = static_cast<int>(w.controls.size()) + 1;
+    picture.kind = ControlKind::Image;
+    picture.image = "/srv/pictures/splash.jpg";
+    w.controls.push_back(picture);
+    const json j = json_state::WindowJson(w);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(j["controls"][i]["image"], cases[i].second) << cases[i].first;
+        EXPECT_EQ(j["controls"][i]["tip"], "Clear Locator");
+    }
+    EXPECT_FALSE(j["controls"].back().contains("image"));
+    EXPECT_EQ(j.dump().find("pictures"), std::string::npos);
+    EXPECT_EQ(j.dump().find("app\\\\res"), std::string::npos);
 }
 
 TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown) {
