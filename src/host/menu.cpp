@@ -12,6 +12,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/window.h"
+#include "platform/runtime/text.h"
 
 namespace cb::host {
 
@@ -73,14 +74,6 @@ const MenuEntry kAbout{G::Master, "About", "CA_AboutInfo", &CA_AboutInfo};
 constexpr std::array<const char*, kMenuGroups> kGroupLists = {"?MASTER", "?SETUP", "?TRANSACTIONS",
                                                               "?PROCESS", "?REPORTS"};
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // Runs a procedure as the menu does: no request in GLOBALREQUEST, so a list window opened
 // from here keeps the book rather than picking a row.
@@ -108,7 +101,7 @@ std::span<const MenuEntry> MenuEntries() { return kEntries; }
 
 const MenuEntry* FindMenuEntry(std::string_view procedure) {
     for (const MenuEntry& e : kEntries)
-        if (SameName(e.procedure, procedure)) return &e;
+        if (cb::NameEquals(e.procedure, procedure)) return &e;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::access {
 
@@ -30,13 +31,6 @@ LibraryState& State() {
     return state;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 
 std::string ColumnList(const bruma::TableDecl& decl) {
@@ -73,7 +67,7 @@ db::Status NotFound(std::string_view login) {
 
 bool HasLocation() {
     std::lock_guard lock(State().mutex);
-    return SameText(State().location, kDataLocation);
+    return cb::NameEquals(State().location, kDataLocation);
 }
 
 db::Connection* LibraryConnection() {

@@ -2,6 +2,7 @@
 // parser builds a tree of constants, names and operators only; evaluation reads names and
 // computes, nothing else. Nesting is bounded so a hostile text cannot exhaust the stack.
 #include "platform/bruma/expression.h"
+#include "platform/runtime/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,18 +36,6 @@ struct Binding {
 };
 thread_local std::vector<Binding> bound_names;
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // --- Tokens ---------------------------------------------------------------------------------
 
@@ -99,7 +88,7 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, std::string& error) {
             std::size_t j = i;
             while (j < s.size() && IsNameChar(s[j])) ++j;
             std::string name(s.substr(i, j - i));
-            const std::string upper = Upper(name);
+            const std::string upper = cb::Upper(name);
             if (upper == "AND" || upper == "OR" || upper == "XOR" || upper == "NOT")
                 out.push_back({Token::Kind::Op, upper});
             else
@@ -416,7 +405,7 @@ private:
             if (auto v = names_(name)) return v;
         }
         for (auto it = bound_names.rbegin(); it != bound_names.rend(); ++it) {
-            if (!SameName(it->name, name)) continue;
+            if (!cb::NameEquals(it->name, name)) continue;
             return it->variable ? it->variable->Get() : it->value;
         }
         if (cb::Variable* v = cb::ResolveVariable(name)) return v->Get();

@@ -10,22 +10,13 @@
 #include "platform/runtime/keycodes.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        return s;
-    };
-    a = trim(a);
-    b = trim(b);
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
+// Field names as the templates write them, blanks around them not counting.
+bool SameName(std::string_view a, std::string_view b) { return cb::NameEquals(cb::Trim(a), cb::Trim(b)); }
 
 // Greater than every text that begins with the search text: reading downwards, the rows
 // that begin with it come first.
