@@ -83,7 +83,9 @@ std::string ColumnSqlType(const ColumnDecl& c, db::Engine engine) {
     switch (c.type) {
         case ColumnType::Text:
         case ColumnType::CString:
-            return pg ? "varchar(" + std::to_string(c.size) + ")" : std::string("TEXT COLLATE ") + db::kTextCollation;
+            // bpchar: trailing blanks do not count in comparisons and keys, the value is kept
+            // as written; the collation makes case not count (docs/db.md).
+            return std::string(pg ? "bpchar COLLATE " : "TEXT COLLATE ") + db::kTextCollation;
         case ColumnType::Byte:
         case ColumnType::Short:
             return pg ? "smallint" : "INTEGER";
@@ -212,7 +214,9 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
     if (decl.kind == TableKind::Alias) return out;
     const std::string table = db::SqlIdentifier(decl.sql_table);
     if (decl.kind == TableKind::View) {
-        out.push_back("CREATE VIEW IF NOT EXISTS " + table + " AS " + decl.view_sql);
+        // The server has no CREATE VIEW IF NOT EXISTS; replacing gives the same on every start.
+        out.push_back((engine == db::Engine::Postgres ? "CREATE OR REPLACE VIEW " : "CREATE VIEW IF NOT EXISTS ") +
+                      table + " AS " + decl.view_sql);
         return out;
     }
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table + " (";

@@ -8,6 +8,9 @@
 //
 // Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
 // test routines below are registered, so files can exercise the routine registry too.
+// Every file runs on both engines: SQLite in a temporary file, PostgreSQL in a schema of its
+// own on the server CB_TEST_PG names (skipped without it). Error parts match without case,
+// as the server folds names.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -17,6 +20,7 @@
 
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
+#include "support/pg_schema.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -60,6 +64,19 @@ Status Fail(const std::string& message) {
 // Routines the files call. TestLog writes one row; TestInsertThenFail writes and then fails,
 // so a file can show that nothing of a failed routine stays.
 void RegisterTestRoutines() {
+    // The routines SQL calls inside its statements, as the server runs them (same results).
+    RegisterServerFunction("TestLog",
+                           "CREATE OR REPLACE FUNCTION testlog(msg text) RETURNS integer"
+                           " LANGUAGE sql VOLATILE AS"
+                           " 'INSERT INTO testlog(msg) VALUES (msg); SELECT NULL::integer'");
+    RegisterServerFunction("TestTwice",
+                           "CREATE OR REPLACE FUNCTION testtwice(x numeric) RETURNS numeric"
+                           " LANGUAGE sql IMMUTABLE AS 'SELECT x * 2'");
+    RegisterServerFunction("TestInsertThenFail",
+                           "CREATE OR REPLACE FUNCTION testinsertthenfail(n bigint) RETURNS integer"
+                           " LANGUAGE plpgsql VOLATILE AS $$ BEGIN"
+                           " FOR i IN 1..n LOOP INSERT INTO testlog(msg) VALUES ('row ' || i);"
+                           " END LOOP; RAISE EXCEPTION 'stopped after % rows', n; END $$");
     RegisterRoutine("TestLog", [](RoutineCall& call) {
         SqlValue msg = call.Arg(0);
         return call.db.Exec("insert into TestLog(Msg) values(?1)", std::span(&msg, 1));
@@ -173,21 +190,39 @@ std::vector<std::string> TestFiles() {
     return names;
 }
 
-class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
+std::string LowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class SqlLogicTest : public ::testing::TestWithParam<std::tuple<std::string, Engine>> {};
 
 TEST_P(SqlLogicTest, File) {
+    const auto& [name, engine] = GetParam();
+    if (engine == Engine::Postgres && !cb::testing::TestServer()) {
+        GTEST_SKIP() << "no PostgreSQL server for the tests (CB_TEST_PG)";
+    }
     RegisterTestRoutines();
     SetClockForTesting([] {
         return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)};
     });
-    testing::TempDatabase db;
-    auto connection = db.Open();
-    ASSERT_TRUE(connection);
-    fs::path file = TestFolder() / (GetParam() + ".test");
+    std::unique_ptr<testing::TempDatabase> file_db;
+    std::unique_ptr<cb::testing::PgSchema> schema;
+    std::unique_ptr<Connection> connection;
+    Status opened;
+    if (engine == Engine::Sqlite) {
+        file_db = std::make_unique<testing::TempDatabase>();
+        connection = file_db->Open();
+    } else {
+        schema = std::make_unique<cb::testing::PgSchema>();
+        connection = OpenPostgres(schema->conninfo(), opened);
+    }
+    ASSERT_TRUE(connection) << opened.message;
+    fs::path file = TestFolder() / (name + ".test");
     auto records = ReadRecords(file);
     ASSERT_FALSE(records.empty()) << file;
     for (const Record& r : records) {
-        SCOPED_TRACE(GetParam() + ".test:" + std::to_string(r.line) + ": " + r.sql);
+        SCOPED_TRACE(name + ".test:" + std::to_string(r.line) + ": " + r.sql);
         Rows rows;
         Status status = RunOriginalSql(*connection, r.sql, &rows);
         switch (r.kind) {
@@ -196,7 +231,7 @@ TEST_P(SqlLogicTest, File) {
                 break;
             case Record::Kind::Error:
                 EXPECT_EQ(status.code, kDriverError);
-                EXPECT_NE(status.message.find(r.error_part), std::string::npos)
+                EXPECT_NE(LowerCase(status.message).find(LowerCase(r.error_part)), std::string::npos)
                     << "message: " << status.message;
                 break;
             case Record::Kind::Query:
@@ -208,8 +243,14 @@ TEST_P(SqlLogicTest, File) {
     SetClockForTesting({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(TestFiles()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqlLogicTest,
+    ::testing::Combine(::testing::ValuesIn(TestFiles()),
+                       ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+    [](const auto& info) {
+        return std::get<0>(info.param) +
+               (std::get<1>(info.param) == Engine::Sqlite ? "_Sqlite" : "_Postgres");
+    });
 
 }  // namespace
 }  // namespace cb::db
