@@ -20,6 +20,13 @@ inline const char* TestServer() {
     return url && *url ? url : nullptr;
 }
 
+// The engine the database fixtures give: PostgreSQL when CB_TEST_ENGINE is "postgres" (the
+// second pass of scripts/test.sh runs the database tests so), else SQLite.
+inline bool ServerIsUnderTest() {
+    const char* engine = std::getenv("CB_TEST_ENGINE");
+    return engine && std::string(engine) == "postgres";
+}
+
 class PgSchema {
   public:
     PgSchema() {

@@ -25,7 +25,7 @@ namespace {
 
 // Type identifiers of the server's built-in types (pg_type.oid, fixed by the server).
 constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kOidOid = 26,
-              kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
+              kTextOid = 25, kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
 
 // A statement that fails on a serialisation conflict or a deadlock outside a transaction
 // was undone as a whole by the server, so sending it again is safe; a few tries, then the
@@ -129,6 +129,9 @@ std::string ResultMessage(const PGresult* r, PGconn* conn) {
         name = name.substr(0, name.find('('));
         return "no such function: " + name + " (" + m + ")";
     }
+    if (m.find("cannot insert multiple commands") != std::string::npos) {
+        return "more than one statement in the SQL text (" + m + ")";
+    }
     if (code == "23505") return "UNIQUE constraint failed (" + m + ")";
     if (code == "23502") return "NOT NULL constraint failed (" + m + ")";
     return m;
@@ -172,8 +175,14 @@ class PgConnection final : public Connection {
     Status ExecBatch(std::string_view sql) override {
         try {
             SyncRoutines();
-            std::string text = NormaliseForServer(sql, nullptr);
-            return Run([&] { return Result(PQexec(conn_, text.c_str())); }, nullptr);
+            // One statement at a time, as SQLite runs a batch: a failure stops the batch and
+            // what ran before it stays (the server would undo the whole text otherwise).
+            std::vector<std::string> statements;
+            NormaliseForServer(sql, nullptr, &statements);
+            for (const std::string& text : statements) {
+                if (Status s = Send(text, {}, nullptr, 0); !s.ok()) return s;
+            }
+            return Status::Ok();
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }
@@ -319,7 +328,8 @@ class PgConnection final : public Connection {
                 std::size_t max_rows) {
         SyncRoutines();
         int count = 0;
-        std::string text = NormaliseForServer(sql, &count);
+        std::vector<bool> used;
+        std::string text = NormaliseForServer(sql, &count, nullptr, &used);
         if (static_cast<std::size_t>(count) != params.size()) {
             return Status::Error("statement expects " + std::to_string(count) + " parameters, " +
                                  std::to_string(params.size()) + " given");
@@ -345,6 +355,8 @@ class PgConnection final : public Connection {
             } else {
                 const std::string& s = std::get<std::string>(p);
                 texts[i] = s.substr(0, s.find('\0'));  // the server's text ends at a NUL
+                // A parameter the text never names has nothing to take its type from.
+                if (i >= used.size() || !used[i]) types[i] = kTextOid;
             }
             values[i] = texts[i].c_str();
         }
@@ -390,8 +402,22 @@ class PgConnection final : public Connection {
 
 }  // namespace
 
-std::string NormaliseForServer(std::string_view sql, int* parameters) {
+std::string NormaliseForServer(std::string_view sql, int* parameters,
+                               std::vector<std::string>* statements, std::vector<bool>* used) {
     std::string out;
+    auto mark = [&](int number) {
+        if (!used || number < 1) return;
+        if (used->size() < static_cast<std::size_t>(number)) used->resize(static_cast<std::size_t>(number));
+        (*used)[static_cast<std::size_t>(number) - 1] = true;
+    };
+    std::size_t statement_start = 0;
+    auto end_statement = [&] {
+        if (!statements) return;
+        std::string piece = out.substr(statement_start);
+        statement_start = out.size();
+        if (piece.find_first_not_of(" \t\r\n;") == std::string::npos) return;
+        statements->push_back(std::move(piece));
+    };
     out.reserve(sql.size() + 8);
     int next_param = 0, highest = 0;
     const std::size_t n = sql.size();
@@ -446,13 +472,19 @@ std::string NormaliseForServer(std::string_view sql, int* parameters) {
             }
             highest = std::max(highest, number);
             next_param = number;
+            mark(number);
             out += "$" + std::to_string(number);
             i = j;
         } else if (c == '?') {
             ++next_param;
             highest = std::max(highest, next_param);
+            mark(next_param);
             out += "$" + std::to_string(next_param);
             ++i;
+        } else if (c == ';' && statements) {
+            out.push_back(c);
+            ++i;
+            end_statement();
         } else if (IsIdentStart(c)) {  // a word: copied whole, so "x$1" stays one name
             std::size_t j = i;
             while (j < n && (IsIdentStart(sql[j]) || std::isdigit(static_cast<unsigned char>(sql[j])) ||
@@ -466,6 +498,7 @@ std::string NormaliseForServer(std::string_view sql, int* parameters) {
         }
     }
     if (parameters) *parameters = highest;
+    end_statement();
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/connection.h"
 
@@ -22,8 +23,11 @@ Status InstallServerFunctions(Connection& db);
 // SQL for both engines made the server's own: quoted identifiers in lower case (the server's
 // case for the names the DDL declares; SQLite ignores the case of names), ?N and ? as $N.
 // Literals, comments and $$ bodies are copied as they stand. `parameters` receives the
-// highest parameter number (may be null).
-std::string NormaliseForServer(std::string_view sql, int* parameters);
+// highest parameter number (may be null); `statements`, when given, each statement of a
+// "x; y;" text on its own; `used`, which parameter numbers (from 1) the text names.
+std::string NormaliseForServer(std::string_view sql, int* parameters,
+                               std::vector<std::string>* statements = nullptr,
+                               std::vector<bool>* used = nullptr);
 
 // Sends text to a PostgreSQL connection as it stands (several statements, $$ bodies).
 Status RunServerText(Connection& db, const std::string& sql);

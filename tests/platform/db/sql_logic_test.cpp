@@ -20,7 +20,6 @@
 
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
-#include "support/pg_schema.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -206,18 +205,9 @@ TEST_P(SqlLogicTest, File) {
     SetClockForTesting([] {
         return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)};
     });
-    std::unique_ptr<testing::TempDatabase> file_db;
-    std::unique_ptr<cb::testing::PgSchema> schema;
-    std::unique_ptr<Connection> connection;
-    Status opened;
-    if (engine == Engine::Sqlite) {
-        file_db = std::make_unique<testing::TempDatabase>();
-        connection = file_db->Open();
-    } else {
-        schema = std::make_unique<cb::testing::PgSchema>();
-        connection = OpenPostgres(schema->conninfo(), opened);
-    }
-    ASSERT_TRUE(connection) << opened.message;
+    testing::TempDatabase db(engine);
+    auto connection = db.Open();
+    ASSERT_TRUE(connection);
     fs::path file = TestFolder() / (name + ".test");
     auto records = ReadRecords(file);
     ASSERT_FALSE(records.empty()) << file;
