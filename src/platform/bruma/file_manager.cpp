@@ -294,7 +294,7 @@ static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::S
         std::string col = db::SqlIdentifier(c.name);
         const db::SqlValue& v = row[static_cast<std::size_t>(c.number - 1)];
         bool text = c.type == ColumnType::Text || c.type == ColumnType::CString;
-        if (exact && text && engine == db::Engine::Sqlite) col += " COLLATE BINARY";
+        if (exact && text) col += engine == db::Engine::Sqlite ? " COLLATE BINARY" : " COLLATE \"C\"";
         where += Same(col, p++, engine);
         params.push_back(v);
     };

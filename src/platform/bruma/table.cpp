@@ -1,6 +1,7 @@
 // Registry, by-name field access, value conversions and DDL of declared tables.
 #include "platform/bruma/table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -219,27 +220,49 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
                       table + " AS " + decl.view_sql);
         return out;
     }
+    // On the server an index keeps no value (NULL) first, in the order the list kit reads
+    // (NULLS FIRST, as SQLite orders), so a page is one range of the index, not a sort; the
+    // primary key is such a unique index over columns that must hold a value, since a
+    // PRIMARY KEY constraint only takes the server's default order.
+    const bool pg = engine == db::Engine::Postgres;
+    const KeyDecl* pk = decl.PrimaryKey();
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table + " (";
     for (std::size_t i = 0; i < decl.columns.size(); ++i) {
         if (i > 0) sql += ", ";
         sql += db::SqlIdentifier(decl.columns[i].name) + " " + ColumnSqlType(decl.columns[i], engine);
+        if (pg && pk && std::find(pk->columns.begin(), pk->columns.end(), static_cast<int>(i) + 1) != pk->columns.end())
+            sql += " NOT NULL";
     }
     auto key_columns = [&](const KeyDecl& k) {
         std::string s;
         for (std::size_t i = 0; i < k.columns.size(); ++i) {
             if (i > 0) s += ", ";
             s += db::SqlIdentifier(decl.column(k.columns[i]).name);
+            if (pg) s += " NULLS FIRST";
         }
         return s;
     };
-    if (const KeyDecl* pk = decl.PrimaryKey()) sql += ", PRIMARY KEY (" + key_columns(*pk) + ")";
+    if (pk && !pg) sql += ", PRIMARY KEY (" + key_columns(*pk) + ")";
     sql += ")";
     out.push_back(std::move(sql));
+    if (pk && pg) {
+        out.push_back("CREATE UNIQUE INDEX IF NOT EXISTS " + db::SqlIdentifier(decl.sql_table + "_pkey") + " ON " +
+                      table + " (" + key_columns(*pk) + ")");
+    }
     for (const KeyDecl& k : decl.keys) {
         if (k.primary) continue;
+        std::string columns = key_columns(k);
+        if (pg && !k.unique && pk) {
+            // SQLite's indexes end in the row's key by themselves; the server's only when told.
+            // The list kit orders by the key and then the primary key, so with it the index
+            // holds the whole order and a page needs no sort.
+            for (int n : pk->columns) {
+                if (std::find(k.columns.begin(), k.columns.end(), n) != k.columns.end()) continue;
+                columns += ", " + db::SqlIdentifier(decl.column(n).name) + " NULLS FIRST";
+            }
+        }
         out.push_back(std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                      db::SqlIdentifier(decl.sql_table + "_" + k.name) + " ON " + table + " (" +
-                      key_columns(k) + ")");
+                      db::SqlIdentifier(decl.sql_table + "_" + k.name) + " ON " + table + " (" + columns + ")");
     }
     return out;
 }

@@ -100,7 +100,16 @@ SqlValue ReadValue(const PGresult* r, int row, int col) {
 
 // The server's message for a failed result: the primary text, and the detail where the
 // server gives one ("Key (k)=(A) already exists."), since that names the offending value.
-std::string ResultMessage(const PGresult* r, PGconn* conn) {
+// The name as the statement wrote it: the server reports names folded to lower case.
+std::string AsWritten(std::string name, std::string_view sql) {
+    if (name.empty() || sql.empty()) return name;
+    std::string lower_sql(sql);
+    for (char& c : lower_sql) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto at = lower_sql.find(name);
+    return at == std::string::npos ? name : std::string(sql.substr(at, name.size()));
+}
+
+std::string ResultMessage(const PGresult* r, PGconn* conn, std::string_view sql = {}) {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!primary) {
         std::string m = conn ? PQerrorMessage(conn) : "the server gave no result";
@@ -122,12 +131,20 @@ std::string ResultMessage(const PGresult* r, PGconn* conn) {
         auto close = open == std::string::npos ? open : m.find('"', open + 1);
         return close == std::string::npos ? std::string() : m.substr(open + 1, close - open - 1);
     };
-    if (code == "42P01") return "no such table: " + quoted() + " (" + m + ")";
-    if (code == "42703") return "no such column: " + quoted() + " (" + m + ")";
+    if (code == "42P01") return "no such table: " + AsWritten(quoted(), sql) + " (" + m + ")";
+    if (code == "42703") {
+        // 'column "x" does not exist', or 'column t.x does not exist' with a table before it.
+        std::string name = quoted();
+        if (name.empty() && m.rfind("column ", 0) == 0) {
+            name = m.substr(7, m.find(' ', 7) - 7);
+            name = name.substr(name.rfind('.') + 1);
+        }
+        return "no such column: " + AsWritten(name, sql) + " (" + m + ")";
+    }
     if (code == "42883" && m.rfind("function ", 0) == 0) {
         std::string name = m.substr(m.find(' ') + 1);
         name = name.substr(0, name.find('('));
-        return "no such function: " + name + " (" + m + ")";
+        return "no such function: " + AsWritten(name, sql) + " (" + m + ")";
     }
     if (m.find("cannot insert multiple commands") != std::string::npos) {
         return "more than one statement in the SQL text (" + m + ")";
@@ -290,7 +307,7 @@ class PgConnection final : public Connection {
 
   private:
     template <typename F>
-    Status Run(F&& send, Rows* out, std::size_t max_rows = 0) {
+    Status Run(std::string_view sql, F&& send, Rows* out, std::size_t max_rows = 0) {
         for (int attempt = 0;; ++attempt) {
             Result r = send();
             if (r.ok()) {
@@ -300,7 +317,7 @@ class PgConnection final : public Connection {
                 return Status::Ok();
             }
             std::string state = SqlState(r.r);
-            Status failed = Status::Error(ResultMessage(r.r, conn_));
+            Status failed = Status::Error(ResultMessage(r.r, conn_, sql));
             if (PQstatus(conn_) != CONNECTION_OK) {
                 failed.message = "the connection to the database server is lost: " + failed.message;
                 return failed;
@@ -367,6 +384,7 @@ class PgConnection final : public Connection {
             if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
         }
         Status status = Run(
+            sql,
             [&] {
                 return Result(PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()),
                                            types.data(), values.data(), nullptr, nullptr, 0));
@@ -420,11 +438,13 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
     };
     out.reserve(sql.size() + 8);
     int next_param = 0, highest = 0;
+    std::string last_word;  // the word before the current token, lower case
     const std::size_t n = sql.size();
     std::size_t i = 0;
     auto at = [&](std::size_t k) { return k < n ? sql[k] : '\0'; };
     while (i < n) {
         char c = sql[i];
+        if (!std::isspace(static_cast<unsigned char>(c)) && !IsIdentStart(c) && c != '"') last_word.clear();
         if (c == '\'') {  // a string literal, quotes doubled inside: copied as it stands
             std::size_t j = i + 1;
             while (j < n && !(sql[j] == '\'' && at(j + 1) != '\'')) j += sql[j] == '\'' ? 2 : 1;
@@ -432,6 +452,8 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
             i = j + 1;
         } else if (c == '"') {  // an identifier: the server's case, as SQLite ignores case
             std::size_t j = i + 1;
+            // A collation's name is the server's own, as written: COLLATE "C".
+            const bool keep = last_word == "collate";
             out.push_back('"');
             while (j < n && !(sql[j] == '"' && at(j + 1) != '"')) {
                 if (sql[j] == '"') {
@@ -439,7 +461,7 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
                     j += 2;
                     continue;
                 }
-                out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(sql[j]))));
+                out.push_back(keep ? sql[j] : static_cast<char>(std::tolower(static_cast<unsigned char>(sql[j]))));
                 ++j;
             }
             out.push_back('"');
@@ -491,7 +513,11 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
                              sql[j] == '$'))
                 ++j;
             out.append(sql.substr(i, j - i));
+            last_word.clear();
+            for (std::size_t k = i; k < j; ++k)
+                last_word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(sql[k]))));
             i = j;
+            continue;
         } else {
             out.push_back(c);
             ++i;

@@ -39,7 +39,8 @@ const Catalogue& CatalogueOf(const Connection& db) {
         "SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema()"
         " AND table_name = lower(?1) ORDER BY ordinal_position",
         "SELECT a.attname::text FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_attribute a"
-        " ON a.attrelid = c.oid AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND c.relname = lower(?1)"
+        " ON a.attrelid = c.oid AND a.attnum = ANY(i.indkey) JOIN pg_class x ON x.oid = i.indexrelid"
+        " WHERE i.indisunique AND x.relname = lower(?1) || '_pkey' AND c.relname = lower(?1)"
         " AND c.relnamespace = current_schema()::regnamespace ORDER BY array_position(i.indkey::int2[], a.attnum)",
         "SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN pg_class x ON x.oid = i.indexrelid"
         " JOIN pg_class t ON t.oid = i.indrelid WHERE t.relname = lower(?1) AND x.relname = lower(?2)"
