@@ -79,6 +79,22 @@ int FileManager::WriteFailed(int message_number, const db::Status& status) {
     return Fail(message_number, status.message);
 }
 
+int FileManager::Load(const std::vector<db::SqlValue>& row) {
+    std::string error;
+    if (WriteColumns(decl_, Buffer(), row, &error)) return 0;
+    last_code_ = db::kDriverError;
+    last_message_ = error;
+    return Fail(kMsgReadFailed, error);
+}
+
+int FileManager::RefuseUnstorable(int message_number) {
+    std::string refusal = UnstorableValue(decl_, Buffer());
+    if (refusal.empty()) return 0;
+    last_code_ = db::kDriverError;
+    last_message_ = refusal;
+    return Fail(message_number, refusal);
+}
+
 std::string FileManager::SelectList() const {
     std::string s;
     for (const ColumnDecl& c : decl_.columns) {
@@ -133,7 +149,7 @@ int FileManager::Read(const Key& key) {
         last_message_.clear();
         return kNotFound;
     }
-    WriteColumns(decl_, Buffer(), rows.rows.front());
+    if (int rc = Load(rows.rows.front()); rc != 0) return rc;
     last_row_ = std::move(rows.rows.front());
     return 0;
 }
@@ -254,11 +270,12 @@ int FileManager::GetNext() {
         }
     }
     std::vector<db::SqlValue>& row = cursor_.batch[cursor_.next++];
-    WriteColumns(decl_, Buffer(), row);
     std::vector<db::SqlValue> at;
     for (int n : cursor_.order) at.push_back(row[static_cast<std::size_t>(n - 1)]);
     cursor_.from = std::move(at);
     cursor_.inclusive = false;
+    // A row that cannot be read is passed by, so reading on goes to the next one.
+    if (int rc = Load(row); rc != 0) return rc;
     last_row_ = std::move(row);
     last_code_ = 0;
     return 0;
@@ -275,6 +292,7 @@ int FileManager::AddRow() {
         sql += (i > 0 ? ", " : "") + std::string(pg ? "$" : "?") + std::to_string(i + 1);
     }
     sql += ")";
+    if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     const db::Status status = db->Exec(sql, values);
     Keep(status);
@@ -309,6 +327,7 @@ int FileManager::PutRow() {
     int rc = 0;
     db::Connection* db = StartWrite(kMsgPutFailed, true, rc);
     if (db == nullptr) return rc;
+    if (int refused = RefuseUnstorable(kMsgPutFailed); refused != 0) return refused;
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     std::vector<db::SqlValue> params = values;
     std::string sql = "UPDATE " + db::SqlIdentifier(decl_.sql_table) + " SET ";
