@@ -216,7 +216,10 @@ struct IntTraits {
     static constexpr ValueType kType = ValueType::Int;
     static constexpr int kSize = 0;
     static Value Get(const I& f) { return static_cast<std::int64_t>(f); }
-    static void Set(I& f, const Value& v) { f = static_cast<I>(ToInt(v)); }
+    // Text that is not a number of the field's range gives 0: never narrowed, never thrown.
+    static void Set(I& f, const Value& v) {
+        f = static_cast<I>(ToIntWithin(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
+    }
     static db::SqlValue ToSql(const I& f) { return static_cast<std::int64_t>(f); }
     static bool FromSql(I& f, const db::SqlValue& v);
 };
@@ -229,7 +232,7 @@ struct FieldTraits<Decimal> {
     static constexpr ValueType kType = ValueType::Amount;
     static constexpr int kSize = 0;
     static Value Get(const Decimal& f) { return f; }
-    static void Set(Decimal& f, const Value& v) { f = ToAmount(v); }
+    static void Set(Decimal& f, const Value& v) { f = ToAmountOrZero(v); }
     static db::SqlValue ToSql(const Decimal& f);
     static bool FromSql(Decimal& f, const db::SqlValue& v);
 };
@@ -238,7 +241,10 @@ struct FieldTraits<double> {
     static constexpr ValueType kType = ValueType::Real;
     static constexpr int kSize = 0;
     static Value Get(const double& f) { return f; }
-    static void Set(double& f, const Value& v) { f = ToReal(v); }
+    static void Set(double& f, const Value& v) {
+        const auto* s = std::get_if<std::string>(&v);
+        f = s != nullptr ? TextToReal(*s) : ToReal(v);
+    }
     static db::SqlValue ToSql(const double& f) { return f; }
     static bool FromSql(double& f, const db::SqlValue& v);
 };
