@@ -62,6 +62,14 @@ db::Connection* FileManager::StartWrite(int message_number, bool over_last_row, 
         rc = Fail(message_number, last_message_);
         return nullptr;
     }
+    if (over_last_row && decl_.PrimaryKey() == nullptr) {
+        // Without a unique key a row cannot be told from an identical one: a write over "the
+        // row last read" could change or remove every copy, so none is made.
+        last_code_ = db::kDriverError;
+        last_message_ = "the table " + decl_.name + " has no unique key: a row of it cannot be changed or removed alone";
+        rc = Fail(message_number, last_message_);
+        return nullptr;
+    }
     if (over_last_row && !last_row_) {
         last_code_ = kNoRecord;
         last_message_.clear();
