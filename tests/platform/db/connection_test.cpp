@@ -135,6 +135,9 @@ TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
     } cases[] = {
         {"ABC", "abc  ", 0}, {"", "   ", 0},  {"a", "B", -1},
         {"ab", "a", 1},      {"a b", "a", 1}, {" a", "a", -1},
+        // The signs next to the letters fold to nothing: '@' '[' '_' '`' '{' keep their place.
+        {"Zz", "zZ", 0},     {"@", "a", -1},  {"[", "z", -1}, {"_", "A", -1}, {"`", "A", -1},
+        {"{", "Z", 1},       {"\xC3\x89", "\xC3\xA9", -1},  // other characters: their bytes
     };
     for (const auto& k : cases) {
         int r = CompareModuleText(k.a, k.b);
