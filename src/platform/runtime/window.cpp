@@ -61,8 +61,8 @@ std::unique_ptr<Window> Window::TryOpen(std::string_view module, std::string_vie
     s.title = d->title;
     s.icon = d->icon;
     s.font = d->font;
-    s.width = d->width;
-    s.height = d->height;
+    s.width = s.described_width = d->width;
+    s.height = s.described_height = d->height;
     s.controls = d->controls;
     w->variables_.assign(s.controls.size(), nullptr);
     w->queues_.assign(s.controls.size(), nullptr);
