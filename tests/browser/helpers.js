@@ -26,8 +26,9 @@ export function launchChromium() {
 }
 
 // Starts `program` with `args` and waits until it prints its address. Gives the child, the
-// address, everything it printed up to then, and a promise of its exit code (or the signal
-// that ended it). A program that prints no address in time is stopped.
+// address, everything it printed up to then, `printed()` for all it has printed so far, and a
+// promise of its exit code (or the signal that ended it). A program that prints no address in
+// time is stopped.
 export async function startProgram(program, args = [], timeout = 15000) {
   const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal || code)));
@@ -45,5 +46,5 @@ export async function startProgram(program, args = [], timeout = 15000) {
       if (m) { clearTimeout(timer); resolve(m[0]); }
     });
   });
-  return { child, address, output, exited };
+  return { child, address, output, exited, printed: () => output };
 }
