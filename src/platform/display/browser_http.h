@@ -70,9 +70,9 @@ struct Limits {
     std::chrono::milliseconds write_time{10000};      // with no progress sending
     std::size_t max_head = 16 * 1024;
     std::size_t max_body = 256 * 1024;
-    std::size_t anonymous_per_peer = 128;  // beyond it the peer's oldest such one is closed
+    std::size_t anonymous_per_peer = 512;  // beyond it the peer's oldest such one is closed
     std::size_t trusted_max = 32;          // beyond it the oldest idle or parked one is closed
-    std::size_t connections_max = 900;     // all together; kept below the process's files
+    std::size_t connections_max = 1000;    // all together; kept below the process's files
 };
 
 struct Stats {
