@@ -22,5 +22,5 @@ if ! command -v npm >/dev/null; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
-(cd "$root/tests/browser" && CB_BUILD_DIR="$build" node --test --test-concurrency=1 display.test.js host.test.js)
+(cd "$root/tests/browser" && CB_BUILD_DIR="$build" node --test --test-concurrency=1 display.test.js host.test.js keys.test.js)
 # --- end of the browser tests ---

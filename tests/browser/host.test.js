@@ -2,8 +2,8 @@
 // and a free port, driven through Debian's chromium by Playwright. Logs in with the demo login
 // it prints, chooses the working context, opens the bank list from the menu and works with a
 // bank from insert to delete, prints the Master Bank report, and checks that a wrong password
-// and requests without the page's key get nothing, that a second start on the same port
-// fails with its message, and how long the bank list's key presses take. Screenshots of the menu, the bank
+// and requests without the page's key get nothing, and that a second start on the same port
+// fails with its message. Screenshots of the menu, the bank
 // list and the bank form go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -172,35 +172,6 @@ test('the menu opens the bank list', async () => {
   assert.equal(await sort.textContent(), '\u27f3');
   assert.match(await sort.getAttribute('title'), /^Click again for reverse sorting,\nwithout/);
   await page.screenshot({ path: path.join(artifacts, 'host-bank-list.png') });
-});
-
-// Key press to repaint: from the keydown to the frame after the page drew the state the press
-// led to. A press that sends nothing (the list at its end) is not counted.
-test('the bank list answers key presses quickly (timing printed)', async () => {
-  await bankList().locator('[data-name="?LIST"] tbody tr').first().click();
-  await page.evaluate(() => {
-    window.presses = [];
-    document.addEventListener('keydown', () => window.presses.push({ down: performance.now() }), true);
-    new MutationObserver(() => {
-      const last = window.presses[window.presses.length - 1];
-      if (last && !last.painted) requestAnimationFrame(() => { last.painted ||= performance.now(); });
-    }).observe(document.body, { attributes: true, attributeFilter: ['data-version'] });
-  });
-  const keys = [...Array(20).fill('ArrowDown'), ...Array(20).fill('PageDown')];
-  for (const [i, key] of keys.entries()) {
-    await page.keyboard.press(key);
-    await page.waitForFunction((n) => window.presses[n] && window.presses[n].painted, i,
-                               { timeout: 1000 }).catch(() => {});
-  }
-  const times = (await page.evaluate(() => window.presses))
-    .filter((p) => p.painted).map((p) => p.painted - p.down).sort((a, b) => a - b);
-  assert.ok(times.length > 0, 'no key press reached the program');
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`bank list key press to repaint: ${times.length} of ${keys.length} presses, ` +
-              `median ${median.toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms`);
-  // Far from the goal's figures, so a loaded machine does not fail it; docs/browser.md has them.
-  assert.ok(median < 200, `median ${median} ms`);
-  await page.keyboard.press('Home');
 });
 
 test('a second start on the same port fails with its message', async () => {
