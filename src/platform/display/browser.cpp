@@ -31,6 +31,8 @@ constexpr auto kActionWait = std::chrono::seconds(60);  // an action waiting for
 constexpr auto kSettle = std::chrono::milliseconds(150);
 // ...and a window still working after this long is shown as working.
 constexpr auto kShowWorking = std::chrono::milliseconds(300);
+// A page with no poll waiting this long after its last state is not polling any more.
+constexpr auto kPageGone = std::chrono::milliseconds(250);
 constexpr std::size_t kKeptPrints = 10;
 constexpr std::size_t kKeptEarlierPages = 16;
 using SteadyClock = std::chrono::steady_clock;
@@ -175,10 +177,12 @@ void BrowserDisplay::Stop() {
         }
     }
     if (!server_) return;
-    // The page in charge is told that the program has ended, if it is there to hear it.
+    // The page in charge is told that the program has ended, if it is there to hear it: a
+    // page that polls is never long without a poll waiting.
     server_->Stop(options_.end_notice, [this] {
         std::lock_guard lock(mutex_);
-        return told_end_ || page_key_.empty();
+        return told_end_ || page_key_.empty() ||
+               (parked_polls_ == 0 && SteadyClock::now() - last_state_ > kPageGone);
     });
 }
 
@@ -252,6 +256,7 @@ void BrowserDisplay::WindowOpened(const WindowState& window) {
 void BrowserDisplay::WindowClosed(const WindowState& window) {
     std::lock_guard lock(mutex_);
     windows_.erase(window.id);
+    seen_.erase(window.id);
     // A thread whose last window closed has nothing left to work on.
     if (std::none_of(windows_.begin(), windows_.end(),
                      [&](const auto& w) { return w.second.state.thread == window.thread; }))
@@ -323,6 +328,12 @@ void BrowserDisplay::PrintDocument(const PrintedDocument& document) {
     printed_.push_back(Printed{next_printed_++, document.title, std::move(*bytes)});
     while (printed_.size() > kKeptPrints) printed_.pop_front();
     Changed();
+}
+
+bool BrowserDisplay::WaitUntilSeen(const WindowState& window) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || seen_.count(window.id) > 0; });
+    return !stopping_;
 }
 
 // --- The browser's side ------------------------------------------------------------------
@@ -580,7 +591,16 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
     reply.trusted = true;
     reply.deadline = http::Clock::now() + kPollWait;
     auto newer_since = std::make_shared<std::optional<SteadyClock::time_point>>();
-    reply.later = [this, since, key = std::move(key), newer_since](
+    // Counts the poll while it waits (the server drops it once answered or closed).
+    {
+        std::lock_guard lock(mutex_);
+        ++parked_polls_;
+    }
+    std::shared_ptr<void> parked(nullptr, [this](void*) {
+        std::lock_guard lock(mutex_);
+        --parked_polls_;
+    });
+    reply.later = [this, since, key = std::move(key), newer_since, parked](
                       bool expired, http::Clock::time_point* retry) -> std::optional<http::Response> {
         std::lock_guard lock(mutex_);
         if (key != page_key_) {
@@ -633,7 +653,14 @@ http::Response BrowserDisplay::StateResponse(bool trusted) {
                          {"printed", json::array()}},
                     trusted);
     }
-    return Json(200, StateJsonLocked(), trusted);
+    last_state_ = SteadyClock::now();
+    json state = StateJsonLocked();
+    // What the browser is sent, it shows: a window timed from being seen starts now.
+    bool newly_seen = false;
+    for (const json& w : state["windows"])
+        newly_seen = seen_.insert(w["id"].get<int>()).second || newly_seen;
+    if (newly_seen) changed_.notify_all();
+    return Json(200, state, trusted);
 }
 
 // What the user did, and answers to boxes. An action that finds the window's queue full

@@ -88,6 +88,8 @@ public:
     // A browser cannot reach a printer: the document is offered to the user to open and print
     // from the browser (the last few are kept, their bytes read now).
     void PrintDocument(const PrintedDocument& document) override;
+    // Returns once a state holding the window was sent to a browser (the first that connects).
+    bool WaitUntilSeen(const WindowState& window) override;
 
     // The session's state as the client receives it (exposed for tests).
     nlohmann::json StateJson() const;
@@ -144,6 +146,7 @@ private:
     std::map<std::string, std::string> texts_;
     std::map<int, OpenWindow> windows_;  // by window id
     std::map<int, Box> boxes_;           // by box id
+    std::set<int> seen_;                 // open windows a browser has been sent
     std::deque<Printed> printed_;        // oldest first
     int next_printed_ = 1;
     std::string refused_;  // what the runtime last refused, for the status line
@@ -153,6 +156,8 @@ private:
     std::string link_key_;  // in the page's PDF and printed-document addresses
     std::vector<std::string> earlier_keys_;
     bool told_end_ = false;  // the page in charge has been sent the end of the program
+    int parked_polls_ = 0;   // its long-polls waiting in the server now
+    std::chrono::steady_clock::time_point last_state_{};  // when it was last sent a state
     // Threads that took an action and have not waited for the user since, with the time they
     // took it: a state is held back while they work, so one action gives one state.
     std::map<int, std::chrono::steady_clock::time_point> working_;
