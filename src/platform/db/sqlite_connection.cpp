@@ -21,6 +21,7 @@ namespace cb::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBeginAttempts = 12;  // a minute of waiting for the write lock in all
 // Module SQL carries its values in the text, so most texts are used a few times only; the
 // bound keeps a long session from holding thousands of prepared statements.
 constexpr std::size_t kStatementCacheSize = 256;
@@ -253,7 +254,15 @@ class SqliteConnection final : public Connection {
         // IMMEDIATE takes the write lock at once: a deferred transaction that reads and then
         // writes can meet SQLITE_BUSY that no waiting resolves, once another writer went first.
         std::string sql = depth_ == 0 ? "BEGIN IMMEDIATE" : SavepointName("SAVEPOINT ");
-        if (Status s = Plain(sql); !s.ok()) return s;
+        Status s = Plain(sql);
+        // The busy handler gives up after its timeout, and it is not fair: under a heavy load
+        // one writer can lose the lock to others for that long. Nothing has begun yet, so
+        // asking again is safe; only a lock that stays taken for minutes is reported.
+        for (int attempt = 1; !s.ok() && depth_ == 0 && attempt < kBeginAttempts &&
+                              sqlite3_errcode(db_) == SQLITE_BUSY;
+             ++attempt)
+            s = Plain(sql);
+        if (!s.ok()) return s;
         ++depth_;
         return Status::Ok();
     }

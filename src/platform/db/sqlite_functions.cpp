@@ -376,7 +376,7 @@ Status RegisterSqliteFunctions(sqlite3* db) {
             return s;
         }
     }
-    return Status::Ok();
+    return RegisterExactSums(db);
 }
 
 Status DefineRoutineFunction(sqlite3* db, Connection* connection, const std::string& name) {
