@@ -35,6 +35,8 @@ int RecordForm::Init() {
     HistoryKey = History.key;
     if (History.decl != nullptr) AddHistoryFile(*History.decl, History.primary, History.copy);
     if (PrimaryFile != nullptr) AddUpdateFile(*PrimaryFile);
+    PrimeKey = PrimeKeySlot;
+    for (const PrimedChildSlot& child : PrimedChildren) AddPrimedChild(*child.file, *child.key);
     // 12.-13. Tables.
     OpenTables(OpenedTables);
     Primary = PrimaryTable;
@@ -243,6 +245,15 @@ int RecordForm::TakeCompleted() {
     const int rv = WindowManager::TakeCompleted();
     AfterCompletion(rv == kLevelBenign && Response == RequestCompleted);
     return rv;
+}
+
+void RecordForm::RestartEmbeddedList(std::size_t index, std::string where_clause) {
+    if (index >= lists_.size()) return;
+    EmbeddedLists[index].slots.where_clause = std::move(where_clause);
+    SqlList& list = *lists_[index].list;
+    list.SetWhereClause(EmbeddedLists[index].slots.where_clause);
+    list.ResetRows();
+    list.ResetQueue();
 }
 
 void RecordForm::Closing() {

@@ -191,6 +191,18 @@ public:
     int CancelAction = kCancelCancel;
     int OKControl = 0;          // control whose acceptance completes the form; 0 = none
     bool BatchProcessing = false;  // a view request is set up like a change
+    // Insert priming that writes the new row at once, before OK, so that rows hanging on it
+    // (lines, their allocations) can be saved under its key while the window is open: once
+    // PrimeFields has run, the row is numbered by this key (FileManager::PrimeAutoInc) and
+    // added. Completion then writes the entries over it; a window that ends without
+    // completing the row removes it, with the rows AddPrimedChild names. nullptr: the new
+    // row is written by completion only.
+    const Key* PrimeKey = nullptr;
+    // Rows of `file` whose `key` begins with the primed row's primary key columns: removed
+    // together with a primed row that was never completed.
+    void AddPrimedChild(FileManager& file, const Key& key);
+    // A primed row is in the database and not yet completed.
+    bool PrimedRowPending() const { return primed_pending_; }
 
 private:
     struct ResponseButton {
@@ -207,6 +219,8 @@ private:
     int CarryOutDelete(bool ask);
     int RereadRow();
     int CheckRowUnchanged();
+    int PrimeAndWrite();
+    int DropPrimedRow();
     int Write(int (WindowManager::*save)());
     void CopyRowToHistory();
     void ApplyTranslator();
@@ -227,6 +241,13 @@ private:
     std::vector<db::SqlValue> caller_row_;  // the buffer as the caller left it, put back on Cancel
     std::deque<cb::ListQueue> translated_items_;  // fixed drop-list items shown translated
     bool translated_ = false;
+    struct PrimedChild {
+        FileManager* file;
+        const Key* key;
+    };
+    std::vector<PrimedChild> primed_children_;
+    std::vector<db::SqlValue> primed_key_;  // primary key of the primed row, in key order
+    bool primed_pending_ = false;
     bool batch_stored_ = false;  // a batch insert stored a row: the answer is completed
     bool dead_ = false;
     bool opened_ = false;
