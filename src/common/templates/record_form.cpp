@@ -90,6 +90,8 @@ int RecordForm::Init() {
         drop.Init(d.control, nullptr, *d.table, drop_queues_[i], *this);
         if (d.sort_key != nullptr) drop.AddSortOrder(*d.sort_key);
         if (!d.append_order.empty()) drop.AppendOrder(d.append_order);
+        for (const DropListSlot::Join& j : d.joins) drop.AddRelation(*j.file, *j.key, j.linking);
+        for (const auto& [field, limit] : d.ranges) drop.AddRange(field, limit);
         if (!d.filter.empty()) drop.SetFilter(d.filter);
         for (const std::string& f : d.fields) drop.AddField(f);
         for (const auto& [source, target] : d.updates) drop.AddUpdateField(source, target);

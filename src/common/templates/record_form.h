@@ -118,6 +118,15 @@ protected:
         std::string filter;
         std::vector<std::string> fields;                           // shown, in order
         std::vector<std::pair<std::string, std::string>> updates;  // source, target
+        // Tables joined to each row (FileDropClass::AddRelation): file, its key, the linking
+        // fields of the rows already read.
+        struct Join {
+            bruma::FileManager* file;
+            const bruma::Key* key;
+            std::string linking;
+        };
+        std::vector<Join> joins{};
+        std::vector<std::pair<std::string, std::string>> ranges{};  // field, the limit's name
     };
     std::vector<DropListSlot> DropLists;
 
