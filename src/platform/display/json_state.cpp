@@ -121,6 +121,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
             j["format"] = FormatJson(c.format);
             j["rows"] = RowsJson(c.rows);
             j["selected"] = c.selected;
+            j["icons"] = c.icons;
             break;
         case ControlKind::Sheet: j["choice"] = c.choice; break;
         case ControlKind::Button:
