@@ -171,9 +171,10 @@ int WindowManager::PrimeUpdate() {
             return RereadRow();
         case DeleteRecord: {
             if (const int rv = RereadRow(); rv != 0) return rv;
-            if (DeleteAction != kDeleteWarn) return kLevelBenign;
+            if (DeleteAction != kDeleteWarn && DeleteAction != kDeleteAuto) return kLevelBenign;
             // The window is not to open either way: the answer is the response.
-            Response = CarryOutDelete(true) == kLevelBenign ? RequestCompleted : RequestCancelled;
+            Response = CarryOutDelete(DeleteAction == kDeleteWarn) == kLevelBenign ? RequestCompleted
+                                                                                  : RequestCancelled;
             if (Response == RequestCancelled) WriteColumns(decl, decl.buffer(), caller_row_);
             return kLevelNotify;
         }

@@ -47,6 +47,7 @@ enum DeleteActionValue : int {
     kDeleteNone = 1,
     kDeleteForm = 2,  // the form shows the row; OK asks for confirmation, then deletes (default)
     kDeleteWarn = 3,  // priming asks for confirmation and deletes; the window never opens
+    kDeleteAuto = 4,  // priming deletes without a question (the caller asked); never opens
 };
 enum CancelActionValue : int {
     kCancelCancel = 0,  // Cancel and the close box end the window at once (the default)
@@ -97,7 +98,7 @@ public:
     virtual void PrimeFields();
     // Prepares the update file's row for Request: insert clears and primes a new row; change
     // and delete read the row again by its primary key (missing: reported, non-0); a delete
-    // with kDeleteWarn is asked and carried out here. Non-0 = the window is not to open.
+    // with kDeleteWarn is asked and carried out here, one with kDeleteAuto carried out. Non-0 = the window is not to open.
     virtual int PrimeUpdate();
     // Shows the row again: ForcedReset += force; nothing else while the accept-all pass runs;
     // otherwise every item's Reset and every control redisplayed.
