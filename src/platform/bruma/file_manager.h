@@ -80,6 +80,10 @@ private:
     int WriteFailed(int message_number, const db::Status& status);
     // The INSERT of the buffer; the driver's status, the row kept as the row last read.
     db::Status Insert(db::Connection& db);
+    // Reads a row of the engine into the buffer; a value that cannot be read is reported.
+    int Load(const std::vector<db::SqlValue>& row);
+    // Before a write: a value the engine would store altered is refused and reported.
+    int RefuseUnstorable(int message_number);
     int Read(const Key& key);
     int FetchBatch();
     std::string SelectList() const;
