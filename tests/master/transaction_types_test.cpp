@@ -143,7 +143,8 @@ TEST_F(TransactionTypes, TypeIdOfAnotherModuleIsRefused) {
                 })
                 .Answer(cb::kButtonOk)
                 .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT:TrType")); })
-                .Press("?Cancel");
+                .Press("?Cancel")
+                .Answer(cb::kButtonYes);
         }
         ASSERT_TRUE(h_.Run([] {
             CAT.Clear();
@@ -178,7 +179,8 @@ TEST_F(TransactionTypes, UsersCleanUpTakesEffectOnlyWithTheStoringOk) {
         .Answer(cb::kButtonOk)
         .Check([](const WindowView& w) { ASSERT_TRUE(w.Box().has_value()); })  // the refused write
         .Answer(cb::kButtonOk)
-        .Press("?Cancel");
+        .Press("?Cancel")
+        .Answer(cb::kButtonYes);
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, "CR"); }));
     EXPECT_EQ(Users("CR"), (Texts{"ANA", "BOB", "CLERK"}));
 
@@ -262,7 +264,8 @@ TEST_F(TransactionTypes, ManualNumberingAndDocumentKindReset) {
 // The user form offers the logins with access to the type's entity, active ones only, sorted.
 TEST_F(TransactionTypes, UserFormOffersTheLoginsOfTheTypesEntity) {
     StoredType("CR");
-    h_.On("MM_TransactionTypeForm").ChooseTab("?CurrentTab", 2).Press("?ADD");
+    auto form = h_.On("MM_TransactionTypeForm");
+    form.ChooseTab("?CurrentTab", 2).Press("?ADD");
     h_.On("MM_TypeUserForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Cash Transaction Type Users");
@@ -273,9 +276,7 @@ TEST_F(TransactionTypes, UserFormOffersTheLoginsOfTheTypesEntity) {
         .Set("?CATU:LoginID", "ANA")
         .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:UserName"), "ANAfirst Last"); })
         .Press("?OK");
-    h_.On("MM_TransactionTypeForm")
-        .Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST10").size(), 1u); })
-        .Press("?Cancel");
+    form.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST10").size(), 1u); }).Press("?Cancel");
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, "CR"); }));
     EXPECT_EQ(Users("CR"), Texts{"ANA"});
 }
