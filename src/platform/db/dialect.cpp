@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/db/quote.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/date_time.h"
 
 namespace cb::db {
@@ -204,6 +205,31 @@ class Output {
     std::string text_;
 };
 
+std::size_t MatchingClose(const std::vector<Token>& t, std::size_t open);
+
+bool IsComparison(const Token& t) {
+    static constexpr std::string_view kOps[] = {"=", "==", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+    if (t.kind != Tok::Op) return false;
+    for (std::string_view op : kOps) {
+        if (t.text == op) return true;
+    }
+    return false;
+}
+
+// A number the engine would hold as a double it cannot give back digit for digit.
+Status CheckNumberLiteral(const std::string& text) {
+    const bool real = text.find_first_of(".eE") != std::string::npos;
+    std::string_view digits = text;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    const bool too_long_integer =
+        !real && (digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775808"));
+    if (too_long_integer || (real && SignificantDigitsOfNumber(text) > kExactDoubleDigits)) {
+        return Status::Error("the number " + text + " has more than " + std::to_string(kExactDoubleDigits) +
+                             " significant digits, more than the database holds exactly");
+    }
+    return Status::Ok();
+}
+
 // The expression rewrites over a range of tokens. Subranges (the parts of an IF) are
 // translated by recursion, so the rewrites nest to any depth.
 class Rewriter {
@@ -212,8 +238,20 @@ class Rewriter {
         : t_(tokens), pg_(engine == Engine::Postgres), ddl_(ddl) {}
 
     Status Translate(std::size_t begin, std::size_t end, Output& out) {
-        // One entry per open parenthesis: whether the select inside ends in LIMIT 1.
+        // One entry per open parenthesis: whether the select inside ends in LIMIT 1, and
+        // whether it is a subquery compared as text (its value then takes the collation).
         std::vector<bool> limit_one{false};
+        std::vector<bool> compared{false};
+        // Text compares as in the module's columns wherever a literal or a subquery takes part
+        // (case and trailing blanks do not count), not only against a column: a literal
+        // carries the collation, and a comparison takes it from either side. Statements that
+        // take a literal as a name or a setting are left as written.
+        // On the server the columns' own type and collation rule every comparison with them,
+        // and a collation on a literal would make it text, which a date or number column
+        // refuses to meet: literals stay bare there.
+        const bool collate = !pg_ && (t_.empty() || !(IsWord(t_[0], "pragma") || IsWord(t_[0], "attach") ||
+                                                      IsWord(t_[0], "detach")));
+        const std::string with_collation = std::string(" COLLATE ") + kTextCollation;
         std::size_t i = begin;
         while (i < end) {
             const Token& k = t_[i];
@@ -224,22 +262,54 @@ class Rewriter {
             if (IsOp(k, "(")) {
                 out.Put("(", k.space);
                 limit_one.push_back(false);
+                bool operand = false;
+                if (collate && next(1) && IsWord(*next(1), "select")) {
+                    const std::size_t close = MatchingClose(t_, i);
+                    operand = (i > begin && IsComparison(t_[i - 1])) ||
+                              (close != std::string::npos && close + 1 < end && IsComparison(t_[close + 1]));
+                }
+                compared.push_back(operand);
                 ++i;
                 continue;
             }
             if (IsOp(k, ")")) {
-                bool collate = !collate_after_.empty() && collate_after_.back() == limit_one.size() - 1;
+                bool collate_c = !collate_after_.empty() && collate_after_.back() == limit_one.size() - 1;
+                bool operand = false;
                 if (limit_one.size() > 1) {
                     if (limit_one.back()) out.Put("LIMIT 1", true);
                     limit_one.pop_back();
+                    operand = compared.back();
+                    compared.pop_back();
                 }
-                out.Put(")", k.space);
-                if (collate) {
+                out.Put(operand ? ")" + with_collation : std::string(")"), k.space);
+                if (collate_c) {
                     out.Put("COLLATE \"C\"", true);
                     collate_after_.pop_back();
                 }
                 ++i;
                 continue;
+            }
+            if (k.kind == Tok::String) {
+                const bool alias = i > begin && IsWord(t_[i - 1], "as");
+                if (pg_ && alias) {
+                    // The server takes a name only as an identifier: AS 'Label' is AS "Label".
+                    std::string name = k.text.substr(1, k.text.size() - 2);
+                    for (std::size_t q = name.find("''"); q != std::string::npos; q = name.find("''", q + 1))
+                        name.erase(q, 1);
+                    out.Put(SqlIdentifier(name), k.space);
+                } else if (pg_ && ComparedWithLiteral(i, begin, end)) {
+                    // Two literals have no column to take the rule from: the literal itself
+                    // says it is module text (bpchar: no trailing blanks; cbtext: no case).
+                    out.Put("CAST(" + k.text + " AS bpchar) COLLATE " + kTextCollation, k.space);
+                } else {
+                    out.Put(collate && !alias ? k.text + with_collation : k.text, k.space);
+                }
+                ++i;
+                continue;
+            }
+            if (k.kind == Tok::Number && !pg_) {
+                // The server holds every such number exactly as numeric; SQLite as a double.
+                if (Status s = CheckNumberLiteral(k.text); !s.ok()) return s;
             }
             if (k.kind == Tok::Quoted) {
                 out.Put(SqlIdentifier(k.text), k.space);
@@ -284,6 +354,7 @@ class Rewriter {
                 out.Put(w == "datediff" ? "cb_datediff" : "cb_dateadd", k.space);
                 out.Put("(", next(1)->space);
                 limit_one.push_back(false);
+                compared.push_back(false);
                 out.Put("'" + Lower(next(2)->text) + "'", next(2)->space);
                 out.Put(",", next(3)->space);
                 i += 4;
@@ -353,6 +424,26 @@ class Rewriter {
         char fraction[8];
         std::snprintf(fraction, sizeof fraction, ".%02d0", Time::Now().Hundredths());
         return "'" + Date::Today().ToIso() + " " + Time::Now().ToHms() + fraction + "'";
+    }
+
+    // Whether the string literal at i is compared with another string literal: the other
+    // side of a comparison, or a literal IN list with a literal on its left.
+    bool ComparedWithLiteral(std::size_t i, std::size_t begin, std::size_t end) const {
+        auto is_string = [&](std::size_t k) { return k >= begin && k < end && t_[k].kind == Tok::String; };
+        if (i >= begin + 2 && IsComparison(t_[i - 1]) && is_string(i - 2)) return true;
+        if (i + 2 < end && IsComparison(t_[i + 1]) && is_string(i + 2)) return true;
+        // The left operand: 'a' [not] in ('b', ...).
+        std::size_t k = i + 1;
+        if (k < end && IsWord(t_[k], "not")) ++k;
+        if (k + 2 < end && IsWord(t_[k], "in") && IsOp(t_[k + 1], "(") && is_string(k + 2)) return true;
+        // Inside the list: back to its "(", then the IN and its left operand.
+        std::size_t j = i;
+        while (j > begin && (t_[j - 1].kind == Tok::String || IsOp(t_[j - 1], ","))) --j;
+        if (j <= begin || !IsOp(t_[j - 1], "(") || j < begin + 2) return false;
+        std::size_t in = j - 2;
+        if (!IsWord(t_[in], "in")) return false;
+        if (in > begin && IsWord(t_[in - 1], "not")) --in;
+        return in > begin && is_string(in - 1);
     }
 
     // "select first x", "select distinct first x".

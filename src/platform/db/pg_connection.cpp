@@ -58,9 +58,19 @@ SqlValue NumericValue(std::string_view text) {
         if (ec == std::errc() && end == t.data() + t.size()) return n;
         return t;  // beyond int64 (or NaN): the text as the server wrote it
     }
+    // A double gives back at most 15 significant digits for sure (what the amounts of SQLite
+    // are read by); more stay text.
+    int digits = 0;
+    bool leading = true;
+    for (char c : t) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
     double d = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (ec == std::errc() && end == t.data() + t.size()) {
+    if (digits <= 15 && ec == std::errc() && end == t.data() + t.size()) {
         std::string back = ShortestDouble(d);
         if (back == t || (t.rfind("0.", 0) == 0 && back == t.substr(1)) ||
             (t.rfind("-0.", 0) == 0 && back == "-" + t.substr(2))) {

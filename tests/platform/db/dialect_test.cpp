@@ -61,21 +61,34 @@ TEST(DialectTest, ServerSpellings) {
     const Case cases[] = {
         {"Insert Into DBA.T(a) on existing skip values(1)", "Insert OR IGNORE Into T(a) values(1)",
          "Insert Into T(a) values(1) ON CONFLICT DO NOTHING"},
-        {"select a from T where Name like 'ab%'", "select a from T where Name like 'ab%'",
+        {"select a from T where Name like 'ab%'", "select a from T where Name like 'ab%' COLLATE CBTEXT",
          "select a from T where Name ILIKE 'ab%' COLLATE \"C\""},
         {"select a from T where Name not like ('%' || b || '%')",
-         "select a from T where Name not like ('%' || b || '%')",
+         "select a from T where Name not like ('%' COLLATE CBTEXT || b || '%' COLLATE CBTEXT)",
          "select a from T where Name not ILIKE ('%' || b || '%') COLLATE \"C\""},
         {"create table T (k text collate CBTEXT, x real)", "create table T (k text collate CBTEXT, x real)",
          "create table T (k bpchar collate CBTEXT, x double precision)"},
         {"select real from T", "select real from T", "select real from T"},
+        {"select 1 where 'a' = 'A ' and 'b' in ('B', 'c') and d = 'x'",
+         "select 1 where 'a' COLLATE CBTEXT = 'A ' COLLATE CBTEXT and 'b' COLLATE CBTEXT in ('B' COLLATE CBTEXT,"
+         " 'c' COLLATE CBTEXT) and d = 'x' COLLATE CBTEXT",
+         "select 1 where CAST('a' AS bpchar) COLLATE CBTEXT = CAST('A ' AS bpchar) COLLATE CBTEXT and CAST('b' AS"
+         " bpchar) COLLATE CBTEXT in (CAST('B' AS bpchar) COLLATE CBTEXT, CAST('c' AS bpchar) COLLATE CBTEXT) and"
+         " d = 'x'"},
+        {"select 'x' as 'It''s'", "select 'x' COLLATE CBTEXT as 'It''s'", "select 'x' as \"It's\""},
+        {"insert into T values (1234567890123.4567)", "", "insert into T values (1234567890123.4567)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.original);
         Translation sqlite = TranslateOriginalSql(c.original, Engine::Sqlite);
         Translation server = TranslateOriginalSql(c.original, Engine::Postgres);
-        ASSERT_TRUE(sqlite.status.ok() && server.status.ok());
-        EXPECT_EQ(sqlite.statements.at(0).sql, c.sqlite);
+        ASSERT_TRUE(server.status.ok()) << server.status.message;
+        if (*c.sqlite == 0) {  // refused on SQLite: a double would alter the number
+            EXPECT_EQ(sqlite.status.code, kDriverError);
+        } else {
+            ASSERT_TRUE(sqlite.status.ok()) << sqlite.status.message;
+            EXPECT_EQ(sqlite.statements.at(0).sql, c.sqlite);
+        }
         EXPECT_EQ(server.statements.at(0).sql, c.server);
     }
 }

@@ -6,7 +6,9 @@
 //   query                        the statement, a line "----", then the expected rows, one a
 //                                line, values joined by " | " (NULL, (empty) for '')
 //
-// Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
+// A record may start with "onlyif sqlite|postgres" or "skipif sqlite|postgres": where the
+// engines rightly answer otherwise (SQLite refuses an amount a double cannot carry, the
+// server's numeric holds it). Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
 // test routines below are registered, so files can exercise the routine registry too.
 // Every file runs on both engines: SQLite in a temporary file, PostgreSQL in a schema of its
 // own on the server CB_TEST_PG names (skipped without it). Error parts match without case,
@@ -123,6 +125,8 @@ void RegisterTestRoutines() {
 
 struct Record {
     enum class Kind { Ok, Error, Query } kind;
+    std::string only;  // the engine the record is for ("" = both)
+    std::string skip;  // the engine it is not for
     int line = 0;
     std::string sql;
     std::string error_part;
@@ -152,6 +156,11 @@ std::vector<Record> ReadRecords(const fs::path& file) {
         }
         Record r{};
         r.line = static_cast<int>(i) + 1;
+        while (head.rfind("onlyif ", 0) == 0 || head.rfind("skipif ", 0) == 0) {
+            (head[0] == 'o' ? r.only : r.skip) = Trim(head.substr(7));
+            if (++i >= lines.size()) break;
+            head = Trim(lines[i]);
+        }
         if (head == "statement ok") {
             r.kind = Record::Kind::Ok;
         } else if (head.rfind("statement error", 0) == 0) {
@@ -211,7 +220,9 @@ TEST_P(SqlLogicTest, File) {
     fs::path file = TestFolder() / (name + ".test");
     auto records = ReadRecords(file);
     ASSERT_FALSE(records.empty()) << file;
+    const std::string engine_name = engine == Engine::Sqlite ? "sqlite" : "postgres";
     for (const Record& r : records) {
+        if ((!r.only.empty() && r.only != engine_name) || r.skip == engine_name) continue;
         SCOPED_TRACE(name + ".test:" + std::to_string(r.line) + ": " + r.sql);
         Rows rows;
         Status status = RunOriginalSql(*connection, r.sql, &rows);
