@@ -28,7 +28,13 @@ bool LooksLikeDuplicate(const std::string& message) {
 
 // "col IS ?n": equality that also holds between two NULLs and still uses the column's index.
 std::string Same(const std::string& column, int param, db::Engine engine) {
-    return column + (engine == db::Engine::Postgres ? " IS NOT DISTINCT FROM $" : " IS ?") + std::to_string(param);
+    if (engine == db::Engine::Postgres) {
+        // The server seeks no index for IS NOT DISTINCT FROM; it plans each statement with its
+        // values, where this form folds to "column = value" (or to IS NULL) and seeks.
+        const std::string p = "$" + std::to_string(param);
+        return "(" + column + " = " + p + " OR (" + column + " IS NULL AND " + p + " IS NULL))";
+    }
+    return column + " IS ?" + std::to_string(param);
 }
 
 }  // namespace
