@@ -279,6 +279,20 @@ int FileManager::AddRow() {
     const db::Status status = db->Exec(sql, values);
     Keep(status);
     if (!status.ok()) return WriteFailed(kMsgAddFailed, status);
+    // The row as the database stored it: its own rules may have filled a column (a voucher
+    // header's temporary number, an allocation's number). The buffer shows that row, and a
+    // later write of it compares with what is really stored.
+    if (!pg) {
+        db::Rows stored;
+        const std::vector<db::SqlValue> rowid{db->LastInsertRowId()};
+        const db::Status read = db->Query("SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) +
+                                              " WHERE rowid = ?1",
+                                          rowid, stored, 1);
+        if (read.ok() && !stored.rows.empty()) {
+            values = std::move(stored.rows.front());
+            WriteColumns(decl_, Buffer(), values);
+        }
+    }
     last_row_ = std::move(values);
     return 0;
 }
