@@ -551,14 +551,15 @@ Status ManualPost(RoutineCall& call) {
                                rp);
             !s.ok())
             return s;
-        const std::vector<SqlValue> link{std::string(tr_no), key.site, key.sys, r[0], number};
+        const std::vector<SqlValue> link{std::string(tr_no), key.site, key.sys, r[0]};
         if (Status s = db.Exec("UPDATE CATRDTL SET TRNo = ?1 WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
                                link);
             !s.ok())
             return s;
+        const std::vector<SqlValue> allocations{std::string(tr_no), key.site, key.sys, r[0], number};
         if (Status s = db.Exec("UPDATE RPPMTALLOCATION SET TrNo = ?1, JournalFlag = 1, JournalNo = ?5"
                                " WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
-                               link);
+                               allocations);
             !s.ok())
             return s;
     }
@@ -628,7 +629,7 @@ Status ChangeTrNo(RoutineCall& call) {
         return s;
     if (found.rows.empty()) return Status::Error(std::string(name) + ": voucher " + old_no + " not found");
     // 2. A posted voucher's journal carries its number: it keeps it until it is unposted.
-    if (IntOf(found.rows.front()[2]).value_or(1) != 0) {
+    if (IntOf(found.rows.front()[2]).value_or(0) != 0) {
         return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
     }
     if (new_no == old_no) return Status::Ok();

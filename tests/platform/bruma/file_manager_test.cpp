@@ -6,6 +6,7 @@
 
 #include "support/fixtures/temp_database.h"
 #include "message_recorder.h"
+#include "platform/bruma/tables/all.h"
 #include "platform/db/quote.h"
 #include "test_tables.h"
 
@@ -194,6 +195,26 @@ TEST(FileManager, OpeningAMissingTableIsReported) {
     EXPECT_EQ(Access::TTCOUNTER.ErrorCode(), db::kDriverError);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].text.find("TTCOUNTER"), std::string::npos);
+}
+
+// A header written before it has a number: the buffer shows the temporary number the
+// database gave it, and the row can be written again (its number, its line saved against it).
+TEST(FileManager, AddedRowIsReadBackAsTheDatabaseStoredIt) {
+    testing::TempDatabase tmp;
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 7;
+    ASSERT_EQ(Access::CATRHDR.AddRow(), 0);
+    ASSERT_EQ(CAT4.TrNo.str().substr(0, 1), ":");
+    const std::string temporary = CAT4.TrNo.str();
+    CAT4.TrNo = "CR-0007";
+    EXPECT_EQ(Access::CATRHDR.PutRow(), 0);
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 7;
+    ASSERT_EQ(Access::CATRHDR.GetByKey(CAT4.KEY1), 0);
+    EXPECT_EQ(CAT4.TrNo, "CR-0007");
+    EXPECT_NE(temporary, "CR-0007");
 }
 
 }  // namespace
