@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
 
     // 1. The module and the database.
     StartResult started = StartHost(*settings);
+    for (const std::string& warning : started.warnings) std::cerr << "Warning: " << warning << '\n';
     if (!started.ok) {
         std::cerr << started.error << '\n';
         StopHost();

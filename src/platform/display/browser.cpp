@@ -211,6 +211,7 @@ void BrowserDisplay::WindowOpened(const WindowState& window) {
 void BrowserDisplay::WindowClosed(const WindowState& window) {
     std::lock_guard lock(mutex_);
     windows_.erase(window.id);
+    seen_.erase(window.id);
     if (refused_window_ == window.id) refused_.clear(), refused_window_ = 0;
     Changed();
 }
@@ -269,6 +270,12 @@ void BrowserDisplay::PrintDocument(const PrintedDocument& document) {
     printed_.push_back(Printed{next_printed_++, document.title, std::move(*bytes)});
     while (printed_.size() > kKeptPrints) printed_.pop_front();
     Changed();
+}
+
+bool BrowserDisplay::WaitUntilSeen(const WindowState& window) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopping_ || seen_.count(window.id) > 0; });
+    return !stopping_;
 }
 
 // --- The browser's side ------------------------------------------------------------------
@@ -451,7 +458,13 @@ void BrowserDisplay::Routes() {
         }
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, kPollWait, [&] { return stopping_ || version_ > since; });
-        const std::string body = StateJsonLocked().dump();
+        const json state = StateJsonLocked();
+        // What the browser is sent, it shows: a window timed from being seen starts now.
+        bool newly_seen = false;
+        for (const json& w : state["windows"])
+            newly_seen = seen_.insert(w["id"].get<int>()).second || newly_seen;
+        if (newly_seen) changed_.notify_all();
+        const std::string body = state.dump();
         lock.unlock();
         Harden(res, false);
         res.set_content(body, "application/json");

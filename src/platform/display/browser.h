@@ -84,6 +84,8 @@ public:
     // A browser cannot reach a printer: the document is offered to the user to open and print
     // from the browser (the last few are kept, their bytes read now).
     void PrintDocument(const PrintedDocument& document) override;
+    // Returns once a state holding the window was sent to a browser (the first that connects).
+    bool WaitUntilSeen(const WindowState& window) override;
 
     // The session's state as the client receives it (exposed for tests).
     nlohmann::json StateJson() const;
@@ -135,6 +137,7 @@ private:
     std::map<std::string, std::string> texts_;
     std::map<int, OpenWindow> windows_;  // by window id
     std::map<int, Box> boxes_;           // by box id
+    std::set<int> seen_;                 // open windows a browser has been sent
     std::deque<Printed> printed_;        // oldest first
     int next_printed_ = 1;
     std::string refused_;  // what the runtime last refused, for the status line

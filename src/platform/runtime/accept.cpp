@@ -149,6 +149,15 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
                 return refuse("a check box takes \"" + c->true_value + "\" or \"" +
                               c->false_value + "\"");
             if (FocusFirst(a)) return;
+            if (c->password) {
+                // Straight into the variable: the text never enters the window's state.
+                Variable* v = variables_[static_cast<std::size_t>(n - 1)];
+                const bool taken = v == nullptr || TakeText(*c, a.text, *v);
+                c->filled = v != nullptr && !ToText(v->Get()).empty();
+                Changed();
+                Queue(taken ? kEventAccepted : kEventRejected, n);
+                return;
+            }
             c->value = a.text;
             Changed();
             Queue(UpdateOne(*c) ? kEventAccepted : kEventRejected, n);

@@ -77,7 +77,11 @@ struct ControlState {
     bool skip = false;            // left out of the Tab order
     bool default_button = false;  // pressed by Enter
     bool multiline = false;
-    bool password = false;  // an entry whose text a display never shows (drawn as dots)
+    // An entry whose text a display never shows (drawn as dots). Its typed text goes straight
+    // into its variable and never into `value`, so no state sent, kept or logged holds it;
+    // `filled` tells whether the variable holds any.
+    bool password = false;
+    bool filled = false;
     // Check box values; a radio's value (its text when the description gives none).
     std::string true_value = "1";
     std::string false_value = "0";
@@ -91,6 +95,9 @@ struct ControlState {
     // Placement when window code sets it (dialog units); 0 = the automatic layout.
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<int> alerts;  // keys alerted on this control
+    // Why the text last typed into this entry was refused (too long, a control character, not
+    // a number...), in the user's words; "" once a value is taken.
+    std::string rejected;
 };
 
 }  // namespace cb

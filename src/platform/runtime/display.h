@@ -69,6 +69,12 @@ public:
 
     // A document to print (a report as PDF). A display without a printer ignores it.
     virtual void PrintDocument(const PrintedDocument& document) {}
+
+    // Blocks until a person can see `window` (an open window of the calling thread): true at
+    // once on a display that shows every window as it opens; a display that serves a person
+    // from afar returns once the window has reached them. False when the display stops first.
+    // A window shown for a time (the splash) counts its time from here.
+    virtual bool WaitUntilSeen(const WindowState& window) { return true; }
 };
 
 // The process's display. Installing one routes cb::Message and cb::StopBox to it. Without a

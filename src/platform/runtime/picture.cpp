@@ -3,6 +3,8 @@
 // small description first, so formatting and reading back agree on one reading of it.
 #include "platform/runtime/picture.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <stdexcept>
 #include <variant>
 #include <vector>
+
+#include "platform/runtime/entry_check.h"
 
 namespace cb {
 
@@ -527,13 +531,9 @@ std::optional<Value> ReadTime(std::string_view text, const TimePicture& p) {
 
 // --- Text ---------------------------------------------------------------------------------
 
-// Cut to at most `length` bytes without splitting a UTF-8 character.
-std::string Cut(std::string s, int length) {
-    if (static_cast<int>(s.size()) <= length) return s;
-    std::size_t n = static_cast<std::size_t>(length);
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    s.resize(n);
-    return s;
+// Cut to at most `length` characters, as the fields count them.
+std::string Cut(const std::string& s, int length) {
+    return std::string(Utf8Prefix(s, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 }  // namespace
@@ -552,7 +552,7 @@ std::optional<Value> ReadPicture(std::string_view text, std::string_view picture
     if (const auto* t = std::get_if<TextPicture>(&p)) {
         std::string_view s = text;
         while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        if (static_cast<int>(s.size()) > t->length) return std::nullopt;
+        if (Utf8Length(s) > static_cast<std::size_t>(t->length)) return std::nullopt;  // characters
         return Value(std::string(s));
     }
     if (const auto* n = std::get_if<NumberPicture>(&p)) return ReadNumber(text, *n);

@@ -27,6 +27,8 @@ struct WindowState {
     std::string icon;
     FontSpec font;
     int x = 0, y = 0, width = 0, height = 0;  // dialog units; 0 = from the layout
+    // The size hint of the window's description, as opened; code changes width and height.
+    int described_width = 0, described_height = 0;
     int focus = 0;          // control with the focus, 0 = none
     // Times window code gave a control the focus (Window::Select). The focus also moves to the
     // control a user action names before the action is carried out; a display follows only

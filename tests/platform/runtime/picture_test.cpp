@@ -135,14 +135,17 @@ TEST(PictureTest, NumbersRoundTrip) {
 TEST(PictureTest, FormatsAndReadsText) {
     EXPECT_EQ(FormatPicture(Value(std::string("Bank Central Asia")), "@s10"), "Bank Centr");
     EXPECT_EQ(FormatPicture(Value(std::string("BCA")), "s10"), "BCA");
-    EXPECT_EQ(FormatPicture(Value(std::string("caf\xC3\xA9")), "@s4"),
-              "caf");  // never half a character
+    // Lengths count characters, as the fields do: "café" is four, never half a character.
+    EXPECT_EQ(FormatPicture(Value(std::string("caf\xC3\xA9")), "@s4"), "caf\xC3\xA9");
+    EXPECT_EQ(FormatPicture(Value(std::string("\xC3\xA9\xC3\xA9\xC3\xA9")), "@s2"), "\xC3\xA9\xC3\xA9");
     EXPECT_EQ(FormatPicture(Int(42), "@S255"), "42");
     const ReadCase cases[] = {
         {"BCA", "@s3", Value(std::string("BCA"))},
         {"BCA    ", "@s3", Value(std::string("BCA"))},
         {"BCAX", "@s3", std::nullopt},
         {"", "@s10", Value(std::string())},
+        {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s6", Value(std::string("a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"))},
+        {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s5", std::nullopt},
     };
     ExpectRead(std::begin(cases), std::end(cases));
 }
