@@ -5,6 +5,7 @@
 #include "platform/db/demo_vouchers.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/bruma/tables/all.h"
 #include "platform/db/routines.h"
@@ -99,6 +100,18 @@ void AddInvoices(demo::Writer& w, Date today, std::int32_t period) {
     }
 }
 
+// The demo types' sequence sets: CR and CD number by period ("3"), BR and BD by year and
+// month ("4").
+std::string SequenceSet(std::string_view type, Date today, std::int32_t period) {
+    char text[16];
+    if (type == "BR" || type == "BD") {
+        std::snprintf(text, sizeof text, "%02d%02d", today.Year() % 100, today.Month());
+    } else {
+        std::snprintf(text, sizeof text, "%04d", period);
+    }
+    return text;
+}
+
 struct LineDef {
     const char* list;
     std::int32_t coaid;
@@ -112,8 +125,7 @@ struct VoucherDef {
     std::int32_t sys;
     const char* type;
     const char* doc_type;
-    const char* number;  // the prefix; the month and counter follow
-    std::int32_t counter;
+    std::int32_t counter;  // of the type's sequence set
     const char* remarks;
     std::vector<LineDef> lines;
 };
@@ -122,8 +134,9 @@ struct VoucherDef {
 void AddVoucher(demo::Writer& w, const VoucherDef& v, Date today, std::int32_t period, std::int32_t rate_period,
                 Decimal std_rate, const std::string& creator) {
     const bool inflow = v.doc_type[0] == '1' || v.doc_type[0] == '3';
+    // The type, its sequence set and a counter of 5 digits, as the type's numbering makes them.
     char number[32];
-    std::snprintf(number, sizeof number, "%s%02d%02d-%05d", v.number, today.Year() % 100, today.Month(), v.counter);
+    std::snprintf(number, sizeof number, "%s%s%05d", v.type, SequenceSet(v.type, today, period).c_str(), v.counter);
     Decimal total;
     Decimal total2;
     std::int32_t line_no = 0;
@@ -188,14 +201,14 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
 
     // 5. The vouchers, one of each state.
     const std::vector<VoucherDef> vouchers = {
-        {1, "CR", "1", "CR", 1, "Cash sales of the week (new)", {{"REVENUE", 1401, 1'500'000, "", "", "Counter sales"}}},
-        {2, "CD", "2", "CD", 1, "Office supplies (in approval)",
+        {1, "CR", "1", 1, "Cash sales of the week (new)", {{"REVENUE", 1401, 1'500'000, "", "", "Counter sales"}}},
+        {2, "CD", "2", 1, "Office supplies (in approval)",
          {{"EXP-OFF", 1501, 750'000, "", "", "Paper and toner"}}},
-        {3, "BR", "3", "BR", 1, "Payment of INV-0002 (approved)",
+        {3, "BR", "3", 1, "Payment of INV-0002 (approved)",
          {{"AR", 1201, 5'000'000, "C002", "", "Transfer from CV Sinar Abadi"}}},
-        {4, "CR", "1", "CR", 2, "Market sales (posted)", {{"REVENUE", 1401, 2'000'000, "", "", "Market stall sales"}}},
-        {5, "CD", "2", "CD", 2, "Taxi fares (void)", {{"EXP-TRV", 1502, 300'000, "", "", "Airport taxi"}}},
-        {6, "BD", "4", "BD", 1, "Payment of PINV-0001 (approved by one of two)",
+        {4, "CR", "1", 2, "Market sales (posted)", {{"REVENUE", 1401, 2'000'000, "", "", "Market stall sales"}}},
+        {5, "CD", "2", 2, "Taxi fares (void)", {{"EXP-TRV", 1502, 300'000, "", "", "Airport taxi"}}},
+        {6, "BD", "4", 1, "Payment of PINV-0001 (approved by one of two)",
          {{"AP", 1301, 8'000'000, "", "S001", "Paper delivery"}}},
     };
     for (const VoucherDef& v : vouchers) AddVoucher(w, v, today, period, rate_period, std_rate, first);
@@ -236,10 +249,8 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
     if (Status s = db.Exec("UPDATE CATRHDR SET Void_ = 1 WHERE SiteID = 'JKT' AND CATRSys = 5"); !s.ok()) return s;
 
     // 7. Numbering: each type's counter of this month follows its vouchers.
-    char month[8];
-    std::snprintf(month, sizeof month, "%02d%02d", today.Year() % 100, today.Month());
     for (const auto& [type, next] : {std::pair{"CR", 3}, std::pair{"CD", 3}, std::pair{"BR", 2}, std::pair{"BD", 2}}) {
-        w.Add(CANUMBERING_Record{.TrType = type, .SeqSet = month, .NextNo = next});
+        w.Add(CANUMBERING_Record{.TrType = type, .SeqSet = SequenceSet(type, today, period), .NextNo = next});
     }
     return w.status();
 }

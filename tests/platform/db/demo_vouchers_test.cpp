@@ -44,6 +44,9 @@ const Check kInvariants[] = {
      " where d.JournalNo = j.JournalNo) = 0)"},
     {"a journal of a voucher that is not posted",
      "select j.JournalNo from GLTRHDR j left join CATRHDR h on h.TrNo = j.JournalNo where coalesce(h.Posted, 0) <> 1"},
+    {"a counter that would number a voucher again",
+     "select h.TrNo from CATRHDR h join CANUMBERING n on substr(h.TrNo, 1, length(n.TrType || n.SeqSet)) ="
+     " n.TrType || n.SeqSet where cast(substr(h.TrNo, length(n.TrType || n.SeqSet) + 1) as integer) >= n.NextNo"},
     {"an invoice schedule paid beyond its amount", "select TRNo from VINVOICETOPAY where Discrepancy < 0"},
 };
 
