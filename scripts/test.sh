@@ -22,5 +22,12 @@ if ! command -v npm >/dev/null; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
-(cd "$root/tests/browser" && CB_BUILD_DIR="$build" node --test --test-concurrency=1 display.test.js host.test.js)
+# The program and the browser run with a home of their own: the tests never reach the
+# settings or the demo database of whoever runs them.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+(cd "$root/tests/browser" && env -u CB_SETTINGS_DIR -u CB_DATABASE HOME="$test_home" \
+  XDG_CONFIG_HOME="$test_home/.config" XDG_DATA_HOME="$test_home/.local/share" \
+  XDG_CACHE_HOME="$test_home/.cache" CB_BUILD_DIR="$build" \
+  node --test --test-concurrency=1 display.test.js host.test.js)
 # --- end of the browser tests ---

@@ -196,7 +196,10 @@ class SetDefaultWindow : public cb::templates::ProcessWindow {
                 }
             }
         }
-        WriteDefaults(ModuleDefaults());
+        if (!WriteDefaults(ModuleDefaults())) {
+            cb::Message(kDefaultsNotSaved, "Warning", cb::Icon::Stop, cb::kButtonOk);
+            return kLevelNotify;
+        }
         Post(cb::kEventCloseWindow);
         return result;
     }

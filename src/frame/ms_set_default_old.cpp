@@ -32,7 +32,7 @@ std::string ListValue(int k) {
 
 // A suite-wide value (type "G", scope "G") read as a number; 0 when there is none.
 int SuiteNumber(const char* key, const char* missing) {
-    return static_cast<int>(cb::ToInt(cb::bruma::GetConfig(key, "G", "G", missing)));
+    return static_cast<int>(cb::TextToInt(cb::bruma::GetConfig(key, "G", "G", missing), INT32_MIN, INT32_MAX));
 }
 
 class SetDefaultOldWindow : public cb::templates::ProcessWindow {
@@ -120,8 +120,11 @@ class SetDefaultOldWindow : public cb::templates::ProcessWindow {
         } else if (field == Control("?OK")) {
             // The controls into the globals; only the per-user store is written.
             Update();
-            WriteDefaults(OldWindowDefaults(), true);
-            Post(cb::kEventCloseWindow);
+            if (!WriteDefaults(OldWindowDefaults(), true)) {
+                cb::Message(kDefaultsNotSaved, "Warning", cb::Icon::Stop, cb::kButtonOk);
+            } else {
+                Post(cb::kEventCloseWindow);
+            }
         } else {
             for (int k = 1; k <= kLists; ++k) {
                 if (field == Control(ListField(k))) ShowDescription(k);

@@ -6,6 +6,7 @@
 
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/connection.h"
 #include "platform/runtime/binding.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/value.h"
@@ -76,7 +77,7 @@ std::vector<ModuleDefault> OldWindowDefaults() {
 }
 
 bool UserLimited() {
-    return cb::ToInt(bruma::GetConfig("ZUV_UserLimited", "G", "G", "0")) == 1;
+    return cb::TextToInt(bruma::GetConfig("ZUV_UserLimited", "G", "G", "0")) == 1;
 }
 
 std::string StoredText(std::string_view global) {
@@ -97,17 +98,24 @@ void ReadDefaults(std::span<const ModuleDefault> defaults, MissingDefault missin
     }
 }
 
-void WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only) {
+bool WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only) {
     const bool per_user = UserLimited();
-    if (per_user_only && !per_user) return;
-    for (const ModuleDefault& d : defaults) {
-        const std::string text = StoredText(d.global);
-        if (per_user) {
-            bruma::SetPreserved(kModule, Login(), d.key, text, kSection);
-        } else {
-            cb::PutIniEntry(kWriteFile, kSection, d.key, text);
+    if (per_user_only && !per_user) return true;
+    // All the values or none: one transaction for the per-user store, one replacement of the
+    // settings file, so a failure or a crash part way never leaves half the new values.
+    if (per_user) {
+        db::Connection* db = db::ThreadConnection();
+        if (db == nullptr) return false;
+        db::TransactionGuard guard(*db);
+        if (!guard.begin_status().ok()) return false;
+        for (const ModuleDefault& d : defaults) {
+            if (bruma::SetPreserved(kModule, Login(), d.key, StoredText(d.global), kSection) != 0) return false;
         }
+        return guard.Commit().ok();
     }
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const ModuleDefault& d : defaults) entries.emplace_back(std::string(d.key), StoredText(d.global));
+    return cb::PutIniEntries(kWriteFile, kSection, entries);
 }
 
 }  // namespace cb::frame

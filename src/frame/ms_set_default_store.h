@@ -42,10 +42,13 @@ enum class MissingDefault {
 // is in force.
 void ReadDefaults(std::span<const ModuleDefault> defaults, MissingDefault missing,
                   bool per_user_only = false);
-// Writes each global to the store in force, in order (settings file ".\CA.INI", the same
-// file: its name is matched without regard to case). `per_user_only`: nothing is written
-// unless the per-user store is in force. The store calls report nothing.
-void WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only = false);
+// Writes every global to the store in force (settings file ".\CA.INI", the same file: its
+// name is matched without regard to case), all in one step: either every value is stored or
+// none is. `per_user_only`: nothing is written unless the per-user store is in force.
+// False when nothing could be stored.
+bool WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only = false);
+// What a defaults window tells the user when WriteDefaults failed; the window stays open.
+inline constexpr const char* kDefaultsNotSaved = "The defaults could not be saved; nothing was changed.";
 
 // The text a global is stored as: numbers as their decimal digits, texts as they stand.
 std::string StoredText(std::string_view global);

@@ -274,3 +274,103 @@ TEST_F(MSSetDefault, ARatePeriodChosenStaysInForceAfterCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The values of kStored each changed, so a store holding a mix of old and new shows it.
+std::map<std::string, std::string> Changed() {
+    std::map<std::string, std::string> out = kStored;
+    out["Glo:CACurrentXRPeriod"] = "11";
+    out["Glo:DefaultBank"] = "BCA";
+    for (auto& [key, value] : out) {
+        if (value == "1") {
+            value = "0";
+        } else if (value == "0") {
+            value = "1";
+        } else if (key.rfind("Glo:ListID", 0) == 0) {
+            value = value == "CUST" ? "CUST2" : "CUST";
+        }
+    }
+    out["Glo:DefaultContraAccList"] = "FREE2";
+    out["Glo:DefaultProjectID"] = "PRJ2";
+    return out;
+}
+
+void SetGlobals(const std::map<std::string, std::string>& values) {
+    for (const ModuleDefault& d : ModuleDefaults()) cb::ResolveVariable(d.global)->Set(values.at(std::string(d.key)));
+}
+
+TEST_F(MSSetDefault, ASaveStoppedAtAnyPointOfTheSettingsFileLeavesAllOldOrAllNewValues) {
+    const auto changed = Changed();
+    for (const char* point : {"created", "half written", "written", "synced", "renamed"}) {
+        SCOPED_TRACE(point);
+        std::filesystem::remove_all(settings_);
+        StoreAll(false, kStored);
+        SetGlobals(changed);
+        cb::SetIniWriteInterruptForTesting([point](std::string_view at) { return at == point; });
+        EXPECT_FALSE(cb::frame::WriteDefaults(ModuleDefaults()));
+        cb::SetIniWriteInterruptForTesting(nullptr);
+        const auto now = StoredNow(false);
+        EXPECT_TRUE(now == kStored || now == changed);
+        EXPECT_EQ(now == changed, std::string(point) == "renamed");
+        // The next save takes the leftover temporary file away.
+        ASSERT_TRUE(cb::frame::WriteDefaults(ModuleDefaults()));
+        EXPECT_EQ(StoredNow(false), changed);
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(settings_)) files.push_back(e.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"ca.ini"});  // the file StoreAll made, kept by name
+    }
+}
+
+TEST_F(MSSetDefault, AFailedWriteOfAnyPerUserValueLeavesAllOldValuesAndTheWindowSaysSo) {
+    UsePerUserStore(true);
+    GLO.CURRENTLOGIN = "CLERK";
+    const auto changed = Changed();
+    for (const ModuleDefault& d : ModuleDefaults()) {
+        SCOPED_TRACE(d.key);
+        StoreAll(true, kStored);
+        SetGlobals(changed);
+        // The store refuses this one key, wherever it comes in the save.
+        const std::string key(d.key);
+        Exec("CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED WHEN NEW.EntryKey = '" + key +
+             "' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        EXPECT_FALSE(cb::frame::WriteDefaults(ModuleDefaults()));
+        EXPECT_EQ(StoredNow(true), kStored);
+        Exec("DROP TRIGGER fail_one");
+    }
+    // Through the window: OK tells the user and the window stays open.
+    StoreAll(true, kStored);
+    Exec("CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Harness h;
+    h.On("MS_SetDefault").Set("?GLO:DEFAULTBANK", "BCA").Press("?OK").Answer(cb::kButtonOk).Press("?CANCEL");
+    ASSERT_TRUE(h.Run(MS_SetDefault));
+    EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{cb::frame::kDefaultsNotSaved});
+    EXPECT_EQ(StoredNow(true), kStored);
+}
+
+// Stored text that is not a number of the global's range gives 0, never a crash, a cut
+// number or the number at the start of the text.
+TEST_F(MSSetDefault, StoredTextThatIsNoNumberOfTheGlobalReadsZero) {
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"99999999999999999999", 0}, {"4294967308", 0}, {"2147483648", 0}, {"2147483647", 2147483647},
+        {"12abc", 0},                {" 12 ", 12},      {"-12", -12},       {"12.9", 12},
+    };
+    for (const bool per_user : {false, true}) {
+        UsePerUserStore(per_user);
+        GLO.CURRENTLOGIN = "CLERK";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.stored);
+            Store(per_user, "Glo:CACurrentXRPeriod", c.stored);
+            Store(per_user, "CA:SingleEntity1", c.stored);
+            Harness h;
+            h.On("MS_SetDefault").Press("?CANCEL");
+            ASSERT_TRUE(h.Run(MS_SetDefault));
+            EXPECT_EQ(GLO.CACURRENTXRPERIOD, c.expected);
+        }
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/message.h"
 
 namespace cb::bruma {
@@ -101,7 +102,14 @@ int SqlCarrierView::Next(SqlReaction reaction) {
     const std::vector<db::SqlValue>& row = rows_.rows[next_++];
     const TableDecl& decl = DUMMYTOTALS.decl();
     for (std::size_t i = 0; i < slots_.size() && i < row.size(); ++i) {
-        decl.column(slots_[i]).from_sql(&DUM, row[i]);
+        const ColumnDecl& slot = decl.column(slots_[i]);
+        if (slot.from_sql(&DUM, row[i])) continue;
+        // A value the slot cannot hold as it is (an amount a double altered) is an error of
+        // the query, never a 0 taken for the answer.
+        const std::string what = slot.type == ColumnType::Decimal ? db::AmountFromSql(row[i]).error
+                                                                  : "the value " + detail::SqlValueText(row[i]) + " does not fit " + slot.name;
+        React(reaction, what);
+        return db::kDriverError;
     }
     return 0;
 }

@@ -62,6 +62,14 @@ db::Connection* FileManager::StartWrite(int message_number, bool over_last_row, 
         rc = Fail(message_number, last_message_);
         return nullptr;
     }
+    if (over_last_row && decl_.PrimaryKey() == nullptr) {
+        // Without a unique key a row cannot be told from an identical one: a write over "the
+        // row last read" could change or remove every copy, so none is made.
+        last_code_ = db::kDriverError;
+        last_message_ = "the table " + decl_.name + " has no unique key: a row of it cannot be changed or removed alone";
+        rc = Fail(message_number, last_message_);
+        return nullptr;
+    }
     if (over_last_row && !last_row_) {
         last_code_ = kNoRecord;
         last_message_.clear();
@@ -77,6 +85,22 @@ int FileManager::WriteFailed(int message_number, const db::Status& status) {
         return Fail(kMsgDuplicateKey, status.message);
     }
     return Fail(message_number, status.message);
+}
+
+int FileManager::Load(const std::vector<db::SqlValue>& row) {
+    std::string error;
+    if (WriteColumns(decl_, Buffer(), row, &error)) return 0;
+    last_code_ = db::kDriverError;
+    last_message_ = error;
+    return Fail(kMsgReadFailed, error);
+}
+
+int FileManager::RefuseUnstorable(int message_number) {
+    std::string refusal = UnstorableValue(decl_, Buffer());
+    if (refusal.empty()) return 0;
+    last_code_ = db::kDriverError;
+    last_message_ = refusal;
+    return Fail(message_number, refusal);
 }
 
 std::string FileManager::SelectList() const {
@@ -133,7 +157,7 @@ int FileManager::Read(const Key& key) {
         last_message_.clear();
         return kNotFound;
     }
-    WriteColumns(decl_, Buffer(), rows.rows.front());
+    if (int rc = Load(rows.rows.front()); rc != 0) return rc;
     last_row_ = std::move(rows.rows.front());
     return 0;
 }
@@ -254,11 +278,12 @@ int FileManager::GetNext() {
         }
     }
     std::vector<db::SqlValue>& row = cursor_.batch[cursor_.next++];
-    WriteColumns(decl_, Buffer(), row);
     std::vector<db::SqlValue> at;
     for (int n : cursor_.order) at.push_back(row[static_cast<std::size_t>(n - 1)]);
     cursor_.from = std::move(at);
     cursor_.inclusive = false;
+    // A row that cannot be read is passed by, so reading on goes to the next one.
+    if (int rc = Load(row); rc != 0) return rc;
     last_row_ = std::move(row);
     last_code_ = 0;
     return 0;
@@ -275,6 +300,7 @@ int FileManager::AddRow() {
         sql += (i > 0 ? ", " : "") + std::string(pg ? "$" : "?") + std::to_string(i + 1);
     }
     sql += ")";
+    if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     const db::Status status = db->Exec(sql, values);
     Keep(status);
@@ -309,6 +335,7 @@ int FileManager::PutRow() {
     int rc = 0;
     db::Connection* db = StartWrite(kMsgPutFailed, true, rc);
     if (db == nullptr) return rc;
+    if (int refused = RefuseUnstorable(kMsgPutFailed); refused != 0) return refused;
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     std::vector<db::SqlValue> params = values;
     std::string sql = "UPDATE " + db::SqlIdentifier(decl_.sql_table) + " SET ";

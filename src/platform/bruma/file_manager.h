@@ -70,6 +70,10 @@ private:
     db::Connection* StartWrite(int message_number, bool over_last_row, int& rc);
     // A refused INSERT or UPDATE: a duplicated unique key is told apart from other failures.
     int WriteFailed(int message_number, const db::Status& status);
+    // Reads a row of the engine into the buffer; a value that cannot be read is reported.
+    int Load(const std::vector<db::SqlValue>& row);
+    // Before a write: a value the engine would store altered is refused and reported.
+    int RefuseUnstorable(int message_number);
     int Read(const Key& key);
     int FetchBatch();
     std::string SelectList() const;

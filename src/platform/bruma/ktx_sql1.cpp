@@ -391,12 +391,14 @@ void KtxSql1::ResetQueue() {
         FillFromTop();
         return;
     }
-    // From the page's first row again; the highlighted row stays highlighted while the
-    // list still holds it, else the same position does.
+    // From the page's first row again; the highlighted row stays highlighted, by its key,
+    // also when a change moved it elsewhere in the order (off this page: the page is read
+    // around it). Only a row the list no longer holds leaves its position to another.
     const int sel = std::max(1, SelectedRow());
     const KtxRow keep = PrimaryKeyOf(rows_[static_cast<std::size_t>(std::min<int>(sel, static_cast<int>(rows_.size())) - 1)]);
     const KtxRow start = query_.OrderKey(rows_.front());
-    SetRows(std::max<int>(static_cast<int>(rows_.size()), PageRows()));
+    const int rows = std::max<int>(static_cast<int>(rows_.size()), PageRows());
+    SetRows(rows);
     if (!FetchPage(start, true, sel)) return;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (PrimaryKeyOf(rows_[i]) == keep) {
@@ -404,6 +406,7 @@ void KtxSql1::ResetQueue() {
             return;
         }
     }
+    if (!keep.empty()) PositionOnPrimaryKey(keep, rows);
 }
 
 void KtxSql1::Update() {

@@ -11,10 +11,21 @@
 namespace cb::bruma {
 namespace {
 
-// Keys are stored as their Text fields hold them: clipped and without trailing blanks.
+// Keys are stored as their Text fields hold them: without trailing blanks.
 template <int N>
 std::string Field(std::string_view v) {
     return Text<N>(v).str();
+}
+
+// Whether the text fits a field of N characters as the field keeps it (trailing blanks of a
+// padded field do not count): what does not fit is refused, never cut, so a cut key can
+// never reach another key's row and a value is never stored shorter than it was given.
+template <int N>
+bool Fits(std::string_view v, bool padded = true) {
+    if (padded) {
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    }
+    return TextLength(v) <= static_cast<std::size_t>(N);
 }
 
 std::string ReadOne(const char* sql, std::vector<db::SqlValue> params, std::string_view default_value) {
@@ -27,10 +38,19 @@ std::string ReadOne(const char* sql, std::vector<db::SqlValue> params, std::stri
     return detail::SqlValueText(v);
 }
 
+thread_local std::string last_write_error;
+
 int Write(const char* sql, std::vector<db::SqlValue> params) {
-    db::Connection* db = db::ThreadConnection();
-    if (db == nullptr) return db::kDriverError;
-    return db->Exec(sql, params).code;
+    db::Status status;
+    db::Connection* db = db::ThreadConnection(&status);
+    if (db != nullptr) status = db->Exec(sql, params);
+    last_write_error = status.message;
+    return status.code;
+}
+
+int Refuse(std::string message) {
+    last_write_error = std::move(message);
+    return db::kDriverError;
 }
 
 std::mutex bookkeeping_mutex;
@@ -50,12 +70,19 @@ void CountWindow(int& count, int opening) {
 
 std::string GetConfig(std::string_view key, std::string_view type, std::string_view scope,
                       std::string_view default_value) {
+    if (!Fits<60>(key) || !Fits<1>(type) || !Fits<1>(scope)) return std::string(default_value);
     return ReadOne(
         "SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND \"ConfigType\" = ?2 AND \"Scope\" = ?3",
         {Field<60>(key), Field<1>(type), Field<1>(scope)}, default_value);
 }
 
 int SetConfig(std::string_view key, std::string_view type, std::string_view scope, std::string_view value) {
+    if (!Fits<60>(key) || !Fits<1>(type) || !Fits<1>(scope)) {
+        return Refuse("the setting's key " + std::string(key) + " is longer than the settings store holds");
+    }
+    if (!Fits<254>(value, false)) {
+        return Refuse("the value of the setting " + std::string(key) + " is longer than the 254 characters the settings store holds");
+    }
     return Write(
         "INSERT INTO \"QYCONFIG\" (\"ConfigKey\", \"ConfigType\", \"Scope\", \"Value\") VALUES (?1, ?2, ?3, ?4) "
         "ON CONFLICT (\"ConfigKey\", \"ConfigType\", \"Scope\") DO UPDATE SET \"Value\" = excluded.\"Value\"",
@@ -64,6 +91,9 @@ int SetConfig(std::string_view key, std::string_view type, std::string_view scop
 
 std::string GetPreserved(std::string_view module, std::string_view login, std::string_view key,
                          std::string_view default_value, std::string_view section) {
+    if (!Fits<10>(module) || !Fits<20>(login) || !Fits<40>(section) || !Fits<60>(key)) {
+        return std::string(default_value);
+    }
     return ReadOne(
         "SELECT \"Value\" FROM \"QYPRESERVED\" WHERE \"Module\" = ?1 AND \"LoginID\" = ?2 AND \"Section\" = ?3 "
         "AND \"EntryKey\" = ?4",
@@ -72,12 +102,20 @@ std::string GetPreserved(std::string_view module, std::string_view login, std::s
 
 int SetPreserved(std::string_view module, std::string_view login, std::string_view key, std::string_view value,
                  std::string_view section) {
+    if (!Fits<10>(module) || !Fits<20>(login) || !Fits<40>(section) || !Fits<60>(key)) {
+        return Refuse("the preserved value's key " + std::string(key) + " is longer than the store holds");
+    }
+    if (!Fits<254>(value, false)) {
+        return Refuse("the preserved value " + std::string(key) + " is longer than the 254 characters the store holds");
+    }
     return Write(
         "INSERT INTO \"QYPRESERVED\" (\"Module\", \"LoginID\", \"Section\", \"EntryKey\", \"Value\") "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (\"Module\", \"LoginID\", \"Section\", \"EntryKey\") "
         "DO UPDATE SET \"Value\" = excluded.\"Value\"",
         {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key), CString<254>(value).str()});
 }
+
+const std::string& LastSettingsError() { return last_write_error; }
 
 void SetCountWindow(int opening) { CountWindow(bookkeeping.count_window, opening); }
 

@@ -11,7 +11,8 @@ namespace cb::bruma {
 // GetConfig(key, "G", "G", default): the suite-wide value of the key, or the default.
 std::string GetConfig(std::string_view key, std::string_view type, std::string_view scope,
                       std::string_view default_value);
-// Stores the value; 0, or non-0 (90) when it could not be written.
+// Stores the value; 0, or non-0 (90) when it could not be written: a key or a value longer
+// than the store holds is refused (never cut), as is a failed write; LastSettingsError says why.
 int SetConfig(std::string_view key, std::string_view type, std::string_view scope, std::string_view value);
 
 // Per-user values: module "CA" or "AP", the login, the entry key, section "Preserved" or
@@ -20,6 +21,8 @@ std::string GetPreserved(std::string_view module, std::string_view login, std::s
                          std::string_view default_value, std::string_view section);
 int SetPreserved(std::string_view module, std::string_view login, std::string_view key,
                  std::string_view value, std::string_view section);
+// Why this thread's last SetConfig or SetPreserved failed (empty after a success).
+const std::string& LastSettingsError();
 
 // Window bookkeeping. SetCountWindow(1) when a main window opens and (0) when it closes;
 // SetCountWindow2 likewise for the check lists and wizards; MyAccesSecurity(1 opening,

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/db/quote.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/binding.h"
 #include "platform/runtime/text.h"
 
@@ -202,9 +203,35 @@ std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record)
     return out;
 }
 
-void WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row) {
+bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row, std::string* error) {
     std::size_t n = std::min(row.size(), decl.columns.size());
-    for (std::size_t i = 0; i < n; ++i) decl.columns[i].from_sql(record, row[i]);
+    bool ok = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (decl.columns[i].from_sql(record, row[i]) || !ok) continue;
+        ok = false;
+        if (error == nullptr) continue;
+        const ColumnDecl& c = decl.columns[i];
+        *error = decl.name + "." + c.name + ": ";
+        if (c.type == ColumnType::Decimal) {
+            *error += db::AmountFromSql(row[i]).error;
+        } else {
+            *error += "the value " + detail::SqlValueText(row[i]) + " does not fit the field";
+        }
+    }
+    return ok;
+}
+
+std::string UnstorableValue(const TableDecl& decl, const void* record) {
+    for (const ColumnDecl& c : decl.columns) {
+        if (c.type != ColumnType::Decimal) continue;
+        // Only what would travel as a double can be altered on the way.
+        const db::SqlValue v = c.to_sql(record);
+        const auto* d = std::get_if<double>(&v);
+        if (d == nullptr) continue;
+        const Value field = decl.fields[static_cast<std::size_t>(c.fields.front())].get(record);
+        if (auto refusal = db::InexactAmountMessage(ToAmount(field))) return decl.name + "." + c.name + ": " + *refusal;
+    }
+    return {};
 }
 
 std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engine) {
@@ -255,7 +282,7 @@ TableBuilder::TableBuilder(const char* name, const char* prefix, const char* sql
 
 void TableBuilder::Column(const char* name, ColumnType type, int size, ValueType value_type,
                           Value (*get)(const void*), void (*set)(void*, const Value&),
-                          db::SqlValue (*to_sql)(const void*), void (*from_sql)(void*, const db::SqlValue&)) {
+                          db::SqlValue (*to_sql)(const void*), bool (*from_sql)(void*, const db::SqlValue&)) {
     ColumnDecl c;
     c.name = name;
     c.type = type;
@@ -271,7 +298,7 @@ void TableBuilder::Column(const char* name, ColumnType type, int size, ValueType
 void TableBuilder::TimestampColumn(const char* name, Value (*get_date)(const void*),
                                    void (*set_date)(void*, const Value&), Value (*get_time)(const void*),
                                    void (*set_time)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
-                                   void (*from_sql)(void*, const db::SqlValue&)) {
+                                   bool (*from_sql)(void*, const db::SqlValue&)) {
     ColumnDecl c;
     c.name = name;
     c.type = ColumnType::Timestamp;
@@ -344,26 +371,35 @@ double SqlValueReal(const db::SqlValue& v) {
     return 0;
 }
 
-// Amounts are stored as the engine's number; a REAL read back is rounded to the 4 places it
-// was written with (exact for every amount below 2^53 ten-thousandths).
+std::optional<std::int64_t> SqlValueWhole(const db::SqlValue& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) {
+        // 2^63 as a double: the first value past the integers.
+        if (!std::isfinite(*d) || std::trunc(*d) != *d || std::fabs(*d) >= 9223372036854775808.0) return std::nullopt;
+        return static_cast<std::int64_t>(*d);
+    }
+    if (const auto* s = std::get_if<std::string>(&v)) return ToInt(Value(*s));
+    return 0;
+}
+
+// Amounts are stored as the engine's number (whole ones as integers, the others as REAL, which
+// holds 15 significant digits exactly; sqlite_amounts.h); a read that cannot give the amount
+// exactly fails instead of giving a near value.
 db::SqlValue FieldTraits<Decimal>::ToSql(const Decimal& f) {
     if (f.Raw() % Decimal::kUnit == 0) return f.Raw() / Decimal::kUnit;
     return f.ToDouble();
 }
 
-void FieldTraits<Decimal>::FromSql(Decimal& f, const db::SqlValue& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) {
-        f = Decimal::TryFromInt(*i).value_or(Decimal{});
-    } else if (const auto* d = std::get_if<double>(&v)) {
-        f = Decimal::TryFromDouble(*d).value_or(Decimal{});
-    } else if (const auto* s = std::get_if<std::string>(&v)) {
-        f = Decimal::TryParse(*s).value_or(Decimal{});
-    } else {
-        f = Decimal{};
-    }
+bool FieldTraits<Decimal>::FromSql(Decimal& f, const db::SqlValue& v) {
+    db::AmountRead read = db::AmountFromSql(v);
+    f = read.amount.value_or(Decimal{});
+    return read.amount.has_value();
 }
 
-void FieldTraits<double>::FromSql(double& f, const db::SqlValue& v) { f = SqlValueReal(v); }
+bool FieldTraits<double>::FromSql(double& f, const db::SqlValue& v) {
+    f = SqlValueReal(v);
+    return true;
+}
 
 // No date and no time are stored as NULL, so "is null" finds them in the module's SQL.
 db::SqlValue FieldTraits<Date>::ToSql(const Date& f) {
@@ -371,7 +407,7 @@ db::SqlValue FieldTraits<Date>::ToSql(const Date& f) {
     return f.ToIso();
 }
 
-void FieldTraits<Date>::FromSql(Date& f, const db::SqlValue& v) {
+bool FieldTraits<Date>::FromSql(Date& f, const db::SqlValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) {
         f = Date::TryParseIso(*s).value_or(Date{});
     } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
@@ -379,6 +415,7 @@ void FieldTraits<Date>::FromSql(Date& f, const db::SqlValue& v) {
     } else {
         f = Date{};
     }
+    return true;
 }
 
 db::SqlValue FieldTraits<Time>::ToSql(const Time& f) {
@@ -386,7 +423,7 @@ db::SqlValue FieldTraits<Time>::ToSql(const Time& f) {
     return f.ToHms();
 }
 
-void FieldTraits<Time>::FromSql(Time& f, const db::SqlValue& v) {
+bool FieldTraits<Time>::FromSql(Time& f, const db::SqlValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) {
         std::string_view text = *s;
         // A timestamp's text read into a time: take the time part.
@@ -395,6 +432,7 @@ void FieldTraits<Time>::FromSql(Time& f, const db::SqlValue& v) {
     } else {
         f = Time{};
     }
+    return true;
 }
 
 db::SqlValue TimestampToSql(Date d, Time t) {
@@ -403,14 +441,15 @@ db::SqlValue TimestampToSql(Date d, Time t) {
     return text;
 }
 
-void TimestampFromSql(const db::SqlValue& v, Date& d, Time& t) {
+bool TimestampFromSql(const db::SqlValue& v, Date& d, Time& t) {
     d = Date{};
     t = Time{};
     const auto* s = std::get_if<std::string>(&v);
-    if (s == nullptr) return;
+    if (s == nullptr) return true;
     std::string_view text = *s;
     d = Date::TryParseIso(text.substr(0, 10)).value_or(Date{});
     if (text.size() > 11) t = Time::TryParse(text.substr(11)).value_or(Time{});
+    return true;
 }
 
 }  // namespace detail

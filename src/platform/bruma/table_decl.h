@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -98,7 +100,9 @@ struct ColumnDecl {
     int number = 0;  // first 1
     std::vector<int> fields;  // indexes into TableDecl::fields
     db::SqlValue (*to_sql)(const void* record) = nullptr;
-    void (*from_sql)(void* record, const db::SqlValue& v) = nullptr;
+    // false when the engine's value cannot be read into the field as it is (an amount a
+    // double would alter, a number the field cannot hold); the field is then left at 0.
+    bool (*from_sql)(void* record, const db::SqlValue& v) = nullptr;
 };
 
 struct KeyDecl {
@@ -158,7 +162,13 @@ void ClearBuffer(const TableDecl& decl);
 
 // Column values of a buffer as the engine stores them, in column order, and back.
 std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record);
-void WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row);
+// WriteColumns reads every column; when one cannot be read it says which (in `error`, when
+// given) and returns false.
+bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row,
+                  std::string* error = nullptr);
+// The message refusing a write of the buffer's values, or empty: an amount the engine would
+// store altered.
+std::string UnstorableValue(const TableDecl& decl, const void* record);
 
 // The statements that create a table (with its indexes) or a view, "if not exists", for the
 // engine in use. An alias creates nothing (its base table's declaration does).
@@ -173,11 +183,11 @@ public:
                  const char* view_sql, void* (*buffer)(), void (*clear)(void*));
     void Column(const char* name, ColumnType type, int size, ValueType value_type,
                 Value (*get)(const void*), void (*set)(void*, const Value&),
-                db::SqlValue (*to_sql)(const void*), void (*from_sql)(void*, const db::SqlValue&));
+                db::SqlValue (*to_sql)(const void*), bool (*from_sql)(void*, const db::SqlValue&));
     void TimestampColumn(const char* name, Value (*get_date)(const void*),
                          void (*set_date)(void*, const Value&), Value (*get_time)(const void*),
                          void (*set_time)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
-                         void (*from_sql)(void*, const db::SqlValue&));
+                         bool (*from_sql)(void*, const db::SqlValue&));
     void AddKey(const char* name, KeyKind kind, const char* fields);
     TableDecl Build();
 
@@ -198,7 +208,7 @@ struct FieldTraits<TextField<N, P>> {
     static Value Get(const TextField<N, P>& f) { return f.str(); }
     static void Set(TextField<N, P>& f, const Value& v) { f = ToText(v); }
     static db::SqlValue ToSql(const TextField<N, P>& f) { return f.str(); }
-    static void FromSql(TextField<N, P>& f, const db::SqlValue& v);
+    static bool FromSql(TextField<N, P>& f, const db::SqlValue& v);
 };
 
 template <class I>
@@ -206,9 +216,12 @@ struct IntTraits {
     static constexpr ValueType kType = ValueType::Int;
     static constexpr int kSize = 0;
     static Value Get(const I& f) { return static_cast<std::int64_t>(f); }
-    static void Set(I& f, const Value& v) { f = static_cast<I>(ToInt(v)); }
+    // Text that is not a number of the field's range gives 0: never narrowed, never thrown.
+    static void Set(I& f, const Value& v) {
+        f = static_cast<I>(ToIntWithin(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
+    }
     static db::SqlValue ToSql(const I& f) { return static_cast<std::int64_t>(f); }
-    static void FromSql(I& f, const db::SqlValue& v);
+    static bool FromSql(I& f, const db::SqlValue& v);
 };
 template <> struct FieldTraits<std::uint8_t> : IntTraits<std::uint8_t> {};
 template <> struct FieldTraits<std::int16_t> : IntTraits<std::int16_t> {};
@@ -219,18 +232,21 @@ struct FieldTraits<Decimal> {
     static constexpr ValueType kType = ValueType::Amount;
     static constexpr int kSize = 0;
     static Value Get(const Decimal& f) { return f; }
-    static void Set(Decimal& f, const Value& v) { f = ToAmount(v); }
+    static void Set(Decimal& f, const Value& v) { f = ToAmountOrZero(v); }
     static db::SqlValue ToSql(const Decimal& f);
-    static void FromSql(Decimal& f, const db::SqlValue& v);
+    static bool FromSql(Decimal& f, const db::SqlValue& v);
 };
 template <>
 struct FieldTraits<double> {
     static constexpr ValueType kType = ValueType::Real;
     static constexpr int kSize = 0;
     static Value Get(const double& f) { return f; }
-    static void Set(double& f, const Value& v) { f = ToReal(v); }
+    static void Set(double& f, const Value& v) {
+        const auto* s = std::get_if<std::string>(&v);
+        f = s != nullptr ? TextToReal(*s) : ToReal(v);
+    }
     static db::SqlValue ToSql(const double& f) { return f; }
-    static void FromSql(double& f, const db::SqlValue& v);
+    static bool FromSql(double& f, const db::SqlValue& v);
 };
 template <>
 struct FieldTraits<Date> {
@@ -239,7 +255,7 @@ struct FieldTraits<Date> {
     static Value Get(const Date& f) { return f; }
     static void Set(Date& f, const Value& v) { f = ToDate(v); }
     static db::SqlValue ToSql(const Date& f);
-    static void FromSql(Date& f, const db::SqlValue& v);
+    static bool FromSql(Date& f, const db::SqlValue& v);
 };
 template <>
 struct FieldTraits<Time> {
@@ -248,7 +264,7 @@ struct FieldTraits<Time> {
     static Value Get(const Time& f) { return f; }
     static void Set(Time& f, const Value& v) { f = ToTime(v); }
     static db::SqlValue ToSql(const Time& f);
-    static void FromSql(Time& f, const db::SqlValue& v);
+    static bool FromSql(Time& f, const db::SqlValue& v);
 };
 
 std::string SqlValueText(const db::SqlValue& v);
@@ -256,12 +272,21 @@ std::int64_t SqlValueInt(const db::SqlValue& v);
 double SqlValueReal(const db::SqlValue& v);
 
 template <int N, bool P>
-void FieldTraits<TextField<N, P>>::FromSql(TextField<N, P>& f, const db::SqlValue& v) {
+bool FieldTraits<TextField<N, P>>::FromSql(TextField<N, P>& f, const db::SqlValue& v) {
     f = SqlValueText(v);
+    return true;
 }
+// A whole number as the engine holds it, if it is one (a text that is not a number is 0).
+std::optional<std::int64_t> SqlValueWhole(const db::SqlValue& v);
 template <class I>
-void IntTraits<I>::FromSql(I& f, const db::SqlValue& v) {
-    f = static_cast<I>(SqlValueInt(v));
+bool IntTraits<I>::FromSql(I& f, const db::SqlValue& v) {
+    std::optional<std::int64_t> n = SqlValueWhole(v);
+    if (!n || *n < std::numeric_limits<I>::min() || *n > std::numeric_limits<I>::max()) {
+        f = 0;
+        return false;
+    }
+    f = static_cast<I>(*n);
+    return true;
 }
 
 template <class M>
@@ -281,11 +306,11 @@ struct Member {
     static Value Get(const void* r) { return Traits::Get(static_cast<const R*>(r)->*M); }
     static void Set(void* r, const Value& v) { Traits::Set(static_cast<R*>(r)->*M, v); }
     static db::SqlValue ToSql(const void* r) { return Traits::ToSql(static_cast<const R*>(r)->*M); }
-    static void FromSql(void* r, const db::SqlValue& v) { Traits::FromSql(static_cast<R*>(r)->*M, v); }
+    static bool FromSql(void* r, const db::SqlValue& v) { return Traits::FromSql(static_cast<R*>(r)->*M, v); }
 };
 
 db::SqlValue TimestampToSql(Date d, Time t);
-void TimestampFromSql(const db::SqlValue& v, Date& d, Time& t);
+bool TimestampFromSql(const db::SqlValue& v, Date& d, Time& t);
 
 template <auto D, auto T>
 struct TimestampMember {
@@ -294,9 +319,9 @@ struct TimestampMember {
         auto* rec = static_cast<const R*>(r);
         return TimestampToSql(rec->*D, rec->*T);
     }
-    static void FromSql(void* r, const db::SqlValue& v) {
+    static bool FromSql(void* r, const db::SqlValue& v) {
         auto* rec = static_cast<R*>(r);
-        TimestampFromSql(v, rec->*D, rec->*T);
+        return TimestampFromSql(v, rec->*D, rec->*T);
     }
 };
 

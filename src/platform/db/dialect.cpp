@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/db/quote.h"
+#include "platform/db/sqlite_amounts.h"
 
 namespace cb::db {
 
@@ -202,6 +203,31 @@ class Output {
     std::string text_;
 };
 
+std::size_t MatchingClose(const std::vector<Token>& t, std::size_t open);
+
+bool IsComparison(const Token& t) {
+    static constexpr std::string_view kOps[] = {"=", "==", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+    if (t.kind != Tok::Op) return false;
+    for (std::string_view op : kOps) {
+        if (t.text == op) return true;
+    }
+    return false;
+}
+
+// A number the engine would hold as a double it cannot give back digit for digit.
+Status CheckNumberLiteral(const std::string& text) {
+    const bool real = text.find_first_of(".eE") != std::string::npos;
+    std::string_view digits = text;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    const bool too_long_integer =
+        !real && (digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775808"));
+    if (too_long_integer || (real && SignificantDigitsOfNumber(text) > kExactDoubleDigits)) {
+        return Status::Error("the number " + text + " has more than " + std::to_string(kExactDoubleDigits) +
+                             " significant digits, more than the database holds exactly");
+    }
+    return Status::Ok();
+}
+
 // The expression rewrites over a range of tokens. Subranges (the parts of an IF) are
 // translated by recursion, so the rewrites nest to any depth.
 class Rewriter {
@@ -209,8 +235,17 @@ class Rewriter {
     explicit Rewriter(const std::vector<Token>& tokens) : t_(tokens) {}
 
     Status Translate(std::size_t begin, std::size_t end, Output& out) {
-        // One entry per open parenthesis: whether the select inside ends in LIMIT 1.
+        // One entry per open parenthesis: whether the select inside ends in LIMIT 1, and
+        // whether it is a subquery compared as text (its value then takes the collation).
         std::vector<bool> limit_one{false};
+        std::vector<bool> compared{false};
+        // Text compares as in the module's columns wherever a literal or a subquery takes part
+        // (case and trailing blanks do not count), not only against a column: a literal
+        // carries the collation, and a comparison takes it from either side. Statements that
+        // take a literal as a name or a setting are left as written.
+        const bool collate = t_.empty() || !(IsWord(t_[0], "pragma") || IsWord(t_[0], "attach") ||
+                                             IsWord(t_[0], "detach"));
+        const std::string with_collation = std::string(" COLLATE ") + kTextCollation;
         std::size_t i = begin;
         while (i < end) {
             const Token& k = t_[i];
@@ -221,17 +256,36 @@ class Rewriter {
             if (IsOp(k, "(")) {
                 out.Put("(", k.space);
                 limit_one.push_back(false);
+                bool operand = false;
+                if (collate && next(1) && IsWord(*next(1), "select")) {
+                    const std::size_t close = MatchingClose(t_, i);
+                    operand = (i > begin && IsComparison(t_[i - 1])) ||
+                              (close != std::string::npos && close + 1 < end && IsComparison(t_[close + 1]));
+                }
+                compared.push_back(operand);
                 ++i;
                 continue;
             }
             if (IsOp(k, ")")) {
+                bool operand = false;
                 if (limit_one.size() > 1) {
                     if (limit_one.back()) out.Put("LIMIT 1", true);
                     limit_one.pop_back();
+                    operand = compared.back();
+                    compared.pop_back();
                 }
-                out.Put(")", k.space);
+                out.Put(operand ? ")" + with_collation : std::string(")"), k.space);
                 ++i;
                 continue;
+            }
+            if (k.kind == Tok::String) {
+                const bool alias = i > begin && IsWord(t_[i - 1], "as");
+                out.Put(collate && !alias ? k.text + with_collation : k.text, k.space);
+                ++i;
+                continue;
+            }
+            if (k.kind == Tok::Number) {
+                if (Status s = CheckNumberLiteral(k.text); !s.ok()) return s;
             }
             if (k.kind == Tok::Quoted) {
                 out.Put(SqlIdentifier(k.text), k.space);
@@ -276,6 +330,7 @@ class Rewriter {
                 out.Put(w == "datediff" ? "cb_datediff" : "cb_dateadd", k.space);
                 out.Put("(", next(1)->space);
                 limit_one.push_back(false);
+                compared.push_back(false);
                 out.Put("'" + Lower(next(2)->text) + "'", next(2)->space);
                 out.Put(",", next(3)->space);
                 i += 4;

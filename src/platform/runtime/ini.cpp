@@ -1,9 +1,13 @@
-// Settings files in the per-user folder. A write rewrites the file through a temporary file
-// and a rename, so a reader never sees half a file; one lock keeps this process's threads from
-// losing each other's entries.
+// Settings files in the per-user folder. A write replaces the whole file through a temporary
+// file and a rename, so a reader, or the file after a crash, never has half a change; one lock
+// keeps this process's threads from losing each other's entries.
 #include "platform/runtime/ini.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <fstream>
@@ -74,25 +78,83 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
     return std::pair{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
 }
 
+std::function<bool(std::string_view)> write_interrupt;
+
+bool Interrupted(std::string_view point) {
+    return write_interrupt && write_interrupt(point);
+}
+
+// Temporary files of a settings file are "<name>.tmp<pid>[.<random>]"; one whose process is
+// gone was left by a crash and goes at the next save.
+void RemoveLeftovers(const fs::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        const bool ours = pid == static_cast<long>(::getpid());
+        const bool gone = pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        // A temporary file of this process is never in use here: the lock is held.
+        if (ours || gone) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The new file is written whole to a temporary file of its own name, made durable and then
+// renamed over the old one: the rename is the one step that makes every change at once.
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) return false;
-    fs::path temp = path;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const auto& line : lines) out << line << '\n';
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    RemoveLeftovers(path);
+    std::string temp = path.string() + ".tmp" + std::to_string(::getpid()) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());  // a fresh name, created exclusively, mode 0600
+    if (fd < 0) return false;
+    auto fail = [&] {
+        ::close(fd);
+        ::unlink(temp.c_str());
         return false;
+    };
+    if (Interrupted("created")) return false;
+    std::string text;
+    for (const auto& line : lines) text += line + '\n';
+    // Half of the text first: a crash in the middle of writing leaves a part of a file.
+    const std::size_t half = text.size() / 2;
+    if (!WriteAll(fd, std::string_view(text).substr(0, half))) return fail();
+    if (Interrupted("half written")) return false;
+    if (!WriteAll(fd, std::string_view(text).substr(half))) return fail();
+    if (Interrupted("written")) return false;
+    if (::fsync(fd) != 0) return fail();
+    if (Interrupted("synced")) return false;
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (Interrupted("renamed")) return false;
+    // The folder's entry made durable too, so the rename survives a power loss.
+    if (const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
@@ -132,24 +194,19 @@ std::string GetIniEntry(std::string_view file, std::string_view section, std::st
     return std::string(default_value);
 }
 
-bool PutIniEntry(std::string_view file, std::string_view section, std::string_view entry,
-                 std::string_view value) {
-    // 1. Checks: nothing that could add lines or sections of its own, nothing outside the folder.
-    section = Trim(section);
-    entry = Trim(entry);
-    value = Trim(value);
-    if (section.empty() || entry.empty()) return false;
-    if (HasLineBreak(section) || HasLineBreak(entry) || HasLineBreak(value)) return false;
-    if (section.find_first_of("[]") != std::string_view::npos) return false;
-    if (entry.find('=') != std::string_view::npos || entry.front() == '[' || entry.front() == ';' ||
-        entry.front() == '#') {
-        return false;
-    }
-    std::lock_guard lock(ini_mutex);
-    const auto path = ResolveIniFile(file);
-    if (!path) return false;
-    // 2. Replace the entry where it stands, or add it at the end of its section.
-    std::vector<std::string> lines = ReadLines(*path);
+namespace {
+
+// The checks of one entry: nothing that could add lines or sections of its own.
+bool EntryAllowed(std::string_view entry, std::string_view value) {
+    if (entry.empty() || HasLineBreak(entry) || HasLineBreak(value)) return false;
+    return !(entry.find('=') != std::string_view::npos || entry.front() == '[' || entry.front() == ';' ||
+             entry.front() == '#');
+}
+
+// Sets the entry in the lines: replaced where it stands, or added at the end of its section,
+// else in a new section at the end.
+void SetEntry(std::vector<std::string>& lines, std::string_view section, std::string_view entry,
+              std::string_view value) {
     const std::string new_line = std::string(entry) + "=" + std::string(value);
     bool in_section = false;
     std::optional<std::size_t> section_end;  // one past the section's last non-blank line
@@ -162,11 +219,10 @@ bool PutIniEntry(std::string_view file, std::string_view section, std::string_vi
         if (!in_section) continue;
         if (auto e = EntryOf(lines[i]); e && NameEquals(e->first, entry)) {
             lines[i] = new_line;
-            return WriteLines(*path, lines);
+            return;
         }
         if (!Trim(lines[i]).empty()) section_end = i + 1;
     }
-    // 3. A new entry: in its section, else in a new section at the end.
     if (section_end) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*section_end), new_line);
     } else {
@@ -174,7 +230,37 @@ bool PutIniEntry(std::string_view file, std::string_view section, std::string_vi
         lines.push_back("[" + std::string(section) + "]");
         lines.push_back(new_line);
     }
+}
+
+}  // namespace
+
+bool PutIniEntry(std::string_view file, std::string_view section, std::string_view entry,
+                 std::string_view value) {
+    return PutIniEntries(file, section, {{std::string(entry), std::string(value)}});
+}
+
+bool PutIniEntries(std::string_view file, std::string_view section,
+                   const std::vector<std::pair<std::string, std::string>>& entries) {
+    // 1. Checks, all before anything is written; nothing outside the folder.
+    section = Trim(section);
+    if (section.empty() || HasLineBreak(section) || section.find_first_of("[]") != std::string_view::npos) {
+        return false;
+    }
+    for (const auto& [entry, value] : entries) {
+        if (!EntryAllowed(Trim(entry), Trim(value))) return false;
+    }
+    std::lock_guard lock(ini_mutex);
+    const auto path = ResolveIniFile(file);
+    if (!path) return false;
+    // 2. Every entry set in the lines, then the file replaced once.
+    std::vector<std::string> lines = ReadLines(*path);
+    for (const auto& [entry, value] : entries) SetEntry(lines, section, Trim(entry), Trim(value));
     return WriteLines(*path, lines);
+}
+
+void SetIniWriteInterruptForTesting(std::function<bool(std::string_view point)> interrupt) {
+    std::lock_guard lock(ini_mutex);
+    write_interrupt = std::move(interrupt);
 }
 
 }  // namespace cb

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace cb {
 
@@ -23,6 +26,16 @@ std::string GetIniEntry(std::string_view file, std::string_view section, std::st
 // the file cannot be written.
 bool PutIniEntry(std::string_view file, std::string_view section, std::string_view entry,
                  std::string_view value);
+
+// Writes several entries of one section in one replacement of the file: a reader, and the
+// file after a crash at any point of the write, has either all of them or none. False, with
+// nothing written, under the same conditions as PutIniEntry for any one of them.
+bool PutIniEntries(std::string_view file, std::string_view section,
+                   const std::vector<std::pair<std::string, std::string>>& entries);
+
+// Tests only: called at each point of a file's replacement ("created", "written", "synced",
+// "renamed"); returning true stops the write there as a crash would, leaving what was done.
+void SetIniWriteInterruptForTesting(std::function<bool(std::string_view point)> interrupt);
 
 // The path a settings file name stands for (an existing file of another case is found);
 // nullopt when the name is refused or no settings folder can be named.

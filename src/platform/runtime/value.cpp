@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace cb {
@@ -189,6 +190,63 @@ Value ConvertTo(ValueType type, const Value& v) {
             return ToTime(v);
     }
     return Value();
+}
+
+namespace {
+
+// The whole text as a number: optional sign, digits, optional point and decimals; nothing
+// else but blanks around it.
+std::optional<std::string_view> WholeNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    std::string_view num = NumericPrefix(text);
+    if (num.empty() || num.size() != text.size()) return std::nullopt;
+    return num;
+}
+
+}  // namespace
+
+std::int64_t TextToInt(std::string_view text, std::int64_t min, std::int64_t max) {
+    const auto num = WholeNumber(text);
+    if (!num) return 0;
+    try {
+        const std::int64_t v = IntFromText(*num);
+        return v < min || v > max ? 0 : v;
+    } catch (const std::out_of_range&) {
+        return 0;
+    }
+}
+
+Decimal TextToAmount(std::string_view text) {
+    const auto num = WholeNumber(text);
+    if (!num) return Decimal();
+    return Decimal::TryParse(*num).value_or(Decimal());
+}
+
+double TextToReal(std::string_view text) {
+    const auto num = WholeNumber(text);
+    if (!num) return 0;
+    const double d = RealFromText(*num);
+    return std::isfinite(d) ? d : 0;
+}
+
+std::int64_t ToIntWithin(const Value& v, std::int64_t min, std::int64_t max) {
+    if (const auto* s = std::get_if<std::string>(&v)) return TextToInt(*s, min, max);
+    try {
+        const std::int64_t i = ToInt(v);
+        return i < min || i > max ? 0 : i;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+Decimal ToAmountOrZero(const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return TextToAmount(*s);
+    try {
+        return ToAmount(v);
+    } catch (const std::exception&) {
+        return Decimal();
+    }
 }
 
 }  // namespace cb

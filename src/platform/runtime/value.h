@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/runtime/date_time.h"
@@ -26,5 +27,17 @@ Decimal ToAmount(const Value& v);
 Date ToDate(const Value& v);
 Time ToTime(const Value& v);
 Value ConvertTo(ValueType type, const Value& v);
+
+// Stored or typed text read into a number of a given kind (a setting, a preserved value, an
+// entry): the whole text, blanks around it aside, must be a number within the range of that
+// kind, else it gives 0 ("12abc" and a number too large for the kind are not numbers of it).
+// Decimals of a whole number are dropped towards zero. These never throw.
+std::int64_t TextToInt(std::string_view text, std::int64_t min = INT64_MIN, std::int64_t max = INT64_MAX);
+Decimal TextToAmount(std::string_view text);
+double TextToReal(std::string_view text);
+// Any value into a whole number of [min, max] or an amount by those rules: text as above,
+// other kinds converted, and a value outside the range gives 0 instead of being narrowed.
+std::int64_t ToIntWithin(const Value& v, std::int64_t min, std::int64_t max);
+Decimal ToAmountOrZero(const Value& v);
 
 }  // namespace cb

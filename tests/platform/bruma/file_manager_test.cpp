@@ -145,6 +145,29 @@ TEST(FileManager, PutAndRemoveAreRefusedWhenAnotherStationChangedTheRow) {
 }
 
 // The numbering counter: read, advance, write back; a refused write means "take again".
+// Two identical rows of a table without a unique key: a put or remove of "the row last read"
+// would reach both, so both are refused and reported, and the rows stay.
+TEST(FileManager, PutAndRemoveOnATableWithoutAUniqueKeyAreRefused) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;
+    for (int i = 0; i < 2; ++i) {
+        TTK.Clear();
+        TTK.Code = "A";
+        TTK.Amount = Decimal::Parse("5");
+        ASSERT_EQ(Access::TTNOKEY.AddRow(), 0);
+    }
+    ASSERT_EQ(Access::TTNOKEY.SetAtStart(TTK.KEY1), 0);
+    ASSERT_EQ(Access::TTNOKEY.GetNext(), 0);
+    TTK.Amount = Decimal::Parse("6");
+    EXPECT_NE(Access::TTNOKEY.PutRow(), 0);
+    EXPECT_NE(Access::TTNOKEY.RemoveRow(), 0);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_NE(boxes.boxes()[0].text.find("no unique key"), std::string::npos) << boxes.boxes()[0].text;
+    db::Rows rows;
+    ASSERT_TRUE(tmp.db().Query("select count(*) from TTNOKEY where Amount = 5", {}, rows).ok());
+    EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 2);
+}
+
 TEST(FileManager, TwoTakersOfOneCounterNeverShareAValue) {
     testing::TempDatabase tmp;
     testing::MessageRecorder boxes;  // refusals are reported; the takers retry

@@ -20,6 +20,43 @@ TEST(Settings, ConfigValuesWithTheirDefault) {
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "X", "G", "none"), "none");  // another type
 }
 
+// What the store cannot hold whole is refused with a reason and leaves the stored value as it
+// was: the last length that fits beside the first that does not, in characters.
+TEST(Settings, ValuesAndKeysLongerThanTheStoreHoldsAreRefusedNotCut) {
+    testing::TempDatabase tmp;
+    const std::string fits(254, 'x');
+    const std::string wide = std::string(253, 'x') + "\xC3\x89";  // 254 characters, 255 bytes
+    const std::string too_long(255, 'x');
+    const std::string key_fits(60, 'k');
+    const std::string key_too_long = key_fits + "2";
+    struct Case {
+        const std::string* key;
+        const std::string* value;
+        bool stored;
+    };
+    const std::string plain_key = "Glo:DefaultBank";
+    const Case cases[] = {
+        {&plain_key, &fits, true},   {&plain_key, &wide, true},      {&plain_key, &too_long, false},
+        {&key_fits, &fits, true},    {&key_too_long, &fits, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key->size());
+        SCOPED_TRACE(c.value->size());
+        ASSERT_EQ(SetConfig(*c.key, "G", "G", "old"), c.key == &key_too_long ? 90 : 0);
+        ASSERT_EQ(SetPreserved("CA", "ADMIN", *c.key, "old", "Preserved"), c.key == &key_too_long ? 90 : 0);
+        EXPECT_EQ(SetConfig(*c.key, "G", "G", *c.value), c.stored ? 0 : 90);
+        EXPECT_EQ(LastSettingsError().empty(), c.stored);
+        EXPECT_EQ(SetPreserved("CA", "ADMIN", *c.key, *c.value, "Preserved"), c.stored ? 0 : 90);
+        EXPECT_EQ(LastSettingsError().empty(), c.stored);
+        const std::string expected = c.stored ? *c.value : c.key == &key_too_long ? "none" : "old";
+        EXPECT_EQ(GetConfig(*c.key, "G", "G", "none"), expected);
+        EXPECT_EQ(GetPreserved("CA", "ADMIN", *c.key, "none", "Preserved"), expected);
+    }
+    // A key cut to 60 characters would have reached this row.
+    EXPECT_EQ(GetConfig(key_too_long, "G", "G", "none"), "none");
+    EXPECT_EQ(GetConfig(key_fits, "G", "G", "none"), fits);
+}
+
 TEST(Settings, PreservedValuesPerUserModuleAndSection) {
     testing::TempDatabase tmp;
     EXPECT_EQ(GetPreserved("CA", "ADMIN", "Glo:DefaultBank", "0", "Preserved"), "0");

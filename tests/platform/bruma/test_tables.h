@@ -25,3 +25,10 @@ CB_DECLARE_TABLE_ALIAS(TTBANK2, TTB2, TTBANK, CB_COLUMNS_TTBANK)
     COLUMN(NextNo, Long, 0)               \
     KEY(KEY1, Primary, TrType, SeqSet)
 CB_DECLARE_TABLE(TTCOUNTER, TTN, CB_COLUMNS_TTCOUNTER)
+
+// No unique key: rows can be identical.
+#define CB_COLUMNS_TTNOKEY(COLUMN, KEY) \
+    COLUMN(Code, Text, 5)               \
+    COLUMN(Amount, Decimal, 0)          \
+    KEY(KEY1, Dup, Code)
+CB_DECLARE_TABLE(TTNOKEY, TTK, CB_COLUMNS_TTNOKEY)

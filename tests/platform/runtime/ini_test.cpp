@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace cb {
@@ -102,9 +103,19 @@ TEST_F(IniTest, FolderFallsBackToTheUsersConfigFolder) {
     ::setenv("XDG_CONFIG_HOME", (root_ / "xdg").c_str(), 1);
     EXPECT_EQ(ResolveIniFile(".\\ca.ini"), root_ / "xdg" / "cashbank" / "ca.ini");
     ::unsetenv("XDG_CONFIG_HOME");
+    // A home of the test's own: the user's folder may hold a CA.INI of its own, which the
+    // name would then find, and a test never looks into it.
     const char* home = std::getenv("HOME");
-    if (home) {
-        EXPECT_EQ(ResolveIniFile("ca.ini"), fs::path(home) / ".config" / "cashbank" / "ca.ini");
+    const std::optional<std::string> saved_home = home ? std::optional<std::string>(home) : std::nullopt;
+    ::setenv("HOME", (root_ / "home").c_str(), 1);
+    EXPECT_EQ(ResolveIniFile("ca.ini"), root_ / "home" / ".config" / "cashbank" / "ca.ini");
+    fs::create_directories(root_ / "home" / ".config" / "cashbank");
+    std::ofstream(root_ / "home" / ".config" / "cashbank" / "CA.INI") << "[Preserved]\n";
+    EXPECT_EQ(ResolveIniFile("ca.ini"), root_ / "home" / ".config" / "cashbank" / "CA.INI");
+    if (saved_home) {
+        ::setenv("HOME", saved_home->c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
     }
 }
 

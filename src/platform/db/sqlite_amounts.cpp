@@ -1,0 +1,219 @@
+// Amounts as SQLite numbers, and the exact sums over them. SQLite's own sum() and total()
+// add doubles, so a column of four-place amounts sums to a near value (0.1 + 0.2 is not
+// 0.3); the connection replaces both with an aggregate that adds the amounts as decimals and
+// reports a sum a double cannot carry instead of altering it.
+#include "platform/db/sqlite_amounts.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/db/sqlite_functions.h"
+
+namespace cb::db {
+
+namespace {
+
+// The shortest fixed-point text that reads back as `d` (no exponent).
+std::string ShortestFixed(double d) {
+    char buffer[512];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+    if (res.ec != std::errc()) return {};
+    return std::string(buffer, res.ptr);
+}
+
+int DigitsOfText(std::string_view text) {
+    text = text.substr(0, text.find_first_of("eE"));
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    }
+    std::size_t point = text.find('.');
+    if (point != std::string_view::npos) {
+        // Trailing zeros of the decimals do not count; those of the whole part do.
+        std::size_t decimals = text.size() - point - 1;
+        while (decimals > 0 && !digits.empty() && digits.back() == '0') {
+            digits.pop_back();
+            --decimals;
+        }
+    }
+    std::size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos ? 0 : static_cast<int>(digits.size() - first);
+}
+
+// 1e11: below it a double's spacing is under a tenth of the last of 4 places, so rounding to
+// 4 places finds the one amount it stands for even when it came out of SQL arithmetic.
+constexpr double kUnambiguousBelow = 1e11;
+
+using Wide = __int128;
+
+// A double that is exactly (as near as a double can be) an amount of 4 places, as raw units.
+std::optional<Wide> FourPlaceRaw(double d) {
+    if (!std::isfinite(d) || std::fabs(d) >= 1e16) return std::nullopt;
+    std::string text = ShortestFixed(d);
+    std::size_t point = text.find('.');
+    if (point != std::string::npos && text.size() - point - 1 > 4) return std::nullopt;
+    if (DigitsOfText(text) > kExactDoubleDigits) return std::nullopt;
+    auto amount = Decimal::TryParse(text);
+    if (!amount) return std::nullopt;
+    return amount->Raw();
+}
+
+std::string RawText(Wide raw) {
+    bool negative = raw < 0;
+    unsigned __int128 u = negative ? static_cast<unsigned __int128>(-raw) : static_cast<unsigned __int128>(raw);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+        u /= 10;
+    } while (u != 0);
+    while (digits.size() < 5) digits.insert(digits.begin(), '0');
+    std::string whole = digits.substr(0, digits.size() - 4);
+    std::string decimals = digits.substr(digits.size() - 4);
+    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    return (negative ? "-" : "") + whole + (decimals.empty() ? "" : "." + decimals);
+}
+
+// The state of one sum: exact while every value is an integer or a 4-place amount; a value
+// of any other kind (a rate, a computed double) makes it a plain floating-point sum.
+struct ExactSum {
+    Wide raw = 0;             // the exact sum in ten-thousandths
+    std::int64_t count = 0;   // values added (NULLs do not count)
+    std::int64_t reals = 0;   // of which REAL or TEXT (the sum is REAL as SQLite's is)
+    std::int64_t inexact = 0; // of which not 4-place amounts
+    double sum = 0;           // the floating-point sum, with its Kahan-Babuska correction
+    double correction = 0;
+
+    void AddDouble(double x) {
+        double t = sum + x;
+        if (std::fabs(sum) >= std::fabs(x)) {
+            correction += (sum - t) + x;
+        } else {
+            correction += (x - t) + sum;
+        }
+        sum = t;
+    }
+
+    void Step(sqlite3_value* v, int sign) {
+        int type = sqlite3_value_numeric_type(v);
+        if (type == SQLITE_NULL) return;
+        count += sign;
+        if (type == SQLITE_INTEGER) {
+            std::int64_t i = sqlite3_value_int64(v);
+            raw += static_cast<Wide>(i) * Decimal::kUnit * sign;
+            AddDouble(static_cast<double>(i) * sign);
+            return;
+        }
+        reals += sign;
+        double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
+        AddDouble(d * sign);
+        if (auto r = FourPlaceRaw(d)) {
+            raw += *r * sign;
+        } else {
+            inexact += sign;
+        }
+    }
+};
+
+// The value of a sum; `total` is total()'s form (REAL, 0.0 for no rows).
+void SumResult(sqlite3_context* ctx, const ExactSum* s, bool total) {
+    if (s == nullptr || s->count == 0) {
+        if (total) return sqlite3_result_double(ctx, 0.0);
+        return sqlite3_result_null(ctx);
+    }
+    if (s->inexact > 0) return sqlite3_result_double(ctx, s->sum + s->correction);
+    const bool whole = s->raw % Decimal::kUnit == 0;
+    if (!total && s->reals == 0) {
+        Wide units = s->raw / Decimal::kUnit;
+        if (units > INT64_MAX || units < INT64_MIN) return sqlite3_result_error(ctx, "integer overflow", -1);
+        return sqlite3_result_int64(ctx, static_cast<std::int64_t>(units));
+    }
+    std::string text = RawText(s->raw);
+    if (DigitsOfText(text) <= kExactDoubleDigits) {
+        return sqlite3_result_double(ctx, std::strtod(text.c_str(), nullptr));
+    }
+    if (whole && !total) {
+        Wide units = s->raw / Decimal::kUnit;
+        if (units <= INT64_MAX && units >= INT64_MIN) {
+            return sqlite3_result_int64(ctx, static_cast<std::int64_t>(units));
+        }
+    }
+    std::string message = "the sum " + text + " has more than " + std::to_string(kExactDoubleDigits) +
+                          " significant digits, more than the database holds exactly";
+    sqlite3_result_error(ctx, message.c_str(), -1);
+}
+
+ExactSum* State(sqlite3_context* ctx) {
+    return static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+}
+ExactSum* StateIfAny(sqlite3_context* ctx) {
+    return static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+}
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (ExactSum* s = State(ctx)) s->Step(argv[0], 1);
+}
+void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (ExactSum* s = State(ctx)) s->Step(argv[0], -1);
+}
+void SumValue(sqlite3_context* ctx) { SumResult(ctx, StateIfAny(ctx), false); }
+void TotalValue(sqlite3_context* ctx) { SumResult(ctx, StateIfAny(ctx), true); }
+
+}  // namespace
+
+int SignificantDigitsOfNumber(std::string_view text) {
+    return DigitsOfText(text);
+}
+
+int SignificantDigits(Decimal amount) {
+    return DigitsOfText(amount.ToString());
+}
+
+std::optional<std::string> InexactAmountMessage(Decimal amount) {
+    if (SignificantDigits(amount) <= kExactDoubleDigits) return std::nullopt;
+    return "the amount " + amount.ToString() + " has more than " + std::to_string(kExactDoubleDigits) +
+           " significant digits, more than the database holds exactly";
+}
+
+AmountRead AmountFromSql(const SqlValue& v) {
+    AmountRead out;
+    if (std::holds_alternative<std::monostate>(v)) {
+        out.amount = Decimal{};
+    } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        out.amount = Decimal::TryFromInt(*i);
+        if (!out.amount) out.error = "the amount " + std::to_string(*i) + " is outside the range of amounts";
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        std::string text = std::isfinite(*d) ? ShortestFixed(*d) : "not a number";
+        if (std::isfinite(*d) && (std::fabs(*d) < kUnambiguousBelow || DigitsOfText(text) <= kExactDoubleDigits)) {
+            out.amount = Decimal::TryFromDouble(*d);
+        }
+        if (!out.amount) out.error = "the amount " + text + " stored in the database is not an exact amount";
+    } else {
+        const std::string& s = std::get<std::string>(v);
+        std::string_view t = s;
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        if (!t.empty()) out.amount = Decimal::TryParse(t);
+        if (!out.amount) out.error = "'" + s + "' stored in the database is not an amount";
+    }
+    return out;
+}
+
+Status RegisterExactSums(sqlite3* db) {
+    struct Form {
+        const char* name;
+        void (*value)(sqlite3_context*);
+    };
+    for (const Form& form : {Form{"sum", SumValue}, Form{"total", TotalValue}}) {
+        const char* name = form.name;
+        auto* value = form.value;
+        int rc = sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                SumStep, value, value, SumInverse, nullptr);
+        if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
+    }
+    return Status::Ok();
+}
+
+}  // namespace cb::db

@@ -1,0 +1,182 @@
+// Amounts written through the data layer and read back: each exact or refused with its
+// message, never stored or shown altered; and the sums of the module's SQL exact.
+#include <gtest/gtest.h>
+
+#include "message_recorder.h"
+#include "platform/bruma/carrier.h"
+#include "platform/bruma/tables/dummytotals.h"
+#include "platform/db/quote.h"
+#include "support/fixtures/temp_database.h"
+#include "test_tables.h"
+
+namespace cb::bruma {
+namespace {
+
+struct AmountCase {
+    const char* amount;
+    bool stored;  // false: refused with the message naming the amount
+};
+
+// The limits of the Decimal (19 digits, 4 places in a 64-bit integer), the last amount of 15
+// significant digits beside the first of 16, and the values that used to come back altered.
+const AmountCase kAmounts[] = {
+    {"0.0001", true},
+    {"-0.0001", true},
+    {"1234.5678", true},
+    {"99999999999.9999", true},            // 15 significant digits
+    {"-99999999999.9999", true},
+    {"100000000000.0001", false},          // 16
+    {"999999999999.999", true},            // 15 again, with 3 places
+    {"1234567890123.4567", false},         // came back as ...4568
+    {"98765432109876.5432", false},        // came back as ...876.55
+    {"922337203685477", true},             // whole: an integer, exact up to the limit
+    {"-922337203685477", true},
+    {"922337203685477.5807", false},       // the Decimal's largest
+    {"-922337203685477.5807", false},      // came back as 0
+    {"-922337203685477.5808", false},      // the Decimal's smallest
+    {"123456789012.5", true},              // 13 significant digits above 1e11
+};
+
+TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
+    testing::TempDatabase tmp;
+    for (const AmountCase& c : kAmounts) {
+        SCOPED_TRACE(c.amount);
+        testing::MessageRecorder boxes;
+        const Decimal amount = Decimal::Parse(c.amount);
+        TTB.Clear();
+        TTB.BankID = "A";
+        TTB.Balance = amount;
+        const int rc = Access::TTBANK.AddRow();
+        if (!c.stored) {
+            EXPECT_NE(rc, 0);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_NE(boxes.boxes()[0].text.find(amount.ToString()), std::string::npos) << boxes.boxes()[0].text;
+            EXPECT_NE(boxes.boxes()[0].text.find("more than the database holds exactly"), std::string::npos);
+            db::Rows rows;
+            ASSERT_TRUE(tmp.db().Query("select count(*) from TTBANK", {}, rows).ok());
+            EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 0);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        TTB.Clear();
+        TTB.BankID = "A";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(TTB.Balance.ToString(), amount.ToString());
+        // Through the carrier as well, and an update over it keeps it.
+        SqlCarrierView view(6);
+        ASSERT_EQ(view.Run("select Balance from DBA.TTBANK", SqlReaction::NoCheck), 0);
+        ASSERT_EQ(view.Next(SqlReaction::NoCheck), 0);
+        EXPECT_EQ(DUM.AmountSlot.ToString(), amount.ToString());
+        EXPECT_EQ(Access::TTBANK.RemoveRow(), 0);
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+}
+
+TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;
+    TTB.Clear();
+    TTB.BankID = "A";
+    TTB.Balance = Decimal::Parse("10.5");
+    ASSERT_EQ(Access::TTBANK.AddRow(), 0);
+    TTB.Balance = Decimal::Parse("1234567890123.4567");
+    EXPECT_NE(Access::TTBANK.PutRow(), 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    TTB.Clear();
+    TTB.BankID = "A";
+    ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+    EXPECT_EQ(TTB.Balance, Decimal::Parse("10.5"));
+}
+
+// Values other writers left in the table (SQL arithmetic, older data) that no amount stands
+// for: the read fails with the value in the message instead of giving 0 or a near amount.
+TEST(AmountStorage, AReadThatCannotGiveTheAmountIsAnError) {
+    testing::TempDatabase tmp;
+    const struct {
+        const char* stored;  // SQL expression
+        const char* shown;   // part of the message
+    } cases[] = {
+        {"1234567890123.4567", "1234567890123.4568"},
+        {"-922337203685477.5807", "-922337203685477.6"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"'12abc'", "'12abc'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testing::MessageRecorder boxes;
+        ASSERT_TRUE(tmp.db().ExecBatch("delete from TTBANK; insert into TTBANK(BankID, Balance) values('A', " +
+                                       std::string(c.stored) + ")").ok());
+        TTB.Clear();
+        TTB.BankID = "A";
+        EXPECT_NE(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(Access::TTBANK.ErrorCode(), 90);
+        EXPECT_NE(Access::TTBANK.FileError().find(c.shown), std::string::npos) << Access::TTBANK.FileError();
+        EXPECT_NE(Access::TTBANK.PutRow(), 0);  // the unreadable row is not the row last read
+
+        SqlCarrierView view(6);
+        ASSERT_EQ(view.Run("select Balance from DBA.TTBANK", SqlReaction::NoCheck), 0);
+        EXPECT_EQ(view.Next(SqlReaction::NoCheck), 90);
+    }
+    // A computed value below 1e11 still reads as the one 4-place amount it stands for.
+    ASSERT_TRUE(tmp.db().ExecBatch("delete from TTBANK; insert into TTBANK(BankID, Balance) values('A', 0.1 + 0.2)").ok());
+    TTB.Clear();
+    TTB.BankID = "A";
+    ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+    EXPECT_EQ(TTB.Balance, Decimal::Parse("0.3"));
+}
+
+struct SumCase {
+    const char* sql;
+    const char* expected;  // the amount read back, or "" when the sum is refused
+};
+
+TEST(AmountStorage, SumsOfAmountsAreExactOrRefused) {
+    testing::TempDatabase tmp;
+    // 10,000 rows of 0.1 and one of 0.0003: a double sum gives 1000.0002999999...
+    ASSERT_TRUE(tmp.db().ExecBatch(
+        "create table T (g integer, a NUMERIC);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000)"
+        " insert into T select 1, 0.1 from n;"
+        "insert into T values (1, 0.0003);"
+        "insert into T values (2, 99999999999.9999), (2, 0.0001);"
+        "insert into T values (3, 99999999999.9999), (3, 99999999999.9999);"
+        "insert into T values (4, 5), (4, 7);"
+        "insert into T values (5, 0.1), (5, 0.2), (5, -0.3);").ok());
+    const SumCase cases[] = {
+        {"select sum(a) from T where g = 1", "1000.0003"},
+        {"select total(a) from T where g = 1", "1000.0003"},
+        {"select sum(a) from T where g = 2", "100000000000"},
+        {"select sum(a) from T where g = 3", ""},  // 199999999999.9998: 16 digits
+        {"select sum(a) from T where g = 4", "12"},
+        {"select sum(a) from T where g = 5", "0"},
+        {"select isnull(sum(a), 0) from T where g = 9", "0"},
+        {"select sum(a) from (select a from T where g = 1 limit 3)", "0.3"},
+    };
+    for (const SumCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        testing::MessageRecorder boxes;
+        SqlCarrierView view(6);
+        const int rc = view.Run(c.sql, SqlReaction::NoCheck);
+        if (*c.expected == 0) {
+            EXPECT_NE(rc, 0);
+            EXPECT_NE(view.Next(SqlReaction::NoCheck), 0);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(view.Next(SqlReaction::NoCheck), 0);
+        EXPECT_EQ(DUM.AmountSlot.ToString(), c.expected);
+    }
+    // A window sum runs forwards and backwards over the frame, exactly too.
+    db::Rows rows;
+    ASSERT_TRUE(tmp.db().Query("select sum(a) over (order by rowid rows between 1 preceding and current row) from T"
+                               " where g = 5", {}, rows).ok());
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(std::get<double>(rows.rows[2][0]), -0.1);
+    // Sums of plain doubles (rates) stay floating-point sums.
+    rows = {};
+    ASSERT_TRUE(tmp.db().Query("select sum(x) from (select 1.0/3 as x union all select 1.0/3)", {}, rows).ok());
+    EXPECT_DOUBLE_EQ(std::get<double>(rows.rows[0][0]), 2.0 / 3);
+}
+
+}  // namespace
+}  // namespace cb::bruma
