@@ -178,6 +178,28 @@ test('the list: arrows choose rows, a header click goes to the program, which or
   await page.screenshot({ path: path.join(artifacts, 'browser-form.png') });
 });
 
+test('the list format: icons of an icon column, column tips, decimal points in line', async () => {
+  const list = control('?LIST');
+  await waitForRows(['BCA', 'BNI', 'MDR']);
+  // BCA and MDR name icons of the list's icon list (the name counts without its case); the
+  // icon adds no text to the cell.
+  const icons = await list.locator('tbody tr td:first-child').evaluateAll((tds) =>
+    tds.map((td) => td.querySelector('.cell-icon')?.dataset.iconName ?? ''));
+  assert.deepEqual(icons, ['~yes3.ico', '', '~wizcncl.ico']);
+  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR']);
+  // The description column's tip is on its header and on every cell of it.
+  assert.equal(await list.locator('th', { hasText: 'Description' }).getAttribute('title'), 'Name of the bank');
+  const tips = await list.locator('tbody tr td:nth-child(2)').evaluateAll((tds) => tds.map((td) => td.title));
+  assert.deepEqual(tips, ['Name of the bank', 'Name of the bank', 'Name of the bank']);
+  // The debit column is decimal-aligned: its points line up although the decimals differ.
+  const debit = list.locator('tbody tr td:nth-child(3)');
+  assert.deepEqual(await debit.evaluateAll((tds) => tds.map((td) => td.textContent)), ['1,250.00', '0.5', '75.25']);
+  const points = await debit.locator('.fraction').evaluateAll((spans) =>
+    spans.map((s) => Math.round(s.getBoundingClientRect().left)));
+  assert.equal(points.length, 3);
+  assert.equal(new Set(points).size, 1, `decimal points at ${points}`);
+});
+
 test('Insert opens the nested dialog over an inert form; double-click changes a row', async () => {
   const form = windowTitled('Browser Form');
   await control('?LIST').focus();
