@@ -1,6 +1,6 @@
 // Transaction types in a real browser: cashbank started on a new database of its own, the
-// transaction-type list opened from the menu, a new type added through its form (its creator
-// becomes its one user), and the type's counter row shown and corrected in the numbering
+// transaction-type list opened from the menu, a new type added through its form (its approval
+// set picked with the approval-set list's popup menu; its creator becomes its one user), and the type's counter row shown and corrected in the numbering
 // windows after another workstation took a number. Screenshots go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -76,7 +76,20 @@ test('a new type is stored with its creator as its one user', async () => {
   await form.locator('[data-name="?CAT:Numbering"]').selectOption({ label: 'Continuous' });
   await page.waitForFunction(() => !document.querySelector('[data-name="?CAT:CL"]').disabled);
   await form.locator('[data-name="?CAT:CL"]').fill('5');
-  await form.locator('[data-name="?CAT:AppSetID"]').fill('AS1');
+  // An approval set that does not exist opens the approval-set list; its popup menu picks.
+  await form.locator('[data-name="?CAT:AppSetID"]').fill('ZZ');
+  await page.keyboard.press('Tab');
+  const sets = windowTitled('Select Approval Set Record');
+  await sets.waitFor();
+  await sets.locator('[data-name="?LIST"] tr', { hasText: 'AS2' }).click();
+  await sets.locator('[data-name="?LIST"] tr', { hasText: 'AS2' }).click({ button: 'right' });
+  const popup = page.locator('.popupmenu');
+  await popup.waitFor();
+  assert.deepEqual(await popup.locator('button').allTextContents(), ['Select', 'Exit']);
+  await page.screenshot({ path: path.join(artifacts, 'types-approval-popup.png') });
+  await popup.locator('button', { hasText: 'Select' }).click();
+  await sets.waitFor({ state: 'detached' });
+  await page.waitForFunction(() => document.querySelector('[data-name="?CAT:AppSetID"]').value === 'AS2');
   await form.locator('[data-name="?CAT:Code"]').fill('1101.01');
   await page.keyboard.press('Tab');
   await page.waitForFunction(() => document.querySelector('[data-name="?LOC:Entity"]').textContent.trim() === 'E01');
