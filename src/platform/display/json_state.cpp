@@ -100,7 +100,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
            {"message", c.message},
            {"hidden", c.hidden},
            {"disabled", c.disabled},
-           {"readOnly", c.read_only},
+           {"readOnly", w.ReadOnlyInEffect(c.number)},  // a read-only group covers its controls
            {"required", c.required},
            {"skip", c.skip},
            {"default", c.default_button},
@@ -126,6 +126,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
             j["format"] = FormatJson(c.format);
             j["rows"] = RowsJson(c.rows);
             j["selected"] = c.selected;
+            j["icons"] = c.icons;
             break;
         case ControlKind::Sheet: j["choice"] = c.choice; break;
         case ControlKind::Button:
