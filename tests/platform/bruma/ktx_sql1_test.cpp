@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,69 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
         EXPECT_EQ(walk.forward, expected);
         std::vector<std::string> reverse_expected(expected.rbegin(), expected.rend());
         EXPECT_EQ(walk.backward, reverse_expected);
+    }
+}
+
+// Down past the page's last row and Up past its first move the page by one row and format
+// only the row that comes into view: at every step the page shows the rows, in the order,
+// texts and icons a fresh fill of the same rows shows (noted from whole pages read by PgDn).
+TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
+    constexpr int kRows = 13;
+    AddItems(db_.db(), kRows);
+    options_.update_queue = [](ListRow& row) { row.cells.at(0).icon = KTI.Flag == 1 ? 1 : 0; };
+    struct Case {
+        int sort_choice;  // 1 ItemID (the order it opens in), 2 Name, 3 Grp
+        int presses;      // of the sort button: a second press of the same choice reverses
+        const char* order_by;
+    } cases[] = {{1, 0, "ItemID"}, {1, 1, "ItemID DESC"}, {3, 1, "Grp, ItemID"},
+                 {3, 2, "Grp DESC, ItemID DESC"}, {2, 2, "Name DESC, ItemID DESC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order_by);
+        std::vector<std::string> order;
+        db::Rows rows;
+        ASSERT_TRUE(db_.db().Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY ") + c.order_by, {}, rows).ok());
+        for (const auto& r : rows.rows) order.push_back(std::get<std::string>(r[0]));
+
+        using Cells = std::vector<std::pair<std::string, int>>;  // text and icon of each cell
+        std::map<std::string, Cells> fresh;                       // by ItemID, from whole pages
+        auto cells_of = [](const ListRow& row) {
+            Cells out;
+            for (const ListCell& cell : row.cells) out.emplace_back(cell.text, cell.icon);
+            return out;
+        };
+        auto note = [&](const WindowView& w) {
+            for (const ListRow& row : w.Control("?LIST").rows) fresh[row.cells.at(0).text] = cells_of(row);
+        };
+        // The page expected after a step: `first` its first row in the order, `selected` the row.
+        auto expect = [&](std::size_t first, int selected) {
+            return [&, first, selected](const WindowView& w) {
+                const auto& shown = w.Control("?LIST").rows;
+                ASSERT_EQ(shown.size(), 5u);
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    EXPECT_EQ(shown[i].cells.at(0).text, order.at(first + i)) << "row " << i + 1;
+                    EXPECT_EQ(cells_of(shown[i]), fresh[order.at(first + i)]) << order.at(first + i);
+                }
+                EXPECT_EQ(w.Selected("?LIST"), selected);
+                EXPECT_EQ(KTI.ItemID, order.at(first + static_cast<std::size_t>(selected) - 1));  // in the buffer
+            };
+        };
+        auto script = h_.On("KTX_ItemList");
+        script.ChooseRow("?SORTLIST", c.sort_choice);
+        for (int i = 0; i < c.presses; ++i) script.Press("?SORTBUTTON");
+        script.Check(note);
+        for (int i = 0; i < 3; ++i) script.Key("?LIST", kPgDnKey).Check(note);
+        script.Key("?LIST", kHomeKey);
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            script.Key("?LIST", kDownKey).Check(expect(k < 5 ? 0 : k - 4, k < 5 ? static_cast<int>(k) + 1 : 5));
+        }
+        script.Key("?LIST", kDownKey).Check(expect(order.size() - 5, 5));  // the last row: nothing moves
+        for (std::size_t k = order.size() - 1; k-- > 0;) {
+            const std::size_t first = std::min(k, order.size() - 5);
+            script.Key("?LIST", kUpKey).Check(expect(first, static_cast<int>(k - first) + 1));
+        }
+        script.Key("?LIST", kUpKey).Check(expect(0, 1)).Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+        EXPECT_EQ(fresh.size(), order.size());
     }
 }
 
