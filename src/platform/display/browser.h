@@ -83,7 +83,7 @@ public:
     int ShowMessage(const MessageRequest& request, const WindowState* owner) override;
     // A browser cannot reach a printer: the document is offered to the user to open and print
     // from the browser (the last few are kept, their bytes read now).
-    void PrintDocument(const PrintedDocument& document) override;
+    bool PrintDocument(const PrintedDocument& document) override;
 
     // The session's state as the client receives it (exposed for tests).
     nlohmann::json StateJson() const;

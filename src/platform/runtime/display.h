@@ -68,7 +68,10 @@ public:
     virtual int ShowMessage(const MessageRequest& request, const WindowState* owner) = 0;
 
     // A document to print (a report as PDF). A display without a printer ignores it.
-    virtual void PrintDocument(const PrintedDocument& document) {}
+    // Hands a document to the printer (the browser's print); true when the display took it
+    // (read it whole: the file may go as soon as this returns). A display without a printer
+    // takes nothing.
+    virtual bool PrintDocument(const PrintedDocument& document) { return false; }
 };
 
 // The process's display. Installing one routes cb::Message and cb::StopBox to it. Without a
