@@ -23,8 +23,10 @@ SessionEnd RunSession(const SessionOptions& options) {
     GlobalResponse = 0;
     LogoutAtEnd logout;
 
-    // 2. The splash, on its own thread; it closes by itself.
+    // 2. The splash, on its own thread; it closes by itself once seen for its time, and the
+    // login comes after it, never drawn over it.
     Splash splash(options.splash, options.splash_time);
+    splash.WaitClosed();
 
     // 3. The login.
     if (!access::LoginWindow()) return SessionEnd::LoginCancelled;
@@ -34,8 +36,7 @@ SessionEnd RunSession(const SessionOptions& options) {
     std::optional<ChosenContext> context = ContextWindow();
     if (!context) return SessionEnd::ContextCancelled;
 
-    // 5. The menu: the host's main window. The splash has had its time.
-    splash.Ready();
+    // 5. The menu: the host's main window.
     MenuWindow(DescribeContext(*context), options.menu,
                options.about != nullptr ? *options.about : AboutEntry());
     return SessionEnd::MenuExited;

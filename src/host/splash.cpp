@@ -12,7 +12,7 @@ namespace cb::host {
 struct Splash::State {
     std::mutex mutex;
     std::condition_variable changed;
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::milliseconds show_for{0};  // counted from when a person can see it
     bool ready = false;
     int window = 0;      // the splash window's id once open
     bool opened = false;
@@ -50,18 +50,23 @@ public:
         }
     }
     UserAction NextAction(const WindowState& w) override {
+        bool splash = false;
         {
-            std::unique_lock lock(state_->mutex);
-            // The splash window once: its close box when its time is up. Should it refuse
-            // to close, it is the display's like any window.
-            if (state_->opened && w.id == state_->window && !state_->answered) {
-                state_->changed.wait_until(lock, state_->deadline, [&] { return state_->ready; });
-                state_->answered = true;
-                return UserAction{};  // Kind::Close
-            }
+            std::lock_guard lock(state_->mutex);
+            splash = state_->opened && w.id == state_->window && !state_->answered;
         }
-        return inner_->NextAction(w);
+        if (!splash) return inner_->NextAction(w);
+        // The splash window once: its close box when its time is up, the time counted from
+        // when a person can see it (a browser may connect well after the start). Should it
+        // refuse to close, it is the display's like any window.
+        const bool seen = inner_->WaitUntilSeen(w);
+        std::unique_lock lock(state_->mutex);
+        if (seen)
+            state_->changed.wait_for(lock, state_->show_for, [&] { return state_->ready; });
+        state_->answered = true;
+        return UserAction{};  // Kind::Close
     }
+    bool WaitUntilSeen(const WindowState& w) override { return inner_->WaitUntilSeen(w); }
     void ActionRefused(const WindowState& w, const UserAction& action, std::string_view reason) override {
         inner_->ActionRefused(w, action, reason);
     }
@@ -87,7 +92,7 @@ Splash::Splash(MenuProcedure procedure, std::chrono::milliseconds show_for) {
     // Without a display a window closes as soon as it would wait: nothing to time.
     if (procedure == nullptr || inner == nullptr) return;
     state_ = std::make_shared<State>();
-    state_->deadline = std::chrono::steady_clock::now() + show_for;
+    state_->show_for = show_for;
     SetDisplay(std::make_shared<SplashDisplay>(inner, state_));
     StartThread([procedure, state = state_] {
         struct Finish {
@@ -102,6 +107,12 @@ Splash::Splash(MenuProcedure procedure, std::chrono::milliseconds show_for) {
     });
     std::unique_lock lock(state_->mutex);
     state_->changed.wait_for(lock, kOpenWait, [&] { return state_->opened; });
+}
+
+void Splash::WaitClosed() {
+    if (!state_) return;
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] { return state_->closed || state_->finished; });
 }
 
 void Splash::Ready() {

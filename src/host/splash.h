@@ -1,6 +1,7 @@
-// The splash window of a session. It runs on a thread of its own, so it never holds up the
-// login, and it takes no input: it ends by itself after a short time, or as soon as the
-// host's main window is ready, whichever comes first.
+// The splash window of a session. It runs on a thread of its own and takes no input: it
+// ends by itself once a person has seen it for its time (on the browser display, from when
+// the first browser is sent it), or at once when Ready() says the host's main window is.
+// The session waits for it to end before the login opens, so the two never overlap.
 //
 // The splash procedure's window waits for "the user" like any window; while a Splash is
 // alive, the process's display is wrapped so that this one window is answered with its close
@@ -27,6 +28,9 @@ public:
 
     // The host's main window is ready: the splash closes now.
     void Ready();
+    // Until the splash window has closed (at once when there is none). It closes once it
+    // has been seen for its time, or when the display stops.
+    void WaitClosed();
 
     struct State;
 

@@ -1,7 +1,13 @@
 #include "host/startup.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "frame/library.h"
@@ -15,10 +21,82 @@
 #include "platform/db/demo.h"
 #include "platform/db/schema.h"
 #include "platform/db/suite_routines.h"
+#include "platform/db/type_routines.h"
 
 namespace cb::host {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// The folders of the database that do not exist yet, made private to the user (0700,
+// whatever the umask): the file holds the books and the password hashes. A folder that is
+// there already is left as its owner set it.
+bool MakePrivateFolders(const fs::path& folder, std::string* error) {
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) == 0) {
+            ::chmod(made.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            *error = "Cannot make the folder " + made.string() + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A new database file is made private to the user before the engine opens it: SQLite gives
+// its journal files (-wal, -shm, -journal) the mode of the database file.
+bool MakePrivateFile(const fs::path& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = "Cannot make the database " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    const int saved = errno;
+    ::close(fd);
+    if (!ok) *error = "Cannot make the database " + path.string() + " private: " + std::strerror(saved);
+    return ok;
+}
+
+// What is wrong with an existing database file before the engine opens it: an error when
+// the program could not write it (found at start, not at the first save), a warning for
+// each of its files that other users of the machine may read or write.
+void CheckExistingDatabase(const fs::path& path, std::string* error,
+                           std::vector<std::string>& warnings) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return;  // the engine says why it cannot open it
+    if ((st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0) {
+        *error = "The database " + path.string() +
+                 " cannot be written: the file is read-only (mode " + ModeText(st.st_mode) +
+                 "). Make it writable, or choose another database with --database.";
+        return;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        *error = "The database " + path.string() + " cannot be written: its folder " +
+                 folder.string() + " does not let the program make the database's journal.";
+        return;
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path.string() + suffix;
+        struct stat fst {};
+        if (::stat(file.c_str(), &fst) != 0) continue;
+        if ((fst.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            warnings.push_back("The database file " + file +
+                               " can be read by other users of this machine (mode " +
+                               ModeText(fst.st_mode) + "); chmod 600 " + file +
+                               " keeps it to you.");
+    }
+}
 
 // A database file that is not there yet, or holds nothing at all, is a new company.
 bool IsNewDatabase(const std::filesystem::path& path) {
@@ -87,12 +165,23 @@ StartResult StartHost(const HostSettings& settings) {
     if (settings.language == Language::Indonesian) frame::TelbuTranslator();
     // 3. The suite's routines; the exception log names the session's login.
     db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
+    db::RegisterTypeRoutines();
 
     // 4. The database: its tables on every start, the demo company in a new one.
+    // A new one is made private to the user; an existing one is checked before it is opened.
     const std::filesystem::path& path = settings.database;
     const bool is_new = IsNewDatabase(path);
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::string problem;
+    if (is_new) {
+        if (path.has_parent_path()) MakePrivateFolders(path.parent_path(), &problem);
+        if (problem.empty()) MakePrivateFile(path, &problem);
+    } else {
+        CheckExistingDatabase(path, &problem, result.warnings);
+    }
+    if (!problem.empty()) {
+        result.error = problem;
+        return result;
+    }
     db::ConfigureDatabase({db::Engine::Sqlite, path.string(), ""});
     db::Status status;
     db::Connection* db = db::ThreadConnection(&status);

@@ -17,6 +17,8 @@ namespace cb::host {
 struct StartResult {
     bool ok = false;
     std::string error;  // why the program cannot go on
+    // What the person starting it should know and may mend (a database others can read).
+    std::vector<std::string> warnings;
     std::filesystem::path database;
     bool created = false;  // a new database, with the demo company and its users
     // The demo users of a new database with their passwords: the only time they exist in the

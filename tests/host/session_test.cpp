@@ -39,6 +39,39 @@ bool ClosedSoon(Harness& h, const std::string& procedure) {
     return false;
 }
 
+// The session's options with the module's splash shown only a moment, for the tests that
+// are not about it.
+SessionOptions QuickSplash() {
+    SessionOptions options;
+    options.splash_time = 10ms;
+    return options;
+}
+
+// The headless display, with a person who sees a window only `delay` after it opened, as a
+// browser that connects some time after the start.
+class LateViewer : public Display {
+public:
+    LateViewer(std::shared_ptr<Display> inner, std::chrono::milliseconds delay)
+        : inner_(std::move(inner)), delay_(delay) {}
+    void WindowOpened(const WindowState& w) override { inner_->WindowOpened(w); }
+    void WindowClosed(const WindowState& w) override { inner_->WindowClosed(w); }
+    UserAction NextAction(const WindowState& w) override { return inner_->NextAction(w); }
+    void ActionRefused(const WindowState& w, const UserAction& a, std::string_view r) override {
+        inner_->ActionRefused(w, a, r);
+    }
+    int ShowMessage(const MessageRequest& r, const WindowState* o) override {
+        return inner_->ShowMessage(r, o);
+    }
+    bool WaitUntilSeen(const WindowState&) override {
+        std::this_thread::sleep_for(delay_);
+        return true;
+    }
+
+private:
+    std::shared_ptr<Display> inner_;
+    std::chrono::milliseconds delay_;
+};
+
 class SessionTest : public HostFixture {
 protected:
     void SetUp() override {
@@ -93,7 +126,7 @@ TEST_F(SessionTest, ContextWindowFillsTheSessionGlobals) {
         })
         .Press("?EXIT");
     bool logged_in = false;
-    SessionOptions options;
+    SessionOptions options = QuickSplash();
     options.on_logged_in = [&] { logged_in = true; };
     SessionEnd end = SessionEnd::LoginCancelled;
     ASSERT_TRUE(h.Run([&] { end = RunSession(options); }));
@@ -112,7 +145,7 @@ TEST_F(SessionTest, WrongPasswordIsRefusedAndNothingOpensBehindTheLogin) {
         .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:Password"), ""); })
         .Press("?CANCEL");
     bool logged_in = false;
-    SessionOptions options;
+    SessionOptions options = QuickSplash();
     options.on_logged_in = [&] { logged_in = true; };
     SessionEnd end = SessionEnd::MenuExited;
     ASSERT_TRUE(h.Run([&] { end = RunSession(options); }));
@@ -132,7 +165,7 @@ TEST_F(SessionTest, LoginWithoutEntitiesGetsNoContext) {
     LogIn(h, "NOBODY", "a-long-password");
     h.Outside().Answer(kButtonOk);
     SessionEnd end = SessionEnd::MenuExited;
-    ASSERT_TRUE(h.Run([&] { end = RunSession(); }));
+    ASSERT_TRUE(h.Run([&] { end = RunSession(QuickSplash()); }));
     EXPECT_EQ(end, SessionEnd::ContextCancelled);
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"The login NOBODY may use no entity."});
     EXPECT_TRUE(GLO.CURRENTENTITYID.empty());
@@ -143,7 +176,7 @@ TEST_F(SessionTest, CancelledContextLeavesTheGlobalsEmpty) {
     LogIn(h, "CLERK", clerk_password_);
     h.On("HOST_Context").Press("?CANCEL");
     SessionEnd end = SessionEnd::MenuExited;
-    ASSERT_TRUE(h.Run([&] { end = RunSession(); }));
+    ASSERT_TRUE(h.Run([&] { end = RunSession(QuickSplash()); }));
     EXPECT_EQ(end, SessionEnd::ContextCancelled);
     EXPECT_TRUE(GLO.CURRENTSITEID.empty());
     EXPECT_EQ(GLO.CURRENTPERIOD, 0);
@@ -181,19 +214,31 @@ TEST_F(SessionTest, ModulesSplashEndsByItselfWhileTheLoginWaits) {
     EXPECT_EQ(h.OpenedWindows().front().rfind(kSplashProcedure, 0), 0u);
 }
 
-TEST_F(SessionTest, SplashEndsWhenTheMenuIsReadyAndNeverHoldsTheSessionUp) {
+// The splash is shown for its time from when a person first sees it, and the login opens
+// only after it has closed, never over it.
+TEST_F(SessionTest, SplashIsShownForItsTimeFromWhenItIsSeenThenTheLogin) {
     Harness h;
-    LogIn(h, "ADMIN", admin_password_);
-    h.On("HOST_Context").Press("?OK");
-    h.On("HOST_Menu")
-        .Check([&](const WindowView&) { EXPECT_TRUE(ClosedSoon(h, kSplashProcedure)); })
-        .Press("?EXIT");
+    SetDisplay(std::make_shared<LateViewer>(CurrentDisplay(), 300ms));
+    bool splash_closed_first = false;
+    std::chrono::steady_clock::time_point login_opened;
+    h.On("ds_Login")
+        .Check([&](const WindowView&) {
+            login_opened = std::chrono::steady_clock::now();
+            for (const WindowState& w : h.Display().ClosedWindows())
+                splash_closed_first = splash_closed_first || w.procedure == kSplashProcedure;
+        })
+        .Press("?CANCEL");
     SessionOptions options;
     options.splash = StandInSplash;
-    options.splash_time = 10min;
+    options.splash_time = 400ms;
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(h.Run([&] { RunSession(options); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    EXPECT_TRUE(splash_closed_first) << "the splash has closed when the login opens";
+    EXPECT_GE(login_opened - started, 700ms) << "seen after 300 ms, then shown for 400 ms";
+    EXPECT_LT(login_opened - started, 5s);
+    const auto opened = h.OpenedWindows();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].rfind(kSplashProcedure, 0), 0u) << opened[0];
 }
 
 }  // namespace

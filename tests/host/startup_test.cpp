@@ -3,6 +3,8 @@
 // once.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "frame/library.h"
@@ -72,6 +74,65 @@ TEST_F(StartupTest, ADatabaseThatCannotBeOpenedIsReportedNotStarted) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("company.db"), std::string::npos) << r.error;
     EXPECT_TRUE(r.demo_logins.empty());
+}
+
+unsigned Mode(const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+// The books and the password hashes are the user's alone: the folders made for them and the
+// file with its journal files, whatever the umask lets others have.
+TEST_F(StartupTest, ANewDatabaseIsPrivateToTheUser) {
+    settings_.database = folder_ / "made" / "here" / "company.db";
+    const mode_t old_mask = ::umask(022);
+    StartResult r = Start();
+    ::umask(old_mask);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(Mode(folder_ / "made"), 0700u);
+    EXPECT_EQ(Mode(folder_ / "made" / "here"), 0700u);
+    EXPECT_EQ(Mode(settings_.database), 0600u);
+    // The write-ahead log and its index exist while the database is open.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::filesystem::path journal = settings_.database.string() + suffix;
+        ASSERT_TRUE(std::filesystem::exists(journal)) << journal;
+        EXPECT_EQ(Mode(journal), 0600u) << journal;
+    }
+}
+
+TEST_F(StartupTest, AnExistingDatabaseOthersCanReadIsWarnedOf) {
+    ASSERT_TRUE(Start().ok);
+    db::CloseThreadConnection();
+    const struct {
+        unsigned mode;
+        bool warned;
+    } cases[] = {{0600, false}, {0640, true}, {0604, true}, {0620, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(::chmod(settings_.database.c_str(), c.mode), 0);
+        StartResult r = StartHost(settings_);
+        db::CloseThreadConnection();
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.warnings.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_NE(r.warnings[0].find(settings_.database.string()), std::string::npos) << r.warnings[0];
+            EXPECT_NE(r.warnings[0].find("can be read by other users"), std::string::npos) << r.warnings[0];
+        }
+    }
+}
+
+// Found at start, not at the first save.
+TEST_F(StartupTest, AReadOnlyDatabaseIsSaidAtStart) {
+    ASSERT_TRUE(Start().ok);
+    db::CloseThreadConnection();
+    ASSERT_EQ(::chmod(settings_.database.c_str(), 0400), 0);
+    StartResult r = StartHost(settings_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("cannot be written: the file is read-only (mode 0400)"), std::string::npos)
+        << r.error;
+    ::chmod(settings_.database.c_str(), 0600);
 }
 
 TEST_F(StartupTest, ModuleStartsWithTheHostsErrorHandler) {

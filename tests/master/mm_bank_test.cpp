@@ -202,6 +202,60 @@ TEST_F(MMBank, ChangingTheLastRowOfALongListKeepsItHighlighted) {
     EXPECT_EQ(Stored().back(), "B60|Last One");
 }
 
+// Sorted by description, a change that moves the bank elsewhere in the order keeps that bank
+// highlighted and in the buffers: on the same page, and when it moved off the page shown.
+TEST_F(MMBank, AChangedBankThatMovesInTheOrderStaysHighlighted) {
+    struct Case {
+        int banks;             // "Bank 01".. besides the one renamed
+        const char* renamed;   // the new description of the first bank, "Alpha"
+        std::size_t row_after; // where the renamed bank then shows (1-based)
+    };
+    for (const Case& c : {Case{3, "Zulu", 4}, Case{40, "Zulu", 20}, Case{40, "Bank 10x", 11}, Case{40, "Bank 30x", 10}}) {
+        SCOPED_TRACE(c.renamed + std::string(" among ") + std::to_string(c.banks));
+        ASSERT_TRUE(db_.db().Exec("DELETE FROM CABANKS").ok());
+        AddBank("A00", "Alpha");
+        for (int i = 1; i <= c.banks; ++i) {
+            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+            AddBank("B" + n, "Bank " + n);
+        }
+        const std::string renamed = c.renamed;
+        const std::size_t row_after = c.row_after;
+        h_.On("MM_Bank")
+            .ChooseRow("?SORTLIST", 2)
+            .Press("?SORTBUTTON")
+            .Check([](const WindowView& w) { EXPECT_EQ(Highlighted(w), "A00"); })
+            .Press("?CHANGE")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(Highlighted(w), "A00");
+                EXPECT_EQ(Highlighted(w, 1), renamed);
+                EXPECT_EQ(static_cast<std::size_t>(w.Selected("?LIST")), row_after);
+                EXPECT_EQ(CAB.BankID, "A00");  // the highlighted bank is the one in the buffer
+                EXPECT_EQ(CAB.Description, renamed);
+            })
+            .Press("?EXIT");
+        h_.On("MM_BankForm").Set("?CAB:Description", renamed).Press("?OK");
+        ASSERT_TRUE(h_.Run(MM_Bank));
+    }
+}
+
+TEST_F(MMBank, SelectAfterAChangeThatMovedTheBankReturnsTheChangedBank) {
+    AddBank("A1", "Alpha");
+    AddBank("A2", "Beta");
+    AddBank("A3", "Mid");
+    h_.On("MM_Bank")
+        .ChooseRow("?SORTLIST", 2)
+        .Press("?SORTBUTTON")
+        .ChooseRow("?LIST", 1)
+        .Press("?CHANGE")
+        .Press("?SELECT");
+    h_.On("MM_BankForm").Set("?CAB:Description", "Zulu").Press("?OK");
+    GlobalRequest = cb::bruma::SelectRecord;
+    ASSERT_TRUE(h_.Run(MM_Bank));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    EXPECT_EQ(CAB.BankID, "A1");
+    EXPECT_EQ(CAB.Description, "Zulu");
+}
+
 TEST_F(MMBank, RightsGovernTheButtonsAndKeys) {
     AddBank("BCA", "Bank Central Asia");
     // Without Print: no Print button. Without Delete: the Delete key does nothing.

@@ -93,13 +93,12 @@ int SqlList::CallUpdate(int request) {
     // 1. The form, with the request.
     GlobalRequest = request;
     slots_->update_form();
-    // 2. A completed change: the same rows again from the table, the same position selected.
+    // 2. A completed change: the same rows again from the table, the changed row still
+    //    highlighted by its key (ResetQueue keeps it, wherever its new values put it).
     Window* w = ListWindow();
     if (request == ChangeRecord && GlobalResponse == RequestCompleted && w != nullptr) {
-        const int position = w->Selected(ListControl());
         SetRows(w->RowCount(ListControl()));
         ResetQueue();
-        w->SetSelected(ListControl(), position);
     }
     // 3. After insert and delete the kit refreshes itself.
     return GlobalResponse;

@@ -19,28 +19,13 @@ const ColumnDecl* ColumnOfField(const TableDecl& table, std::string_view field) 
     return table.FindColumn(field);
 }
 
-// Builds the parameter list and its placeholders for one statement.
-class Params {
-public:
-    explicit Params(db::Engine engine) : pg_(engine == db::Engine::Postgres) {}
-    std::string Add(const db::SqlValue& v) {
-        values.push_back(v);
-        std::string placeholder(pg_ ? "$" : "?");
-        placeholder += std::to_string(values.size());
-        return placeholder;
-    }
-    std::vector<db::SqlValue> values;
-
-private:
-    bool pg_;
-};
-
 }  // namespace
 
 void KtxQuery::SetPrimary(const TableDecl& table, std::string_view alias) {
     primary_ = &table;
     primary_alias_ = std::string(alias);
     select_text_.clear();
+    Forget();
     order_text_[0].clear();
     order_text_[1].clear();
     joins_.clear();
@@ -66,6 +51,7 @@ int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const Co
     columns_.push_back(Column{&table, std::string(alias), &column,
                               db::SqlIdentifier(alias) + "." + db::SqlIdentifier(column.name)});
     select_text_.clear();
+    Forget();
     return static_cast<int>(columns_.size() - 1);
 }
 
@@ -120,6 +106,7 @@ bool KtxQuery::AddJoin(const TableDecl& table, std::string_view alias, const Key
     }
     joins_.push_back(std::move(j));
     select_text_.clear();
+    Forget();
     return true;
 }
 
@@ -146,6 +133,7 @@ void KtxQuery::SetOrder(std::vector<int> sort_columns, int bound_columns, bool d
     order_.clear();
     order_text_[0].clear();
     order_text_[1].clear();
+    Forget();
     for (int c : sort_columns)
         if (std::find(order_.begin(), order_.end(), c) == order_.end()) order_.push_back(c);
     bound_ = std::max(1, std::min<int>(bound_columns, static_cast<int>(order_.size())));
@@ -182,12 +170,46 @@ std::string KtxQuery::SelectText() const {
     return sql;
 }
 
-db::Status KtxQuery::Run(const std::string& where, const std::vector<db::SqlValue>& params, bool desc,
-                         std::size_t limit, std::vector<KtxRow>& out) const {
-    db::Status status;
-    db::Connection* db = db::ThreadConnection(&status);
-    if (db == nullptr) return status;
-    const bool pg = db->engine() == db::Engine::Postgres;
+// One statement's parameters, and its WHERE text when the shape is new. The text and the
+// parameters come from one walk, so placeholders and values always agree.
+class KtxQuery::Builder {
+public:
+    Builder(const KtxQuery& q, bool pg, std::string* text) : q_(q), pg_(pg), text_(text) {}
+    bool text() const { return text_ != nullptr; }
+    void Sql(std::string_view s) {
+        if (text_) text_->append(s);
+    }
+    // The i-th column of the order.
+    void Col(std::size_t i) {
+        if (text_) text_->append(q_.columns_[static_cast<std::size_t>(q_.order_[i])].sql);
+    }
+    void Column(std::size_t column) {
+        if (text_) text_->append(q_.columns_[column].sql);
+    }
+    void Param(const db::SqlValue& v) {
+        std::vector<db::SqlValue>& params = q_.params_;
+        if (count_ < params.size()) {
+            params[count_] = v;  // a text keeps the room it had
+        } else {
+            params.push_back(v);
+        }
+        ++count_;
+        if (text_) {
+            text_->append(pg_ ? "$" : "?");
+            text_->append(std::to_string(count_));
+        }
+    }
+    std::size_t count() const { return count_; }
+    void EndText() { text_ = nullptr; }
+
+private:
+    const KtxQuery& q_;
+    bool pg_;
+    std::string* text_;
+    std::size_t count_ = 0;
+};
+
+std::string KtxQuery::StatementText(const std::string& where, bool desc, bool pg) const {
     std::string& order_by = order_text_[desc ? 1 : 0];
     if (order_by.empty()) {
         order_by = " ORDER BY ";
@@ -207,70 +229,157 @@ db::Status KtxQuery::Run(const std::string& where, const std::vector<db::SqlValu
         sql += where;
     }
     sql += order_by;
-    sql += " LIMIT " + std::to_string(limit);
-    db::Rows rows;
-    status = db->Query(sql, params, rows, limit);
-    last_sql_ = std::move(sql);
-    last_params_ = params;
-    if (!status.ok()) return status;
-    for (auto& r : rows.rows) out.push_back(std::move(r));
+    return sql;
+}
+
+const std::string& KtxQuery::last_sql() const {
+    static const std::string none;
+    return last_shape_ != nullptr ? last_shape_->sql : none;
+}
+
+// Runs the statement of one shape: its text is built and prepared the first time the shape
+// is used on this connection; every later run only binds the values and reads the rows over
+// `out`. The row limit is written into the text (the engine plans a constant limit better
+// than a bound one), so a page and a single row are two shapes.
+template <class BuildWhere>
+db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
+                         std::vector<KtxRow>& out) const {
+    db::Status status;
+    db::Connection* db = db::ThreadConnection(&status);
+    if (db == nullptr) return status;
+    const bool pg = db->engine() == db::Engine::Postgres;
+    const std::uint64_t key = shape << 1 | (desc ? 1u : 0u);
+    Shape& s = shapes_[ShapeKey{key, limit}];
+    const bool fresh = !s.prepared || s.on != db || !s.prepared->Usable();
+    std::string where;
+    Builder b(*this, pg, fresh ? &where : nullptr);
+    build(b);
+    param_count_ = b.count();
+    if (fresh) {
+        s.prepared.reset();
+        s.sql = StatementText(where, desc, pg) + " LIMIT " + std::to_string(limit);
+        s.prepared = db->PrepareQuery(s.sql, status);
+        s.on = db;
+        if (!s.prepared) {
+            last_shape_ = &s;
+            out.clear();
+            return status;
+        }
+    }
+    last_shape_ = &s;
+    std::size_t rows = 0;
+    status = s.prepared->Run(std::span<const db::SqlValue>(params_.data(), param_count_), limit, out, rows);
+    out.resize(status.ok() ? rows : 0);
     return status;
 }
 
 db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards, std::size_t limit,
                            std::vector<KtxRow>& out) const {
-    out.clear();
-    if (primary_ == nullptr) return db::Status::Error("the list has no table");
-    if (limit == 0) return {};
+    if (primary_ == nullptr) {
+        out.clear();
+        return db::Status::Error("the list has no table");
+    }
+    if (limit == 0) {
+        out.clear();
+        return {};
+    }
     const bool desc = descending_ != backwards;  // the direction the engine reads in
-    db::Status status;
-    db::Connection* db = db::ThreadConnection(&status);
-    if (db == nullptr) return status;
-    if (!from || from->empty()) return Run("", {}, desc, limit, out);
+    // The shape: which statement, whether rows equal to `from` count, how many of its values
+    // are given and which of them are missing.
+    enum : std::uint64_t { kAll = 0, kRowValue = 1, kBounded = 2, kExact = 3, kMissingFirst = 4 };
+    if (!from || from->empty()) return Run(kAll, [](Builder&) {}, desc, limit, out);
 
     const KtxRow& v = *from;
     const std::size_t p = std::min(v.size(), order_.size());
-    auto col = [&](std::size_t i) { return columns_[static_cast<std::size_t>(order_[i])].sql; };
-    Params params(db->engine());
+    std::uint64_t nulls = 0;
+    for (std::size_t i = 0; i < p && i < 48; ++i)
+        if (IsNull(v[i])) nulls |= std::uint64_t{1} << i;
+    auto shape = [&](std::uint64_t kind) {
+        return kind | (inclusive ? 8u : 0u) | static_cast<std::uint64_t>(std::min<std::size_t>(p, 63)) << 4 |
+               nulls << 10;
+    };
     // Reading upwards from values that are all known, one comparison of the columns as a row
     // is exactly "after v": a row without a value somewhere sorts before v there.
-    if (!desc && p > 1 && std::none_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(p), IsNull)) {
-        std::string lhs, rhs;
-        for (std::size_t i = 0; i < p; ++i) {
-            lhs += (i ? ", " : "") + col(i);
-            rhs += (i ? ", " : "") + params.Add(v[i]);
-        }
-        const std::string bound = col(0) + " >= " + params.Add(v[0]);
-        return Run(bound + " AND (" + lhs + ") " + (inclusive ? ">=" : ">") + " (" + rhs + ")", params.values,
-                   desc, limit, out);
+    if (!desc && p > 1 && nulls == 0) {
+        return Run(shape(kRowValue), [&](Builder& b) {
+            b.Col(0);
+            b.Sql(" >= ");
+            b.Param(v[0]);
+            b.Sql(" AND (");
+            for (std::size_t i = 0; i < p; ++i) {
+                if (i) b.Sql(", ");
+                b.Col(i);
+            }
+            b.Sql(inclusive ? ") >= (" : ") > (");
+            for (std::size_t i = 0; i < p; ++i) {
+                if (i) b.Sql(", ");
+                b.Param(v[i]);
+            }
+            b.Sql(")");
+        }, desc, limit, out);
     }
     // Rows after v in the reading direction, no value counting as the lowest:
     // (c1 > v1) OR (c1 = v1 AND c2 > v2) OR ... [OR (c1 = v1 AND ... cp = vp)].
-    std::string any;
-    for (std::size_t i = 0; i <= p; ++i) {
-        if (i == p && !inclusive) break;
-        std::string term;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!term.empty()) term += " AND ";
-            term += IsNull(v[j]) ? col(j) + " IS NULL" : col(j) + " = " + params.Add(v[j]);
-        }
-        if (i < p) {
-            std::string after;
-            if (!desc) {
-                after = IsNull(v[i]) ? col(i) + " IS NOT NULL" : col(i) + " > " + params.Add(v[i]);
-            } else if (!IsNull(v[i])) {
-                after = "(" + col(i) + " < " + params.Add(v[i]) + " OR " + col(i) + " IS NULL)";
-            } else {
-                continue;  // nothing comes after no value when reading downwards
+    auto exact = [&](Builder& b) {
+        bool any = false;
+        for (std::size_t i = 0; i <= p; ++i) {
+            if (i == p && !inclusive) break;
+            if (i < p && desc && IsNull(v[i])) continue;  // nothing comes after no value downwards
+            b.Sql(any ? " OR (" : "((");
+            any = true;
+            bool term = false;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (term) b.Sql(" AND ");
+                term = true;
+                b.Col(j);
+                if (IsNull(v[j])) {
+                    b.Sql(" IS NULL");
+                } else {
+                    b.Sql(" = ");
+                    b.Param(v[j]);
+                }
             }
-            term += (term.empty() ? "" : " AND ") + after;
+            if (i < p) {
+                if (term) b.Sql(" AND ");
+                term = true;
+                if (!desc) {
+                    b.Col(i);
+                    if (IsNull(v[i])) {
+                        b.Sql(" IS NOT NULL");
+                    } else {
+                        b.Sql(" > ");
+                        b.Param(v[i]);
+                    }
+                } else {
+                    b.Sql("(");
+                    b.Col(i);
+                    b.Sql(" < ");
+                    b.Param(v[i]);
+                    b.Sql(" OR ");
+                    b.Col(i);
+                    b.Sql(" IS NULL)");
+                }
+            }
+            if (!term) b.Sql("1 = 1");
+            b.Sql(")");
         }
-        if (term.empty()) term = "1 = 1";
-        any += (any.empty() ? "(" : " OR (") + term + ")";
+        if (any) b.Sql(")");
+        return any;
+    };
+    // Whether anything can follow at all: every term skipped leaves no statement to run.
+    {
+        bool any = false;
+        for (std::size_t i = 0; i <= p && !any; ++i) {
+            if (i == p && !inclusive) break;
+            if (i < p && desc && IsNull(v[i])) continue;
+            any = true;
+        }
+        if (!any) {
+            out.clear();
+            return {};
+        }
     }
-    if (any.empty()) return {};  // nothing can follow
-    const std::string exact = "(" + any + ")";
-    if (IsNull(v[0])) return Run(exact, params.values, desc, limit, out);
+    if (IsNull(v[0])) return Run(shape(kExact), [&](Builder& b) { exact(b); }, desc, limit, out);
 
     // A plain bound on the leading columns lets the engine seek in their index. Reading
     // upwards, a row after v is never below v on the bound's columns; reading downwards the
@@ -279,22 +388,33 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
     std::size_t q = std::min<std::size_t>(static_cast<std::size_t>(bound_), p);
     while (q > 1 && std::any_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(q), IsNull)) --q;
     if (desc) q = 1;
-    std::string bound;
-    if (q == 1) {
-        bound = col(0) + (desc ? " <= " : " >= ") + params.Add(v[0]);
-    } else {
-        std::string lhs, rhs;
-        for (std::size_t i = 0; i < q; ++i) {
-            lhs += (i ? ", " : "") + col(i);
-            rhs += (i ? ", " : "") + params.Add(v[i]);
+    db::Status status = Run(shape(kBounded), [&](Builder& b) {
+        if (q == 1) {
+            b.Col(0);
+            b.Sql(desc ? " <= " : " >= ");
+            b.Param(v[0]);
+        } else {
+            b.Sql("(");
+            for (std::size_t i = 0; i < q; ++i) {
+                if (i) b.Sql(", ");
+                b.Col(i);
+            }
+            b.Sql(") >= (");
+            for (std::size_t i = 0; i < q; ++i) {
+                if (i) b.Sql(", ");
+                b.Param(v[i]);
+            }
+            b.Sql(")");
         }
-        bound = "(" + lhs + ") >= (" + rhs + ")";
-    }
-    std::vector<db::SqlValue> first_params = params.values;
-    status = Run(bound + " AND " + exact, first_params, desc, limit, out);
+        b.Sql(" AND ");
+        exact(b);
+    }, desc, limit, out);
     if (!status.ok() || !desc || out.size() >= limit) return status;
     std::vector<KtxRow> rest;
-    status = Run(col(0) + " IS NULL", {}, desc, limit - out.size(), rest);
+    status = Run(kMissingFirst, [](Builder& b) {
+        b.Col(0);
+        b.Sql(" IS NULL");
+    }, desc, limit - out.size(), rest);
     for (auto& r : rest) out.push_back(std::move(r));
     return status;
 }
@@ -303,18 +423,23 @@ db::Status KtxQuery::FindByPrimaryKey(const KtxRow& key_values, std::optional<Kt
     out.reset();
     if (primary_ == nullptr) return db::Status::Error("the list has no table");
     if (primary_key_.empty() || key_values.size() != primary_key_.size()) return {};
-    db::Status status;
-    db::Connection* db = db::ThreadConnection(&status);
-    if (db == nullptr) return status;
-    Params params(db->engine());
-    std::string where;
-    for (std::size_t i = 0; i < primary_key_.size(); ++i) {
-        const std::string& c = columns_[static_cast<std::size_t>(primary_key_[i])].sql;
-        if (!where.empty()) where += " AND ";
-        where += IsNull(key_values[i]) ? c + " IS NULL" : c + " = " + params.Add(key_values[i]);
-    }
+    std::uint64_t nulls = 0;
+    for (std::size_t i = 0; i < key_values.size() && i < 48; ++i)
+        if (IsNull(key_values[i])) nulls |= std::uint64_t{1} << i;
+    constexpr std::uint64_t kByPrimaryKey = 5;
     std::vector<KtxRow> rows;
-    status = Run(where, params.values, descending_, 1, rows);
+    db::Status status = Run(kByPrimaryKey | nulls << 10, [&](Builder& b) {
+        for (std::size_t i = 0; i < primary_key_.size(); ++i) {
+            if (i) b.Sql(" AND ");
+            b.Column(static_cast<std::size_t>(primary_key_[i]));
+            if (IsNull(key_values[i])) {
+                b.Sql(" IS NULL");
+            } else {
+                b.Sql(" = ");
+                b.Param(key_values[i]);
+            }
+        }
+    }, descending_, 1, rows);
     if (status.ok() && !rows.empty()) out = std::move(rows.front());
     return status;
 }

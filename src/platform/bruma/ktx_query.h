@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/bruma/table_decl.h"
@@ -43,6 +46,7 @@ public:
     void SetJoinType(int join_type) {
         join_type_ = join_type;
         select_text_.clear();
+        Forget();
     }
 
     // The column of a field name "CAC5:ListID" (a Timestamp's _DATE/_TIME field names its
@@ -55,7 +59,10 @@ public:
     std::string SqlName(std::string_view field_name) const;
 
     // The WHERE text, in the engine's dialect already.
-    void SetFilter(std::string where) { filter_ = std::move(where); }
+    void SetFilter(std::string where) {
+        filter_ = std::move(where);
+        Forget();
+    }
     const std::string& filter() const { return filter_; }
 
     // Orders by the given columns (indexes into columns()), then by the tables' keys so that
@@ -70,6 +77,7 @@ public:
     // Up to `limit` rows after `from` (a row's order key, or a shorter prefix of it) in the
     // list's order, or before it when `backwards` (given nearest first). `inclusive` admits
     // rows equal to `from` on its columns. No `from`: from the start (or from the end).
+    // The rows are written over what `out` holds, reusing its storage.
     db::Status Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards,
                      std::size_t limit, std::vector<KtxRow>& out) const;
 
@@ -81,10 +89,30 @@ public:
     // The select list and joins every fetch starts with.
     std::string SelectText() const;
     // The last statement a fetch ran and its parameters (to ask the engine for its plan).
-    const std::string& last_sql() const { return last_sql_; }
-    const std::vector<db::SqlValue>& last_params() const { return last_params_; }
+    const std::string& last_sql() const;
+    std::vector<db::SqlValue> last_params() const {
+        return {params_.begin(), params_.begin() + static_cast<std::ptrdiff_t>(param_count_)};
+    }
 
 private:
+    // One statement shape (which comparisons, in which direction, over which missing values):
+    // its text, built once, and its prepared form on the connection that prepared it.
+    struct Shape {
+        std::string sql;
+        std::unique_ptr<db::PreparedQuery> prepared;
+        const db::Connection* on = nullptr;
+    };
+    // Writes one statement's WHERE part (only when its shape has no text yet) and always
+    // its parameters.
+    class Builder;
+    template <class BuildWhere>
+    db::Status Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
+                   std::vector<KtxRow>& out) const;
+    std::string StatementText(const std::string& where, bool desc, bool pg) const;
+    void Forget() const {
+        shapes_.clear();
+        last_shape_ = nullptr;
+    }
     struct Join {
         const TableDecl* table;
         std::string alias;
@@ -92,8 +120,6 @@ private:
         std::vector<int> key_columns;      // column numbers of the joined table
         std::vector<std::string> linking;  // SQL names of the linking fields
     };
-    db::Status Run(const std::string& where, const std::vector<db::SqlValue>& params,
-                   bool desc, std::size_t limit, std::vector<KtxRow>& out) const;
     const TableDecl* TableOfAlias(std::string_view alias) const;
     void AddTieBreak();
 
@@ -109,8 +135,18 @@ private:
     std::vector<int> primary_key_;
     mutable std::string select_text_;    // built once per set of columns and joins
     mutable std::string order_text_[2];  // ORDER BY upwards, downwards
-    mutable std::string last_sql_;
-    mutable std::vector<db::SqlValue> last_params_;
+    struct ShapeKey {
+        std::uint64_t shape;
+        std::size_t limit;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeHash {
+        std::size_t operator()(const ShapeKey& k) const { return std::hash<std::uint64_t>()(k.shape * 31 + k.limit); }
+    };
+    mutable std::unordered_map<ShapeKey, Shape, ShapeHash> shapes_;
+    mutable const Shape* last_shape_ = nullptr;
+    mutable std::vector<db::SqlValue> params_;  // the last run's, reused: values keep their room
+    mutable std::size_t param_count_ = 0;
 };
 
 }  // namespace cb::bruma

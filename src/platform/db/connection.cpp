@@ -20,7 +20,36 @@ struct ThreadSlot {
 };
 thread_local ThreadSlot thread_slot;
 
+// The generic prepared query: the text run through Connection::Query.
+class QueryTextPrepared final : public PreparedQuery {
+public:
+    QueryTextPrepared(Connection& connection, std::string sql, std::weak_ptr<const bool> alive)
+        : connection_(connection), sql_(std::move(sql)), alive_(std::move(alive)) {}
+    Status Run(std::span<const SqlValue> params, std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
+               std::size_t& rows) override {
+        rows = 0;
+        if (!Usable()) return Status::Error("the connection of the prepared query was closed");
+        Rows result;
+        Status status = connection_.Query(sql_, params, result, max_rows);
+        if (!status.ok()) return status;
+        if (out.size() < result.rows.size()) out.resize(result.rows.size());
+        for (auto& r : result.rows) out[rows++] = std::move(r);
+        return status;
+    }
+    bool Usable() const override { return !alive_.expired(); }
+
+private:
+    Connection& connection_;
+    std::string sql_;
+    std::weak_ptr<const bool> alive_;
+};
+
 }  // namespace
+
+std::unique_ptr<PreparedQuery> Connection::PrepareQuery(std::string_view sql, Status& status) {
+    status = Status::Ok();
+    return std::make_unique<QueryTextPrepared>(*this, std::string(sql), alive_);
+}
 
 TransactionGuard::TransactionGuard(Connection& c) : connection_(c), begin_(c.Begin()) {
     done_ = !begin_.ok();

@@ -41,10 +41,29 @@ struct Rows {
 
 enum class Engine { Sqlite, Postgres };
 
+// One query text prepared once and run again and again with new parameters, its rows read
+// into storage the caller keeps from run to run (a value's text reuses the room it had), so
+// a list that reads the same few statement shapes page after page builds, hashes and
+// allocates nothing per page. It belongs to the connection that prepared it: once that
+// connection is closed it is no longer usable and a run fails with error 90.
+class PreparedQuery {
+public:
+    virtual ~PreparedQuery() = default;
+    // Runs with the parameters and writes up to max_rows rows over out[0..]: `rows` says
+    // how many; entries past it keep their storage for the next run.
+    virtual Status Run(std::span<const SqlValue> params, std::size_t max_rows,
+                       std::vector<std::vector<SqlValue>>& out, std::size_t& rows) = 0;
+    virtual bool Usable() const = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
     virtual Engine engine() const = 0;
+
+    // Prepares one query for repeated runs (nullptr and the status when the engine refuses
+    // it). An engine without its own form runs the text through Query each time.
+    virtual std::unique_ptr<PreparedQuery> PrepareQuery(std::string_view sql, Status& status);
 
     // Runs one or more statements with no result (DDL, "x; y;" batches). No parameters.
     virtual Status ExecBatch(std::string_view sql) = 0;
@@ -62,6 +81,10 @@ public:
     virtual Status Commit() = 0;
     virtual Status Rollback() = 0;
     virtual int TransactionDepth() const = 0;
+
+protected:
+    // Alive as long as the connection: what a prepared query of the generic form checks.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // All writes of a routine or none: rolls back in its destructor unless Commit() was called.

@@ -21,6 +21,7 @@ namespace cb::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBeginAttempts = 12;  // a minute of waiting for the write lock in all
 // Module SQL carries its values in the text, so most texts are used a few times only; the
 // bound keeps a long session from holding thousands of prepared statements.
 constexpr std::size_t kStatementCacheSize = 256;
@@ -73,10 +74,62 @@ SqlValue ColumnValue(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// A value of the current row over the caller's storage: a text reuses the room it had.
+void ReadColumnInto(sqlite3_stmt* stmt, int i, SqlValue& out) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            out = static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
+            return;
+        case SQLITE_FLOAT:
+            out = sqlite3_column_double(stmt, i);
+            return;
+        case SQLITE_NULL:
+            out = std::monostate{};
+            return;
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+            if (auto* s = std::get_if<std::string>(&out)) {
+                s->assign(text ? text : "", size);
+            } else {
+                out.emplace<std::string>(text ? text : "", size);
+            }
+        }
+    }
+}
+
+class SqliteConnection;
+
+// A statement of its own, outside the text cache, kept until its owner drops it or the
+// connection closes (which finalizes it, so the file really closes).
+class SqlitePreparedQuery final : public PreparedQuery {
+  public:
+    SqlitePreparedQuery(SqliteConnection& conn, sqlite3_stmt* stmt, std::string sql)
+        : conn_(&conn), stmt_(stmt), sql_(std::move(sql)) {}
+    ~SqlitePreparedQuery() override;
+    Status Run(std::span<const SqlValue> params, std::size_t max_rows,
+               std::vector<std::vector<SqlValue>>& out, std::size_t& rows) override;
+    bool Usable() const override { return conn_ != nullptr; }
+    void Detach() {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        conn_ = nullptr;
+    }
+
+  private:
+    SqliteConnection* conn_;
+    sqlite3_stmt* stmt_;
+    std::string sql_;  // its text, under which the connection keeps it for the next owner
+};
+
 class SqliteConnection final : public Connection {
   public:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     ~SqliteConnection() override {
+        for (SqlitePreparedQuery* p : prepared_) p->Detach();
+        prepared_.clear();
+        for (auto& [text, stmt] : idle_) sqlite3_finalize(stmt);
+        idle_.clear();
         for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
         cache_.clear();
         // v2 defers the close should a statement still be alive, instead of failing.
@@ -157,6 +210,43 @@ class SqliteConnection final : public Connection {
         }
     }
 
+    std::unique_ptr<PreparedQuery> PrepareQuery(std::string_view sql, Status& status) override {
+        try {
+            SyncRoutines();
+            // A list opened again prepares the statements its last instance left.
+            if (auto idle = idle_.find(std::string(sql)); idle != idle_.end()) {
+                auto prepared = std::make_unique<SqlitePreparedQuery>(*this, idle->second, std::move(idle->first));
+                idle_.erase(idle);
+                prepared_.insert(prepared.get());
+                status = Status::Ok();
+                return prepared;
+            }
+            sqlite3_stmt* stmt = nullptr;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &stmt, &tail) != SQLITE_OK) {
+                status = EngineError(db_);
+                return nullptr;
+            }
+            if (!stmt) {
+                status = Status::Error("no statement in the SQL text");
+                return nullptr;
+            }
+            if (tail && std::strspn(tail, " \t\r\n;") != static_cast<std::size_t>(sql.data() + sql.size() - tail)) {
+                sqlite3_finalize(stmt);
+                status = Status::Error("more than one statement in the SQL text");
+                return nullptr;
+            }
+            auto prepared = std::make_unique<SqlitePreparedQuery>(*this, stmt, std::string(sql));
+            prepared_.insert(prepared.get());
+            status = Status::Ok();
+            return prepared;
+        } catch (const std::exception& e) {
+            status = Status::Error(e.what());
+            return nullptr;
+        }
+    }
+
     std::int64_t LastInsertRowId() override { return sqlite3_last_insert_rowid(db_); }
     std::int64_t Changes() override { return changes_; }
 
@@ -164,7 +254,15 @@ class SqliteConnection final : public Connection {
         // IMMEDIATE takes the write lock at once: a deferred transaction that reads and then
         // writes can meet SQLITE_BUSY that no waiting resolves, once another writer went first.
         std::string sql = depth_ == 0 ? "BEGIN IMMEDIATE" : SavepointName("SAVEPOINT ");
-        if (Status s = Plain(sql); !s.ok()) return s;
+        Status s = Plain(sql);
+        // The busy handler gives up after its timeout, and it is not fair: under a heavy load
+        // one writer can lose the lock to others for that long. Nothing has begun yet, so
+        // asking again is safe; only a lock that stays taken for minutes is reported.
+        for (int attempt = 1; !s.ok() && depth_ == 0 && attempt < kBeginAttempts &&
+                              sqlite3_errcode(db_) == SQLITE_BUSY;
+             ++attempt)
+            s = Plain(sql);
+        if (!s.ok()) return s;
         ++depth_;
         return Status::Ok();
     }
@@ -215,6 +313,8 @@ class SqliteConnection final : public Connection {
     }
 
   private:
+    friend class SqlitePreparedQuery;
+
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;  // in use further up this thread's stack (a routine inside SQL)
@@ -326,7 +426,53 @@ class SqliteConnection final : public Connection {
     std::int64_t changes_ = 0;
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
     std::unordered_set<std::string> defined_routines_;
+    std::unordered_set<SqlitePreparedQuery*> prepared_;  // finalized when the connection closes
+    // Prepared queries their owners dropped, by text, for the next owner of the same text.
+    static constexpr std::size_t kIdleLimit = 64;
+    std::unordered_map<std::string, sqlite3_stmt*> idle_;
 };
+
+SqlitePreparedQuery::~SqlitePreparedQuery() {
+    if (conn_ == nullptr) {
+        sqlite3_finalize(stmt_);  // nullptr after the connection closed: nothing to do
+        return;
+    }
+    conn_->prepared_.erase(this);
+    if (conn_->idle_.size() < SqliteConnection::kIdleLimit && !conn_->idle_.contains(sql_)) {
+        conn_->idle_.emplace(std::move(sql_), stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+}
+
+Status SqlitePreparedQuery::Run(std::span<const SqlValue> params, std::size_t max_rows,
+                                std::vector<std::vector<SqlValue>>& out, std::size_t& rows) {
+    rows = 0;
+    if (conn_ == nullptr) return Status::Error("the connection of the prepared query was closed");
+    sqlite3* db = conn_->db_;
+    Status status;
+    try {
+        conn_->SyncRoutines();
+        status = Bind(db, stmt_, params);
+        if (status.ok()) {
+            const int count = sqlite3_column_count(stmt_);
+            int rc = SQLITE_DONE;
+            while (rows < max_rows && (rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+                if (out.size() <= rows) out.emplace_back();
+                std::vector<SqlValue>& row = out[rows];
+                row.resize(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i) ReadColumnInto(stmt_, i, row[static_cast<std::size_t>(i)]);
+                ++rows;
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) status = EngineError(db);
+        }
+    } catch (const std::exception& e) {
+        status = Status::Error(e.what());
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    return status;
+}
 
 }  // namespace
 

@@ -333,10 +333,17 @@ Status Check(sqlite3* db, int rc) {
 int CompareModuleText(std::string_view a, std::string_view b) {
     while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
     while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+    // Every index lookup and sort runs through here: letters A-Z fold inline (bytes of
+    // other characters compare as they are, as in the C locale the program runs in).
+    auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return static_cast<unsigned char>(static_cast<unsigned>(u - 'A') < 26u ? u | 0x20u : u);
+    };
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        auto ca = static_cast<unsigned char>(Lower(a[i]));
-        auto cb = static_cast<unsigned char>(Lower(b[i]));
+        if (a[i] == b[i]) continue;
+        const unsigned char ca = fold(a[i]);
+        const unsigned char cb = fold(b[i]);
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;

@@ -100,13 +100,18 @@ json ControlJson(const WindowState& w, const ControlState& c) {
            {"message", c.message},
            {"hidden", c.hidden},
            {"disabled", c.disabled},
-           {"readOnly", c.read_only},
+           {"readOnly", w.ReadOnlyInEffect(c.number)},  // a read-only group covers its controls
            {"required", c.required},
            {"skip", c.skip},
            {"default", c.default_button},
            {"multiline", c.multiline},
            {"password", c.password},
            {"alerts", c.alerts}};
+    // Why the text last typed was refused, for the entry's status line.
+    if (!c.rejected.empty()) j["rejected"] = c.rejected;
+    // A password entry's value is never its text (the runtime keeps it out of the state);
+    // the client learns only whether there is one, to clear its dots when it is wiped.
+    if (c.password) j["filled"] = c.filled;
     if (c.x || c.y || c.width || c.height)
         j["position"] = json{{"x", c.x}, {"y", c.y}, {"width", c.width}, {"height", c.height}};
     switch (c.kind) {
@@ -121,6 +126,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
             j["format"] = FormatJson(c.format);
             j["rows"] = RowsJson(c.rows);
             j["selected"] = c.selected;
+            j["icons"] = c.icons;
             break;
         case ControlKind::Sheet: j["choice"] = c.choice; break;
         case ControlKind::Button:
@@ -173,8 +179,11 @@ json WindowJson(const WindowState& w) {
            {"label", w.label},
            {"title", w.title},
            {"font", json{{"name", w.font.name}, {"size", w.font.size}, {"weight", w.font.weight}}},
-           {"width", w.width},
-           {"height", w.height},
+           // The size the window's description gives, every time: a window's code may
+           // narrow the window as it hides a tab, but the browser's layout flows, and a
+           // narrower frame only pushed fields and buttons out of their rows.
+           {"width", w.described_width},
+           {"height", w.described_height},
            {"focus", w.focus},
            {"selections", w.selections},
            {"acceptAll", w.accept_all},

@@ -77,7 +77,11 @@ struct ControlState {
     bool skip = false;            // left out of the Tab order
     bool default_button = false;  // pressed by Enter
     bool multiline = false;
-    bool password = false;  // an entry whose text a display never shows (drawn as dots)
+    // An entry whose text a display never shows (drawn as dots). Its typed text goes straight
+    // into its variable and never into `value`, so no state sent, kept or logged holds it;
+    // `filled` tells whether the variable holds any.
+    bool password = false;
+    bool filled = false;
     // Check box values; a radio's value (its text when the description gives none).
     std::string true_value = "1";
     std::string false_value = "0";
@@ -85,12 +89,18 @@ struct ControlState {
     // Lists and drop lists.
     ListFormat format;
     std::vector<ListRow> rows;  // what is shown; fixed items of a drop list, or the queue
+    // The list's icon list: icon n of a cell (ListCell::icon) is icons[n - 1]. A name that
+    // begins with "~" is one of the module's own icons ("~yes3.ico").
+    std::vector<std::string> icons;
     int selected = 0;           // list: selected row, 1-based, 0 = none
     // Sheet: the chosen tab, 1-based among its tabs (0 = none).
     int choice = 0;
     // Placement when window code sets it (dialog units); 0 = the automatic layout.
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<int> alerts;  // keys alerted on this control
+    // Why the text last typed into this entry was refused (too long, a control character, not
+    // a number...), in the user's words; "" once a value is taken.
+    std::string rejected;
 };
 
 }  // namespace cb

@@ -39,10 +39,19 @@ Wide DivRound(Wide n, Wide d) {
     return q;
 }
 
-Wide Pow10(int n) {
-    Wide p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
+// Powers of ten up to 10^38, the largest a 128-bit value holds, computed once at compile time.
+constexpr int kMaxPow10 = 38;
+struct Pow10Table {
+    Wide p[kMaxPow10 + 1];
+    constexpr Pow10Table() : p() {
+        p[0] = 1;
+        for (int i = 1; i <= kMaxPow10; ++i) p[i] = p[i - 1] * 10;
+    }
+};
+constexpr Pow10Table kPow10;
+
+constexpr Wide Pow10(int n) {
+    return kPow10.p[n];
 }
 
 bool IsBlank(char c) {
@@ -93,7 +102,7 @@ bool ReadScaled(std::string_view text, Scaled& out) {
             if (after_point) ++exponent;
             continue;
         }
-        if (m >= Pow10(37)) return false;  // keeps m * 10 + 9 inside 128 bits
+        if (m >= kPow10.p[37]) return false;  // keeps m * 10 + 9 inside 128 bits
         m = m * 10 + (c - '0');
         if (after_point) ++exponent;
     }
@@ -199,6 +208,22 @@ Decimal Decimal::Parse(std::string_view text) {
 std::optional<Decimal> Decimal::TryFromDouble(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     if (std::fabs(value) >= 1e16) return std::nullopt;  // far past the range; keeps text short
+    // 1. The common case, without text: value * 10^4 lies within about one unit in the last
+    //    place of the exact product of the shortest text (the value the user meant). Unless
+    //    that product sits near a half ten-thousandth, where only the text can decide the
+    //    rounding, the nearest whole number of it is the answer. The margin is four units in
+    //    the last place; past 2^48 ten-thousandths it is too wide and the text decides.
+    const double scaled = value * static_cast<double>(kUnit);
+    const double magnitude = std::fabs(scaled);
+    if (magnitude < 0x1p48) {
+        const double whole = std::trunc(magnitude);
+        const double half_distance = std::fabs(magnitude - whole - 0.5);
+        if (half_distance > magnitude * 0x1p-50) {
+            const std::int64_t units = static_cast<std::int64_t>(whole) + (magnitude - whole > 0.5 ? 1 : 0);
+            return Decimal::FromRaw(scaled < 0 ? -units : units);
+        }
+    }
+    // 2. Near a half, or large: the shortest text, scaled exactly.
     std::string text;
     Scaled s;
     if (!ShortestText(value, text) || !ReadScaled(text, s)) return std::nullopt;

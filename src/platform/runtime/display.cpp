@@ -63,7 +63,12 @@ int ShowBoxOverTopWindow(Display& display, const MessageRequest& request) {
 std::string Describe(const UserAction& a, const WindowState& w) {
     using Kind = UserAction::Kind;
     switch (a.kind) {
-        case Kind::SetField: return "set " + ControlName(w, a.control) + " to \"" + a.text + "\"";
+        case Kind::SetField: {
+            // A password's text is never written out, not even in a refusal.
+            const ControlState* c = w.Find(a.control);
+            if (c && c->password) return "set " + ControlName(w, a.control) + " (a password)";
+            return "set " + ControlName(w, a.control) + " to \"" + a.text + "\"";
+        }
         case Kind::Press: return "press " + ControlName(w, a.control);
         case Kind::Key:
             return "key " + std::to_string(a.key) +

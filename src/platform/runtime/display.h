@@ -67,11 +67,16 @@ public:
     // none; owner->message holds the same box) and returns the button pressed.
     virtual int ShowMessage(const MessageRequest& request, const WindowState* owner) = 0;
 
-    // A document to print (a report as PDF). A display without a printer ignores it.
     // Hands a document to the printer (the browser's print); true when the display took it
     // (read it whole: the file may go as soon as this returns). A display without a printer
     // takes nothing.
     virtual bool PrintDocument(const PrintedDocument& document) { return false; }
+
+    // Blocks until a person can see `window` (an open window of the calling thread): true at
+    // once on a display that shows every window as it opens; a display that serves a person
+    // from afar returns once the window has reached them. False when the display stops first.
+    // A window shown for a time (the splash) counts its time from here.
+    virtual bool WaitUntilSeen(const WindowState& window) { return true; }
 };
 
 // The process's display. Installing one routes cb::Message and cb::StopBox to it. Without a

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/runtime/display.h"
+#include "platform/runtime/entry_check.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/thread.h"
 
@@ -60,8 +61,8 @@ std::unique_ptr<Window> Window::TryOpen(std::string_view module, std::string_vie
     s.title = d->title;
     s.icon = d->icon;
     s.font = d->font;
-    s.width = d->width;
-    s.height = d->height;
+    s.width = s.described_width = d->width;
+    s.height = s.described_height = d->height;
     s.controls = d->controls;
     w->variables_.assign(s.controls.size(), nullptr);
     w->queues_.assign(s.controls.size(), nullptr);
@@ -155,6 +156,25 @@ std::string Window::RadioValue(const ControlState& radio) const {
     return text;
 }
 
+// Typed text into the entry's variable, through the entry checks and the picture; false
+// (with the reason in the control) when it is refused and the variable is left alone.
+bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) {
+    const EntryRules rules{c.picture, v.Type() == ValueType::Text ? v.Size() : 0, c.multiline};
+    c.rejected = EntryRefusal(text, rules);
+    if (!c.rejected.empty()) return false;
+    if (c.picture.empty()) {
+        v.Set(Value(std::string(text)));
+        return true;
+    }
+    const auto read = ReadPicture(text, c.picture);
+    if (!read) {
+        c.rejected = "The text does not fit " + c.picture + ".";
+        return false;
+    }
+    v.Set(*read);
+    return true;
+}
+
 void Window::DisplayOne(ControlState& c) {
     const std::size_t i = static_cast<std::size_t>(c.number - 1);
     if (ListQueue* rows = queues_[i]) c.rows = *rows;
@@ -190,6 +210,11 @@ void Window::DisplayOne(ControlState& c) {
         case ControlKind::List:
             break;  // a list shows its rows; its variable is not shown
         default:
+            if (c.password) {
+                c.value.clear();  // never the text: only whether there is any
+                c.filled = !ToText(value).empty();
+                break;
+            }
             c.value = Shown(value, c.picture);
     }
 }
@@ -217,16 +242,11 @@ bool Window::UpdateOne(ControlState& c) {
             return true;
         case ControlKind::Entry:
         case ControlKind::Spin:
-        case ControlKind::Combo: {
-            if (c.picture.empty()) {
-                v->Set(Value(c.value));
-                return true;
-            }
-            const auto read = ReadPicture(c.value, c.picture);
-            if (!read) return false;
-            v->Set(*read);
-            return true;
-        }
+        case ControlKind::Combo:
+            // A password entry's variable took its text when it was typed; its screen value
+            // holds none to read back.
+            if (c.password) return true;
+            return TakeText(c, c.value, *v);
         default:
             return true;  // display-only controls never write their variable
     }
@@ -249,7 +269,7 @@ void Window::Change(ControlId control, const Value& value) {
     if (Variable* v = variables_[static_cast<std::size_t>(c->number - 1)]) {
         v->Set(value);
         DisplayOne(*c);
-    } else {
+    } else if (!c->password) {
         c->value = ToText(value);
     }
     Changed();
@@ -269,6 +289,7 @@ void Window::Select(ControlId control) {
 
 bool Window::IsEmpty(const ControlState& c) const {
     const Variable* v = variables_[static_cast<std::size_t>(c.number - 1)];
+    if (c.password) return !c.filled;
     if (c.kind == ControlKind::Check) return c.value != c.true_value;
     if (IsNumeric(v)) return ToReal(v->Get()) == 0.0 && ToAmount(v->Get()).IsZero();
     return Trimmed(c.value).empty();
@@ -453,6 +474,18 @@ int Window::ColumnWidth(ControlId list, int column) const {
 }
 void Window::SetColumnWidth(ControlId list, int column, int width) {
     if (ListColumn* col = Column(Mutable(list), column)) { col->width = width; Changed(); }
+}
+std::string Window::IconListEntry(ControlId list, int index) const {
+    const ControlState* c = Control(list);
+    if (c == nullptr || index < 1 || index > static_cast<int>(c->icons.size())) return {};
+    return c->icons[static_cast<std::size_t>(index - 1)];
+}
+void Window::SetIconList(ControlId list, int index, std::string icon) {
+    ControlState* c = Mutable(list);
+    if (c == nullptr || index < 1 || index > 255) return;
+    if (static_cast<int>(c->icons.size()) < index) c->icons.resize(static_cast<std::size_t>(index));
+    c->icons[static_cast<std::size_t>(index - 1)] = std::move(icon);
+    Changed();
 }
 std::string Window::ColumnPicture(ControlId list, int column) const {
     const ListColumn* col = Column(Control(list), column);

@@ -2,6 +2,7 @@
 // Variable interface, with the same conversions as record fields.
 #include "platform/runtime/window_bindings.h"
 
+#include "platform/runtime/entry_check.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/window_description.h"
 
@@ -29,7 +30,8 @@ public:
     Value Get() const override { return s_; }
     void Set(const Value& v) override {
         s_ = ToText(v);
-        if (size_ > 0 && static_cast<int>(s_.size()) > size_) s_.resize(size_);
+        // Sizes count characters, as the fields' do.
+        if (size_ > 0) s_.resize(Utf8Prefix(s_, static_cast<std::size_t>(size_)).size());
     }
 
 private:

@@ -27,6 +27,8 @@ struct WindowState {
     std::string icon;
     FontSpec font;
     int x = 0, y = 0, width = 0, height = 0;  // dialog units; 0 = from the layout
+    // The size hint of the window's description, as opened; code changes width and height.
+    int described_width = 0, described_height = 0;
     int focus = 0;          // control with the focus, 0 = none
     // Times window code gave a control the focus (Window::Select). The focus also moves to the
     // control a user action names before the action is carried out; a display follows only
@@ -73,6 +75,13 @@ struct WindowState {
         for (const ControlState* c = Find(number); c; c = Find(c->parent))
             if (c->disabled) return false;
         return Find(number) != nullptr;
+    }
+    // Not to be changed by the user: the control or a parent (a group, an option box, a panel
+    // made read-only as a whole, as the rights do to a group) is read-only.
+    bool ReadOnlyInEffect(int number) const {
+        for (const ControlState* c = Find(number); c; c = Find(c->parent))
+            if (c->read_only) return true;
+        return false;
     }
     // A tab's 1-based position among its sheet's tabs; 0 when the control is not a tab.
     int TabIndex(int tab) const {

@@ -135,6 +135,9 @@ TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
     } cases[] = {
         {"ABC", "abc  ", 0}, {"", "   ", 0},  {"a", "B", -1},
         {"ab", "a", 1},      {"a b", "a", 1}, {" a", "a", -1},
+        // The signs next to the letters fold to nothing: '@' '[' '_' '`' '{' keep their place.
+        {"Zz", "zZ", 0},     {"@", "a", -1},  {"[", "z", -1}, {"_", "A", -1}, {"`", "A", -1},
+        {"{", "Z", 1},       {"\xC3\x89", "\xC3\xA9", -1},  // other characters: their bytes
     };
     for (const auto& k : cases) {
         int r = CompareModuleText(k.a, k.b);
@@ -175,6 +178,45 @@ TEST(ConnectionTest, ARoutineInsideAStatementMayRunTheSameText) {
     ASSERT_TRUE(s.ok()) << s.message;
     ASSERT_EQ(rows.rows.size(), 3u);
     for (const auto& row : rows.rows) EXPECT_EQ(std::get<std::int64_t>(row[1]), 3);
+}
+
+// A prepared query runs again with new parameters over the caller's rows: values change
+// kind from run to run (text, number, no value), rows past the count keep their storage, a
+// refused text is error 90, and once its connection closed a run fails instead of touching it.
+TEST(ConnectionTest, APreparedQueryRunsAgainOverTheCallersRows) {
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table T (k integer, v);"
+                                  "insert into T values (1, 'a long text that needs its own room');"
+                                  "insert into T values (2, 2.5); insert into T values (3, null);")
+                         .ok());
+    Status status;
+    auto q = c->PrepareQuery("select k, v from T where k >= ?1 order by k", status);
+    ASSERT_TRUE(q && status.ok()) << status.message;
+    std::vector<std::vector<SqlValue>> out;
+    std::size_t rows = 0;
+    ASSERT_TRUE(q->Run(std::vector<SqlValue>{std::int64_t{1}}, 10, out, rows).ok());
+    ASSERT_EQ(rows, 3u);
+    EXPECT_EQ(std::get<std::string>(out[0][1]), "a long text that needs its own room");
+    EXPECT_EQ(std::get<double>(out[1][1]), 2.5);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(out[2][1]));
+    ASSERT_TRUE(q->Run(std::vector<SqlValue>{std::int64_t{2}}, 1, out, rows).ok());
+    ASSERT_EQ(rows, 1u);  // max_rows holds
+    EXPECT_EQ(std::get<std::int64_t>(out[0][0]), 2);
+    EXPECT_EQ(std::get<double>(out[0][1]), 2.5);
+    EXPECT_EQ(out.size(), 3u);  // the rows past the count are kept for the next run
+    EXPECT_EQ(q->Run({}, 10, out, rows).code, kDriverError);  // a parameter missing
+
+    auto bad = c->PrepareQuery("select k from nowhere", status);
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(status.code, kDriverError);
+    EXPECT_NE(status.message.find("nowhere"), std::string::npos) << status.message;
+    EXPECT_FALSE(c->PrepareQuery("select 1; select 2", status));
+
+    c.reset();
+    EXPECT_FALSE(q->Usable());
+    EXPECT_EQ(q->Run(std::vector<SqlValue>{std::int64_t{1}}, 10, out, rows).code, kDriverError);
+    EXPECT_EQ(rows, 0u);
 }
 
 TEST(ConnectionTest, EachThreadHasItsOwnConnection) {

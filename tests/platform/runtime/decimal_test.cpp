@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace cb {
 namespace {
@@ -189,6 +193,37 @@ TEST(DecimalTest, FromDoubleTakesTheValueAsWritten) {
     }
     EXPECT_DOUBLE_EQ(D("-12.5").ToDouble(), -12.5);
     EXPECT_EQ(Decimal::FromInt(-42), D("-42"));
+}
+
+// The conversion without text must agree with reading the value's shortest text, on values
+// at a half ten-thousandth (where only the text decides), beside one, and on many others of
+// every size an amount takes.
+TEST(DecimalTest, FromDoubleAgreesWithTheValuesShortestText) {
+    auto by_text = [](double v) {
+        char buf[512];
+        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return Decimal::TryParse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    };
+    std::vector<double> values = {0.00005,  0.00015,  -0.00005, 0.000049999, 2.00005, 1.23455, 1.23445,
+                                  1.2345499999, 0.0,    -0.0,     1e-300,      0.99995, 9999.99995,
+                                  281474976.71065,      28147497671.0655,      1e15 + 0.5, 4503599627370495.5,
+                                  -123456789012.34565};
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        const int places = static_cast<int>(rng() % 7);           // 0..6 decimals written
+        const std::int64_t units = static_cast<std::int64_t>(rng() % 100000000000000ULL) >> (rng() % 40);
+        double v = static_cast<double>(units) / std::pow(10.0, places);
+        if (rng() % 2) v = -v;
+        values.push_back(v);
+    }
+    for (double v : values) {
+        const auto fast = Decimal::TryFromDouble(v);
+        const auto slow = by_text(v);
+        ASSERT_EQ(fast.has_value(), slow.has_value()) << v;
+        if (fast) {
+            ASSERT_EQ(fast->Raw(), slow->Raw()) << std::setprecision(17) << v;
+        }
+    }
     EXPECT_FALSE(Decimal::TryFromInt(922337203685478));
     EXPECT_THROW(Decimal::FromInt(922337203685478), DecimalError);
 }

@@ -135,14 +135,17 @@ TEST(PictureTest, NumbersRoundTrip) {
 TEST(PictureTest, FormatsAndReadsText) {
     EXPECT_EQ(FormatPicture(Value(std::string("Bank Central Asia")), "@s10"), "Bank Centr");
     EXPECT_EQ(FormatPicture(Value(std::string("BCA")), "s10"), "BCA");
-    EXPECT_EQ(FormatPicture(Value(std::string("caf\xC3\xA9")), "@s4"),
-              "caf");  // never half a character
+    // Lengths count characters, as the fields do: "café" is four, never half a character.
+    EXPECT_EQ(FormatPicture(Value(std::string("caf\xC3\xA9")), "@s4"), "caf\xC3\xA9");
+    EXPECT_EQ(FormatPicture(Value(std::string("\xC3\xA9\xC3\xA9\xC3\xA9")), "@s2"), "\xC3\xA9\xC3\xA9");
     EXPECT_EQ(FormatPicture(Int(42), "@S255"), "42");
     const ReadCase cases[] = {
         {"BCA", "@s3", Value(std::string("BCA"))},
         {"BCA    ", "@s3", Value(std::string("BCA"))},
         {"BCAX", "@s3", std::nullopt},
         {"", "@s10", Value(std::string())},
+        {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s6", Value(std::string("a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"))},
+        {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s5", std::nullopt},
     };
     ExpectRead(std::begin(cases), std::end(cases));
 }
@@ -226,6 +229,31 @@ TEST(PictureTest, NoOrUnknownPictureShowsPlainText) {
     EXPECT_EQ(FormatPicture(Int(5), "@n-14z"), "5");
     EXPECT_EQ(ReadPicture("abc", ""), Value(std::string("abc")));
     EXPECT_FALSE(ReadPicture("5", "@x9"));
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// A picture parsed once shows every value as FormatPicture does, also over a buffer that
+// held a longer text before (a list's cell reused from row to row).
+TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
+    const Value values[] = {Amount("-1234.5"), Amount("0.00004"), Amount("-0.00005"), Amount("999999.99995"),
+                            Amount("-922337203685477.5808"), Int(0), Int(-9223372036854775807 - 1), Int(42),
+                            1e300, -2.675, std::string("a long text of the column"), std::string(""),
+                            Day(2017, 3, 1), Date(), Clock(17, 5, 9), Time()};
+    const char* pictures[] = {"@n-25.4", "@n-14.2", "@n14", "@n(15.2)", "@n010.1", "@n_12.3", "@n-5", "@n-20.6",
+                              "@s10", "@s3", "@d6", "@d12", "@t3", "@t4-", "", "@x9"};
+    for (const char* picture : pictures) {
+        const ParsedPicture parsed(picture);
+        std::string out = "left over from a cell shown before, longer than any value";
+        for (const Value& v : values) {
+            parsed.Format(v, out);
+            EXPECT_EQ(out, FormatPicture(v, picture)) << picture << " of " << ToText(v);
+        }
+    }
 }
 
 }  // namespace

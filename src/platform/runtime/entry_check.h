@@ -1,0 +1,32 @@
+// What typed text must be before the runtime puts it into an entry's use variable. The
+// stored text is UTF-8 and every length the module declares (a picture's "@s10", a field of
+// 10) counts characters, so lengths here count characters too, never bytes. Text the
+// runtime's strings cannot hold (a NUL ends them) or that no one types into one line (other
+// control characters) is refused as well. A refusal comes with the words the user sees.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+// Characters of UTF-8 text: every byte that does not continue a character.
+std::size_t Utf8Length(std::string_view text);
+// The first `n` characters of UTF-8 text.
+std::string_view Utf8Prefix(std::string_view text, std::size_t n);
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+bool ValidUtf8(std::string_view text);
+
+struct EntryRules {
+    std::string_view picture;  // "@s10", "@n-14.2"; "" = taken as typed
+    int size = 0;              // characters the use variable holds; 0 = any
+    bool multiline = false;    // new lines (CR, LF) are allowed
+};
+
+// Why `text` cannot go into the entry; "" when it can. The picture's own reading (a number, a
+// date) is checked here as well, so the reason names what is wrong.
+std::string EntryRefusal(std::string_view text, const EntryRules& rules);
+
+}  // namespace cb
