@@ -239,7 +239,8 @@ const std::string& KtxQuery::last_sql() const {
 
 // Runs the statement of one shape: its text is built and prepared the first time the shape
 // is used on this connection; every later run only binds the values and reads the rows over
-// `out`. The row limit is a parameter too, so one shape serves a page and a single row.
+// `out`. The row limit is written into the text (the engine plans a constant limit better
+// than a bound one), so a page and a single row are two shapes.
 template <class BuildWhere>
 db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
                          std::vector<KtxRow>& out) const {
@@ -248,17 +249,15 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     if (db == nullptr) return status;
     const bool pg = db->engine() == db::Engine::Postgres;
     const std::uint64_t key = shape << 1 | (desc ? 1u : 0u);
-    Shape& s = shapes_[key];
+    Shape& s = shapes_[ShapeKey{key, limit}];
     const bool fresh = !s.prepared || s.on != db || !s.prepared->Usable();
     std::string where;
     Builder b(*this, pg, fresh ? &where : nullptr);
     build(b);
-    b.EndText();  // the limit's placeholder follows the ORDER BY
-    b.Param(static_cast<std::int64_t>(limit));
     param_count_ = b.count();
     if (fresh) {
         s.prepared.reset();
-        s.sql = StatementText(where, desc, pg) + " LIMIT " + (pg ? "$" : "?") + std::to_string(b.count());
+        s.sql = StatementText(where, desc, pg) + " LIMIT " + std::to_string(limit);
         s.prepared = db->PrepareQuery(s.sql, status);
         s.on = db;
         if (!s.prepared) {

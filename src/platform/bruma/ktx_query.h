@@ -135,7 +135,15 @@ private:
     std::vector<int> primary_key_;
     mutable std::string select_text_;    // built once per set of columns and joins
     mutable std::string order_text_[2];  // ORDER BY upwards, downwards
-    mutable std::unordered_map<std::uint64_t, Shape> shapes_;
+    struct ShapeKey {
+        std::uint64_t shape;
+        std::size_t limit;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeHash {
+        std::size_t operator()(const ShapeKey& k) const { return std::hash<std::uint64_t>()(k.shape * 31 + k.limit); }
+    };
+    mutable std::unordered_map<ShapeKey, Shape, ShapeHash> shapes_;
     mutable const Shape* last_shape_ = nullptr;
     mutable std::vector<db::SqlValue> params_;  // the last run's, reused: values keep their room
     mutable std::size_t param_count_ = 0;

@@ -99,6 +99,12 @@ void KtxSql1::SelectBrowse(int first, int second) {
         w->SetRows(ListControl(), queue_);
     }
     BindKeys();
+    // ResetSortColumn: the list starts again ordered by that column, when it can be.
+    if (const int index = SortFieldOfColumn(reset_sort_column_); index != 0) {
+        sort_field_ = index;
+        descending_ = false;
+        dirty_ = true;
+    }
     // A list opened to select shows the caller's row first, when the filter admits it.
     if (SelectMode()) {
         if (auto key = PrimaryKeyInBuffer(); key && Prepare() && PositionOnPrimaryKey(*key, PageRows())) return;
@@ -230,16 +236,18 @@ void KtxSql1::FillQueueField(ListRow& row, int column) {
     if (column < 1 || column > static_cast<int>(row.cells.size())) return;
     const std::size_t c = static_cast<std::size_t>(column - 1);
     if (c >= column_fields_.size() || column_fields_[c] < 0) return;
-    {
-        const QueueField& q = queue_fields_[static_cast<std::size_t>(column_fields_[c])];
-        const std::string picture = c < pictures_.size() ? pictures_[c] : std::string();
-        const Value v = q.decl->get(q.table->buffer());
-        std::string text = FormatPicture(v, picture);
-        if (std::holds_alternative<std::string>(v)) {
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-        }
-        row.cells[c].text = std::move(text);
-        return;
+    const QueueField& q = queue_fields_[static_cast<std::size_t>(column_fields_[c])];
+    // The cell's text is written over the room it had: no text is built per cell.
+    cell_value_ = q.decl->get(q.table->buffer());
+    std::string& text = row.cells[c].text;
+    if (c < parsed_.size()) {
+        parsed_[c].Format(cell_value_, text);
+    } else {
+        static const ParsedPicture kPlain;
+        kPlain.Format(cell_value_, text);
+    }
+    if (std::holds_alternative<std::string>(cell_value_)) {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
     }
 }
 
@@ -249,29 +257,50 @@ void KtxSql1::UpdateQueue(ListRow& row) {
 
 int KtxSql1::FetchQueue(int row) { return row >= 1 && row <= static_cast<int>(rows_.size()) ? 1 : 0; }
 
-void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {
-    rows_ = std::move(rows);
-    filled_ = true;
-    fresh_ = true;
-    // The columns' pictures, once a fill: each cell is shown in its column's picture.
-    pictures_.clear();
-    if (const Window* w = ListWindow()) {
-        if (const ControlState* c = w->Control(ListControl())) {
-            for (const ListColumn& col : c->format.columns) pictures_.push_back(col.picture);
+// The columns' pictures, once a fill: each cell is shown in its column's picture, parsed
+// again only when the window changed one.
+void KtxSql1::TakePictures() {
+    const ControlState* control = nullptr;
+    if (const Window* w = ListWindow()) control = w->Control(ListControl());
+    const std::size_t n = control != nullptr ? control->format.columns.size() : 0;
+    bool same = n == pictures_.size();
+    for (std::size_t i = 0; same && i < n; ++i) same = control->format.columns[i].picture == pictures_[i];
+    if (!same) {
+        pictures_.clear();
+        parsed_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            pictures_.push_back(control->format.columns[i].picture);
+            parsed_.emplace_back(pictures_.back());
         }
     }
-    std::size_t cells = pictures_.size();
+    cells_ = pictures_.size();
     for (const QueueField& q : queue_fields_)
-        if (!q.hidden) cells = std::max(cells, static_cast<std::size_t>(q.column));
+        if (!q.hidden) cells_ = std::max(cells_, static_cast<std::size_t>(q.column));
+}
+
+// A queue row as a new one would be, over the storage of one shown before.
+void KtxSql1::FormatRow(const KtxRow& r, ListRow& row, std::size_t cells) {
+    LoadRow(r);
+    row.value.clear();
+    row.cells.resize(cells);
+    for (ListCell& cell : row.cells) {
+        cell.text.clear();
+        cell.icon = 0;
+        cell.style = 0;
+    }
+    UpdateQueue(row);
+}
+
+void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {
+    // The page shown before keeps its storage for the next read.
+    rows_.swap(rows);
+    spare_ = std::move(rows);
+    filled_ = true;
+    fresh_ = true;
+    TakePictures();
     if (queue_ != nullptr) {
-        queue_->clear();
-        for (const KtxRow& r : rows_) {
-            LoadRow(r);
-            ListRow row;
-            row.cells.resize(cells);
-            UpdateQueue(row);
-            queue_->push_back(std::move(row));
-        }
+        queue_->resize(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(rows_[i], (*queue_)[i], cells_);
     }
     if (rows_.empty()) {
         BrowseNoRecordsFound();
@@ -280,6 +309,38 @@ void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {
     }
     ShowQueue();
     SelectRowAt(rows_.empty() ? 0 : std::clamp(selected, 1, static_cast<int>(rows_.size())), false);
+}
+
+void KtxSql1::Shift(bool down, std::vector<KtxRow>& entering) {
+    const std::size_t page = static_cast<std::size_t>(PageRows());
+    filled_ = true;
+    fresh_ = true;
+    TakePictures();
+    const bool full = rows_.size() >= page;
+    // 1. The rows: the one leaving gives its storage to the next step's read.
+    if (!full) {
+        rows_.insert(down ? rows_.end() : rows_.begin(), KtxRow());
+        if (queue_ != nullptr) queue_->insert(down ? queue_->end() : queue_->begin(), ListRow());
+    } else if (down) {
+        std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+        if (queue_ != nullptr && !queue_->empty()) std::rotate(queue_->begin(), queue_->begin() + 1, queue_->end());
+    } else {
+        std::rotate(rows_.rbegin(), rows_.rbegin() + 1, rows_.rend());
+        if (queue_ != nullptr && !queue_->empty()) std::rotate(queue_->rbegin(), queue_->rbegin() + 1, queue_->rend());
+    }
+    const std::size_t at = down ? rows_.size() - 1 : 0;
+    rows_[at].swap(entering.front());
+    // 2. Only the entering row is formatted.
+    if (queue_ != nullptr) {
+        if (queue_->size() != rows_.size()) {
+            queue_->resize(rows_.size());
+            for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(rows_[i], (*queue_)[i], cells_);
+        } else {
+            FormatRow(rows_[at], (*queue_)[at], cells_);
+        }
+    }
+    BrowseRecordsFound();
+    ShowQueue();
 }
 
 void KtxSql1::ShowQueue() {
@@ -314,6 +375,7 @@ bool KtxSql1::FillFromTop() {
         return false;
     }
     std::vector<KtxRow> rows;
+    rows.swap(spare_);
     if (!ReportStatus(query_.Fetch(std::nullopt, false, false, static_cast<std::size_t>(PageRows()), rows))) {
         Fill({}, 0);  // a list whose query fails shows nothing rather than stale rows
         return false;
@@ -325,6 +387,7 @@ bool KtxSql1::FillFromTop() {
 bool KtxSql1::FillFromBottom() {
     if (!Prepare()) return false;
     std::vector<KtxRow> rows;
+    rows.swap(spare_);
     if (!ReportStatus(query_.Fetch(std::nullopt, false, true, static_cast<std::size_t>(PageRows()), rows))) {
         return false;
     }
@@ -456,15 +519,10 @@ bool KtxSql1::Navigate(int key) {
                 SelectRowAt(sel + 1, true);
                 return true;
             }
-            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, 1, more)) || more.empty())
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, 1, edge_)) || edge_.empty())
                 return true;
-            {
-                std::vector<KtxRow> rows(rows_.begin() + (count >= static_cast<int>(n) ? 1 : 0), rows_.end());
-                rows.push_back(std::move(more.front()));
-                const int last = static_cast<int>(rows.size());
-                Fill(std::move(rows), last);
-                SelectRowAt(last, true);
-            }
+            Shift(true, edge_);
+            SelectRowAt(static_cast<int>(rows_.size()), true);
             return true;
         case kUpKey:
             if (count == 0) return true;
@@ -472,18 +530,14 @@ bool KtxSql1::Navigate(int key) {
                 SelectRowAt(sel - 1, true);
                 return true;
             }
-            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, 1, more)) || more.empty())
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, 1, edge_)) || edge_.empty())
                 return true;
-            {
-                std::vector<KtxRow> rows;
-                rows.push_back(std::move(more.front()));
-                rows.insert(rows.end(), rows_.begin(), rows_.end() - (count >= static_cast<int>(n) ? 1 : 0));
-                Fill(std::move(rows), 1);
-                SelectRowAt(1, true);
-            }
+            Shift(false, edge_);
+            SelectRowAt(1, true);
             return true;
         case kPgDnKey:
             if (count == 0) return true;
+            more.swap(spare_);
             if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, n, more))) return true;
             if (more.empty()) {
                 SelectRowAt(count, true);
@@ -500,6 +554,7 @@ bool KtxSql1::Navigate(int key) {
             return true;
         case kPgUpKey:
             if (count == 0) return true;
+            more.swap(spare_);
             if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, n, more))) return true;
             if (more.size() < n) {
                 FillFromTop();

@@ -23,6 +23,7 @@
 #include "platform/bruma/ktx_query.h"
 #include "platform/bruma/table_decl.h"
 #include "platform/runtime/control.h"
+#include "platform/runtime/picture.h"
 
 namespace cb::bruma {
 
@@ -76,7 +77,10 @@ public:
     void SetFetchRecord(int on) { fetch_record_ = on; dirty_ = true; }  // 1: the whole primary row into its buffer
     void SetJoinType(int type) { join_type_ = type; dirty_ = true; }
     void SetOrder(int order) { order_option_ = order; }              // 7 or 8; kept
-    void ResetSortColumn(int column) { reset_sort_column_ = column; }  // kept
+    // The list column (1..) the list is ordered by, ascending, whenever SelectBrowse fills it
+    // (its first fill, a restart for another row); a column that cannot be ordered by leaves
+    // the order ApplyOrder gave.
+    void ResetSortColumn(int column) { reset_sort_column_ = column; }
 
     // The search entry: its text, entry, clear button and prompt, 6, the date picture, 0 and
     // the locator manager.
@@ -178,6 +182,11 @@ private:
     bool Prepare();
     bool ReportStatus(const db::Status& status);
     void Fill(std::vector<KtxRow> rows, int selected);
+    // A step past the page's edge: the page moves by one row, the row that came into view
+    // (the first of `entering`) is the only one formatted.
+    void Shift(bool down, std::vector<KtxRow>& entering);
+    void TakePictures();
+    void FormatRow(const KtxRow& r, ListRow& row, std::size_t cells);
     bool FetchPage(const std::optional<KtxRow>& from, bool inclusive, int selected);
     bool FillFromTop();
     bool FillFromBottom();
@@ -232,6 +241,11 @@ private:
     bool queue_reset_ = false;  // ResetQueue ran (a CallUpdate that refetched itself)
     std::vector<std::string> headers_;
     std::vector<std::string> pictures_;  // per list column, taken at each fill
+    std::vector<ParsedPicture> parsed_;  // pictures_ parsed, again only when one changed
+    std::size_t cells_ = 0;              // cells of a queue row
+    Value cell_value_;                   // the field a cell shows, reused from cell to cell
+    std::vector<KtxRow> spare_;          // the page before, whose storage the next read reuses
+    std::vector<KtxRow> edge_;           // the row read by a step past the page's edge
 };
 
 }  // namespace cb::bruma

@@ -104,7 +104,8 @@ class SqliteConnection;
 // connection closes (which finalizes it, so the file really closes).
 class SqlitePreparedQuery final : public PreparedQuery {
   public:
-    SqlitePreparedQuery(SqliteConnection& conn, sqlite3_stmt* stmt) : conn_(&conn), stmt_(stmt) {}
+    SqlitePreparedQuery(SqliteConnection& conn, sqlite3_stmt* stmt, std::string sql)
+        : conn_(&conn), stmt_(stmt), sql_(std::move(sql)) {}
     ~SqlitePreparedQuery() override;
     Status Run(std::span<const SqlValue> params, std::size_t max_rows,
                std::vector<std::vector<SqlValue>>& out, std::size_t& rows) override;
@@ -118,6 +119,7 @@ class SqlitePreparedQuery final : public PreparedQuery {
   private:
     SqliteConnection* conn_;
     sqlite3_stmt* stmt_;
+    std::string sql_;  // its text, under which the connection keeps it for the next owner
 };
 
 class SqliteConnection final : public Connection {
@@ -126,6 +128,8 @@ class SqliteConnection final : public Connection {
     ~SqliteConnection() override {
         for (SqlitePreparedQuery* p : prepared_) p->Detach();
         prepared_.clear();
+        for (auto& [text, stmt] : idle_) sqlite3_finalize(stmt);
+        idle_.clear();
         for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
         cache_.clear();
         // v2 defers the close should a statement still be alive, instead of failing.
@@ -209,6 +213,14 @@ class SqliteConnection final : public Connection {
     std::unique_ptr<PreparedQuery> PrepareQuery(std::string_view sql, Status& status) override {
         try {
             SyncRoutines();
+            // A list opened again prepares the statements its last instance left.
+            if (auto idle = idle_.find(std::string(sql)); idle != idle_.end()) {
+                auto prepared = std::make_unique<SqlitePreparedQuery>(*this, idle->second, std::move(idle->first));
+                idle_.erase(idle);
+                prepared_.insert(prepared.get());
+                status = Status::Ok();
+                return prepared;
+            }
             sqlite3_stmt* stmt = nullptr;
             const char* tail = nullptr;
             if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
@@ -225,7 +237,7 @@ class SqliteConnection final : public Connection {
                 status = Status::Error("more than one statement in the SQL text");
                 return nullptr;
             }
-            auto prepared = std::make_unique<SqlitePreparedQuery>(*this, stmt);
+            auto prepared = std::make_unique<SqlitePreparedQuery>(*this, stmt, std::string(sql));
             prepared_.insert(prepared.get());
             status = Status::Ok();
             return prepared;
@@ -415,11 +427,22 @@ class SqliteConnection final : public Connection {
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
     std::unordered_set<std::string> defined_routines_;
     std::unordered_set<SqlitePreparedQuery*> prepared_;  // finalized when the connection closes
+    // Prepared queries their owners dropped, by text, for the next owner of the same text.
+    static constexpr std::size_t kIdleLimit = 64;
+    std::unordered_map<std::string, sqlite3_stmt*> idle_;
 };
 
 SqlitePreparedQuery::~SqlitePreparedQuery() {
-    if (conn_ != nullptr) conn_->prepared_.erase(this);
-    sqlite3_finalize(stmt_);
+    if (conn_ == nullptr) {
+        sqlite3_finalize(stmt_);  // nullptr after the connection closed: nothing to do
+        return;
+    }
+    conn_->prepared_.erase(this);
+    if (conn_->idle_.size() < SqliteConnection::kIdleLimit && !conn_->idle_.contains(sql_)) {
+        conn_->idle_.emplace(std::move(sql_), stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
 }
 
 Status SqlitePreparedQuery::Run(std::span<const SqlValue> params, std::size_t max_rows,

@@ -21,31 +21,7 @@ namespace {
 
 // --- Parsing a picture ----------------------------------------------------------------------
 
-struct TextPicture {
-    int length = 0;  // characters
-};
-
-struct NumberPicture {
-    char sign = 0;   // '-' shows a leading minus, '(' shows negatives in parentheses, 0 unsigned
-    char fill = 0;   // '0' zero-fills, '_' blank-fills without grouping, 0 groups by thousands
-    int width = 0;   // whole positions of the result (sign, grouping and point included); 0 any
-    int places = 0;  // decimals shown
-};
-
-enum class DateField { Day, Month, Year2, Year4 };
-
-struct DatePicture {
-    std::vector<DateField> fields;
-    char separator = 0;  // 0 for the forms written without one
-};
-
-struct TimePicture {
-    bool seconds = false;
-    bool twelve_hour = false;  // "5:30PM"
-    char separator = 0;
-};
-
-using Picture = std::variant<std::monostate, TextPicture, NumberPicture, DatePicture, TimePicture>;
+using namespace picture_detail;
 
 // Reads a run of digits; false when there is none or it is absurdly long.
 bool ReadInt(std::string_view s, std::size_t& i, int& out) {
@@ -225,104 +201,156 @@ Picture Parse(std::string_view picture) {
 
 // --- Numbers --------------------------------------------------------------------------------
 
-// A number as digits: the sign, the whole part and exactly `places` decimals.
+// A number as digits: the sign, the whole part and exactly `places` decimals, in fixed room
+// (a double's whole part has up to 309 digits; a picture up to 18 decimals).
 struct Digits {
     bool negative = false;
-    std::string whole;
-    std::string fraction;
+    char whole[320];
+    std::size_t whole_len = 0;
+    char fraction[20];
+    std::size_t fraction_len = 0;
+    std::string_view Whole() const { return {whole, whole_len}; }
+    std::string_view Fraction() const { return {fraction, fraction_len}; }
 };
 
-Digits Split(std::string_view fixed, int places) {
-    Digits d;
+// Digits of a magnitude, into `to` (room for 40), returning the count.
+std::size_t WriteUnsigned(unsigned __int128 v, char* to) {
+    char tmp[40];
+    std::size_t n = 0;
+    do {
+        tmp[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    } while (v > 0);
+    for (std::size_t i = 0; i < n; ++i) to[i] = tmp[n - 1 - i];
+    return n;
+}
+
+// Never "-0.00": a value that shows as zero shows without its sign.
+void DropSignOfZero(Digits& d) {
+    if (d.Whole().find_first_not_of('0') == std::string_view::npos &&
+        d.Fraction().find_first_not_of('0') == std::string_view::npos) {
+        d.negative = false;
+    }
+}
+
+bool Split(std::string_view fixed, int places, Digits& d) {
+    d.negative = false;
     if (!fixed.empty() && fixed.front() == '-') {
         d.negative = true;
         fixed.remove_prefix(1);
     }
     const std::size_t point = fixed.find('.');
-    d.whole = std::string(fixed.substr(0, point));
-    if (point != std::string_view::npos) d.fraction = std::string(fixed.substr(point + 1));
-    d.fraction.resize(static_cast<std::size_t>(places), '0');
-    if (d.whole.empty()) d.whole = "0";
-    if (d.whole.find_first_not_of('0') == std::string::npos &&
-        d.fraction.find_first_not_of('0') == std::string::npos) {
-        d.negative = false;  // never "-0.00"
+    const std::string_view whole = fixed.substr(0, point);
+    if (whole.size() > sizeof d.whole) return false;
+    whole.copy(d.whole, whole.size());
+    d.whole_len = whole.size();
+    if (d.whole_len == 0) d.whole[d.whole_len++] = '0';
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : fixed.substr(point + 1);
+    d.fraction_len = static_cast<std::size_t>(places);
+    for (std::size_t i = 0; i < d.fraction_len; ++i) d.fraction[i] = i < fraction.size() ? fraction[i] : '0';
+    DropSignOfZero(d);
+    return true;
+}
+
+// An amount straight from its ten-thousandths: rounded half away from zero to the places
+// shown (at most four; more show zeros), without text in between.
+bool FromAmount(Decimal a, int places, Digits& d) {
+    const int shown = std::min(places, Decimal::kScale);
+    static constexpr std::int64_t kStep[] = {10000, 1000, 100, 10, 1};
+    const std::int64_t step = kStep[shown];
+    const __int128 raw = a.Raw();
+    __int128 q = raw / step;
+    const __int128 r = raw % step;
+    if (2 * (r < 0 ? -r : r) >= step) q += raw < 0 ? -1 : 1;
+    const bool negative = q < 0;
+    const auto mag = static_cast<unsigned __int128>(negative ? -q : q);
+    static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000};
+    const std::uint64_t unit = kUnit[shown];
+    d.negative = negative;
+    d.whole_len = WriteUnsigned(mag / unit, d.whole);
+    auto frac = static_cast<std::uint64_t>(mag % unit);
+    for (int i = shown - 1; i >= 0; --i) {
+        d.fraction[i] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
     }
-    return d;
+    d.fraction_len = static_cast<std::size_t>(places);
+    for (int i = shown; i < places; ++i) d.fraction[i] = '0';
+    if (mag == 0) d.negative = false;
+    return true;
 }
 
-std::optional<Digits> FromAmount(Decimal a, int places) {
-    return Split(a.ToFixed(std::min(places, Decimal::kScale)), places);
-}
-
-std::optional<Digits> FromReal(double r, int places) {
-    if (!std::isfinite(r)) return std::nullopt;
+bool FromReal(double r, int places, Digits& d) {
+    if (!std::isfinite(r)) return false;
     // Within an amount's range and decimals, round as amounts do (2.675 shows 2.68).
     if (places <= Decimal::kScale) {
-        if (auto a = Decimal::TryFromDouble(r)) return FromAmount(*a, places);
+        if (auto a = Decimal::TryFromDouble(r)) return FromAmount(*a, places, d);
     }
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, places);
-    if (res.ec != std::errc()) return std::nullopt;
-    return Split(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), places);
+    if (res.ec != std::errc()) return false;
+    return Split(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), places, d);
 }
 
-std::optional<Digits> FromInt(std::int64_t i, int places) {
-    return Split(std::to_string(i), places);
+bool FromInt(std::int64_t i, int places, Digits& d) {
+    d.negative = i < 0;
+    const auto mag = static_cast<unsigned __int128>(i < 0 ? -static_cast<__int128>(i) : static_cast<__int128>(i));
+    d.whole_len = WriteUnsigned(mag, d.whole);
+    d.fraction_len = static_cast<std::size_t>(places);
+    for (std::size_t k = 0; k < d.fraction_len; ++k) d.fraction[k] = '0';
+    return true;
 }
 
-std::optional<Digits> NumberDigits(const Value& v, int places) {
-    if (const auto* a = std::get_if<Decimal>(&v)) return FromAmount(*a, places);
-    if (const auto* r = std::get_if<double>(&v)) return FromReal(*r, places);
+bool NumberDigits(const Value& v, int places, Digits& d) {
+    if (const auto* a = std::get_if<Decimal>(&v)) return FromAmount(*a, places, d);
+    if (const auto* r = std::get_if<double>(&v)) return FromReal(*r, places, d);
     if (const auto* s = std::get_if<std::string>(&v)) {
         try {
-            return FromAmount(ToAmount(*s), places);
+            return FromAmount(ToAmount(*s), places, d);
         } catch (const DecimalError&) {
-            return FromReal(ToReal(*s), places);
+            return FromReal(ToReal(*s), places, d);
         }
     }
-    return FromInt(ToInt(v), places);
+    return FromInt(ToInt(v), places, d);
 }
 
-std::string Grouped(const std::string& whole) {
-    std::string out;
-    const std::size_t n = whole.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += whole[i];
+void FormatNumber(const Value& v, const NumberPicture& p, std::string& out) {
+    out.clear();
+    Digits d;
+    if (!NumberDigits(v, p.places, d)) {
+        out.assign(static_cast<std::size_t>(p.width), '#');
+        return;
     }
-    return out;
-}
-
-std::string FormatNumber(const Value& v, const NumberPicture& p) {
-    const auto too_wide = [&] { return std::string(static_cast<std::size_t>(p.width), '#'); };
-    std::optional<Digits> d = NumberDigits(v, p.places);
-    if (!d) return too_wide();
     // 1. The sign. A picture without one still shows a negative value's minus: hiding it
     //    would show a different amount.
-    std::string before, after;
-    if (d->negative) {
-        if (p.sign == '(') {
-            before = "(";
-            after = ")";
-        } else {
-            before = "-";
-        }
-    }
-    const std::string decimals = p.places > 0 ? "." + d->fraction : "";
+    const std::string_view before = !d.negative ? "" : p.sign == '(' ? "(" : "-";
+    const std::string_view after = d.negative && p.sign == '(' ? ")" : "";
+    const std::size_t decimals = p.places > 0 ? 1 + d.fraction_len : 0;
     // 2. The whole part: zero-filled to the width, plain for a blank fill, else grouped.
-    std::string whole = p.fill == 0 ? Grouped(d->whole) : d->whole;
+    const bool grouped = p.fill == 0;
+    const std::size_t whole = d.whole_len + (grouped ? (d.whole_len - 1) / 3 : 0);
+    std::size_t zeros = 0;
     if (p.fill == '0' && p.width > 0) {
-        const int room = p.width - static_cast<int>(before.size() + after.size() + decimals.size());
-        if (static_cast<int>(whole.size()) < room)
-            whole.insert(0, static_cast<std::size_t>(room) - whole.size(), '0');
+        const int room = p.width - static_cast<int>(before.size() + after.size() + decimals);
+        if (static_cast<int>(whole) < room) zeros = static_cast<std::size_t>(room) - whole;
     }
-    std::string out = before + whole + decimals + after;
+    const std::size_t length = before.size() + zeros + whole + decimals + after.size();
     // 3. Right-aligned in the width; what does not fit shows as '#'s.
-    if (p.width > 0) {
-        if (static_cast<int>(out.size()) > p.width) return too_wide();
-        out.insert(0, static_cast<std::size_t>(p.width) - out.size(), ' ');
+    if (p.width > 0 && static_cast<int>(length) > p.width) {
+        out.assign(static_cast<std::size_t>(p.width), '#');
+        return;
     }
-    return out;
+    if (p.width > 0) out.append(static_cast<std::size_t>(p.width) - length, ' ');
+    out.append(before);
+    out.append(zeros, '0');
+    for (std::size_t i = 0; i < d.whole_len; ++i) {
+        if (grouped && i > 0 && (d.whole_len - i) % 3 == 0) out += ',';
+        out += d.whole[i];
+    }
+    if (p.places > 0) {
+        out += '.';
+        out.append(d.Fraction());
+    }
+    out.append(after);
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -374,40 +402,40 @@ std::optional<Value> ReadNumber(std::string_view text, const NumberPicture& p) {
 
 // --- Dates and times --------------------------------------------------------------------------
 
-std::string Padded(int v, int digits) {
-    std::string s = std::to_string(v);
-    if (static_cast<int>(s.size()) < digits)
-        s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
-    return s;
+void AppendPadded(std::string& out, int v, int digits) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const auto n = static_cast<int>(res.ptr - buf);
+    if (n < digits) out.append(static_cast<std::size_t>(digits - n), '0');
+    out.append(buf, res.ptr);
 }
 
-std::string FormatDate(const Value& v, const DatePicture& p) {
+void FormatDate(const Value& v, const DatePicture& p, std::string& out) {
+    out.clear();
     Date d;
     try {
         d = ToDate(v);
     } catch (const std::out_of_range&) {
-        return "";
+        return;
     }
-    if (d.IsNull()) return "";
-    std::string out;
+    if (d.IsNull()) return;
     for (std::size_t i = 0; i < p.fields.size(); ++i) {
         if (i > 0 && p.separator) out += p.separator;
         switch (p.fields[i]) {
             case DateField::Day:
-                out += Padded(d.Day(), 2);
+                AppendPadded(out, d.Day(), 2);
                 break;
             case DateField::Month:
-                out += Padded(d.Month(), 2);
+                AppendPadded(out, d.Month(), 2);
                 break;
             case DateField::Year2:
-                out += Padded(d.Year() % 100, 2);
+                AppendPadded(out, d.Year() % 100, 2);
                 break;
             case DateField::Year4:
-                out += Padded(d.Year(), 4);
+                AppendPadded(out, d.Year(), 4);
                 break;
         }
     }
-    return out;
 }
 
 // A two-digit year is taken in the century window that ends 20 years after today.
@@ -477,25 +505,25 @@ std::optional<Value> ReadDate(std::string_view text, const DatePicture& p) {
     return Value(*d);
 }
 
-std::string FormatTime(const Value& v, const TimePicture& p) {
+void FormatTime(const Value& v, const TimePicture& p, std::string& out) {
+    out.clear();
     Time t;
     try {
         t = ToTime(v);
     } catch (const std::out_of_range&) {
-        return "";
+        return;
     }
-    if (t.IsNull()) return "";
+    if (t.IsNull()) return;
     int hour = t.Hour();
     if (p.twelve_hour) hour = hour % 12 == 0 ? 12 : hour % 12;
-    std::string out = p.twelve_hour ? std::to_string(hour) : Padded(hour, 2);
+    AppendPadded(out, hour, p.twelve_hour ? 1 : 2);
     if (p.separator) out += p.separator;
-    out += Padded(t.Minute(), 2);
+    AppendPadded(out, t.Minute(), 2);
     if (p.seconds) {
         if (p.separator) out += p.separator;
-        out += Padded(t.Second(), 2);
+        AppendPadded(out, t.Second(), 2);
     }
     if (p.twelve_hour) out += t.Hour() < 12 ? "AM" : "PM";
-    return out;
 }
 
 std::optional<Value> ReadTime(std::string_view text, const TimePicture& p) {
@@ -532,19 +560,45 @@ std::optional<Value> ReadTime(std::string_view text, const TimePicture& p) {
 // --- Text ---------------------------------------------------------------------------------
 
 // Cut to at most `length` characters, as the fields count them.
-std::string Cut(const std::string& s, int length) {
-    return std::string(Utf8Prefix(s, static_cast<std::size_t>(std::max(length, 0))));
+std::string_view Cut(std::string_view s, int length) {
+    return Utf8Prefix(s, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+// The value's plain text; a text is taken as it is, without a copy in between.
+void PlainText(const Value& v, std::string& out) {
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        out.assign(*s);
+    } else {
+        out = ToText(v);
+    }
+}
+
+void Format(const Value& v, const Picture& p, std::string& out) {
+    if (const auto* t = std::get_if<TextPicture>(&p)) {
+        if (const auto* s = std::get_if<std::string>(&v)) {
+            out.assign(Cut(*s, t->length));
+        } else {
+            const std::string text = ToText(v);
+            out.assign(Cut(text, t->length));
+        }
+        return;
+    }
+    if (const auto* n = std::get_if<NumberPicture>(&p)) return FormatNumber(v, *n, out);
+    if (const auto* d = std::get_if<DatePicture>(&p)) return FormatDate(v, *d, out);
+    if (const auto* t = std::get_if<TimePicture>(&p)) return FormatTime(v, *t, out);
+    PlainText(v, out);
 }
 
 }  // namespace
 
+ParsedPicture::ParsedPicture(std::string_view picture) : picture_(Parse(picture)) {}
+
+void ParsedPicture::Format(const Value& v, std::string& out) const { cb::Format(v, picture_, out); }
+
 std::string FormatPicture(const Value& v, std::string_view picture) {
-    const Picture p = Parse(picture);
-    if (const auto* t = std::get_if<TextPicture>(&p)) return Cut(ToText(v), t->length);
-    if (const auto* n = std::get_if<NumberPicture>(&p)) return FormatNumber(v, *n);
-    if (const auto* d = std::get_if<DatePicture>(&p)) return FormatDate(v, *d);
-    if (const auto* t = std::get_if<TimePicture>(&p)) return FormatTime(v, *t);
-    return ToText(v);
+    std::string out;
+    Format(v, Parse(picture), out);
+    return out;
 }
 
 std::optional<Value> ReadPicture(std::string_view text, std::string_view picture) {

@@ -7,10 +7,47 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/runtime/value.h"
 
 namespace cb {
+
+namespace picture_detail {
+struct TextPicture {
+    int length = 0;  // characters
+};
+struct NumberPicture {
+    char sign = 0;   // '-' shows a leading minus, '(' shows negatives in parentheses, 0 unsigned
+    char fill = 0;   // '0' zero-fills, '_' blank-fills without grouping, 0 groups by thousands
+    int width = 0;   // whole positions of the result (sign, grouping and point included); 0 any
+    int places = 0;  // decimals shown
+};
+enum class DateField { Day, Month, Year2, Year4 };
+struct DatePicture {
+    std::vector<DateField> fields;
+    char separator = 0;  // 0 for the forms written without one
+};
+struct TimePicture {
+    bool seconds = false;
+    bool twelve_hour = false;  // "5:30PM"
+    char separator = 0;
+};
+using Picture = std::variant<std::monostate, TextPicture, NumberPicture, DatePicture, TimePicture>;
+}  // namespace picture_detail
+
+// A picture read once, for code that shows many values in one picture (a list's column):
+// Format gives what FormatPicture gives, written over `out` so its room is reused.
+class ParsedPicture {
+public:
+    ParsedPicture() = default;
+    explicit ParsedPicture(std::string_view picture);
+    void Format(const Value& v, std::string& out) const;
+
+private:
+    picture_detail::Picture picture_;
+};
 
 // The value in the picture. Numbers are right-aligned in the picture's width (leading blanks,
 // or zeros for a zero-filled picture) and a number too wide for it shows as '#'s, as the

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/window_manager.h"
 #include "platform/db/connection.h"
+#include "platform/db/quote.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -79,6 +81,8 @@ struct ListOptions {
     int page_rows = 5;
     std::function<int(KtxSql1&, int)> call_update;  // the member's update form
     std::function<void(ListRow&)> update_queue;
+    int reset_sort_column = 0;
+    std::function<void(KtxSql1&)> refresh;  // what ?REFRESH does to the list
 };
 
 class ItemListSql : public KtxSql1 {
@@ -149,6 +153,7 @@ public:
         if (!options_.where_clause.empty()) list.SetWhereClause(options_.where_clause);
         list.SetOrder(7);
         list.SetPageRows(options_.page_rows);
+        if (options_.reset_sort_column != 0) list.ResetSortColumn(options_.reset_sort_column);
         FirstField = window()->Number("?LIST");
         list.InitUpdate("?INSERT", kInsertKey, "?CHANGE", Request == SelectRecord ? kEnterKey : kMouseLeft2,
                         "?DELETE", kDeleteKey);
@@ -191,6 +196,7 @@ public:
             if (const int rv = list.TakeAccepted(Field(), Event()); rv != 0) return rv;
         }
         const int rv = WindowManager::TakeAccepted();
+        if (Field() == window()->Number("?REFRESH") && options_.refresh) options_.refresh(list);
         if (Field() == window()->Number("?SORTBUTTON")) {
             Update();
             static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp"};
@@ -409,6 +415,69 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
         EXPECT_EQ(walk.forward, expected);
         std::vector<std::string> reverse_expected(expected.rbegin(), expected.rend());
         EXPECT_EQ(walk.backward, reverse_expected);
+    }
+}
+
+// Down past the page's last row and Up past its first move the page by one row and format
+// only the row that comes into view: at every step the page shows the rows, in the order,
+// texts and icons a fresh fill of the same rows shows (noted from whole pages read by PgDn).
+TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
+    constexpr int kRows = 13;
+    AddItems(db_.db(), kRows);
+    options_.update_queue = [](ListRow& row) { row.cells.at(0).icon = KTI.Flag == 1 ? 1 : 0; };
+    struct Case {
+        int sort_choice;  // 1 ItemID (the order it opens in), 2 Name, 3 Grp
+        int presses;      // of the sort button: a second press of the same choice reverses
+        const char* order_by;
+    } cases[] = {{1, 0, "ItemID"}, {1, 1, "ItemID DESC"}, {3, 1, "Grp, ItemID"},
+                 {3, 2, "Grp DESC, ItemID DESC"}, {2, 2, "Name DESC, ItemID DESC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order_by);
+        std::vector<std::string> order;
+        db::Rows rows;
+        ASSERT_TRUE(db_.db().Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY ") + c.order_by, {}, rows).ok());
+        for (const auto& r : rows.rows) order.push_back(std::get<std::string>(r[0]));
+
+        using Cells = std::vector<std::pair<std::string, int>>;  // text and icon of each cell
+        std::map<std::string, Cells> fresh;                       // by ItemID, from whole pages
+        auto cells_of = [](const ListRow& row) {
+            Cells out;
+            for (const ListCell& cell : row.cells) out.emplace_back(cell.text, cell.icon);
+            return out;
+        };
+        auto note = [&](const WindowView& w) {
+            for (const ListRow& row : w.Control("?LIST").rows) fresh[row.cells.at(0).text] = cells_of(row);
+        };
+        // The page expected after a step: `first` its first row in the order, `selected` the row.
+        auto expect = [&](std::size_t first, int selected) {
+            return [&, first, selected](const WindowView& w) {
+                const auto& shown = w.Control("?LIST").rows;
+                ASSERT_EQ(shown.size(), 5u);
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    EXPECT_EQ(shown[i].cells.at(0).text, order.at(first + i)) << "row " << i + 1;
+                    EXPECT_EQ(cells_of(shown[i]), fresh[order.at(first + i)]) << order.at(first + i);
+                }
+                EXPECT_EQ(w.Selected("?LIST"), selected);
+                EXPECT_EQ(KTI.ItemID, order.at(first + static_cast<std::size_t>(selected) - 1));  // in the buffer
+            };
+        };
+        auto script = h_.On("KTX_ItemList");
+        script.ChooseRow("?SORTLIST", c.sort_choice);
+        for (int i = 0; i < c.presses; ++i) script.Press("?SORTBUTTON");
+        script.Check(note);
+        for (int i = 0; i < 3; ++i) script.Key("?LIST", kPgDnKey).Check(note);
+        script.Key("?LIST", kHomeKey);
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            script.Key("?LIST", kDownKey).Check(expect(k < 5 ? 0 : k - 4, k < 5 ? static_cast<int>(k) + 1 : 5));
+        }
+        script.Key("?LIST", kDownKey).Check(expect(order.size() - 5, 5));  // the last row: nothing moves
+        for (std::size_t k = order.size() - 1; k-- > 0;) {
+            const std::size_t first = std::min(k, order.size() - 5);
+            script.Key("?LIST", kUpKey).Check(expect(first, static_cast<int>(k - first) + 1));
+        }
+        script.Key("?LIST", kUpKey).Check(expect(0, 1)).Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+        EXPECT_EQ(fresh.size(), order.size());
     }
 }
 
@@ -669,6 +738,70 @@ TEST_F(KtxSql1Test, AFailingFilterIsReportedAndShowsNoRows) {
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
     ASSERT_FALSE(h_.MessageTexts().empty());
     EXPECT_NE(h_.MessageTexts().front().find("NoSuchColumn"), std::string::npos);
+}
+
+TEST_F(KtxSql1Test, ResetSortColumnOrdersEachFillByThatColumnWhenItCanBeOrderedBy) {
+    AddItems(db_.db(), 6);
+    struct Case {
+        int column;
+        const char* first;  // the first row's ID
+    } cases[] = {
+        {2, "I0006"},  // by name: the names run against the IDs
+        {4, "I0001"},  // the joined description has no key: ApplyOrder's order stays
+        {0, "I0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        options_.reset_sort_column = c.column;
+        h_.On("KTX_ItemList")
+            .Check([&](const WindowView& w) { EXPECT_EQ(Column(w, 0).at(0), c.first); })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    }
+}
+
+TEST_F(KtxSql1Test, RefreshRowFromTableShowsTheStoredRowAndDropsOneTheFilterNoLongerAdmits) {
+    AddItems(db_.db(), 6);
+    options_.global_filter = "KTI.\"Note\" <> 'OUT'";
+    options_.refresh = [](KtxSql1& list) { list.RefreshRowFromTable(); };
+    h_.On("KTX_ItemList")
+        .ChooseRow("?LIST", 2)
+        .Check([&](const WindowView&) {
+            ASSERT_TRUE(db_.db().ExecBatch("UPDATE KTXITEM SET Name = 'Renamed' WHERE ItemID = 'I0002'").ok());
+        })
+        .Press("?REFRESH")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 1).at(1), "Renamed");
+            EXPECT_EQ(HighlightedId(w), "I0002");
+        })
+        .Check([&](const WindowView&) {
+            ASSERT_TRUE(db_.db().ExecBatch("UPDATE KTXITEM SET Note = 'OUT' WHERE ItemID = 'I0002'").ok());
+        })
+        .Press("?REFRESH")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0003", "I0004", "I0005", "I0006"}));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, GetFieldSqlNameGivesTheNameAFilterWrites) {
+    AddItems(db_.db(), 6);
+    std::vector<std::string> names;
+    options_.refresh = [&](KtxSql1& list) {
+        for (const char* field : {"KTI:Grp", "KTG:Description", "XYZ:Other"}) names.push_back(list.GetFieldSqlName(field));
+        // The way a dependent list filters on another list's row.
+        list.ForceGlobalFilter(list.GetFieldSqlName("KTI:Grp") + " = " + db::SqlInt(2));
+    };
+    h_.On("KTX_ItemList")
+        .Press("?REFRESH")
+        .Check([](const WindowView& w) {
+            // Group i % 3 + 1 = 2: the IDs 1 and 4.
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0004"}));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    EXPECT_EQ(names, (std::vector<std::string>{"KTI.\"Grp\"", "KTG.\"Description\"", "XYZ.\"Other\""}));
 }
 
 }  // namespace

@@ -233,3 +233,28 @@ TEST(PictureTest, NoOrUnknownPictureShowsPlainText) {
 
 }  // namespace
 }  // namespace cb
+
+namespace cb {
+namespace {
+
+// A picture parsed once shows every value as FormatPicture does, also over a buffer that
+// held a longer text before (a list's cell reused from row to row).
+TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
+    const Value values[] = {Amount("-1234.5"), Amount("0.00004"), Amount("-0.00005"), Amount("999999.99995"),
+                            Amount("-922337203685477.5808"), Int(0), Int(-9223372036854775807 - 1), Int(42),
+                            1e300, -2.675, std::string("a long text of the column"), std::string(""),
+                            Day(2017, 3, 1), Date(), Clock(17, 5, 9), Time()};
+    const char* pictures[] = {"@n-25.4", "@n-14.2", "@n14", "@n(15.2)", "@n010.1", "@n_12.3", "@n-5", "@n-20.6",
+                              "@s10", "@s3", "@d6", "@d12", "@t3", "@t4-", "", "@x9"};
+    for (const char* picture : pictures) {
+        const ParsedPicture parsed(picture);
+        std::string out = "left over from a cell shown before, longer than any value";
+        for (const Value& v : values) {
+            parsed.Format(v, out);
+            EXPECT_EQ(out, FormatPicture(v, picture)) << picture << " of " << ToText(v);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cb
