@@ -291,7 +291,7 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
     const bool desc = descending_ != backwards;  // the direction the engine reads in
     // The shape: which statement, whether rows equal to `from` count, how many of its values
     // are given and which of them are missing.
-    enum : std::uint64_t { kAll = 0, kRowValue = 1, kBounded = 2, kExact = 3, kMissingFirst = 4 };
+    enum : std::uint64_t { kAll = 0, kRowValue = 1, kBounded = 2, kExact = 3, kMissingFirst = 4, kSingle = 6 };
     if (!from || from->empty()) return Run(kAll, [](Builder&) {}, desc, limit, out);
 
     const KtxRow& v = *from;
@@ -322,6 +322,23 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
             }
             b.Sql(")");
         }, desc, limit, out);
+    }
+    // One known value (the search entry's): one comparison is exactly "after v" upwards,
+    // where no value sorts first; downwards the rows without a value follow on their own.
+    if (p == 1 && nulls == 0) {
+        db::Status status = Run(shape(kSingle), [&](Builder& b) {
+            b.Col(0);
+            b.Sql(desc ? (inclusive ? " <= " : " < ") : (inclusive ? " >= " : " > "));
+            b.Param(v[0]);
+        }, desc, limit, out);
+        if (!status.ok() || !desc || out.size() >= limit) return status;
+        std::vector<KtxRow> rest;
+        status = Run(kMissingFirst, [](Builder& b) {
+            b.Col(0);
+            b.Sql(" IS NULL");
+        }, desc, limit - out.size(), rest);
+        for (auto& r : rest) out.push_back(std::move(r));
+        return status;
     }
     // Rows after v in the reading direction, no value counting as the lowest:
     // (c1 > v1) OR (c1 = v1 AND c2 > v2) OR ... [OR (c1 = v1 AND ... cp = vp)].
