@@ -407,6 +407,7 @@ bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int s
     if (!Prepare()) return false;
     const std::size_t n = static_cast<std::size_t>(TakePendingRows());
     std::vector<KtxRow> rows;
+    rows.swap(spare_);
     if (!ReportStatus(query_.Fetch(from, inclusive, false, n, rows))) return false;
     if (rows.empty()) return FillFromBottom();
     if (rows.size() < n) {
