@@ -1,20 +1,40 @@
 // The session: long-polls the program's state, keeps one view per open window, stacks them
 // (a window under another of its thread stays visible but inert), shows message boxes over
 // their window and sends what the user does, one request after another so the program gets
-// actions in the order they happened.
+// actions in the order they happened. The page's key (given in the page the printed address
+// opened) stays in this tab only and goes with every request in a header; the session admits
+// one page at a time, so a page another opening took over from, or a program that has
+// ended, says so and stops.
 import { WindowView } from './window_view.js';
 import { setCaption } from './keys.js';
+import { MOUSE_RIGHT, renderPopup, rightClickTarget } from './popup_menu.js';
 
 const desk = document.getElementById('desk');
 const banner = document.getElementById('banner');
 const notices = document.getElementById('notices');
 const dismissed = new Set();  // printed documents the user put away
 const views = new Map();  // window id -> WindowView
+let lastRightClick = { x: 0, y: 0 };  // where a popup menu opens
 let texts = {};
 let version = 0;
 let boxShown = null;      // {id, el}
 let sending = Promise.resolve();
 let lastActive = null;    // the view that took the keyboard last
+let over = false;         // the session moved elsewhere or the program ended: nothing to do
+
+// The key of this page: from the page the printed address opened, kept across reloads in
+// this tab's own storage; the address bar loses the printed secret.
+const key = (() => {
+  const meta = document.querySelector('meta[name="cb-key"]');
+  let k = meta ? meta.content : '';
+  try {
+    if (k) sessionStorage.setItem('cb-key', k);
+    else k = sessionStorage.getItem('cb-key') || '';
+  } catch { /* storage off: the key lives as long as the page */ }
+  if (location.search) history.replaceState(null, '', '/');
+  return k;
+})();
+const keyed = { 'X-CB-Key': key };
 
 const BUTTONS = [
   [1, 'ok'], [2, 'yes'], [4, 'no'], [8, 'cancel'], [16, 'abort'], [32, 'retry'], [64, 'ignore'],
@@ -22,19 +42,44 @@ const BUTTONS = [
 
 function post(path, body) {
   sending = sending.then(async () => {
+    if (over) return;
     try {
       const res = await fetch(path, {
         method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
+        headers: { 'Content-Type': 'application/json', ...keyed },
         body: JSON.stringify(body),
-        credentials: 'same-origin',
+        credentials: 'omit',
       });
+      if (res.status === 409 && (await movedAway(res))) return;
       if (res.status === 403) showBanner(texts.lost);
     } catch {
       showBanner(texts.lost);
     }
   });
   return sending;
+}
+
+// A 409 that says the session moved to another page ends this one; other 409s are a window's.
+async function movedAway(res) {
+  let body = {};
+  try { body = await res.clone().json(); } catch { /* not the session's */ }
+  if (!body.moved) return false;
+  finish(texts.moved || body.error);
+  return true;
+}
+
+// The end of this page's part: no windows, no notices, one plain sentence, no more requests.
+function finish(text) {
+  over = true;
+  for (const view of views.values()) view.root.remove();
+  views.clear();
+  if (boxShown) { boxShown.el.remove(); boxShown = null; }
+  lastActive = null;
+  notices.textContent = '';
+  desk.classList.remove('empty');
+  banner.textContent = text;
+  banner.hidden = false;
+  banner.classList.add('final');
 }
 
 function sendAction(action) { return post('/api/action', action); }
@@ -129,6 +174,10 @@ function renderBox(box) {
     boxShown = null;
   }
   if (!box || boxShown) return;
+  if (box.menu) {
+    boxShown = renderPopup(box, (button) => post('/api/answer', { box: box.id, button }), lastRightClick);
+    return;
+  }
   const overlay = document.createElement('div');
   overlay.className = 'overlay';
   const dlg = document.createElement('div');
@@ -185,19 +234,30 @@ function renderBox(box) {
 }
 
 async function poll() {
-  for (;;) {
+  if (!key) {
+    finish('This page has no session: open the address the program printed.');
+    return;
+  }
+  while (!over) {
     try {
-      const res = await fetch(`/api/state?since=${version}`, { credentials: 'same-origin' });
+      const res = await fetch(`/api/state?since=${version}`, { headers: keyed, credentials: 'omit' });
+      if (res.status === 409 && (await movedAway(res))) return;
       if (!res.ok) {
         showBanner(texts.lost);
         await new Promise((r) => setTimeout(r, 3000));
         continue;
       }
       const state = await res.json();
+      if (state.ended) {
+        texts = state.texts || texts;
+        finish(texts.ended);
+        return;
+      }
       banner.hidden = true;
       if (state.version !== version) {
         version = state.version;
         render(state);
+        document.body.dataset.version = String(version);  // the state the page shows
       }
     } catch {
       showBanner(texts.lost);
@@ -213,3 +273,13 @@ document.addEventListener('keydown', (e) => {
 });
 
 poll();
+
+// A right-click on a control that alerted the right mouse button is that key (a popup menu).
+document.addEventListener('contextmenu', (e) => {
+  const target = rightClickTarget(e);
+  const view = target && views.get(target.window);
+  if (!view || view.root.inert || !view.alerted(target.control, MOUSE_RIGHT)) return;
+  e.preventDefault();
+  lastRightClick = { x: e.clientX, y: e.clientY };
+  view.act({ kind: 'key', control: target.control, key: MOUSE_RIGHT });
+});

@@ -45,10 +45,11 @@ export class ListView {
       this.buildHeader();
       this.rowsKey = '';
     }
-    const rowsKey = JSON.stringify(control.rows);
+    const rowsKey = JSON.stringify([control.rows, control.icons]);
     if (rowsKey !== this.rowsKey) {
       this.rowsKey = rowsKey;
       this.rows = control.rows;
+      this.icons = control.icons || [];
       this.buildRows();
     }
     this.setSelected(control.selected);
@@ -61,9 +62,10 @@ export class ListView {
     let total = 0;
     for (const c of cols) {
       const col = document.createElement('col');
-      const px = Math.max(24, Math.round(c.width * DLU));
+      const px = c.width === 0 ? 0 : Math.max(24, Math.round(c.width * DLU));
       total += px;
       col.style.width = px + 'px';
+      if (c.width === 0) col.className = 'zero-width';
       this.colgroup.append(col);
     }
     this.table.style.minWidth = total + 'px';
@@ -94,6 +96,7 @@ export class ListView {
       th.textContent = c.header;
       if (c.tip) th.title = c.tip;
       if (c.rightBorder) th.classList.add('border');
+      markZeroWidth(th, c);
       th.setAttribute('role', 'columnheader');
       tr.append(th);
     });
@@ -117,10 +120,14 @@ export class ListView {
         if (c.rightBorder) td.classList.add('border');
         if (cell.style) td.classList.add('style-' + cell.style);
         if (cell.icon) td.dataset.icon = cell.icon;
+        if (c.tip) td.title = c.tip;
+        markZeroWidth(td, c);
+        drawCellIcon(td, c, cell, this.icons);
         tr.append(td);
       });
       this.tbody.append(tr);
     });
+    cols.forEach((c, i) => { if (c.align === 'D') alignDecimals(this.tbody, i); });
     this.selected = -1;
   }
 
@@ -189,4 +196,56 @@ export class ListView {
     if (e.altKey || e.ctrlKey) return;
     if (this.move(e)) e.preventDefault();
   }
+}
+
+// --- List-format details drawn here: icon columns, decimal alignment, zero-width columns ---
+
+// An icon column ("I"): the cell shows the icon its row names by number from the list's icon
+// list, before its text (a row without one keeps the room). The module's own icons ("~yes3.ico") are drawn by the style sheet
+// from their name, which counts without case ("~Wizcncl.ico" is "~wizcncl.ico").
+function drawCellIcon(td, column, cell, icons) {
+  if (!column.icon) return;
+  const span = document.createElement('span');
+  span.className = 'cell-icon';
+  if (cell.icon) {
+    const name = icons[cell.icon - 1] || '';
+    span.dataset.iconName = name.toLowerCase();
+    span.setAttribute('role', 'img');
+    span.setAttribute('aria-label', name);
+  } else {
+    span.classList.add('no-icon');  // keeps the texts of the column in line
+  }
+  td.prepend(span);
+}
+
+// A decimal-aligned column ("D(12)"): the decimal points of its cells line up whatever
+// number of decimals each shows. Each cell becomes its whole part and its point with the
+// decimals, the latter as wide as the widest of the column; the text stays the cell's.
+function alignDecimals(tbody, index) {
+  const cells = [...tbody.querySelectorAll(`tr > td:nth-child(${index + 1})`)];
+  const split = cells.map((td) => {
+    const text = td.textContent.trim();
+    const point = text.lastIndexOf('.');
+    return point < 0 ? [text, ''] : [text.slice(0, point), text.slice(point)];
+  });
+  const widest = Math.max(0, ...split.map(([, fraction]) => fraction.length));
+  cells.forEach((td, i) => {
+    const icon = td.querySelector('.cell-icon');
+    const whole = document.createElement('span');
+    whole.className = 'whole';
+    whole.textContent = split[i][0];
+    const fraction = document.createElement('span');
+    fraction.className = 'fraction';
+    fraction.textContent = split[i][1];
+    fraction.style.minWidth = widest + 'ch';
+    td.textContent = '';
+    if (icon) td.append(icon);
+    td.append(whole, fraction);
+    td.classList.add('decimal');
+  });
+}
+
+// A column the window set to width 0 is not shown (its cells stay in the row).
+function markZeroWidth(cell, column) {
+  if (column.width === 0) cell.classList.add('zero-width');
 }

@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
     }
 
     // 2. The browser display; only the splash and the login are shown before a login.
-    auto browser = std::make_shared<cb::BrowserDisplay>(cb::BrowserOptions{settings->port, ""});
+    cb::BrowserOptions browser_options;
+    browser_options.port = settings->port;
+    auto browser = std::make_shared<cb::BrowserDisplay>(browser_options);
     browser->AllowBeforeLogin(kSplashProcedure);
     browser->AllowBeforeLogin("ds_Login");
     if (!browser->Start(&error)) {
@@ -134,7 +136,9 @@ int main(int argc, char** argv) {
     try {
         SessionOptions options;
         options.on_logged_in = [browser] { browser->SetLoggedIn(true); };
-        RunSession(options);
+        // Stopping the display below tells the page that the program has ended.
+        if (RunSession(options) == SessionEnd::MenuExited)
+            std::cout << "The program has ended: the user chose Exit.\n" << std::flush;
     } catch (const cb::DisplayStopped&) {
         // Asked to stop: the windows have closed as the display unwound them.
     } catch (const std::exception& e) {

@@ -9,6 +9,8 @@
 #include "frame/ms_set_default.h"
 #include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
+#include "master/mm_numbering.h"
+#include "master/mm_transaction_type.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/window.h"
@@ -26,7 +28,8 @@ using G = MenuGroup;
 // whole book for any number when not picking: the menu will pass "0".
 const MenuEntry kEntries[] = {
     {G::Master, "Banks", "MM_Bank", &MM_Bank},
-    {G::Master, "Transaction Types", "MM_TransactionType", nullptr},
+    {G::Master, "Transaction Types", "MM_TransactionType", &MM_TransactionType},
+    {G::Master, "Voucher Numbering", "MM_Numbering", &MM_Numbering},
     {G::Master, "Contra-Account Lists", "MM_ContraAccount", nullptr},
     {G::Master, "Employees", "MM_Employee", nullptr},
     {G::Master, "Check Book", "MM_CheckBook", nullptr},

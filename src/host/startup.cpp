@@ -21,6 +21,7 @@
 #include "platform/db/demo.h"
 #include "platform/db/schema.h"
 #include "platform/db/suite_routines.h"
+#include "platform/db/type_routines.h"
 
 namespace cb::host {
 
@@ -164,6 +165,7 @@ StartResult StartHost(const HostSettings& settings) {
     if (settings.language == Language::Indonesian) frame::TelbuTranslator();
     // 3. The suite's routines; the exception log names the session's login.
     db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
+    db::RegisterTypeRoutines();
 
     // 4. The database: its tables on every start, the demo company in a new one.
     // A new one is made private to the user; an existing one is checked before it is opened.

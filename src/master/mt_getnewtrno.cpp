@@ -46,6 +46,7 @@ std::string CounterText(std::int64_t counter, int length) {
 namespace {
 
 constexpr const char* kUpdateFailure = "Sequence update failure";
+constexpr int kBeginAttempts = 10;
 
 // Takes the counter of (CAN.TrType, CAN.SeqSet) inside the caller's transaction; nullopt when
 // none could be taken (the reason was shown).
@@ -95,8 +96,16 @@ std::string MT_GETNEWTRNO(std::string_view transaction_type, std::int32_t period
         cb::Message(kUpdateFailure);
         return {};
     }
-    cb::db::TransactionGuard transaction(*db);
-    if (!transaction.begin_status().ok()) {
+    // The transaction takes the counter for itself while it runs. Many takers at once may
+    // keep one waiting longer than the database waits by itself, so it asks again a few
+    // times before giving up.
+    std::optional<cb::db::TransactionGuard> transaction;
+    for (int attempt = 0; attempt < kBeginAttempts; ++attempt) {
+        transaction.emplace(*db);
+        if (transaction->begin_status().ok()) break;
+        transaction.reset();
+    }
+    if (!transaction) {
         cb::Message(kUpdateFailure);
         return {};
     }
@@ -111,7 +120,7 @@ std::string MT_GETNEWTRNO(std::string_view transaction_type, std::int32_t period
         cb::Message(kUpdateFailure);
         return {};
     }
-    if (!transaction.Commit().ok()) {
+    if (!transaction->Commit().ok()) {
         cb::Message(kUpdateFailure);
         return {};
     }

@@ -97,9 +97,14 @@ void Preview(BrowserFormLocals& l, const std::string& pdf) {
 
 void Form(BrowserFormLocals& l, const std::string& pdf) {
     l.rows = {BankRow("BCA", "Bank Central Asia", "1,250.00", "0.00"),
-              BankRow("BNI", "Bank Negara Indonesia", "0.00", "310.50"),
+              BankRow("BNI", "Bank Negara Indonesia", "0.5", "310.50"),
               BankRow("MDR", "Bank Mandiri", "75.25", "0.00")};
+    // The bank ID column is an icon column: two rows name icons of the list's icon list.
+    l.rows[0].cells[0].icon = 1;
+    l.rows[2].cells[0].icon = 2;
     auto w = cb::Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", l.Bindings());
+    w->SetIconList("?LIST", 1, "~yes3.ico");
+    w->SetIconList("?LIST", 2, "~Wizcncl.ico");
     w->Alert("?LIST", cb::kInsertKey);
     w->Alert("?LIST", cb::kDeleteKey);
     const int list = w->Number("?LIST");

@@ -1,11 +1,14 @@
 // The browser display in a real browser: Debian's chromium driven by Playwright through the
 // demo program (browser_demo). Signs in, works the form with mouse and keyboard, opens the
 // nested dialog, answers boxes, sees the report preview, and checks that requests without
-// the session's secret or from another origin get nothing. Screenshots go under the build
+// the page's key or from another origin get nothing, that no other local server receives the
+// session's secret, that a second browser takes the session over and the first is told, and
+// that the end of the program is said plainly. Screenshots go under the build
 // folder (CB_BUILD_DIR, default ../../build) in browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { build, artifacts, launchChromium, startProgram } from './helpers.js';
 
@@ -37,29 +40,58 @@ const rowTexts = async () =>
   page.locator('[data-name="?LIST"] tbody tr').evaluateAll((trs) =>
     trs.map((tr) => tr.querySelector('td').textContent));
 
-test('requests without the session secret get nothing', async () => {
-  for (const p of ['/', '/app.js', '/api/state']) {
+test('requests without the page key get nothing', async () => {
+  for (const p of ['/api/state', '/api/pdf/1/1']) {
     const res = await fetch(origin + p);
     assert.equal(res.status, 403, p);
+    assert.ok(!(await res.text()).includes('Sign In'));
+  }
+  // The client's files hold nothing of the session.
+  for (const p of ['/', '/app.js']) {
+    const res = await fetch(origin + p);
+    assert.equal(res.status, 200, p);
     assert.ok(!(await res.text()).includes('Sign In'));
   }
   const wrong = await fetch(`${origin}/?token=${'0'.repeat(64)}`, { redirect: 'manual' });
   assert.equal(wrong.status, 403);
 });
 
-test('the printed address signs the browser in with an HttpOnly cookie', async () => {
+// A server of someone else on another loopback port, noting what browsers send it.
+function otherServer() {
+  const seen = [];
+  const server = http.createServer((req, res) => {
+    seen.push({ url: req.url, headers: req.headers });
+    res.setHeader('Content-Type', 'text/html');
+    res.end('<!doctype html><title>other</title>');
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, seen })));
+}
+
+test('the printed address opens a page whose key no other local server receives', async () => {
+  const token = new URL(address).searchParams.get('token');
   await page.goto(address);
   assert.equal(page.url(), origin + '/');  // the secret left the address bar
-  const [cookie] = await context.cookies();
-  assert.equal(cookie.value, new URL(address).searchParams.get('token'));
-  assert.equal(cookie.httpOnly, true);
-  assert.equal(cookie.sameSite, 'Strict');
-  assert.equal(await page.evaluate(() => document.cookie), '');
-  // A foreign origin is refused even with the cookie.
+  assert.deepEqual(await context.cookies(), []);  // nothing a browser hands to other ports
+  const key = await page.evaluate(() => sessionStorage.getItem('cb-key'));
+  assert.match(key, /^[0-9a-f]{64}$/);
+  assert.notEqual(key, token);
+  // The same browser visits another local server: neither secret goes with it.
+  const { server, seen } = await otherServer();
+  const other = await context.newPage();
+  await other.goto(`http://127.0.0.1:${server.address().port}/`);
+  await other.evaluate((url) => fetch(url, { credentials: 'include' }), `${origin}/api/state`)
+    .catch(() => {});
+  await other.close();
+  server.close();
+  assert.ok(seen.length > 0);
+  for (const request of seen) {
+    const sent = JSON.stringify(request);
+    assert.ok(!sent.includes(token) && !sent.includes(key), sent);
+  }
+  // A foreign origin is refused even with the key.
   const res = await fetch(origin + '/api/action', {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', Origin: 'http://evil.example',
-               Cookie: `${cookie.name}=${cookie.value}` },
+    headers: { 'Content-Type': 'application/json', Origin: 'http://evil.example', 'X-CB-Key': key },
     body: JSON.stringify({ window: 1, kind: 'close' }),
   });
   assert.equal(res.status, 403);
@@ -146,6 +178,28 @@ test('the list: arrows choose rows, a header click goes to the program, which or
   await page.screenshot({ path: path.join(artifacts, 'browser-form.png') });
 });
 
+test('the list format: icons of an icon column, column tips, decimal points in line', async () => {
+  const list = control('?LIST');
+  await waitForRows(['BCA', 'BNI', 'MDR']);
+  // BCA and MDR name icons of the list's icon list (the name counts without its case); the
+  // icon adds no text to the cell.
+  const icons = await list.locator('tbody tr td:first-child').evaluateAll((tds) =>
+    tds.map((td) => td.querySelector('.cell-icon')?.dataset.iconName ?? ''));
+  assert.deepEqual(icons, ['~yes3.ico', '', '~wizcncl.ico']);
+  assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR']);
+  // The description column's tip is on its header and on every cell of it.
+  assert.equal(await list.locator('th', { hasText: 'Description' }).getAttribute('title'), 'Name of the bank');
+  const tips = await list.locator('tbody tr td:nth-child(2)').evaluateAll((tds) => tds.map((td) => td.title));
+  assert.deepEqual(tips, ['Name of the bank', 'Name of the bank', 'Name of the bank']);
+  // The debit column is decimal-aligned: its points line up although the decimals differ.
+  const debit = list.locator('tbody tr td:nth-child(3)');
+  assert.deepEqual(await debit.evaluateAll((tds) => tds.map((td) => td.textContent)), ['1,250.00', '0.5', '75.25']);
+  const points = await debit.locator('.fraction').evaluateAll((spans) =>
+    spans.map((s) => Math.round(s.getBoundingClientRect().left)));
+  assert.equal(points.length, 3);
+  assert.equal(new Set(points).size, 1, `decimal points at ${points}`);
+});
+
 test('Insert opens the nested dialog over an inert form; double-click changes a row', async () => {
   const form = windowTitled('Browser Form');
   await control('?LIST').focus();
@@ -204,7 +258,7 @@ test('the report preview shows the PDF the program made', async () => {
   const preview = windowTitled('Report Preview');
   await preview.waitFor();
   const src = await preview.locator('iframe.pdf').getAttribute('src');
-  assert.match(src, /^\/api\/pdf\/\d+\/\d+\?r=\d+$/);
+  assert.match(src, /^\/api\/pdf\/\d+\/\d+\?r=\d+&k=[0-9a-f]{64}$/);
   const pdf = await page.evaluate(async (url) => {
     const res = await fetch(url);
     const bytes = new Uint8Array(await res.arrayBuffer());
@@ -214,6 +268,27 @@ test('the report preview shows the PDF the program made', async () => {
   await page.screenshot({ path: path.join(artifacts, 'browser-preview.png') });
   await preview.locator('[data-name="?CLOSE"]').click();
   await preview.waitFor({ state: 'detached' });
+});
+
+test('a second browser opening the address takes the session over; the first is told', async () => {
+  const first = page;
+  const firstKey = await first.evaluate(() => sessionStorage.getItem('cb-key'));
+  const second = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const taker = await second.newPage();
+  taker.on('pageerror', (e) => { throw e; });
+  await taker.goto(address);
+  await taker.locator('section.window', { has: taker.locator('h2.title', { hasText: 'Browser Form' }) })
+    .waitFor();
+  await first.locator('#banner', { hasText: 'This session moved to another browser.' }).waitFor();
+  assert.equal(await first.locator('section.window').count(), 0);
+  await first.screenshot({ path: path.join(artifacts, 'browser-moved.png') });
+  // The first page's key acts no more.
+  const res = await fetch(`${origin}/api/state?since=0`, { headers: { 'X-CB-Key': firstKey } });
+  assert.equal(res.status, 409);
+  assert.equal((await res.json()).moved, true);
+  await context.close();
+  context = second;
+  page = taker;
 });
 
 test('OK runs the accept-all pass; leaving asks and the program ends', async () => {
@@ -227,6 +302,11 @@ test('OK runs the accept-all pass; leaving asks and the program ends', async () 
   await control('?CANCEL').click();
   await box().locator('button', { hasText: 'Yes' }).click();
   assert.equal(await demoExit, 0);
+  // The page says so plainly, and shows nothing that could no longer work.
+  await page.locator('#banner', { hasText: 'The program has ended.' }).waitFor();
+  assert.equal(await page.locator('section.window').count(), 0);
+  assert.equal(await page.locator('#notices > *').count(), 0);
+  await page.screenshot({ path: path.join(artifacts, 'browser-ended.png') });
 });
 
 // States of the program held back, so they arrive after what the user does next.
@@ -238,9 +318,8 @@ async function lateState(route) {
 }
 
 async function programState() {
-  const [cookie] = await context.cookies();
-  const res = await fetch(`${origin}/api/state?since=0`,
-                          { headers: { Cookie: `${cookie.name}=${cookie.value}` } });
+  const key = await page.evaluate(() => sessionStorage.getItem('cb-key'));
+  const res = await fetch(`${origin}/api/state?since=0`, { headers: { 'X-CB-Key': key } });
   return res.json();
 }
 const value = (win, name) => win.controls.find((c) => c.name === name).value;

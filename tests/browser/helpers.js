@@ -26,8 +26,9 @@ export function launchChromium() {
 }
 
 // Starts `program` with `args` and waits until it prints its address. Gives the child, the
-// address, everything it printed up to then, and a promise of its exit code (or the signal
-// that ended it). A program that prints no address in time is stopped.
+// address, everything it printed up to then, `printed()` for all it has printed so far, and a
+// promise of its exit code (or the signal that ended it). A program that prints no address in
+// time is stopped.
 export async function startProgram(program, args = [], timeout = 15000) {
   const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(signal || code)));
@@ -45,5 +46,27 @@ export async function startProgram(program, args = [], timeout = 15000) {
       if (m) { clearTimeout(timer); resolve(m[0]); }
     });
   });
-  return { child, address, output, exited };
+  return { child, address, output, exited, printed: () => output };
+}
+
+// Times key presses in `page`: from each keydown to the frame after the page drew the state
+// the press led to (the page marks the state it shows in body[data-version]). Presses are
+// made one after another, as a person holding a key would not outrun the screen. Gives the
+// times in ms, sorted; a press that led to no state within a second is left out.
+export async function timeKeyPresses(page, keys) {
+  await page.evaluate(() => {
+    window.presses = [];
+    document.addEventListener('keydown', () => window.presses.push({ down: performance.now() }), true);
+    new MutationObserver(() => {
+      const last = window.presses[window.presses.length - 1];
+      if (last && !last.painted) requestAnimationFrame(() => { last.painted ||= performance.now(); });
+    }).observe(document.body, { attributes: true, attributeFilter: ['data-version'] });
+  });
+  for (const [i, key] of keys.entries()) {
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => window.presses[n] && window.presses[n].painted, i,
+                               { timeout: 1000 }).catch(() => {});
+  }
+  return (await page.evaluate(() => window.presses))
+    .filter((p) => p.painted).map((p) => p.painted - p.down).sort((a, b) => a - b);
 }

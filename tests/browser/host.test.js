@@ -2,11 +2,12 @@
 // and a free port, driven through Debian's chromium by Playwright. Logs in with the demo login
 // it prints, chooses the working context, opens the bank list from the menu and works with a
 // bank from insert to delete, prints the Master Bank report, and checks that a wrong password
-// and requests without the session's secret get nothing. Screenshots of the menu, the bank
+// and requests without the page's key get nothing, and that a second start on the same port
+// fails with its message. Screenshots of the menu, the bank
 // list and the bank form go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -69,9 +70,9 @@ async function waitForBank(id, description) {
 const cellOf = (win, name) =>
   win.locator('.field-cell', { has: page.locator(`[data-name="${name}"]`) });
 
-async function sessionCookie() {
-  const [cookie] = await context.cookies();
-  return `${cookie.name}=${cookie.value}`;
+// The page's key, as the page sends it.
+async function sessionKey() {
+  return { 'X-CB-Key': await page.evaluate(() => sessionStorage.getItem('cb-key')) };
 }
 
 async function logIn(login, secret) {
@@ -81,18 +82,18 @@ async function logIn(login, secret) {
   await form.locator('[data-name="?OK"]').click();
 }
 
-test('requests without the session secret are refused', async () => {
-  for (const p of ['/', '/app.js', '/api/state?since=0']) {
+test('requests without the page key are refused', async () => {
+  for (const p of ['/api/state?since=0', '/api/printed/1']) {
     const res = await fetch(origin + p);
     assert.equal(res.status, 403, p);
   }
   const forged = await fetch(`${origin}/?token=${'0'.repeat(64)}`, { redirect: 'manual' });
   assert.equal(forged.status, 403);
-  // With the login window up, an action on it without the cookie changes nothing.
+  // With the login window up, an action on it without the key changes nothing.
   await page.goto(program.address);
   await windowTitled('Login').waitFor();
   const state = await (await fetch(`${origin}/api/state?since=0`,
-                                   { headers: { Cookie: await sessionCookie() } })).json();
+                                   { headers: await sessionKey() })).json();
   const login = state.windows.find((w) => w.title === 'Login');
   const action = await fetch(`${origin}/api/action`, {
     method: 'POST',
@@ -101,7 +102,7 @@ test('requests without the session secret are refused', async () => {
   });
   assert.equal(action.status, 403);
   const after = await (await fetch(`${origin}/api/state?since=0`,
-                                   { headers: { Cookie: await sessionCookie() } })).json();
+                                   { headers: await sessionKey() })).json();
   assert.ok(after.windows.some((w) => w.id === login.id), 'the login window was closed');
 });
 
@@ -119,7 +120,8 @@ test('a wrong password is refused; before a login only the splash and the login 
   assert.match(await box().textContent(), /The login or the password is wrong\./);
   await page.keyboard.press('Enter');
   await box().waitFor({ state: 'detached' });
-  const state = await page.evaluate(async () => (await fetch('/api/state?since=0')).json());
+  const state = await page.evaluate(async () => (await fetch('/api/state?since=0',
+    { headers: { 'X-CB-Key': sessionStorage.getItem('cb-key') } })).json());
   assert.equal(state.loggedIn, false);
   for (const w of state.windows) assert.match(w.procedure, /^(CA_Logo|ds_Login)$/i);
   assert.equal(await secret.inputValue(), '');  // the refused password is not kept
@@ -172,6 +174,19 @@ test('the menu opens the bank list', async () => {
   await page.screenshot({ path: path.join(artifacts, 'host-bank-list.png') });
 });
 
+test('a second start on the same port fails with its message', async () => {
+  const port = new URL(program.address).port;
+  const second = spawn(programPath, ['--database', path.join(folder, 'second.db'), '--port', port,
+                                     '--language', 'en'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let printed = '';
+  second.stdout.on('data', (d) => { printed += d; });
+  second.stderr.on('data', (d) => { printed += d; });
+  const code = await new Promise((resolve) => second.on('exit', (c, signal) => resolve(signal || c)));
+  assert.equal(code, 1, printed);
+  assert.match(printed, new RegExp(`port ${port} on 127\\.0\\.0\\.1 is taken`));
+  assert.doesNotMatch(printed, /token=/);  // it never offered an address of its own
+});
+
 test('a bank inserted through the form is in the list and found by the search entry', async () => {
   await bankList().locator('[data-name="?INSERT"]').click();
   const form = windowTitled('Record Will Be Added');
@@ -210,13 +225,13 @@ test('Print gives the Master Bank report with the banks as they are now', async 
   const notice = page.locator('#notices a', { hasText: 'Master Bank' });
   await notice.waitFor();
   const url = await notice.getAttribute('href');
-  assert.match(url, /^\/api\/printed\/\d+$/);
+  assert.match(url, /^\/api\/printed\/\d+\?k=[0-9a-f]{64}$/);
   // Opened as the browser would (a tab of its own), and read back as text.
   const [tab] = await Promise.all([context.waitForEvent('page'), notice.click()]);
   await tab.waitForLoadState();
   assert.equal(tab.url(), origin + url);
   await tab.close();
-  const res = await fetch(origin + url, { headers: { Cookie: await sessionCookie() } });
+  const res = await fetch(origin + url, { headers: await sessionKey() });
   assert.equal(res.status, 200);
   assert.equal(res.headers.get('Content-Type'), 'application/pdf');
   const bytes = Buffer.from(await res.arrayBuffer());
@@ -231,8 +246,9 @@ test('Print gives the Master Bank report with the banks as they are now', async 
   // nothing in a headless screenshot).
   execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', file,
                             path.join(artifacts, 'host-master-bank')]);
-  // Without the session's secret the document is not given.
-  assert.equal((await fetch(origin + url)).status, 403);
+  // Without the page's document key the document is not given.
+  const forged = url.replace(/k=[0-9a-f]+/, `k=${'0'.repeat(64)}`);
+  assert.equal((await fetch(origin + forged)).status, 403);
 });
 
 test('Delete shows the bank, asks, and only Yes removes it', async () => {
@@ -265,4 +281,10 @@ test('Exit leaves the list for the menu, and the menu Exit ends the program', as
   assert.equal(await menu.evaluate((el) => el.inert), false);
   await menu.locator('[data-name="?EXIT"]').click();
   assert.equal(await program.exited, 0);
+  assert.match(program.printed(), /The program has ended: the user chose Exit\./);
+  // The page says so plainly: no windows, no print notice left, no banner asking to reload.
+  await page.locator('#banner', { hasText: 'The program has ended.' }).waitFor();
+  assert.equal(await page.locator('section.window').count(), 0);
+  assert.equal(await page.locator('#notices > *').count(), 0);
+  assert.doesNotMatch(await page.locator('#banner').textContent(), /[Rr]eload/);
 });

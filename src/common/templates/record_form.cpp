@@ -35,6 +35,8 @@ int RecordForm::Init() {
     HistoryKey = History.key;
     if (History.decl != nullptr) AddHistoryFile(*History.decl, History.primary, History.copy);
     if (PrimaryFile != nullptr) AddUpdateFile(*PrimaryFile);
+    PrimeKey = PrimeKeySlot;
+    for (const PrimedChildSlot& child : PrimedChildren) AddPrimedChild(*child.file, *child.key);
     // 12.-13. Tables.
     OpenTables(OpenedTables);
     Primary = PrimaryTable;
@@ -88,6 +90,8 @@ int RecordForm::Init() {
         drop.Init(d.control, nullptr, *d.table, drop_queues_[i], *this);
         if (d.sort_key != nullptr) drop.AddSortOrder(*d.sort_key);
         if (!d.append_order.empty()) drop.AppendOrder(d.append_order);
+        for (const DropListSlot::Join& j : d.joins) drop.AddRelation(*j.file, *j.key, j.linking);
+        for (const auto& [field, limit] : d.ranges) drop.AddRange(field, limit);
         if (!d.filter.empty()) drop.SetFilter(d.filter);
         for (const std::string& f : d.fields) drop.AddField(f);
         for (const auto& [source, target] : d.updates) drop.AddUpdateField(source, target);
@@ -243,6 +247,15 @@ int RecordForm::TakeCompleted() {
     const int rv = WindowManager::TakeCompleted();
     AfterCompletion(rv == kLevelBenign && Response == RequestCompleted);
     return rv;
+}
+
+void RecordForm::RestartEmbeddedList(std::size_t index, std::string where_clause) {
+    if (index >= lists_.size()) return;
+    EmbeddedLists[index].slots.where_clause = std::move(where_clause);
+    SqlList& list = *lists_[index].list;
+    list.SetWhereClause(EmbeddedLists[index].slots.where_clause);
+    list.ResetRows();
+    list.ResetQueue();
 }
 
 void RecordForm::Closing() {

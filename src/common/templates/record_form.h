@@ -54,6 +54,16 @@ protected:
     std::string CancelButton = "?Cancel";
     std::optional<int> CancelActionSlot;  // 2, or unset: as the framework sets it
     bool Prints = false;                  // the form prints: Kill resets the report object
+    // Insert priming that numbers the new row by this key and writes it at once, before OK
+    // (WindowManager::PrimeKey), and the tables whose rows saved against a primed row go
+    // with it when the form ends without completing it (each by a key that begins with the
+    // primary table's key).
+    const bruma::Key* PrimeKeySlot = nullptr;
+    struct PrimedChildSlot {
+        bruma::FileManager* file;
+        const bruma::Key* key;
+    };
+    std::vector<PrimedChildSlot> PrimedChildren;
 
     // The history copy (one record per procedure and thread, kept between calls: a
     // thread_local of the member's file) and the control-to-column map.
@@ -108,6 +118,15 @@ protected:
         std::string filter;
         std::vector<std::string> fields;                           // shown, in order
         std::vector<std::pair<std::string, std::string>> updates;  // source, target
+        // Tables joined to each row (FileDropClass::AddRelation): file, its key, the linking
+        // fields of the rows already read.
+        struct Join {
+            bruma::FileManager* file;
+            const bruma::Key* key;
+            std::string linking;
+        };
+        std::vector<Join> joins{};
+        std::vector<std::pair<std::string, std::string>> ranges{};  // field, the limit's name
     };
     std::vector<DropListSlot> DropLists;
 
@@ -140,6 +159,10 @@ protected:
 
     bool ViewMode() const { return Request == bruma::ViewRecord && !BatchProcessing; }
     SqlList& EmbeddedList(std::size_t index) { return *lists_[index].list; }
+    // An embedded list set up again on the open window for another row (the next header of
+    // a quick form): its filter replaced and its rows read again from the first, whether or
+    // not its tab is showing.
+    void RestartEmbeddedList(std::size_t index, std::string where_clause);
 
 private:
     struct ListState {

@@ -66,6 +66,56 @@ void FileDropClass::SetFilter(std::string expression) {
     if (!filter_) Report("The filter \"" + filter_text_ + "\" cannot be read: " + filter_error_);
 }
 
+void FileDropClass::AddRelation(FileManager& file, const Key& key, std::string linking) {
+    std::vector<std::string> names;
+    std::stringstream in(linking);
+    std::string one;
+    while (std::getline(in, one, ',')) {
+        one.erase(0, one.find_first_not_of(' '));
+        one = TrimRight(one);
+        if (!one.empty()) names.push_back(one);
+    }
+    relations_.push_back(Relation{&file, key, std::move(names)});
+}
+
+void FileDropClass::AddRange(std::string field, cb::Variable& limit) {
+    ranges_.push_back(Range{std::move(field), {}, &limit});
+}
+
+void FileDropClass::AddRange(std::string field, std::string limit) {
+    ranges_.push_back(Range{std::move(field), std::move(limit), nullptr});
+}
+
+bool FileDropClass::ReadRelations() {
+    for (const Relation& r : relations_) {
+        const TableDecl& decl = r.file->decl();
+        const std::vector<int>& columns = r.key.decl().columns;
+        for (std::size_t i = 0; i < columns.size() && i < r.linking.size(); ++i) {
+            Value v;
+            if (!GetField(r.linking[i], v)) {
+                Report("The field " + r.linking[i] + " is not known.");
+                return false;
+            }
+            SetField(decl.prefix + ":" + decl.column(columns[i]).name, v);
+        }
+        if (r.file->GetByKey(r.key) != 0) return false;
+    }
+    return true;
+}
+
+bool FileDropClass::InRange() {
+    for (const Range& r : ranges_) {
+        const cb::Variable* limit = r.limit != nullptr ? r.limit : cb::ResolveVariable(r.limit_name);
+        Value v;
+        if (limit == nullptr || !GetField(r.field, v)) {
+            Report("The range " + r.field + " = " + r.limit_name + " cannot be read.");
+            return false;
+        }
+        if (!SameValue(v, limit->Get())) return false;
+    }
+    return true;
+}
+
 void FileDropClass::AddField(std::string field) { fields_.push_back(std::move(field)); }
 
 void FileDropClass::AddUpdateField(std::string source, std::string target) {
@@ -119,6 +169,8 @@ void FileDropClass::ResetQueue() {
     };
 
     const std::vector<db::SqlValue> saved = ReadColumns(decl, decl.buffer());
+    std::vector<std::vector<db::SqlValue>> saved_joined;
+    for (const Relation& r : relations_) saved_joined.push_back(ReadColumns(r.file->decl(), r.file->decl().buffer()));
     int rv = 0;
     if (key_) {
         rv = file.SetAtStart(*key_);
@@ -128,6 +180,7 @@ void FileDropClass::ResetQueue() {
     }
     cb::Window* w = owner_ != nullptr ? owner_->window() : nullptr;
     while (rv == 0 && file.GetNext() == 0) {
+        if (!ReadRelations() || !InRange()) continue;
         if (filter_) {
             std::string error;
             const std::optional<bool> pass = filter_->Test({}, &error);
@@ -154,6 +207,8 @@ void FileDropClass::ResetQueue() {
         fetched.push_back(std::move(f));
     }
     WriteColumns(decl, decl.buffer(), saved);
+    for (std::size_t i = 0; i < relations_.size(); ++i)
+        WriteColumns(relations_[i].file->decl(), relations_[i].file->decl().buffer(), saved_joined[i]);
 
     if (!append_order_.empty()) {
         std::stable_sort(fetched.begin(), fetched.end(), [](const Fetched& a, const Fetched& b) {

@@ -32,6 +32,15 @@ public:
     // cannot be read, or a row it cannot be evaluated for, shows nothing for it and is
     // reported once through the owner's error handler.
     void SetFilter(std::string expression);
+    // A table joined to each row: its row whose `key` equals the row's `linking` fields
+    // ("CATU:TrType"; several separated by commas for a key of several columns) is read into
+    // its buffer, so the filter, the shown fields and the updates can name its fields. A row
+    // without its joined row is not shown. The buffers are put back after the fill.
+    void AddRelation(FileManager& file, const Key& key, std::string linking);
+    // Only rows whose `field` equals the limit's value when the drop fills (a variable, or a
+    // name the variable resolver knows: "GLC:COAID", "GLO:CURRENTSITEID").
+    void AddRange(std::string field, cb::Variable& limit);
+    void AddRange(std::string field, std::string limit);
     void AddField(std::string field);  // a shown column, in column order
     // On a choice the row's `source` field is written into `target` (a name the variable
     // resolver knows, or the variable itself).
@@ -52,6 +61,19 @@ private:
         std::string target_name;
         cb::Variable* target = nullptr;
     };
+    struct Relation {
+        FileManager* file;
+        Key key;
+        std::vector<std::string> linking;
+    };
+    struct Range {
+        std::string field;
+        std::string limit_name;
+        cb::Variable* limit = nullptr;
+    };
+    // The joined rows of the row in the buffer read; false when one is missing.
+    bool ReadRelations();
+    bool InRange();
     cb::Variable* Target(const UpdateField& u) const;
     cb::Variable* Use() const;
     void WriteTargets(int row);
@@ -71,6 +93,8 @@ private:
     bool reported_ = false;
     std::vector<std::string> fields_;
     std::vector<UpdateField> updates_;
+    std::vector<Relation> relations_;
+    std::vector<Range> ranges_;
     std::vector<std::vector<Value>> sources_;  // per queue row, the update fields' values
     bool filled_ = false;
 };

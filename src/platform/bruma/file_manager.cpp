@@ -6,6 +6,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
+#include "platform/bruma/field_checks.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
@@ -310,23 +312,90 @@ int FileManager::GetNext() {
     return 0;
 }
 
-int FileManager::AddRow() {
-    int rc = 0;
-    db::Connection* db = StartWrite(kMsgAddFailed, false, rc);
-    if (db == nullptr) return rc;
-    const bool pg = db->engine() == db::Engine::Postgres;
+db::Status FileManager::Insert(db::Connection& db) {
+    const bool pg = db.engine() == db::Engine::Postgres;
     std::string sql =
         "INSERT INTO " + db::SqlIdentifier(decl_.sql_table) + " (" + SelectList() + ") VALUES (";
     for (std::size_t i = 0; i < decl_.columns.size(); ++i) {
         sql += (i > 0 ? ", " : "") + std::string(pg ? "$" : "?") + std::to_string(i + 1);
     }
     sql += ")";
-    if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
-    const db::Status status = db->Exec(sql, values);
+    const db::Status status = db.Exec(sql, values);
     Keep(status);
+    if (status.ok()) last_row_ = std::move(values);
+    return status;
+}
+
+int FileManager::AddRow() {
+    int rc = 0;
+    db::Connection* db = StartWrite(kMsgAddFailed, false, rc);
+    if (db == nullptr) return rc;
+    if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
+    const db::Status status = Insert(*db);
     if (!status.ok()) return WriteFailed(kMsgAddFailed, status);
-    last_row_ = std::move(values);
+    return 0;
+}
+
+int FileManager::PrimeAutoInc(const Key& key) {
+    const KeyDecl& k = key.decl();
+    if (k.columns.empty()) return AddRow();
+    const ColumnDecl& counter = decl_.column(k.columns.back());
+    int rc = 0;
+    db::Connection* db = StartWrite(kMsgAddFailed, false, rc);
+    if (db == nullptr) return rc;
+    const bool pg = db->engine() == db::Engine::Postgres;
+    std::string sql = "SELECT MAX(" + db::SqlIdentifier(counter.name) + ") FROM " +
+                      db::SqlIdentifier(decl_.sql_table);
+    std::vector<db::SqlValue> params;
+    for (std::size_t i = 0; i + 1 < k.columns.size(); ++i) {
+        const ColumnDecl& c = decl_.column(k.columns[i]);
+        sql += (i == 0 ? " WHERE " : " AND ") + db::SqlIdentifier(c.name) + " = " + (pg ? "$" : "?") +
+               std::to_string(i + 1);
+        params.push_back(c.to_sql(Buffer()));
+    }
+    // Two stations priming at once read the same highest number; the one whose insert comes
+    // second takes the next number instead of failing.
+    constexpr int kAttempts = 5;
+    db::Status status;
+    std::int64_t tried = 0;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        db::Rows rows;
+        status = db->Query(sql, params, rows, 1);
+        Keep(status);
+        if (!status.ok()) return Fail(kMsgAddFailed, status.message);
+        std::int64_t highest = 0;
+        if (!rows.rows.empty()) {
+            const db::SqlValue& v = rows.rows.front().front();
+            if (const auto* n = std::get_if<std::int64_t>(&v)) highest = *n;
+            else if (const auto* d = std::get_if<double>(&v)) highest = static_cast<std::int64_t>(*d);
+        }
+        tried = std::max(highest + 1, tried + 1);
+        counter.from_sql(Buffer(), db::SqlValue{tried});
+        if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
+        status = Insert(*db);
+        if (status.ok()) return 0;
+        if (!LooksLikeDuplicate(status.message)) break;
+    }
+    return WriteFailed(kMsgAddFailed, status);
+}
+
+int FileManager::RemoveMatching(const Key& key, const std::vector<db::SqlValue>& leading) {
+    const KeyDecl& k = key.decl();
+    int rc = 0;
+    db::Connection* db = StartWrite(kMsgRemoveFailed, false, rc);
+    if (db == nullptr) return rc;
+    std::string sql = "DELETE FROM " + db::SqlIdentifier(decl_.sql_table);
+    const std::size_t n = std::min(leading.size(), k.columns.size());
+    if (n == 0) return kNotFound;  // no key value: never the whole table
+    for (std::size_t i = 0; i < n; ++i) {
+        sql += (i == 0 ? " WHERE " : " AND ") +
+               Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1), db->engine());
+    }
+    const std::vector<db::SqlValue> params(leading.begin(), leading.begin() + static_cast<std::ptrdiff_t>(n));
+    const db::Status status = db->Exec(sql, params);
+    Keep(status);
+    if (!status.ok()) return Fail(kMsgRemoveFailed, status.message);
     return 0;
 }
 
@@ -395,7 +464,48 @@ int FileManager::RemoveRow(int) {
 }
 
 int FileManager::CheckField(int column) {
-    return column >= 1 && column <= static_cast<int>(decl_.columns.size()) ? 0 : 1;
+    // 1. A column the table has.
+    if (column < 1 || column > static_cast<int>(decl_.columns.size())) return 1;
+    const ColumnDecl& c = decl_.column(column);
+    const Value value = decl_.fields[static_cast<std::size_t>(c.fields.front())].get(Buffer());
+    const std::string text(Clip(ToText(value)));
+    const bool number = !std::holds_alternative<std::string>(value);
+    const bool blank = number ? ToReal(value) == 0 : text.empty();
+    // 2. Each check the declaration gives the column, in declared order.
+    for (const FieldCheck& check : ChecksOf(decl_, column)) {
+        if (blank && !check.required) continue;
+        if (blank) return 1;
+        switch (check.kind) {
+            case FieldCheck::Kind::Range: {
+                const double v = ToReal(value);
+                if (v < check.min || v > check.max) return 1;
+                break;
+            }
+            case FieldCheck::Kind::Choice: {
+                bool listed = false;
+                for (const std::string& choice : check.choices) listed = listed || EqualsIgnoreCase(text, choice);
+                if (!listed) return 1;
+                break;
+            }
+            case FieldCheck::Kind::InTable: {
+                // The other table's row, by a bound value: a failed query never counts as passed.
+                int rc = 0;
+                db::Connection* db = Connect(rc);
+                if (db == nullptr) return rc;
+                const std::string sql = "SELECT 1 FROM " + db::SqlIdentifier(check.table) + " WHERE " +
+                                        db::SqlIdentifier(check.table_column) +
+                                        (db->engine() == db::Engine::Postgres ? " = $1" : " = ?1") + " LIMIT 1";
+                const db::SqlValue param = c.to_sql(Buffer());
+                db::Rows rows;
+                const db::Status status = db->Query(sql, std::span(&param, 1), rows, 1);
+                Keep(status);
+                if (!status.ok()) return Fail(kMsgReadFailed, status.message);
+                if (rows.rows.empty()) return 1;
+                break;
+            }
+        }
+    }
+    return 0;
 }
 
 int RelationManager::OpenTable(int) { return file_.Open(); }

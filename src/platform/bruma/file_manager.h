@@ -39,10 +39,19 @@ public:
     int GetNext();
 
     int AddRow();                  // inserts the buffer
+    // Numbers the row in the buffer by `key` and adds it at once: the key's last column (a
+    // number) gets the next value after the highest of the rows that share the key's other
+    // columns. A number another station took in between is not an error: the next one is
+    // tried, a few times, before the duplicate is reported.
+    int PrimeAutoInc(const Key& key);
+    // Deletes every row whose first key columns equal `leading` (as many as given), in one
+    // statement. The rows need not have been read. 0 also when there was none.
+    int RemoveMatching(const Key& key, const std::vector<db::SqlValue>& leading);
     int PutRow();                  // writes the buffer over the row last read
     int RemoveRow(int confirm = 1);  // deletes the row last read
-    // Non-0 = the value of the column (first 1) is invalid. A declaration carries no rules of
-    // its own, so only a column number the table does not have is invalid.
+    // Non-0 = the value of the column (first 1) in the buffer is invalid: a column the table
+    // does not have, or a value failing a check its declaration gives (field_checks.h). A
+    // query that fails is reported and counts as invalid.
     int CheckField(int column);
     void DeclareUse(int use) { declared_use_ = use; }  // 2 list, 3 the window selects
     int declared_use() const { return declared_use_; }
@@ -71,6 +80,8 @@ private:
     db::Connection* StartWrite(int message_number, bool over_last_row, int& rc);
     // A refused INSERT or UPDATE: a duplicated unique key is told apart from other failures.
     int WriteFailed(int message_number, const db::Status& status);
+    // The INSERT of the buffer; the driver's status, the row kept as the row last read.
+    db::Status Insert(db::Connection& db);
     // Reads a row of the engine into the buffer; a value that cannot be read is reported.
     int Load(const std::vector<db::SqlValue>& row);
     // Before a write: a value the engine would store altered is refused and reported.

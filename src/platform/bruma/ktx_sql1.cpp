@@ -99,6 +99,12 @@ void KtxSql1::SelectBrowse(int first, int second) {
         w->SetRows(ListControl(), queue_);
     }
     BindKeys();
+    // ResetSortColumn: the list starts again ordered by that column, when it can be.
+    if (const int index = SortFieldOfColumn(reset_sort_column_); index != 0) {
+        sort_field_ = index;
+        descending_ = false;
+        dirty_ = true;
+    }
     // A list opened to select shows the caller's row first, when the filter admits it.
     if (SelectMode()) {
         if (auto key = PrimaryKeyInBuffer(); key && Prepare() && PositionOnPrimaryKey(*key, PageRows())) return;

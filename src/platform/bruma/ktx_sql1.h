@@ -77,7 +77,10 @@ public:
     void SetFetchRecord(int on) { fetch_record_ = on; dirty_ = true; }  // 1: the whole primary row into its buffer
     void SetJoinType(int type) { join_type_ = type; dirty_ = true; }
     void SetOrder(int order) { order_option_ = order; }              // 7 or 8; kept
-    void ResetSortColumn(int column) { reset_sort_column_ = column; }  // kept
+    // The list column (1..) the list is ordered by, ascending, whenever SelectBrowse fills it
+    // (its first fill, a restart for another row); a column that cannot be ordered by leaves
+    // the order ApplyOrder gave.
+    void ResetSortColumn(int column) { reset_sort_column_ = column; }
 
     // The search entry: its text, entry, clear button and prompt, 6, the date picture, 0 and
     // the locator manager.

@@ -11,6 +11,7 @@
 
 #include "platform/bruma/translator.h"
 #include "platform/bruma/window_manager_detail.h"
+#include "platform/db/connection.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/window_description.h"
 
@@ -41,6 +42,14 @@ int ReadByPrimaryKey(FileManager& file) {
     return WithKey(file, index, [&](const Key& key) { return file.GetByKey(key); });
 }
 
+int RemoveByPrimaryKey(FileManager& file, const std::vector<db::SqlValue>& values) {
+    const TableDecl& decl = file.decl();
+    const KeyDecl* primary = decl.PrimaryKey();
+    if (primary == nullptr) return kMsgNoRowRead;
+    const auto index = static_cast<int>(primary - decl.keys.data());
+    return WithKey(file, index, [&](const Key& key) { return file.RemoveMatching(key, values); });
+}
+
 int SetAtStartOfKey(FileManager& file, int index) {
     if (index < 0 || index >= static_cast<int>(file.decl().keys.size())) return kMsgNoRowRead;
     return WithKey(file, index, [&](const Key& key) { return file.SetAtStart(key); });
@@ -49,6 +58,18 @@ int SetAtStartOfKey(FileManager& file, int index) {
 }  // namespace detail
 
 using detail::ReadByPrimaryKey;
+
+namespace {
+
+std::vector<db::SqlValue> PrimaryKeyValues(const TableDecl& decl) {
+    std::vector<db::SqlValue> values;
+    if (const KeyDecl* primary = decl.PrimaryKey()) {
+        for (int n : primary->columns) values.push_back(decl.column(n).to_sql(decl.buffer()));
+    }
+    return values;
+}
+
+}  // namespace
 
 WindowManager::WindowManager(std::string procedure) : procedure_(std::move(procedure)) {}
 
@@ -71,6 +92,7 @@ int WindowManager::Init() {
     dead_ = false;
     opened_ = false;
     batch_stored_ = false;
+    primed_pending_ = false;
     Response = RequestCancelled;
     return kLevelBenign;
 }
@@ -78,6 +100,9 @@ int WindowManager::Init() {
 int WindowManager::Kill() {
     if (dead_) return kLevelNotify;
     dead_ = true;
+    // However the window ended (Cancel, the close box, a fatal handler, the program closing
+    // down), a primed row that was never completed is no row of anyone's.
+    DropPrimedRow();
     for (WindowComponent* item : items_) item->Kill();
     if (window_ != nullptr) window_->Close();
     return kLevelBenign;
@@ -141,14 +166,15 @@ int WindowManager::PrimeUpdate() {
         case InsertRecord:
             decl.clear(decl.buffer());
             PrimeFields();
-            return kLevelBenign;
+            return PrimeAndWrite();
         case ChangeRecord:
             return RereadRow();
         case DeleteRecord: {
             if (const int rv = RereadRow(); rv != 0) return rv;
-            if (DeleteAction != kDeleteWarn) return kLevelBenign;
+            if (DeleteAction != kDeleteWarn && DeleteAction != kDeleteAuto) return kLevelBenign;
             // The window is not to open either way: the answer is the response.
-            Response = CarryOutDelete(true) == kLevelBenign ? RequestCompleted : RequestCancelled;
+            Response = CarryOutDelete(DeleteAction == kDeleteWarn) == kLevelBenign ? RequestCompleted
+                                                                                  : RequestCancelled;
             if (Response == RequestCancelled) WriteColumns(decl, decl.buffer(), caller_row_);
             return kLevelNotify;
         }
@@ -187,9 +213,91 @@ int WindowManager::CheckRowUnchanged() {
     return kLevelBenign;
 }
 
+// The new row numbered and added at once (PrimeKey); the form goes on from the row as the
+// database stored it, which may have completed it (a temporary number, say). A refusal is
+// reported over the window and keeps it from opening.
+int WindowManager::PrimeAndWrite() {
+    primed_pending_ = false;
+    if (PrimeKey == nullptr || update_file_ == nullptr) return kLevelBenign;
+    ErrorClass& previous = update_file_->Errors();
+    update_file_->SetErrors(Reporter());
+    int rv = update_file_->PrimeAutoInc(*PrimeKey);
+    if (rv == 0) {
+        primed_key_ = PrimaryKeyValues(update_file_->decl());
+        primed_pending_ = true;
+        rv = ReadByPrimaryKey(*update_file_);
+    }
+    update_file_->SetErrors(previous);
+    if (rv != 0) {
+        DropPrimedRow();
+        return kLevelNotify;
+    }
+    primed_row_ = ReadColumns(update_file_->decl(), update_file_->decl().buffer());
+    return kLevelBenign;
+}
+
+// Removes the primed row that was never completed, and the rows saved against it, all or
+// nothing. A failure is reported; nothing is left half removed.
+int WindowManager::DropPrimedRow() {
+    if (!primed_pending_ || update_file_ == nullptr) return kLevelBenign;
+    primed_pending_ = false;
+    db::Status status;
+    db::Connection* db = db::ThreadConnection(&status);
+    if (db == nullptr) {
+        Reporter().ThrowFile(kMsgRemoveFailed, update_file_->decl().name, status.message);
+        return kLevelNotify;
+    }
+    db::TransactionGuard guard(*db);
+    int rv = 0;
+    if (!guard.begin_status().ok()) {
+        Reporter().ThrowFile(kMsgRemoveFailed, update_file_->decl().name, guard.begin_status().message);
+        rv = kMsgRemoveFailed;
+    }
+    for (const PrimedChild& child : primed_children_) {
+        if (rv != 0) break;
+        ErrorClass& previous = child.file->Errors();
+        child.file->SetErrors(Reporter());
+        rv = child.file->RemoveMatching(*child.key, primed_key_);
+        child.file->SetErrors(previous);
+    }
+    if (rv == 0) {
+        ErrorClass& previous = update_file_->Errors();
+        update_file_->SetErrors(Reporter());
+        rv = detail::RemoveByPrimaryKey(*update_file_, primed_key_);
+        update_file_->SetErrors(previous);
+    }
+    if (rv == 0) {
+        if (const db::Status committed = guard.Commit(); !committed.ok()) {
+            Reporter().ThrowFile(kMsgRemoveFailed, update_file_->decl().name, committed.message);
+            rv = kMsgRemoveFailed;
+        }
+    }
+    return rv == 0 ? kLevelBenign : kLevelNotify;
+}
+
+void WindowManager::AddPrimedChild(FileManager& file, const Key& key) {
+    primed_children_.push_back(PrimedChild{&file, &key});
+}
+
 // --- Completion ------------------------------------------------------------------------------
 
-int WindowManager::SaveOnInsertAction() { return update_file_->AddRow(); }
+int WindowManager::SaveOnInsertAction() {
+    // Not primed (the priming of a batch's next row failed): numbered now, as priming would.
+    if (!primed_pending_) return PrimeKey != nullptr ? update_file_->PrimeAutoInc(*PrimeKey) : update_file_->AddRow();
+    // The primed row is there already: the entries go over it. It is read again as primed
+    // (what was entered kept aside), so the write goes to exactly that row whatever the form
+    // read of the table since, and whatever rows saved against it changed in it meanwhile.
+    // A primed row someone removed in between is added again.
+    const TableDecl& decl = update_file_->decl();
+    const std::vector<db::SqlValue> edited = ReadColumns(decl, decl.buffer());
+    WriteColumns(decl, decl.buffer(), primed_row_);
+    int rv = ReadByPrimaryKey(*update_file_);
+    WriteColumns(decl, decl.buffer(), edited);
+    if (rv != 0 && update_file_->ErrorCode() == 90) return rv;  // reported by the read
+    rv = rv == 0 ? update_file_->PutRow() : update_file_->AddRow();
+    if (rv == 0) primed_pending_ = false;
+    return rv;
+}
 
 int WindowManager::SaveOnChangeAction() {
     if (const int rv = CheckRowUnchanged(); rv != 0) return rv;
@@ -242,6 +350,9 @@ int WindowManager::TakeCompleted() {
             caller_row_ = ReadColumns(decl, decl.buffer());
             decl.clear(decl.buffer());
             PrimeFields();
+            // A next row that cannot be primed is reported; the window stays with it
+            // unwritten, and completing it adds it.
+            PrimeAndWrite();
             Reset(1);
             opened_row_ = ReadColumns(decl, decl.buffer());
             if (FirstField != 0 && window_ != nullptr) window_->Select(FirstField);
@@ -354,7 +465,12 @@ int WindowManager::TakeWindowEvent() {
     switch (Event()) {
         case kEventOpenWindow: Open(); return kLevelBenign;
         case kEventCloseWindow:
-        case kEventCloseDown: return TakeCloseEvent();
+        case kEventCloseDown: {
+            // A close handler that refuses (a member's own, say) keeps the window open.
+            const int rv = TakeCloseEvent();
+            if (rv != kLevelBenign && rv != kLevelFatal && window_ != nullptr) window_->Cycle();
+            return rv;
+        }
         default: return kLevelBenign;
     }
 }

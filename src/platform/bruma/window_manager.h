@@ -47,6 +47,7 @@ enum DeleteActionValue : int {
     kDeleteNone = 1,
     kDeleteForm = 2,  // the form shows the row; OK asks for confirmation, then deletes (default)
     kDeleteWarn = 3,  // priming asks for confirmation and deletes; the window never opens
+    kDeleteAuto = 4,  // priming deletes without a question (the caller asked); never opens
 };
 enum CancelActionValue : int {
     kCancelCancel = 0,  // Cancel and the close box end the window at once (the default)
@@ -97,7 +98,7 @@ public:
     virtual void PrimeFields();
     // Prepares the update file's row for Request: insert clears and primes a new row; change
     // and delete read the row again by its primary key (missing: reported, non-0); a delete
-    // with kDeleteWarn is asked and carried out here. Non-0 = the window is not to open.
+    // with kDeleteWarn is asked and carried out here, one with kDeleteAuto carried out. Non-0 = the window is not to open.
     virtual int PrimeUpdate();
     // Shows the row again: ForcedReset += force; nothing else while the accept-all pass runs;
     // otherwise every item's Reset and every control redisplayed.
@@ -191,6 +192,18 @@ public:
     int CancelAction = kCancelCancel;
     int OKControl = 0;          // control whose acceptance completes the form; 0 = none
     bool BatchProcessing = false;  // a view request is set up like a change
+    // Insert priming that writes the new row at once, before OK, so that rows hanging on it
+    // (lines, their allocations) can be saved under its key while the window is open: once
+    // PrimeFields has run, the row is numbered by this key (FileManager::PrimeAutoInc) and
+    // added. Completion then writes the entries over it; a window that ends without
+    // completing the row removes it, with the rows AddPrimedChild names. nullptr: the new
+    // row is written by completion only.
+    const Key* PrimeKey = nullptr;
+    // Rows of `file` whose `key` begins with the primed row's primary key columns: removed
+    // together with a primed row that was never completed.
+    void AddPrimedChild(FileManager& file, const Key& key);
+    // A primed row is in the database and not yet completed.
+    bool PrimedRowPending() const { return primed_pending_; }
 
 private:
     struct ResponseButton {
@@ -207,6 +220,8 @@ private:
     int CarryOutDelete(bool ask);
     int RereadRow();
     int CheckRowUnchanged();
+    int PrimeAndWrite();
+    int DropPrimedRow();
     int Write(int (WindowManager::*save)());
     void CopyRowToHistory();
     void ApplyTranslator();
@@ -227,6 +242,13 @@ private:
     std::vector<db::SqlValue> caller_row_;  // the buffer as the caller left it, put back on Cancel
     std::deque<cb::ListQueue> translated_items_;  // fixed drop-list items shown translated
     bool translated_ = false;
+    struct PrimedChild {
+        FileManager* file;
+        const Key* key;
+    };
+    std::vector<PrimedChild> primed_children_;
+    std::vector<db::SqlValue> primed_key_;  // primary key of the primed row, in key order
+    bool primed_pending_ = false;
     bool batch_stored_ = false;  // a batch insert stored a row: the answer is completed
     bool dead_ = false;
     bool opened_ = false;

@@ -1,18 +1,16 @@
 // The browser display's session: the windows the program has open, what each one's thread
 // waits for, and the HTTP front the browser talks to. One mutex guards the session; window
-// threads wait on it for actions and answers, long-polls wait on it for changes. Nothing is
-// served that is not a window's data or a file of the client, and only to requests that pass
-// the gate of http_guard.h.
+// threads wait on it for actions and answers; long-polls are parked in the HTTP server and
+// asked again whenever the session changes. Nothing is served that is not a window's data or
+// a file of the client, and window data only to requests that pass the gate of http_guard.h.
 #include "platform/display/browser.h"
 
-#include <httplib.h>
-
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/display/http_guard.h"
@@ -25,9 +23,19 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxQueuedActions = 32;  // type-ahead; more means a runaway client
+constexpr std::size_t kMaxQueuedActions = 32;  // type-ahead; the next waits until one is taken
 constexpr auto kPollWait = std::chrono::seconds(20);
+constexpr auto kActionWait = std::chrono::seconds(60);  // an action waiting for room in the queue
+// A state is held back while a window works on an action, so the page gets the result, not
+// the steps: at most this long, then what there is goes out...
+constexpr auto kSettle = std::chrono::milliseconds(150);
+// ...and a window still working after this long is shown as working.
+constexpr auto kShowWorking = std::chrono::milliseconds(300);
+// A page with no poll waiting this long after its last state is not polling any more.
+constexpr auto kPageGone = std::chrono::milliseconds(250);
 constexpr std::size_t kKeptPrints = 10;
+constexpr std::size_t kKeptEarlierPages = 16;
+using SteadyClock = std::chrono::steady_clock;
 
 std::string DefaultWebRoot() {
     if (const char* dir = std::getenv("CB_WEB_DIR"); dir && *dir) return dir;
@@ -47,6 +55,8 @@ const std::map<std::string, std::string>& DefaultTexts() {
         {"waiting", "Waiting for the program..."},
         {"lost", "The connection to the program was lost. Reload the page to try again."},
         {"closed", "The program has no window open."},
+        {"moved", "This session moved to another browser. This page can no longer act."},
+        {"ended", "The program has ended. You can close this page."},
         {"close", "Close"},
         {"print", "Print"},
     };
@@ -54,20 +64,45 @@ const std::map<std::string, std::string>& DefaultTexts() {
 }
 
 // Headers of every response: nothing is cached, sniffed, framed by others or referred on.
-void Harden(httplib::Response& res, bool page) {
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
+void Harden(http::Response& res, bool page) {
+    res.headers.emplace_back("Cache-Control", "no-store");
+    res.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    res.headers.emplace_back("Referrer-Policy", "no-referrer");
     if (page)
-        res.set_header("Content-Security-Policy",
-                       "default-src 'self'; object-src 'self'; frame-src 'self'; "
-                       "frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+        res.headers.emplace_back("Content-Security-Policy",
+                                 "default-src 'self'; object-src 'self'; frame-src 'self'; "
+                                 "frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
 }
 
-void Refuse(httplib::Response& res, int status, std::string_view text) {
+// A refusal closes its connection: whoever sent it gets nothing more on it.
+http::Reply Refuse(int status, std::string_view text) {
+    http::Response res;
     res.status = status;
     Harden(res, false);
-    res.set_content(std::string(text), "text/plain; charset=utf-8");
+    res.content_type = "text/plain; charset=utf-8";
+    res.body = std::string(text);
+    res.close = true;
+    return http::Reply::Now(std::move(res));
+}
+
+http::Response Json(int status, const json& body, bool trusted) {
+    http::Response res;
+    res.status = status;
+    Harden(res, false);
+    // Never compressed: the display listens on loopback only, where sending a state costs
+    // less than compressing it.
+    res.content_type = "application/json";
+    res.body = body.dump();
+    res.trusted = trusted;
+    return res;
+}
+
+// The page key goes into the page itself: the client keeps it in its own tab.
+std::string WithKey(std::string page, const std::string& key) {
+    const auto head = page.find("<head>");
+    const std::string meta = "\n<meta name=\"cb-key\" content=\"" + key + "\">";
+    if (head != std::string::npos) page.insert(head + 6, meta);
+    return page;
 }
 
 std::string ContentType(const std::string& ext) {
@@ -116,39 +151,43 @@ std::string BrowserDisplay::Address() const {
 bool BrowserDisplay::Start(std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
+        server_.reset();
         return false;
     };
     if (server_) return fail("the browser display is serving already");
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(web_root_) / "index.html", ec))
         return fail("the browser client is missing: no index.html in " + web_root_);
-    server_ = std::make_unique<httplib::Server>();
-    // Long-polls hold a worker each; a browser keeps a few connections open.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server_->set_payload_max_length(256 * 1024);
-    server_->set_keep_alive_timeout(2);
-    Routes();
+    server_ = std::make_unique<http::Server>(
+        [this](const http::Request& request) { return Handle(request); }, options_.limits);
     // Loopback only, always: the windows hold the company's books.
-    if (options_.port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return fail("no free port on 127.0.0.1");
-    } else {
-        if (!server_->bind_to_port("127.0.0.1", options_.port))
-            return fail("port " + std::to_string(options_.port) + " on 127.0.0.1 is taken");
-        port_ = options_.port;
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    std::string why;
+    if (!server_->Listen("127.0.0.1", options_.port, &why)) return fail(why);
+    port_ = server_->Port();
+    server_->Start();
     return true;
 }
 
 void BrowserDisplay::Stop() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
-        changed_.notify_all();
+        if (!stopping_) {
+            stopping_ = true;
+            Changed();
+        }
     }
-    if (server_) server_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (!server_) return;
+    // The page in charge is told that the program has ended, if it is there to hear it: a
+    // page that polls is never long without a poll waiting.
+    server_->Stop(options_.end_notice, [this] {
+        std::lock_guard lock(mutex_);
+        return told_end_ || page_key_.empty() ||
+               (parked_polls_ == 0 && SteadyClock::now() - last_state_ > kPageGone);
+    });
+}
+
+http::Stats BrowserDisplay::Statistics() const {
+    return server_ ? server_->Statistics() : http::Stats{};
 }
 
 void BrowserDisplay::AllowBeforeLogin(std::string procedure) {
@@ -177,6 +216,12 @@ void BrowserDisplay::SetTexts(std::map<std::string, std::string> texts) {
 void BrowserDisplay::Changed() {
     ++version_;
     changed_.notify_all();
+    if (server_) server_->Wake();
+}
+
+void BrowserDisplay::Idle(int thread) {
+    working_.erase(thread);
+    working_shown_.erase(thread);
 }
 
 bool BrowserDisplay::Shown(const OpenWindow& w) const {
@@ -212,6 +257,10 @@ void BrowserDisplay::WindowClosed(const WindowState& window) {
     std::lock_guard lock(mutex_);
     windows_.erase(window.id);
     seen_.erase(window.id);
+    // A thread whose last window closed has nothing left to work on.
+    if (std::none_of(windows_.begin(), windows_.end(),
+                     [&](const auto& w) { return w.second.state.thread == window.thread; }))
+        Idle(window.thread);
     if (refused_window_ == window.id) refused_.clear(), refused_window_ = 0;
     Changed();
 }
@@ -222,13 +271,17 @@ UserAction BrowserDisplay::NextAction(const WindowState& window) {
     if (w.order == 0) w.order = next_order_++;
     w.state = window;
     w.waiting = true;
-    Changed();
+    Idle(window.thread);
+    Changed();  // the one change an action makes: the window has taken it, and waits again
     changed_.wait(lock, [&] { return stopping_ || !w.actions.empty(); });
     w.waiting = false;
-    Changed();
     if (stopping_) throw DisplayStopped();
     UserAction action = w.actions.front();
     w.actions.pop_front();
+    working_.emplace(window.thread, SteadyClock::now());
+    // An action that waited in the queue is taken in turn: the page learns of it only with
+    // the state it leads to, so nothing is sent here.
+    if (server_) server_->Wake();
     return action;
 }
 
@@ -249,6 +302,11 @@ int BrowserDisplay::ShowMessage(const MessageRequest& request, const WindowState
     }
     const int id = next_box_++;
     boxes_[id] = Box{id, owner ? owner->id : 0, request, std::nullopt};
+    if (owner) {
+        Idle(owner->thread);
+    } else {
+        working_.clear(), working_shown_.clear();
+    }
     Changed();
     changed_.wait(lock, [&] { return stopping_ || boxes_[id].answer.has_value(); });
     const std::optional<int> answer = boxes_[id].answer;
@@ -258,18 +316,19 @@ int BrowserDisplay::ShowMessage(const MessageRequest& request, const WindowState
     return *answer;
 }
 
-void BrowserDisplay::PrintDocument(const PrintedDocument& document) {
+bool BrowserDisplay::PrintDocument(const PrintedDocument& document) {
     std::optional<std::string> bytes = ReadFile(document.path);
     std::lock_guard lock(mutex_);
     if (!bytes) {
         refused_ = "The printed document " + document.title + " cannot be read.";
         refused_window_ = 0;
         Changed();
-        return;
+        return false;
     }
     printed_.push_back(Printed{next_printed_++, document.title, std::move(*bytes)});
     while (printed_.size() > kKeptPrints) printed_.pop_front();
     Changed();
+    return true;
 }
 
 bool BrowserDisplay::WaitUntilSeen(const WindowState& window) {
@@ -298,7 +357,10 @@ json BrowserDisplay::StateJsonLocked() const {
     json windows = json::array();
     for (const OpenWindow* w : shown) {
         json j = json_state::WindowJson(w->state);
-        j["waiting"] = w->waiting;
+        // A frame cannot send the page key: a PDF's address carries the document key.
+        for (json& c : j["controls"])
+            if (c.contains("pdf")) c["pdf"] = c["pdf"].get<std::string>() + "&k=" + link_key_;
+        j["waiting"] = w->waiting && !working_shown_.count(w->state.thread);
         j["top"] = w->state.depth == top_depth[w->state.thread];
         windows.push_back(std::move(j));
     }
@@ -315,7 +377,8 @@ json BrowserDisplay::StateJsonLocked() const {
         for (const Printed& p : printed_)
             printed.push_back(json{{"id", p.id},
                                    {"title", p.title},
-                                   {"url", "/api/printed/" + std::to_string(p.id)}});
+                                   {"url", "/api/printed/" + std::to_string(p.id) +
+                                               "?k=" + link_key_}});
     json texts = DefaultTexts();
     for (const auto& [key, text] : texts_) texts[key] = text;
     json state{{"version", version_},
@@ -362,7 +425,8 @@ BrowserDisplay::Outcome BrowserDisplay::PostAction(int window, const UserAction&
     }
     w.actions.push_back(action);
     refused_.clear();
-    Changed();
+    // No new state: the queue is not shown; the state moves when the window has taken it.
+    changed_.notify_all();
     return Outcome::Ok;
 }
 
@@ -399,130 +463,272 @@ std::optional<std::string> BrowserDisplay::PdfFile(int window, int control) cons
     return ReadFile(path);
 }
 
-void BrowserDisplay::Routes() {
-    httplib::Server& s = *server_;
+// --- The browser's side: requests ----------------------------------------------------------
 
-    // 1. The gate: Host, Origin and the secret, before any route sees the request.
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        http::RequestFacts facts{req.method,
-                                 req.get_header_value("Host"),
-                                 req.get_header_value("Origin"),
-                                 req.get_header_value("Cookie"),
-                                 req.has_param("token") ? req.get_param_value("token") : "",
-                                 req.get_header_value("Content-Type")};
-        const http::Verdict verdict = http::Check(facts, port_, token_, CookieName());
-        switch (verdict) {
-            case http::Verdict::Allowed: return httplib::Server::HandlerResponse::Unhandled;
-            case http::Verdict::AllowedByQuery:
-                // The secret moves into a cookie script cannot read, and off the address bar.
-                res.status = 303;
-                Harden(res, false);
-                res.set_header("Set-Cookie", CookieName() + "=" + token_ +
-                                                 "; Path=/; HttpOnly; SameSite=Strict");
-                res.set_header("Location", "/");
-                return httplib::Server::HandlerResponse::Handled;
-            case http::Verdict::BadHost: Refuse(res, 421, http::VerdictText(verdict)); break;
-            case http::Verdict::BadContentType: Refuse(res, 415, http::VerdictText(verdict)); break;
-            case http::Verdict::ForeignOrigin:
-            case http::Verdict::NoSecret: Refuse(res, 403, http::VerdictText(verdict)); break;
+namespace {
+
+// A whole number of at most `digits` digits, nullopt otherwise.
+std::optional<std::uint64_t> Number(std::string_view text, std::size_t digits) {
+    if (text.empty() || text.size() > digits) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return n;
+}
+
+bool IsClientFileName(std::string_view name) {
+    const auto dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = i < dot ? (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+                        : i == dot ? true
+                                   : (c >= 'a' && c <= 'z');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+http::Reply MovedReply(const std::string& text) {
+    http::Response res = Json(409, json{{"moved", true}, {"error", text}}, false);
+    res.close = true;
+    return http::Reply::Now(std::move(res));
+}
+
+}  // namespace
+
+http::Reply BrowserDisplay::Handle(const http::Request& request) {
+    // 1. The gate: Host, Origin, the body's type and the page's key, before anything else.
+    const http::RequestFacts facts{request.method,
+                                   request.Header("host"),
+                                   request.Header("origin"),
+                                   request.Header("x-cb-key"),
+                                   request.Param("token").value_or(""),
+                                   request.Header("content-type"),
+                                   request.Param("k").value_or("")};
+    http::Verdict verdict;
+    std::string moved_text;
+    {
+        std::lock_guard lock(mutex_);
+        verdict = http::Check(facts, port_,
+                              http::SessionKeys{token_, page_key_, link_key_, &earlier_keys_});
+        moved_text = texts_.count("moved") ? texts_.at("moved") : DefaultTexts().at("moved");
+    }
+    switch (verdict) {
+        case http::Verdict::BadHost: return Refuse(421, http::VerdictText(verdict));
+        case http::Verdict::BadContentType: return Refuse(415, http::VerdictText(verdict));
+        case http::Verdict::ForeignOrigin: return Refuse(403, http::VerdictText(verdict));
+        default: break;
+    }
+    const std::string& path = request.path;
+    const bool get = request.method == "GET", post = request.method == "POST";
+    // 2. The client's files carry no data of the session and need no key; the printed
+    // address (and only it) opens a page that takes the session over.
+    if (path.rfind("/api/", 0) != 0) {
+        if (!get) return Refuse(405, "Not allowed.");
+        if (request.Param("token")) {
+            if (verdict != http::Verdict::AllowedByQuery || path != "/")
+                return Refuse(403, http::VerdictText(http::Verdict::NoSecret));
+            return ServeFile(request, true);
         }
-        return httplib::Server::HandlerResponse::Handled;
-    });
-
-    // 2. The client: the files directly in its folder, nothing else.
-    auto serve_file = [this](const std::string& name, httplib::Response& res) {
-        const std::string type = ContentType(fs::path(name).extension().string());
-        std::optional<std::string> body;
-        if (!type.empty()) body = ReadFile(fs::path(web_root_) / name);
-        if (!body) return Refuse(res, 404, "Not found.");
-        Harden(res, true);
-        res.set_content(*body, type.c_str());
-    };
-    s.Get("/", [serve_file](const httplib::Request&, httplib::Response& res) {
-        serve_file("index.html", res);
-    });
-    s.Get(R"(/([A-Za-z0-9_-]+\.[a-z]+))",
-          [serve_file](const httplib::Request& req, httplib::Response& res) {
-              serve_file(req.matches[1].str(), res);
-          });
-
-    // 3. The session's state, long-polled: answers once it is newer than `since`.
-    s.Get("/api/state", [this](const httplib::Request& req, httplib::Response& res) {
+        return ServeFile(request, false);
+    }
+    // 3. The session's own requests: the page in charge only.
+    if (verdict == http::Verdict::Moved) return MovedReply(moved_text);
+    const bool keyed = verdict == http::Verdict::Allowed;
+    if (path == "/api/state" && get && keyed) {
         std::uint64_t since = 0;
-        if (req.has_param("since")) {
-            try {
-                since = std::stoull(req.get_param_value("since"));
-            } catch (...) {
-                return Refuse(res, 400, "Bad version.");
+        if (const auto v = request.Param("since")) {
+            const auto n = Number(*v, 19);
+            if (!n) return Refuse(400, "Bad version.");
+            since = *n;
+        }
+        return PollState(since, facts.key);
+    }
+    if ((path == "/api/action" || path == "/api/answer") && post && keyed) return Act(request);
+    if ((path.rfind("/api/pdf/", 0) == 0 || path.rfind("/api/printed/", 0) == 0) && get &&
+        (keyed || verdict == http::Verdict::AllowedByLink))
+        return Document(request);
+    if (!keyed && verdict != http::Verdict::AllowedByLink)
+        return Refuse(403, http::VerdictText(http::Verdict::NoSecret));
+    return Refuse(404, "Not found.");
+}
+
+http::Reply BrowserDisplay::ServeFile(const http::Request& request, bool opening) {
+    const std::string name = request.path == "/" ? "index.html" : request.path.substr(1);
+    const std::string type = ContentType(fs::path(name).extension().string());
+    std::optional<std::string> body;
+    if (IsClientFileName(name) && !type.empty()) body = ReadFile(fs::path(web_root_) / name);
+    if (!body) return Refuse(404, "Not found.");
+    http::Response res;
+    Harden(res, true);
+    res.content_type = type;
+    if (opening) {
+        // A new page takes the session over; the one before is told so at its next request.
+        std::lock_guard lock(mutex_);
+        if (!page_key_.empty()) {
+            earlier_keys_.push_back(page_key_);
+            if (earlier_keys_.size() > kKeptEarlierPages)
+                earlier_keys_.erase(earlier_keys_.begin());
+        }
+        page_key_ = http::RandomToken();
+        link_key_ = http::RandomToken();
+        told_end_ = false;
+        *body = WithKey(std::move(*body), page_key_);
+        res.trusted = true;
+        Changed();
+    }
+    res.body = std::move(*body);
+    return http::Reply::Now(std::move(res));
+}
+
+// The state once it is newer than `since`: held while a window works on an action (at most
+// kSettle), so the page gets what the action led to; a window still working after
+// kShowWorking is shown as working. The page that was taken over is told so at once.
+http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
+    http::Reply reply;
+    reply.trusted = true;
+    reply.deadline = http::Clock::now() + kPollWait;
+    auto newer_since = std::make_shared<std::optional<SteadyClock::time_point>>();
+    // Counts the poll while it waits (the server drops it once answered or closed).
+    {
+        std::lock_guard lock(mutex_);
+        ++parked_polls_;
+    }
+    std::shared_ptr<void> parked(nullptr, [this](void*) {
+        std::lock_guard lock(mutex_);
+        --parked_polls_;
+    });
+    reply.later = [this, since, key = std::move(key), newer_since, parked](
+                      bool expired, http::Clock::time_point* retry) -> std::optional<http::Response> {
+        std::lock_guard lock(mutex_);
+        if (key != page_key_) {
+            http::Response res = Json(409, json{{"moved", true}}, false);
+            res.close = true;
+            return res;
+        }
+        if (stopping_) return StateResponse(true);
+        const auto now = SteadyClock::now();
+        bool unshown = false;
+        for (const auto& [thread, taken] : working_) {
+            if (working_shown_.count(thread)) continue;
+            if (now - taken >= kShowWorking) {
+                working_shown_.insert(thread);
+                Changed();
+            } else {
+                unshown = true;
+                *retry = std::min(*retry, taken + kShowWorking);
             }
         }
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, kPollWait, [&] { return stopping_ || version_ > since; });
-        const json state = StateJsonLocked();
-        // What the browser is sent, it shows: a window timed from being seen starts now.
-        bool newly_seen = false;
-        for (const json& w : state["windows"])
-            newly_seen = seen_.insert(w["id"].get<int>()).second || newly_seen;
-        if (newly_seen) changed_.notify_all();
-        const std::string body = state.dump();
-        lock.unlock();
-        Harden(res, false);
-        res.set_content(body, "application/json");
-    });
-
-    // 4. What the user did, and answers to boxes.
-    auto reply = [](httplib::Response& res, Outcome outcome, const std::string& why) {
-        Harden(res, false);
-        switch (outcome) {
-            case Outcome::Ok: res.status = 200; break;
-            case Outcome::NotFound: res.status = 404; break;
-            case Outcome::Busy: res.status = 409; break;
-            case Outcome::Bad: res.status = 400; break;
-            case Outcome::Full: res.status = 429; break;
+        if (version_ <= since) {
+            if (expired) return StateResponse(true);
+            return std::nullopt;
         }
-        res.set_content(json{{"ok", outcome == Outcome::Ok}, {"error", why}}.dump(),
-                        "application/json");
+        if (unshown && !expired) {
+            if (!*newer_since) *newer_since = now;
+            if (now - **newer_since < kSettle) {
+                *retry = std::min(*retry, **newer_since + kSettle);
+                return std::nullopt;
+            }
+        }
+        return StateResponse(true);
     };
-    s.Post("/api/action", [this, reply](const httplib::Request& req, httplib::Response& res) {
-        const json body = json::parse(req.body, nullptr, false);
-        std::string why;
-        const auto action = json_state::ParseAction(body, &why);
-        const auto window = Whole(body, "window");
-        if (!action || !window)
-            return reply(res, Outcome::Bad, action ? "the action names no window" : why);
-        reply(res, PostAction(*window, *action, &why), why);
-    });
-    s.Post("/api/answer", [this, reply](const httplib::Request& req, httplib::Response& res) {
-        const json body = json::parse(req.body, nullptr, false);
-        const auto box = Whole(body, "box"), button = Whole(body, "button");
-        if (!box || !button) return reply(res, Outcome::Bad, "an answer names its box and button");
-        std::string why;
-        reply(res, Answer(*box, *button, &why), why);
-    });
+    return reply;
+}
 
-    // 5. A report's PDF, shown in the preview window's image control.
-    s.Get(R"(/api/pdf/(\d{1,9})/(\d{1,6}))",
-          [this](const httplib::Request& req, httplib::Response& res) {
-              const auto body = PdfFile(std::stoi(req.matches[1].str()),
-                                        std::stoi(req.matches[2].str()));
-              if (!body) return Refuse(res, 404, "Not found.");
-              Harden(res, false);
-              res.set_header("Content-Disposition", "inline; filename=\"report.pdf\"");
-              res.set_content(*body, "application/pdf");
-          });
-    s.Get(R"(/api/printed/(\d{1,9}))", [this](const httplib::Request& req, httplib::Response& res) {
-        const int id = std::stoi(req.matches[1].str());
-        std::string body;
-        {
-            std::lock_guard lock(mutex_);
-            for (const Printed& p : printed_)
-                if (p.id == id && logged_in_) body = p.bytes;
+http::Response BrowserDisplay::StateResponse(bool trusted) {
+    if (stopping_) {
+        // The program has ended: the page says so and stops asking.
+        told_end_ = true;
+        json texts = DefaultTexts();
+        for (const auto& [key, text] : texts_) texts[key] = text;
+        return Json(200,
+                    json{{"version", version_},
+                         {"ended", true},
+                         {"loggedIn", false},
+                         {"texts", std::move(texts)},
+                         {"windows", json::array()},
+                         {"boxes", json::array()},
+                         {"printed", json::array()}},
+                    trusted);
+    }
+    last_state_ = SteadyClock::now();
+    json state = StateJsonLocked();
+    // What the browser is sent, it shows: a window timed from being seen starts now.
+    bool newly_seen = false;
+    for (const json& w : state["windows"])
+        newly_seen = seen_.insert(w["id"].get<int>()).second || newly_seen;
+    if (newly_seen) changed_.notify_all();
+    return Json(200, state, trusted);
+}
+
+// What the user did, and answers to boxes. An action that finds the window's queue full
+// waits for room, so type-ahead is taken in order and never dropped.
+http::Reply BrowserDisplay::Act(const http::Request& request) {
+    auto reply = [](Outcome outcome, const std::string& why) {
+        int status = 200;
+        switch (outcome) {
+            case Outcome::Ok: status = 200; break;
+            case Outcome::NotFound: status = 404; break;
+            case Outcome::Busy: status = 409; break;
+            case Outcome::Bad: status = 400; break;
+            case Outcome::Full: status = 429; break;
         }
-        if (body.empty()) return Refuse(res, 404, "Not found.");
-        Harden(res, false);
-        res.set_header("Content-Disposition", "inline; filename=\"report.pdf\"");
-        res.set_content(body, "application/pdf");
-    });
+        return Json(status, json{{"ok", outcome == Outcome::Ok}, {"error", why}}, true);
+    };
+    const json body = json::parse(request.body, nullptr, false);
+    std::string why;
+    if (request.path == "/api/answer") {
+        const auto box = Whole(body, "box"), button = Whole(body, "button");
+        if (!box || !button)
+            return http::Reply::Now(reply(Outcome::Bad, "an answer names its box and button"));
+        return http::Reply::Now(reply(Answer(*box, *button, &why), why));
+    }
+    const auto action = json_state::ParseAction(body, &why);
+    const auto window = Whole(body, "window");
+    if (!action || !window)
+        return http::Reply::Now(reply(Outcome::Bad, action ? "the action names no window" : why));
+    const Outcome outcome = PostAction(*window, *action, &why);
+    if (outcome != Outcome::Full) return http::Reply::Now(reply(outcome, why));
+    http::Reply later;
+    later.trusted = true;
+    later.deadline = http::Clock::now() + kActionWait;
+    later.later = [this, reply, window = *window, action = *action](
+                      bool expired, http::Clock::time_point*) -> std::optional<http::Response> {
+        std::string why;
+        const Outcome o = PostAction(window, action, &why);
+        if (o == Outcome::Full && !expired) return std::nullopt;
+        return reply(o, why);
+    };
+    return later;
+}
+
+// A report's PDF, shown in the preview window's image control, and printed documents.
+http::Reply BrowserDisplay::Document(const http::Request& request) {
+    const std::string& path = request.path;
+    std::optional<std::string> body;
+    if (path.rfind("/api/pdf/", 0) == 0) {
+        const std::string rest = path.substr(9);
+        const auto slash = rest.find('/');
+        const auto window = Number(rest.substr(0, slash), 9);
+        const auto control =
+            slash == std::string::npos ? std::nullopt : Number(rest.substr(slash + 1), 6);
+        if (window && control)
+            body = PdfFile(static_cast<int>(*window), static_cast<int>(*control));
+    } else if (const auto id = Number(path.substr(13), 9)) {
+        std::lock_guard lock(mutex_);
+        for (const Printed& p : printed_)
+            if (p.id == static_cast<int>(*id) && logged_in_) body = p.bytes;
+    }
+    if (!body || body->empty()) return Refuse(404, "Not found.");
+    http::Response res;
+    Harden(res, false);
+    res.headers.emplace_back("Content-Disposition", "inline; filename=\"report.pdf\"");
+    res.content_type = "application/pdf";
+    res.body = std::move(*body);
+    return http::Reply::Now(std::move(res));
 }
 
 }  // namespace cb

@@ -2,11 +2,14 @@
 // the person does there into the same user actions the headless display plays from a script.
 // Each window's thread blocks in NextAction until the browser sends an action for it; message
 // boxes block their caller until answered. The browser learns of changes by long-polling the
-// session's state. Every request must carry the session's secret (see http_guard.h), and no
-// window but those the host allows before login is shown until the host marks the session
-// logged in. docs/browser.md tells the protocol.
+// session's state, which moves once per user action: when the window has taken it. One page
+// holds the session at a time: opening the printed address again takes it over. Every
+// request for the windows must carry that page's key (see http_guard.h), and no window but
+// those the host allows before login is shown until the host marks the session logged in.
+// docs/browser.md tells the protocol.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,15 +20,12 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/display/browser_http.h"
 #include "platform/runtime/display.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace cb {
 
@@ -40,6 +40,9 @@ public:
 struct BrowserOptions {
     int port = 0;          // 0 = any free port
     std::string web_root;  // the client's folder; "" = $CB_WEB_DIR, else the source tree's web/
+    http::Limits limits;   // how long and how much a request may take
+    // How long Stop waits for the page to be told that the program has ended.
+    std::chrono::milliseconds end_notice{1500};
 };
 
 class BrowserDisplay : public Display {
@@ -52,14 +55,15 @@ public:
     // Binds 127.0.0.1 and serves on a thread of its own. False (with the reason) when the
     // port cannot be had or the client's folder is missing.
     bool Start(std::string* error = nullptr);
-    // Stops serving. Threads waiting for the user, or waiting later, get DisplayStopped.
+    // Stops serving, after telling the page the program has ended (waiting at most
+    // `end_notice`). Threads waiting for the user, or waiting later, get DisplayStopped.
     void Stop();
 
     int Port() const { return port_; }
     // The address to open, with the session's secret: "http://127.0.0.1:PORT/?token=...".
     std::string Address() const;
     const std::string& Token() const { return token_; }
-    std::string CookieName() const { return "cb_session_" + std::to_string(port_); }
+    http::Stats Statistics() const;  // of the HTTP server, for tests and the bench
 
     // The login gate: before SetLoggedIn(true) only windows of the procedures allowed here
     // (the splash and login windows) are sent to the browser or take its actions.
@@ -83,7 +87,7 @@ public:
     int ShowMessage(const MessageRequest& request, const WindowState* owner) override;
     // A browser cannot reach a printer: the document is offered to the user to open and print
     // from the browser (the last few are kept, their bytes read now).
-    void PrintDocument(const PrintedDocument& document) override;
+    bool PrintDocument(const PrintedDocument& document) override;
     // Returns once a state holding the window was sent to a browser (the first that connects).
     bool WaitUntilSeen(const WindowState& window) override;
 
@@ -110,8 +114,14 @@ private:
     };
     enum class Outcome { Ok, NotFound, Busy, Bad, Full };
 
-    void Routes();
+    http::Reply Handle(const http::Request& request);
+    http::Reply ServeFile(const http::Request& request, bool opening);
+    http::Reply PollState(std::uint64_t since, std::string key);
+    http::Reply Act(const http::Request& request);
+    http::Reply Document(const http::Request& request);
+    http::Response StateResponse(bool trusted);  // with the lock held
     void Changed();  // with the lock held: wakes long-polls
+    void Idle(int thread);  // with the lock held: the thread waits for the user again
     bool Shown(const OpenWindow& w) const;  // with the lock held
     bool Shown(const Box& b) const;
     nlohmann::json StateJsonLocked() const;
@@ -123,8 +133,7 @@ private:
     std::string token_;
     std::string web_root_;
     int port_ = 0;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<http::Server> server_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -142,6 +151,17 @@ private:
     int next_printed_ = 1;
     std::string refused_;  // what the runtime last refused, for the status line
     int refused_window_ = 0;
+    // The page in charge, and those it took over from (newest last, a few kept to tell them).
+    std::string page_key_;
+    std::string link_key_;  // in the page's PDF and printed-document addresses
+    std::vector<std::string> earlier_keys_;
+    bool told_end_ = false;  // the page in charge has been sent the end of the program
+    int parked_polls_ = 0;   // its long-polls waiting in the server now
+    std::chrono::steady_clock::time_point last_state_{};  // when it was last sent a state
+    // Threads that took an action and have not waited for the user since, with the time they
+    // took it: a state is held back while they work, so one action gives one state.
+    std::map<int, std::chrono::steady_clock::time_point> working_;
+    std::set<int> working_shown_;  // those shown as working (a slow action)
 };
 
 }  // namespace cb

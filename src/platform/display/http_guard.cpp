@@ -1,6 +1,6 @@
 // The request gate of the browser display. Host and Origin must name the display itself
 // (127.0.0.1 or localhost with its port) so a page that rebinds a DNS name to 127.0.0.1 or
-// posts from another origin gets nothing; the secret is compared in constant time.
+// posts from another origin gets nothing; the secrets are compared in constant time.
 #include "platform/display/http_guard.h"
 
 #include <sys/random.h>
@@ -14,12 +14,6 @@ namespace {
 bool IsOwnHost(std::string_view host, int port) {
     const std::string suffix = ":" + std::to_string(port);
     return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -53,21 +47,7 @@ bool SameSecret(std::string_view a, std::string_view b) {
     return diff == 0;
 }
 
-std::string CookieValue(std::string_view header, std::string_view name) {
-    while (!header.empty()) {
-        const auto end = header.find(';');
-        std::string_view pair = Trim(header.substr(0, end));
-        const auto eq = pair.find('=');
-        if (eq != std::string_view::npos && Trim(pair.substr(0, eq)) == name)
-            return std::string(Trim(pair.substr(eq + 1)));
-        if (end == std::string_view::npos) break;
-        header.remove_prefix(end + 1);
-    }
-    return {};
-}
-
-Verdict Check(const RequestFacts& r, int port, std::string_view token,
-              std::string_view cookie_name) {
+Verdict Check(const RequestFacts& r, int port, const SessionKeys& keys) {
     // 1. The request is addressed to this display, not to a name that resolves here.
     if (!IsOwnHost(r.host, port)) return Verdict::BadHost;
     // 2. A browser names the page that sent it: only the display's own pages may.
@@ -75,16 +55,24 @@ Verdict Check(const RequestFacts& r, int port, std::string_view token,
     // 3. Writes come as JSON, which a plain cross-site form cannot send.
     if (r.method == "POST" && r.content_type.rfind("application/json", 0) != 0)
         return Verdict::BadContentType;
-    // 4. The secret: in the cookie, or in the printed address (which then sets the cookie).
-    if (SameSecret(CookieValue(r.cookie, cookie_name), token)) return Verdict::Allowed;
-    if (r.method == "GET" && SameSecret(r.query_token, token)) return Verdict::AllowedByQuery;
+    // 4. The secret: the page's key, a document key, or the printed address (a new page).
+    if (SameSecret(r.key, keys.page)) return Verdict::Allowed;
+    if (r.method == "GET" && SameSecret(r.link, keys.link)) return Verdict::AllowedByLink;
+    if (r.method == "GET" && SameSecret(r.query_token, keys.token)) return Verdict::AllowedByQuery;
+    // 5. A page that was taken over is told so, not left to guess.
+    if (keys.earlier)
+        for (const std::string& k : *keys.earlier)
+            if (SameSecret(r.key, k)) return Verdict::Moved;
     return Verdict::NoSecret;
 }
 
 std::string_view VerdictText(Verdict verdict) {
     switch (verdict) {
         case Verdict::Allowed:
+        case Verdict::AllowedByLink:
         case Verdict::AllowedByQuery: return "";
+        case Verdict::Moved:
+            return "The session moved to another browser: this page can no longer act.";
         case Verdict::BadHost: return "This address is not served here.";
         case Verdict::ForeignOrigin: return "Requests from other sites are refused.";
         case Verdict::NoSecret:

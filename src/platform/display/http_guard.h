@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cb::http {
 
@@ -17,31 +18,41 @@ std::string RandomToken();
 // Compares in time independent of where the texts differ.
 bool SameSecret(std::string_view a, std::string_view b);
 
-// The value of cookie `name` in a Cookie header ("a=1; b=2"), "" when absent.
-std::string CookieValue(std::string_view header, std::string_view name);
-
 // What the gate needs of a request.
 struct RequestFacts {
     std::string method;        // "GET", "POST"
     std::string host;          // Host header
     std::string origin;        // Origin header, "" when absent
-    std::string cookie;        // Cookie header
+    std::string key;           // the page's key, sent by the client in the X-CB-Key header
     std::string query_token;   // ?token= of the address the program printed, "" when absent
     std::string content_type;  // Content-Type header
+    std::string link;          // ?k= of a document's address (a frame or tab cannot send headers)
+};
+
+// The secrets of the session. The printed token only opens a page: each opening makes a new
+// page key (and a document key for the page's PDF addresses), which the page keeps in its
+// own tab and sends in a header. Neither ever travels in a cookie, which a browser would hand
+// to every server on 127.0.0.1 whatever its port.
+struct SessionKeys {
+    std::string_view token;  // printed in the address
+    std::string_view page;   // the page now in charge; "" before the first opening
+    std::string_view link;   // that page's document key
+    const std::vector<std::string>* earlier = nullptr;  // keys of pages taken over since
 };
 
 enum class Verdict {
-    Allowed,          // carries the secret in its cookie
-    AllowedByQuery,   // the printed address: allowed, and the secret goes into the cookie
+    Allowed,          // carries the page key
+    AllowedByLink,    // a document address with the page's document key (GET only)
+    AllowedByQuery,   // the printed address: allowed, and a new page takes over the session
     BadHost,          // Host is not this display's address (a rebound DNS name)
     ForeignOrigin,    // sent by a page of another origin
-    NoSecret,         // no cookie or a wrong one
+    NoSecret,         // no key or a wrong one
+    Moved,            // the key of a page another opening of the address took over from
     BadContentType,   // a POST that is not JSON
 };
 
-// `port` is the port the display listens on; `cookie_name` the session cookie's name.
-Verdict Check(const RequestFacts& request, int port, std::string_view token,
-              std::string_view cookie_name);
+// `port` is the port the display listens on.
+Verdict Check(const RequestFacts& request, int port, const SessionKeys& keys);
 
 std::string_view VerdictText(Verdict verdict);  // the refusal's text for the response
 

@@ -100,7 +100,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
            {"message", c.message},
            {"hidden", c.hidden},
            {"disabled", c.disabled},
-           {"readOnly", c.read_only},
+           {"readOnly", w.ReadOnlyInEffect(c.number)},  // a read-only group covers its controls
            {"required", c.required},
            {"skip", c.skip},
            {"default", c.default_button},
@@ -126,6 +126,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
             j["format"] = FormatJson(c.format);
             j["rows"] = RowsJson(c.rows);
             j["selected"] = c.selected;
+            j["icons"] = c.icons;
             break;
         case ControlKind::Sheet: j["choice"] = c.choice; break;
         case ControlKind::Button:
@@ -160,12 +161,14 @@ std::string PdfAddress(const WindowState& w, int control) {
 }
 
 json MessageJson(const MessageRequest& r) {
-    return json{{"text", r.text},
-                {"title", r.title},
-                {"icon", std::string(IconName(r.icon))},
-                {"buttons", r.buttons},
-                {"defaultButton", r.default_button},
-                {"stopBox", r.stop_box}};
+    json j{{"text", r.text},
+           {"title", r.title},
+           {"icon", std::string(IconName(r.icon))},
+           {"buttons", r.buttons},
+           {"defaultButton", r.default_button},
+           {"stopBox", r.stop_box}};
+    if (!r.menu.empty()) j["menu"] = r.menu;  // a popup menu (message.h)
+    return j;
 }
 
 json WindowJson(const WindowState& w) {

@@ -143,7 +143,7 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
         case Kind::SetField: {
             if (!Editable(c->kind) && c->kind != ControlKind::Check)
                 return refuse("the control cannot be typed into");
-            if (c->read_only) return refuse("the control is read-only");
+            if (state_.ReadOnlyInEffect(n)) return refuse("the control is read-only");
             if (c->kind == ControlKind::Check && a.text != c->true_value &&
                 a.text != c->false_value)
                 return refuse("a check box takes \"" + c->true_value + "\" or \"" +
@@ -167,14 +167,14 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
             if (c->kind == ControlKind::Button) {
                 Queue(kEventAccepted, n, kMouseLeft);
             } else if (c->kind == ControlKind::Check) {
-                if (c->read_only) return refuse("the control is read-only");
+                if (state_.ReadOnlyInEffect(n)) return refuse("the control is read-only");
                 c->value = c->value == c->true_value ? c->false_value : c->true_value;
                 UpdateOne(*c);
                 Changed();
                 Queue(kEventAccepted, n, kMouseLeft);
             } else if (c->kind == ControlKind::Radio) {
                 ControlState& option = state_.controls[static_cast<std::size_t>(c->parent - 1)];
-                if (option.read_only) return refuse("the option box is read-only");
+                if (state_.ReadOnlyInEffect(option.number)) return refuse("the option box is read-only");
                 option.value = RadioValue(*c);
                 UpdateOne(option);
                 Changed();
@@ -198,7 +198,7 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
             if (a.row < 1 || a.row > static_cast<int>(c->rows.size()))
                 return refuse("there is no row " + std::to_string(a.row) + " (the control shows " +
                               std::to_string(c->rows.size()) + ")");
-            if (drop && c->read_only) return refuse("the control is read-only");
+            if (drop && state_.ReadOnlyInEffect(n)) return refuse("the control is read-only");
             if (FocusFirst(a)) return;
             const bool changed = c->selected != a.row;
             c->selected = a.row;

@@ -89,6 +89,9 @@ struct ControlState {
     // Lists and drop lists.
     ListFormat format;
     std::vector<ListRow> rows;  // what is shown; fixed items of a drop list, or the queue
+    // The list's icon list: icon n of a cell (ListCell::icon) is icons[n - 1]. A name that
+    // begins with "~" is one of the module's own icons ("~yes3.ico").
+    std::vector<std::string> icons;
     int selected = 0;           // list: selected row, 1-based, 0 = none
     // Sheet: the chosen tab, 1-based among its tabs (0 = none).
     int choice = 0;

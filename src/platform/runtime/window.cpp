@@ -475,6 +475,18 @@ int Window::ColumnWidth(ControlId list, int column) const {
 void Window::SetColumnWidth(ControlId list, int column, int width) {
     if (ListColumn* col = Column(Mutable(list), column)) { col->width = width; Changed(); }
 }
+std::string Window::IconListEntry(ControlId list, int index) const {
+    const ControlState* c = Control(list);
+    if (c == nullptr || index < 1 || index > static_cast<int>(c->icons.size())) return {};
+    return c->icons[static_cast<std::size_t>(index - 1)];
+}
+void Window::SetIconList(ControlId list, int index, std::string icon) {
+    ControlState* c = Mutable(list);
+    if (c == nullptr || index < 1 || index > 255) return;
+    if (static_cast<int>(c->icons.size()) < index) c->icons.resize(static_cast<std::size_t>(index));
+    c->icons[static_cast<std::size_t>(index - 1)] = std::move(icon);
+    Changed();
+}
 std::string Window::ColumnPicture(ControlId list, int column) const {
     const ListColumn* col = Column(Control(list), column);
     return col ? col->picture : std::string();

@@ -162,6 +162,9 @@ public:
     std::string ColumnPicture(ControlId list, int column) const;
     void SetColumnPicture(ControlId list, int column, std::string picture);
     void SetRows(ControlId control, ListQueue* rows);  // binds (or unbinds) a control's queue
+    // Icon `index` (1..) of a list's icon list, the icons its cells name by number.
+    std::string IconListEntry(ControlId list, int index) const;
+    void SetIconList(ControlId list, int index, std::string icon);
     // Sheets: the chosen tab, 1-based among the sheet's tabs.
     int Choice(ControlId sheet) const;
     void SetChoice(ControlId sheet, int tab);

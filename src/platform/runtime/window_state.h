@@ -76,6 +76,13 @@ struct WindowState {
             if (c->disabled) return false;
         return Find(number) != nullptr;
     }
+    // Not to be changed by the user: the control or a parent (a group, an option box, a panel
+    // made read-only as a whole, as the rights do to a group) is read-only.
+    bool ReadOnlyInEffect(int number) const {
+        for (const ControlState* c = Find(number); c; c = Find(c->parent))
+            if (c->read_only) return true;
+        return false;
+    }
     // A tab's 1-based position among its sheet's tabs; 0 when the control is not a tab.
     int TabIndex(int tab) const {
         const ControlState* t = Find(tab);

@@ -10,6 +10,7 @@
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/window_manager.h"
 #include "platform/db/connection.h"
+#include "platform/db/quote.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -80,6 +81,8 @@ struct ListOptions {
     int page_rows = 5;
     std::function<int(KtxSql1&, int)> call_update;  // the member's update form
     std::function<void(ListRow&)> update_queue;
+    int reset_sort_column = 0;
+    std::function<void(KtxSql1&)> refresh;  // what ?REFRESH does to the list
 };
 
 class ItemListSql : public KtxSql1 {
@@ -150,6 +153,7 @@ public:
         if (!options_.where_clause.empty()) list.SetWhereClause(options_.where_clause);
         list.SetOrder(7);
         list.SetPageRows(options_.page_rows);
+        if (options_.reset_sort_column != 0) list.ResetSortColumn(options_.reset_sort_column);
         FirstField = window()->Number("?LIST");
         list.InitUpdate("?INSERT", kInsertKey, "?CHANGE", Request == SelectRecord ? kEnterKey : kMouseLeft2,
                         "?DELETE", kDeleteKey);
@@ -192,6 +196,7 @@ public:
             if (const int rv = list.TakeAccepted(Field(), Event()); rv != 0) return rv;
         }
         const int rv = WindowManager::TakeAccepted();
+        if (Field() == window()->Number("?REFRESH") && options_.refresh) options_.refresh(list);
         if (Field() == window()->Number("?SORTBUTTON")) {
             Update();
             static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp"};
@@ -733,6 +738,70 @@ TEST_F(KtxSql1Test, AFailingFilterIsReportedAndShowsNoRows) {
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
     ASSERT_FALSE(h_.MessageTexts().empty());
     EXPECT_NE(h_.MessageTexts().front().find("NoSuchColumn"), std::string::npos);
+}
+
+TEST_F(KtxSql1Test, ResetSortColumnOrdersEachFillByThatColumnWhenItCanBeOrderedBy) {
+    AddItems(db_.db(), 6);
+    struct Case {
+        int column;
+        const char* first;  // the first row's ID
+    } cases[] = {
+        {2, "I0006"},  // by name: the names run against the IDs
+        {4, "I0001"},  // the joined description has no key: ApplyOrder's order stays
+        {0, "I0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        options_.reset_sort_column = c.column;
+        h_.On("KTX_ItemList")
+            .Check([&](const WindowView& w) { EXPECT_EQ(Column(w, 0).at(0), c.first); })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    }
+}
+
+TEST_F(KtxSql1Test, RefreshRowFromTableShowsTheStoredRowAndDropsOneTheFilterNoLongerAdmits) {
+    AddItems(db_.db(), 6);
+    options_.global_filter = "KTI.\"Note\" <> 'OUT'";
+    options_.refresh = [](KtxSql1& list) { list.RefreshRowFromTable(); };
+    h_.On("KTX_ItemList")
+        .ChooseRow("?LIST", 2)
+        .Check([&](const WindowView&) {
+            ASSERT_TRUE(db_.db().ExecBatch("UPDATE KTXITEM SET Name = 'Renamed' WHERE ItemID = 'I0002'").ok());
+        })
+        .Press("?REFRESH")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 1).at(1), "Renamed");
+            EXPECT_EQ(HighlightedId(w), "I0002");
+        })
+        .Check([&](const WindowView&) {
+            ASSERT_TRUE(db_.db().ExecBatch("UPDATE KTXITEM SET Note = 'OUT' WHERE ItemID = 'I0002'").ok());
+        })
+        .Press("?REFRESH")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0003", "I0004", "I0005", "I0006"}));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+TEST_F(KtxSql1Test, GetFieldSqlNameGivesTheNameAFilterWrites) {
+    AddItems(db_.db(), 6);
+    std::vector<std::string> names;
+    options_.refresh = [&](KtxSql1& list) {
+        for (const char* field : {"KTI:Grp", "KTG:Description", "XYZ:Other"}) names.push_back(list.GetFieldSqlName(field));
+        // The way a dependent list filters on another list's row.
+        list.ForceGlobalFilter(list.GetFieldSqlName("KTI:Grp") + " = " + db::SqlInt(2));
+    };
+    h_.On("KTX_ItemList")
+        .Press("?REFRESH")
+        .Check([](const WindowView& w) {
+            // Group i % 3 + 1 = 2: the IDs 1 and 4.
+            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0004"}));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    EXPECT_EQ(names, (std::vector<std::string>{"KTI.\"Grp\"", "KTG.\"Description\"", "XYZ.\"Other\""}));
 }
 
 }  // namespace

@@ -451,6 +451,45 @@ TEST_F(WindowManagerTest, DeleteWarnAsksInPrimingAndNeverOpensTheWindow) {
     EXPECT_EQ(Items(), std::vector<std::string>{"I2|Two|C|0"});
 }
 
+TEST_F(WindowManagerTest, AutomaticDeleteDeletesInPrimingWithoutAQuestion) {
+    class AutoForm : public ItemForm {
+    public:
+        int PrimeUpdate() override {
+            DeleteAction = kDeleteAuto;
+            return ItemForm::PrimeUpdate();
+        }
+    };
+    struct Case {
+        const char* name;
+        bool gone;  // another station deleted the row after the caller's list read it
+        int response;
+        std::size_t messages;
+    } cases[] = {
+        {"deleted at once, unasked", false, RequestCompleted, 0},
+        {"a row gone meanwhile is reported, not counted as deleted", true, RequestCancelled, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tmp_.db().ExecBatch("DELETE FROM FWITEM").ok());
+        AddItem("I1", "One");
+        AddItem("I2", "Two");
+        OnRow(DeleteRecord, "I1");
+        if (c.gone) {
+            ASSERT_TRUE(tmp_.OpenSecond()->ExecBatch("DELETE FROM FWITEM WHERE ItemID = 'I1'").ok());
+        }
+        Harness h;
+        if (c.gone) h.Outside().Answer(kButtonOk);
+        ASSERT_TRUE(h.Run([] {
+            AutoForm form;
+            GlobalResponse = form.Run();
+        }));
+        EXPECT_TRUE(h.OpenedWindows().empty());
+        EXPECT_EQ(h.MessageTexts().size(), c.messages);
+        EXPECT_EQ(GlobalResponse, c.response);
+        EXPECT_EQ(Items(), std::vector<std::string>{"I2|Two|C|0"});
+    }
+}
+
 TEST_F(WindowManagerTest, BatchInsertPrimesTheNextRowAndAnswersCompletedAtTheEnd) {
     class BatchForm : public ItemForm {
     public:

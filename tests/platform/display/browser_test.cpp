@@ -1,5 +1,5 @@
-// The browser display through its HTTP front, as the browser uses it: the gate (secret, Host,
-// Origin), a window's state as JSON, actions and answers carried back into the accept loop,
+// The browser display through its HTTP front, as the browser uses it: the gate (page key,
+// Host, Origin), a window's state as JSON, actions and answers carried back into the accept loop,
 // the login gate, modal nesting and the PDF of a preview. Each test serves on its own free
 // port and runs its window procedure on a thread of its own.
 #include "platform/display/browser.h"
@@ -27,13 +27,17 @@ using nlohmann::json;
 class BrowserDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = std::make_shared<BrowserDisplay>();
+        BrowserOptions options;
+        options.end_notice = std::chrono::milliseconds(0);  // the end's notice has its own test
+        display_ = std::make_shared<BrowserDisplay>(options);
         std::string error;
         ASSERT_TRUE(display_->Start(&error)) << error;
         display_->SetLoggedIn(true);  // the login gate has its own test
         SetDisplay(display_);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", display_->Port());
         client_->set_read_timeout(30, 0);
+        key_ = OpenPage(*client_, *display_);
+        ASSERT_EQ(key_.size(), 64u);
     }
     void TearDown() override {
         display_->Stop();  // closes what is still waiting, so the procedure ends
@@ -41,9 +45,16 @@ protected:
         SetDisplay(nullptr);
     }
 
-    httplib::Headers Session() const {
-        return {{"Cookie", display_->CookieName() + "=" + display_->Token()}};
+    // Opens the printed address as a browser does; gives the page's key ("" when refused).
+    static std::string OpenPage(httplib::Client& client, const BrowserDisplay& display) {
+        const std::string address = display.Address();
+        auto res = client.Get(address.substr(address.find("/?")).c_str());
+        if (!res || res->status != 200) return "";
+        const std::string meta = "<meta name=\"cb-key\" content=\"";
+        const auto at = res->body.find(meta);
+        return at == std::string::npos ? "" : res->body.substr(at + meta.size(), 64);
     }
+    httplib::Headers Session() const { return {{"X-CB-Key", key_}}; }
     // Runs a window procedure as the program would, on its own thread; `stopped_` tells
     // whether the display's stop ended it.
     void Run(std::function<void()> procedure) {
@@ -93,6 +104,7 @@ protected:
 
     std::shared_ptr<BrowserDisplay> display_;
     std::unique_ptr<httplib::Client> client_;
+    std::string key_;  // the page's key
     std::thread procedure_;
     std::atomic<bool> stopped_{false};
     test::BrowserFormLocals locals_;
@@ -110,14 +122,21 @@ void RunForm(test::BrowserFormLocals& locals, std::string* pressed) {
     }
 }
 
-TEST_F(BrowserDisplayTest, RequestsWithoutTheSecretGetNothing) {
+TEST_F(BrowserDisplayTest, RequestsWithoutThePagesKeyGetNothing) {
     std::string pressed;
     Run([&] { RunForm(locals_, &pressed); });
     WaitFor("Browser Form");
-    const httplib::Headers wrong = {{"Cookie", display_->CookieName() + "=" +
-                                                   std::string(64, '0')}};
-    for (const httplib::Headers& headers : {httplib::Headers{}, wrong}) {
-        for (const char* path : {"/", "/app.js", "/api/state", "/api/pdf/1/1"}) {
+    // No key, a wrong one, and the printed secret in a cookie (which a browser would hand to
+    // any server on 127.0.0.1): none reaches the windows.
+    const httplib::Headers refused[] = {
+        {},
+        {{"X-CB-Key", std::string(64, '0')}},
+        {{"X-CB-Key", display_->Token()}},
+        {{"Cookie", "cb_session_" + std::to_string(display_->Port()) + "=" + display_->Token()}},
+        {{"Cookie", "cb_session_" + std::to_string(display_->Port()) + "=" + key_}},
+    };
+    for (const httplib::Headers& headers : refused) {
+        for (const char* path : {"/api/state", "/api/pdf/1/1", "/api/printed/1", "/api/other"}) {
             auto res = client_->Get(path, headers);
             ASSERT_TRUE(res);
             EXPECT_EQ(res->status, 403) << path;
@@ -126,32 +145,45 @@ TEST_F(BrowserDisplayTest, RequestsWithoutTheSecretGetNothing) {
         auto res = Post("/api/action", {{"window", 1}, {"kind", "close"}}, headers);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 403);
+        // The client's own files hold nothing of the session and are served to anyone.
+        for (const char* path : {"/", "/app.js"}) {
+            auto file = client_->Get(path, headers);
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file->status, 200) << path;
+            EXPECT_EQ(file->body.find("Browser Form"), std::string::npos) << path;
+            EXPECT_EQ(file->body.find(key_), std::string::npos) << path;
+        }
     }
     // Nothing reached the window: it still waits, untouched.
     EXPECT_EQ(Window(State(), "Browser Form")["waiting"], true);
     EXPECT_TRUE(pressed.empty());
 }
 
-TEST_F(BrowserDisplayTest, ThePrintedAddressSetsAStrictHttpOnlyCookie) {
+TEST_F(BrowserDisplayTest, ThePrintedAddressOpensAPageWithAKeyOfItsOwn) {
     const std::string address = display_->Address();
     ASSERT_EQ(address.rfind("http://127.0.0.1:" + std::to_string(display_->Port()) + "/?token=", 0),
               0u);
     auto res = client_->Get(address.substr(address.find("/?")).c_str());
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 303);
-    EXPECT_EQ(res->get_header_value("Location"), "/");
-    EXPECT_EQ(res->get_header_value("Set-Cookie"),
-              display_->CookieName() + "=" + display_->Token() +
-                  "; Path=/; HttpOnly; SameSite=Strict");
-    // The cookie then opens the client; a wrong token in the address opens nothing.
-    auto page = client_->Get("/", Session());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200);
-    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(res->has_header("Set-Cookie"));  // no secret where other ports can read it
+    EXPECT_NE(res->get_header_value("Content-Security-Policy").find("default-src 'self'"),
               std::string::npos);
-    auto wrong = client_->Get(("/?token=" + std::string(64, 'a')).c_str());
-    ASSERT_TRUE(wrong);
-    EXPECT_EQ(wrong->status, 403);
+    EXPECT_EQ(res->body.find(display_->Token()), std::string::npos);
+    const std::string meta = "<meta name=\"cb-key\" content=\"";
+    ASSERT_NE(res->body.find(meta), std::string::npos);
+    const std::string key = res->body.substr(res->body.find(meta) + meta.size(), 64);
+    EXPECT_NE(key, key_);  // each opening is a page of its own
+    auto state = client_->Get("/api/state", httplib::Headers{{"X-CB-Key", key}});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->status, 200);
+    // A wrong token in the address opens nothing, nor does the token on another file.
+    for (const std::string& path : {"/?token=" + std::string(64, 'a'),
+                                   "/app.js?token=" + display_->Token()}) {
+        auto wrong = client_->Get(path.c_str());
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(wrong->status, 403) << path;
+    }
 }
 
 TEST_F(BrowserDisplayTest, ForeignOriginsAndHostsAreRefused) {
@@ -181,7 +213,7 @@ TEST_F(BrowserDisplayTest, ForeignOriginsAndHostsAreRefused) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status) << c.host << " " << c.origin;
     }
-    // A form post (not JSON) with the cookie is refused as well.
+    // A form post (not JSON) with the key is refused as well.
     auto form = client_->Post("/api/action", Session(), "kind=close", "text/plain");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 415);
@@ -361,6 +393,32 @@ TEST(BrowserJsonState, AnImageButtonSendsItsPictureNameAndTip) {
     EXPECT_EQ(j.dump().find("app\\\\res"), std::string::npos);
 }
 
+// A read-only group makes the controls in it read-only for the client too (their own flag
+// aside), and a list sends its icon list with its rows.
+TEST(BrowserJsonState, ReadOnlyGroupsCoverTheirControlsAndListsSendTheirIcons) {
+    WindowState w;
+    w.id = 8;
+    auto add = [&](ControlKind kind, int parent, bool read_only) {
+        ControlState c;
+        c.number = static_cast<int>(w.controls.size()) + 1;
+        c.kind = kind;
+        c.parent = parent;
+        c.read_only = read_only;
+        w.controls.push_back(c);
+        return c.number;
+    };
+    const int group = add(ControlKind::Group, 0, true);
+    const int inside = add(ControlKind::Entry, group, false);
+    const int outside = add(ControlKind::Entry, 0, false);
+    const int list = add(ControlKind::List, 0, false);
+    w.controls[static_cast<std::size_t>(list - 1)].icons = {"~yes3.ico", "~print.ico"};
+    const json j = json_state::WindowJson(w);
+    EXPECT_EQ(j["controls"][group - 1]["readOnly"], true);
+    EXPECT_EQ(j["controls"][inside - 1]["readOnly"], true);
+    EXPECT_EQ(j["controls"][outside - 1]["readOnly"], false);
+    EXPECT_EQ(j["controls"][list - 1]["icons"], json::array({"~yes3.ico", "~print.ico"}));
+}
+
 TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown) {
     std::string pressed;
     Run([&] { RunForm(locals_, &pressed); });
@@ -533,6 +591,13 @@ TEST_F(BrowserDisplayTest, APreviewsPdfIsServedAtItsAddressOnly) {
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/pdf");
     EXPECT_EQ(res->body, "%PDF-1.4 test bytes");
+    // A frame sends no header: the address's document key alone opens it, a wrong one not.
+    auto framed = client_->Get(address.c_str());
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->status, 200);
+    ASSERT_NE(address.find("&k="), std::string::npos);
+    const std::string forged = address.substr(0, address.find("&k=")) + "&k=" + std::string(64, 'f');
+    EXPECT_EQ(client_->Get(forged.c_str())->status, 403);
     // Another control, window or path gives nothing; neither do files outside the client.
     const int close = Control(w, "?CLOSE");
     const std::string id = std::to_string(w["id"].get<int>());

@@ -41,6 +41,13 @@ protected:
         SetDisplay(display_);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", display_->Port());
         client_->set_read_timeout(30, 0);
+        // The page the printed address opens carries the key its requests send.
+        const std::string address = display_->Address();
+        auto page = client_->Get(address.substr(address.find("/?")).c_str());
+        ASSERT_TRUE(page);
+        const std::string meta = "<meta name=\"cb-key\" content=\"";
+        ASSERT_NE(page->body.find(meta), std::string::npos);
+        key_ = page->body.substr(page->body.find(meta) + meta.size(), 64);
     }
     void TearDown() override {
         display_->Stop();
@@ -49,13 +56,14 @@ protected:
     }
     std::string StateBody() {
         auto res = client_->Get("/api/state",
-                                {{"Cookie", display_->CookieName() + "=" + display_->Token()}});
+                                {{"X-CB-Key", key_}});
         EXPECT_TRUE(res && res->status == 200);
         return res ? res->body : std::string();
     }
     std::shared_ptr<BrowserDisplay> display_;
     std::unique_ptr<httplib::Client> client_;
     std::thread thread_;
+    std::string key_;
 };
 
 // The login window as the browser sees it: after the password was typed, neither the state
@@ -87,7 +95,7 @@ TEST_F(SessionOnHttp, APasswordIsNeverSentOnlyWhetherThereIsOne) {
     auto post = [&](json action) {
         action["window"] = w["id"];
         auto res = client_->Post("/api/action",
-                                 {{"Cookie", display_->CookieName() + "=" + display_->Token()}},
+                                 {{"X-CB-Key", key_}},
                                  action.dump(), "application/json");
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << res->body;
