@@ -260,7 +260,8 @@ void Run(int rows) {
                              CAT4.CATRSys = static_cast<std::int32_t>(keys[n++ % keys.size()]);
                              if (Access::CATRHDR.GetByKey(CAT4.KEY1) != 0) std::printf("GetByKey failed\n");
                          }),
-                         MedianMicros([&] { plain.ByKey("S01", keys[m++ % keys.size()]); })});
+                         // Other rows than the list kit's, as cold: each side reads rows not read before.
+                         MedianMicros([&] { plain.ByKey("S01", keys[(keys.size() / 2 + m++) % keys.size()]); })});
         Access::CATRHDR.Close();
     }
     long opened_kb = 0, paged_kb = 0;
