@@ -201,16 +201,20 @@ export class ListView {
 // --- List-format details drawn here: icon columns, decimal alignment, zero-width columns ---
 
 // An icon column ("I"): the cell shows the icon its row names by number from the list's icon
-// list, before its text. The module's own icons ("~yes3.ico") are drawn by the style sheet
+// list, before its text (a row without one keeps the room). The module's own icons ("~yes3.ico") are drawn by the style sheet
 // from their name, which counts without case ("~Wizcncl.ico" is "~wizcncl.ico").
 function drawCellIcon(td, column, cell, icons) {
-  if (!column.icon || !cell.icon) return;
-  const name = icons[cell.icon - 1] || '';
+  if (!column.icon) return;
   const span = document.createElement('span');
   span.className = 'cell-icon';
-  span.dataset.iconName = name.toLowerCase();
-  span.setAttribute('role', 'img');
-  span.setAttribute('aria-label', name);
+  if (cell.icon) {
+    const name = icons[cell.icon - 1] || '';
+    span.dataset.iconName = name.toLowerCase();
+    span.setAttribute('role', 'img');
+    span.setAttribute('aria-label', name);
+  } else {
+    span.classList.add('no-icon');  // keeps the texts of the column in line
+  }
   td.prepend(span);
 }
 

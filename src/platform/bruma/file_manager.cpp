@@ -337,6 +337,7 @@ int FileManager::PrimeAutoInc(const Key& key) {
     // second takes the next number instead of failing.
     constexpr int kAttempts = 5;
     db::Status status;
+    std::int64_t tried = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         db::Rows rows;
         status = db->Query(sql, params, rows, 1);
@@ -348,7 +349,8 @@ int FileManager::PrimeAutoInc(const Key& key) {
             if (const auto* n = std::get_if<std::int64_t>(&v)) highest = *n;
             else if (const auto* d = std::get_if<double>(&v)) highest = static_cast<std::int64_t>(*d);
         }
-        counter.from_sql(Buffer(), db::SqlValue{highest + 1 + attempt});
+        tried = std::max(highest + 1, tried + 1);
+        counter.from_sql(Buffer(), db::SqlValue{tried});
         if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
         status = Insert(*db);
         if (status.ok()) return 0;
