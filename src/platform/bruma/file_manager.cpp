@@ -6,6 +6,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
+#include "platform/bruma/field_checks.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
@@ -441,7 +443,48 @@ int FileManager::RemoveRow(int) {
 }
 
 int FileManager::CheckField(int column) {
-    return column >= 1 && column <= static_cast<int>(decl_.columns.size()) ? 0 : 1;
+    // 1. A column the table has.
+    if (column < 1 || column > static_cast<int>(decl_.columns.size())) return 1;
+    const ColumnDecl& c = decl_.column(column);
+    const Value value = decl_.fields[static_cast<std::size_t>(c.fields.front())].get(Buffer());
+    const std::string text(Clip(ToText(value)));
+    const bool number = !std::holds_alternative<std::string>(value);
+    const bool blank = number ? ToReal(value) == 0 : text.empty();
+    // 2. Each check the declaration gives the column, in declared order.
+    for (const FieldCheck& check : ChecksOf(decl_, column)) {
+        if (blank && !check.required) continue;
+        if (blank) return 1;
+        switch (check.kind) {
+            case FieldCheck::Kind::Range: {
+                const double v = ToReal(value);
+                if (v < check.min || v > check.max) return 1;
+                break;
+            }
+            case FieldCheck::Kind::Choice: {
+                bool listed = false;
+                for (const std::string& choice : check.choices) listed = listed || EqualsIgnoreCase(text, choice);
+                if (!listed) return 1;
+                break;
+            }
+            case FieldCheck::Kind::InTable: {
+                // The other table's row, by a bound value: a failed query never counts as passed.
+                int rc = 0;
+                db::Connection* db = Connect(rc);
+                if (db == nullptr) return rc;
+                const std::string sql = "SELECT 1 FROM " + db::SqlIdentifier(check.table) + " WHERE " +
+                                        db::SqlIdentifier(check.table_column) +
+                                        (db->engine() == db::Engine::Postgres ? " = $1" : " = ?1") + " LIMIT 1";
+                const db::SqlValue param = c.to_sql(Buffer());
+                db::Rows rows;
+                const db::Status status = db->Query(sql, std::span(&param, 1), rows, 1);
+                Keep(status);
+                if (!status.ok()) return Fail(kMsgReadFailed, status.message);
+                if (rows.rows.empty()) return 1;
+                break;
+            }
+        }
+    }
+    return 0;
 }
 
 int RelationManager::OpenTable(int) { return file_.Open(); }

@@ -48,8 +48,9 @@ public:
     int RemoveMatching(const Key& key, const std::vector<db::SqlValue>& leading);
     int PutRow();                  // writes the buffer over the row last read
     int RemoveRow(int confirm = 1);  // deletes the row last read
-    // Non-0 = the value of the column (first 1) is invalid. A declaration carries no rules of
-    // its own, so only a column number the table does not have is invalid.
+    // Non-0 = the value of the column (first 1) in the buffer is invalid: a column the table
+    // does not have, or a value failing a check its declaration gives (field_checks.h). A
+    // query that fails is reported and counts as invalid.
     int CheckField(int column);
     void DeclareUse(int use) { declared_use_ = use; }  // 2 list, 3 the window selects
     int declared_use() const { return declared_use_; }

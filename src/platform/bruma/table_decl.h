@@ -273,7 +273,12 @@ double SqlValueReal(const db::SqlValue& v);
 
 template <int N, bool P>
 bool FieldTraits<TextField<N, P>>::FromSql(TextField<N, P>& f, const db::SqlValue& v) {
-    f = SqlValueText(v);
+    // A text column's value goes into the field without a copy in between.
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        f = std::string_view(*s);
+    } else {
+        f = SqlValueText(v);
+    }
     return true;
 }
 // A whole number as the engine holds it, if it is one (a text that is not a number is 0).
