@@ -48,6 +48,23 @@ TEST(FileManager, GetAndProbeByKey) {
     EXPECT_NE(Access::TTBANK.GetByKey(TTB.KEY1), 0);
 }
 
+// The lookup a key keeps prepared belongs to its connection: once the process moved to
+// another database, the same GetByKey reads that one, never the closed one.
+TEST(FileManager, GetByKeyReadsTheDatabaseOpenNow) {
+    for (const char* description : {"In the first", "In the second"}) {
+        testing::TempDatabase tmp;
+        AddBank("BCA", description);
+        TTB.Clear();
+        TTB.BankID = "BCA";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(TTB.Description, description);
+        db::CloseThreadConnection();  // the same database again, on a new connection
+        TTB.Description = "";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(TTB.Description, description);
+    }
+}
+
 TEST(FileManager, GetNextFollowsKeyOrderAcrossBatches) {
     testing::TempDatabase tmp;
     // More rows than one batch, many sharing one Description (a Dup key).
