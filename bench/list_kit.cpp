@@ -253,15 +253,17 @@ void Run(int rows) {
         Access::CATRHDR.Open();
         std::mt19937 pick(3);
         std::vector<long long> keys;
-        for (int i = 0; i < 4096; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        for (int i = 0; i < 256; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        // Both sides read the same rows, in the engine's cache already: what is compared is
+        // the path of a lookup, not the disk.
+        for (long long k : keys) plain.ByKey("S01", k);
         std::size_t n = 0, m = 0;
         steps.push_back({"GetByKey", MedianMicros([&] {
                              CAT4.SiteID = "S01";
                              CAT4.CATRSys = static_cast<std::int32_t>(keys[n++ % keys.size()]);
                              if (Access::CATRHDR.GetByKey(CAT4.KEY1) != 0) std::printf("GetByKey failed\n");
                          }),
-                         // Other rows than the list kit's, as cold: each side reads rows not read before.
-                         MedianMicros([&] { plain.ByKey("S01", keys[(keys.size() / 2 + m++) % keys.size()]); })});
+                         MedianMicros([&] { plain.ByKey("S01", keys[m++ % keys.size()]); })});
         Access::CATRHDR.Close();
     }
     long opened_kb = 0, paged_kb = 0;
