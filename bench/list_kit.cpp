@@ -1,14 +1,18 @@
 // The SQL list kit on a list of voucher headers (CATRHDR) ordered by voucher number, on
 // 10,000 and on 1,000,000 rows: opening it on its first page, paging down ten times,
-// positioning by the search entry and reversing the order, each beside the plain SQLite
-// statements that return the same rows, in the same run. Prints each step's time and ratio.
+// positioning by the search entry, reversing the order, End, Home and a Down at the page's
+// last row, each beside the plain SQLite statements that return the same rows, in the same
+// run; the file manager's GetByKey beside a prepared lookup of the same row; and the
+// resident size after 2,500 pages. Prints each step's time and ratio.
 // The list runs without a window: what is timed is its SQL, its buffers and its queue.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -70,8 +74,13 @@ struct Plain {
     sqlite3_stmt* first_desc = nullptr;
     sqlite3_stmt* after = nullptr;
     sqlite3_stmt* from = nullptr;
+    sqlite3_stmt* after_one = nullptr;
+    sqlite3_stmt* by_key = nullptr;
     std::string last_trno, last_site;
     long long last_sys = 0;
+    long long sink_int = 0;  // the values read, so that no read is left out
+    double sink_real = 0;
+    std::size_t sink_text = 0;
 
     void Prepare(const std::string& path) {
         sqlite3_open(path.c_str(), &db);
@@ -84,12 +93,30 @@ struct Plain {
         sqlite3_prepare_v2(db, (base + " ORDER BY TrNo DESC, SiteID DESC, CATRSys DESC LIMIT " + std::to_string(kPage)).c_str(), -1, &first_desc, nullptr);
         sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3)" + order).c_str(), -1, &after, nullptr);
         sqlite3_prepare_v2(db, (base + "WHERE TrNo >= ?1" + order).c_str(), -1, &from, nullptr);
+        sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3) ORDER BY TrNo, SiteID, CATRSys LIMIT 1").c_str(),
+                           -1, &after_one, nullptr);
+        sqlite3_prepare_v2(db, (base + "WHERE SiteID = ?1 AND CATRSys = ?2").c_str(), -1, &by_key, nullptr);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             ++rows;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) (void)sqlite3_column_text(s, c);
+            // Each value as what it is: a number as a number, a text as a text.
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                    case SQLITE_INTEGER:
+                        sink_int += sqlite3_column_int64(s, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        sink_real += sqlite3_column_double(s, c);
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        sink_text += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+                        (void)sqlite3_column_text(s, c);
+                }
+            }
             last_site = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             last_sys = sqlite3_column_int64(s, 1);
             last_trno = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
@@ -103,12 +130,23 @@ struct Plain {
         sqlite3_bind_int64(after, 3, last_sys);
         return Read(after);
     }
+    int AfterOne() {
+        sqlite3_bind_text(after_one, 1, last_trno.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(after_one, 2, last_site.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(after_one, 3, last_sys);
+        return Read(after_one);
+    }
+    int ByKey(const std::string& site, long long sys) {
+        sqlite3_bind_text(by_key, 1, site.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(by_key, 2, sys);
+        return Read(by_key);
+    }
     int From(const std::string& trno) {
         sqlite3_bind_text(from, 1, trno.c_str(), -1, SQLITE_TRANSIENT);
         return Read(from);
     }
     ~Plain() {
-        for (sqlite3_stmt* s : {first, first_desc, after, from}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {first, first_desc, after, from, after_one, by_key}) sqlite3_finalize(s);
         sqlite3_close(db);
     }
 };
@@ -122,6 +160,14 @@ double MedianMicros(const std::function<void()>& step) {
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
+}
+
+// The process's resident size in kB.
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void Fill(int rows) {
@@ -188,13 +234,53 @@ void Run(int rows) {
                              desc = !desc;
                              plain.Read(desc ? plain.first_desc : plain.first);
                          })});
+        steps.push_back({"End", MedianMicros([&] { l.list.Navigate(cb::kEndKey); }),
+                         MedianMicros([&] { plain.Read(desc ? plain.first : plain.first_desc); })});
+        steps.push_back({"Home", MedianMicros([&] { l.list.Navigate(cb::kHomeKey); }),
+                         MedianMicros([&] { plain.Read(desc ? plain.first_desc : plain.first); })});
+        // A Down at the page's last row: the page moves by one row. Beside it, the plain read
+        // of the one row after the last one shown.
+        if (desc) l.list.ForceHeaderClick("CAT4:TrNo");  // upwards again
+        l.list.Navigate(cb::kHomeKey);
+        for (int i = 1; i < kPage; ++i) l.list.Navigate(cb::kDownKey);
+        plain.Read(plain.first);
+        steps.push_back({"Down at the edge", MedianMicros([&] { l.list.Navigate(cb::kDownKey); }),
+                         MedianMicros([&] { plain.AfterOne(); })});
         if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+    }
+    {
+        // GetByKey on the primary key of rows spread over the table.
+        Access::CATRHDR.Open();
+        std::mt19937 pick(3);
+        std::vector<long long> keys;
+        for (int i = 0; i < 256; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        // Both sides read the same rows, in the engine's cache already: what is compared is
+        // the path of a lookup, not the disk.
+        for (long long k : keys) plain.ByKey("S01", k);
+        std::size_t n = 0, m = 0;
+        steps.push_back({"GetByKey", MedianMicros([&] {
+                             CAT4.SiteID = "S01";
+                             CAT4.CATRSys = static_cast<std::int32_t>(keys[n++ % keys.size()]);
+                             if (Access::CATRHDR.GetByKey(CAT4.KEY1) != 0) std::printf("GetByKey failed\n");
+                         }),
+                         MedianMicros([&] { plain.ByKey("S01", keys[m++ % keys.size()]); })});
+        Access::CATRHDR.Close();
+    }
+    long opened_kb = 0, paged_kb = 0;
+    {
+        List l;
+        l.Open();
+        opened_kb = ResidentKb();
+        for (int i = 0; i < 2500; ++i) l.list.Navigate(cb::kPgDnKey);
+        paged_kb = ResidentKb();
     }
     std::printf("%d rows\n", rows);
     for (const Step& s : steps) {
         std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
                     s.ours / s.direct);
     }
+    std::printf("  resident size: %ld kB after opening, %ld kB after 2,500 pages (%+ld kB)\n", opened_kb, paged_kb,
+                paged_kb - opened_kb);
     cb::db::CloseThreadConnection();
     std::filesystem::remove_all(folder);
 }

@@ -7,12 +7,14 @@
 // ended, says so and stops.
 import { WindowView } from './window_view.js';
 import { setCaption } from './keys.js';
+import { MOUSE_RIGHT, renderPopup, rightClickTarget } from './popup_menu.js';
 
 const desk = document.getElementById('desk');
 const banner = document.getElementById('banner');
 const notices = document.getElementById('notices');
 const dismissed = new Set();  // printed documents the user put away
 const views = new Map();  // window id -> WindowView
+let lastRightClick = { x: 0, y: 0 };  // where a popup menu opens
 let texts = {};
 let version = 0;
 let boxShown = null;      // {id, el}
@@ -172,6 +174,10 @@ function renderBox(box) {
     boxShown = null;
   }
   if (!box || boxShown) return;
+  if (box.menu) {
+    boxShown = renderPopup(box, (button) => post('/api/answer', { box: box.id, button }), lastRightClick);
+    return;
+  }
   const overlay = document.createElement('div');
   overlay.className = 'overlay';
   const dlg = document.createElement('div');
@@ -267,3 +273,13 @@ document.addEventListener('keydown', (e) => {
 });
 
 poll();
+
+// A right-click on a control that alerted the right mouse button is that key (a popup menu).
+document.addEventListener('contextmenu', (e) => {
+  const target = rightClickTarget(e);
+  const view = target && views.get(target.window);
+  if (!view || view.root.inert || !view.alerted(target.control, MOUSE_RIGHT)) return;
+  e.preventDefault();
+  lastRightClick = { x: e.clientX, y: e.clientY };
+  view.act({ kind: 'key', control: target.control, key: MOUSE_RIGHT });
+});

@@ -52,8 +52,20 @@ export class ListView {
       this.icons = control.icons || [];
       this.buildRows();
     }
+    this.fitHeadings();
     this.setSelected(control.selected);
     this.root.title = control.tip || '';
+  }
+
+  // The column headings stick below the group headings by the group row's real height, so
+  // neither row of headings overlaps the other or the first row of the list.
+  fitHeadings() {
+    const groups = this.thead.querySelector('tr.groups');
+    const h = groups ? groups.offsetHeight : 0;
+    if (h && h !== this.groupHeight) {
+      this.groupHeight = h;
+      this.root.style.setProperty('--group-height', `${h}px`);
+    }
   }
 
   buildHeader() {
@@ -142,8 +154,21 @@ export class ListView {
     if (tr) {
       tr.classList.add('selected');
       tr.setAttribute('aria-selected', 'true');
-      tr.scrollIntoView({ block: 'nearest' });
+      this.reveal(tr);
     }
+  }
+
+  // Scrolls the row into the part of the list the sticky column headings leave free: the
+  // browser's own scrollIntoView would put a row scrolled up to under the headings.
+  reveal(tr) {
+    this.fitHeadings();
+    const view = this.root;
+    const heading = this.thead.offsetHeight;
+    const top = tr.getBoundingClientRect().top - view.getBoundingClientRect().top - view.clientTop +
+      view.scrollTop;
+    const bottom = top + tr.offsetHeight;
+    if (top - heading < view.scrollTop) view.scrollTop = top - heading;
+    else if (bottom > view.scrollTop + view.clientHeight) view.scrollTop = bottom - view.clientHeight;
   }
 
   choose(row) {
@@ -201,16 +226,20 @@ export class ListView {
 // --- List-format details drawn here: icon columns, decimal alignment, zero-width columns ---
 
 // An icon column ("I"): the cell shows the icon its row names by number from the list's icon
-// list, before its text. The module's own icons ("~yes3.ico") are drawn by the style sheet
+// list, before its text (a row without one keeps the room). The module's own icons ("~yes3.ico") are drawn by the style sheet
 // from their name, which counts without case ("~Wizcncl.ico" is "~wizcncl.ico").
 function drawCellIcon(td, column, cell, icons) {
-  if (!column.icon || !cell.icon) return;
-  const name = icons[cell.icon - 1] || '';
+  if (!column.icon) return;
   const span = document.createElement('span');
   span.className = 'cell-icon';
-  span.dataset.iconName = name.toLowerCase();
-  span.setAttribute('role', 'img');
-  span.setAttribute('aria-label', name);
+  if (cell.icon) {
+    const name = icons[cell.icon - 1] || '';
+    span.dataset.iconName = name.toLowerCase();
+    span.setAttribute('role', 'img');
+    span.setAttribute('aria-label', name);
+  } else {
+    span.classList.add('no-icon');  // keeps the texts of the column in line
+  }
   td.prepend(span);
 }
 

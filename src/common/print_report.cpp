@@ -93,16 +93,14 @@ PrintKind PrintKind::VoucherPreview(std::string title) {
     PrintKind k;
     k.title = std::move(title);
     k.module = "CA";
-    k.key_text = CAT4.SiteID.str();
-    k.key_number = CAT4.CATRSys;
     k.mode = 0;
+    k.keys_from_voucher = true;
     return k;
 }
 
 PrintKind PrintKind::VoucherPrint(std::string title) {
     PrintKind k = VoucherPreview(std::move(title));
     k.mode_from_permission = true;
-    k.voucher_no = CAT4.TrNo.str();
     return k;
 }
 
@@ -121,8 +119,14 @@ void SetReportExpressionEvaluator(ReportExpressionEvaluator evaluator) {
     Evaluator() = std::move(evaluator);
 }
 
-void PrintReport(std::string_view report_id, const PrintKind& kind) {
+void PrintReport(std::string_view report_id, const PrintKind& kind_as_made) {
     cb::report::RegisterReportRoutines();
+    PrintKind kind = kind_as_made;
+    if (kind.keys_from_voucher) {
+        kind.key_text = CAT4.SiteID.str();
+        kind.key_number = CAT4.CATRSys;
+        kind.voucher_no = CAT4.TrNo.str();
+    }
     cb::report::CrystalRpt& report = cb::report::CrystalReport();
 
     // 1. The identifier, blank-padded in its 32-character text.

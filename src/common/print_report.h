@@ -23,10 +23,14 @@ struct PrintKind {
     // Voucher Print: the mode is what QY_PermissionReportID answers for this voucher number.
     bool mode_from_permission = false;
     std::string voucher_no;
+    // A voucher's kinds: the key (site, CATRSys) and the voucher number are those of the
+    // voucher in the CAT4 buffer when the print runs, not when the kind was made (a list
+    // makes its kinds once, when it opens, and prints whichever voucher is current).
+    bool keys_from_voucher = false;
 
     // A master or report window's Print: module "None", key "0", 0, mode 1.
     static PrintKind Master(std::string title);
-    // A voucher list's Preview: module "CA", the voucher in the CAT4 buffer, mode 0 always.
+    // A voucher list's Preview: module "CA", the voucher in the CAT4 buffer at the print, mode 0.
     static PrintKind VoucherPreview(std::string title);
     // A voucher list's Print: as the preview, the mode from QY_PermissionReportID for CAT4:TrNo.
     static PrintKind VoucherPrint(std::string title);

@@ -73,7 +73,7 @@ public:
     int ShowMessage(const MessageRequest& request, const WindowState* owner) override {
         return inner_->ShowMessage(request, owner);
     }
-    void PrintDocument(const PrintedDocument& document) override { inner_->PrintDocument(document); }
+    bool PrintDocument(const PrintedDocument& document) override { return inner_->PrintDocument(document); }
 
 private:
     std::shared_ptr<Display> inner_;

@@ -106,7 +106,7 @@ TEST_F(PrintReportTest, MasterPrintWithoutParameterRows) {
     EXPECT_FALSE(CrystalReport().Loaded());  // reset after the print
     EXPECT_TRUE(display.messages().empty());
 
-    std::string text = cb::testing::PdfText(d.path);
+    std::string text = cb::testing::PdfBytesText(display.contents().at(0), folder.out() / "check");
     for (const char* expected : {"Master Bank", "BCA", "Bank Central Asia", "BNI", "Bank Negara"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // The log-on values reach neither the file nor what the user sees.
@@ -238,6 +238,43 @@ TEST_F(PrintReportTest, VoucherPrintTakesTheModeTheDatabasePermits) {
     EXPECT_EQ(rows.rows[0][0], cb::db::SqlValue(std::int64_t{1}));
 }
 
+// A list makes its print kinds when it opens; the print takes the voucher current then.
+TEST_F(PrintReportTest, AVoucherPrintKindTakesTheVoucherCurrentWhenThePrintRuns) {
+    Exec("insert into CATRHDR(SiteID, CATRSys, TrNo, Printed) values ('SBY', 9, 'BR/17/0002', 0)");
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 7;
+    CAT4.TrNo = "BR/17/0001";
+    const PrintKind made_at_opening = PrintKind::VoucherPrint("CA Bank Receipt");
+    CAT4.SiteID = "SBY";
+    CAT4.CATRSys = 9;
+    CAT4.TrNo = "BR/17/0002";
+    cb::SetDisplay(Borrow(display));
+    PrintReport("2000003", made_at_opening);
+    ASSERT_EQ(display.printed().size(), 1u);
+    EXPECT_EQ(display.printed()[0].key_text, "SBY");
+    EXPECT_EQ(display.printed()[0].key_number, 9);
+    cb::db::Rows rows;
+    ASSERT_TRUE(database.db().Query("select SiteID from CATRHDR where Printed = 1", {}, rows).ok());
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0], cb::db::SqlValue(std::string("SBY")));
+}
+
+// A display that takes no document (no printer): nothing counts as printed.
+TEST_F(PrintReportTest, AVoucherIsMarkedPrintedOnlyWhenADisplayTookTheDocument) {
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 7;
+    CAT4.TrNo = "BR/17/0001";
+    for (const bool with_display : {false, true}) {
+        SCOPED_TRACE(with_display ? "a display that takes nothing" : "no display");
+        display.accept_prints = false;
+        cb::SetDisplay(with_display ? Borrow(display) : nullptr);
+        PrintReport("2000003", PrintKind::VoucherPrint("CA Bank Receipt"));
+        cb::db::Rows rows;
+        ASSERT_TRUE(database.db().Query("select Printed from CATRHDR", {}, rows).ok());
+        EXPECT_EQ(rows.rows[0][0], cb::db::SqlValue(std::int64_t{0}));
+    }
+}
+
 TEST_F(PrintReportTest, AnIdentifierWithoutAFileShowsNothingAndResets) {
     cb::SetDisplay(Borrow(display));
     for (const char* id : {"2000001", "9999999"}) {
@@ -276,15 +313,17 @@ TEST(PrintKinds, TheTableOfKinds) {
     CAT4.SiteID = "SBY";
     CAT4.CATRSys = 12;
     CAT4.TrNo = "CR/1";
+    // The voucher kinds keep no copy of the voucher's keys: the print takes them when it runs.
     PrintKind preview = PrintKind::VoucherPreview("CA Cash Receipt");
     EXPECT_EQ(preview.module, "CA");
-    EXPECT_EQ(preview.key_text, "SBY");
-    EXPECT_EQ(preview.key_number, 12);
+    EXPECT_TRUE(preview.keys_from_voucher);
     EXPECT_EQ(preview.mode, 0);
     EXPECT_FALSE(preview.mode_from_permission);
     PrintKind print = PrintKind::VoucherPrint("CA Cash Receipt");
     EXPECT_TRUE(print.mode_from_permission);
-    EXPECT_EQ(print.voucher_no, "CR/1");
+    EXPECT_TRUE(print.keys_from_voucher);
+    EXPECT_FALSE(master.keys_from_voucher);
+    EXPECT_FALSE(bond.keys_from_voucher);
 }
 
 }  // namespace

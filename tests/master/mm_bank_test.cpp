@@ -347,11 +347,9 @@ TEST_F(MMBank, PrintRendersTheMasterBankReport) {
     ASSERT_TRUE(h_.Run(MM_Bank));
     EXPECT_TRUE(h_.Messages().empty());
 
-    std::vector<std::filesystem::path> printed;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.out()))
-        if (entry.path().extension() == ".pdf") printed.push_back(entry.path());
+    const auto printed = h_.Printed();
     ASSERT_EQ(printed.size(), 1u);
-    const std::string text = cb::testing::PdfText(printed[0]);
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder.out() / "check");
     for (const char* expected : {"Master Bank", "BCA", "Bank Central Asia", "BNI", "Bank Negara"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

@@ -198,6 +198,29 @@ TEST_F(TransactionTypes, UsersCleanUpTakesEffectOnlyWithTheStoringOk) {
     EXPECT_EQ(Users("CR"), (Texts{"ANA", "BOB"}));
 }
 
+// Once vouchers of a type exist its default rate type is fixed; a question that fails is not
+// taken for "none exist".
+TEST_F(TransactionTypes, DefaultRateTypeFixedOnceVouchersExistOrWhenTheQuestionFails) {
+    StoredType("CR");
+    StoredType("CP");
+    Exec("INSERT INTO CATRHDR (TrNo, TrType) VALUES ('CR00001', 'CR')");
+    for (const char* type : {"CR", "CP"}) {
+        const bool used = std::string(type) == "CR";
+        h_.On("MM_TransactionTypeForm")
+            .Check([used](const WindowView& w) { EXPECT_EQ(w.Disabled("?XRType"), used); })
+            .Press("?Cancel");
+        ASSERT_TRUE(h_.Run([type] { OpenForm(cb::bruma::ChangeRecord, type); })) << type;
+    }
+    Exec("DROP TABLE CATRHDR");
+    h_.On("MM_TransactionTypeForm")
+        .Answer(cb::kButtonOk)  // the driver's message, titled "File Error"
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?XRType")); })
+        .Press("?Cancel");
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, "CP"); }));
+    ASSERT_FALSE(h_.Messages().empty());
+    EXPECT_EQ(h_.Messages().front().request.title, "File Error");
+}
+
 TEST_F(TransactionTypes, CounterLengthLimitByNumberingMode) {
     const struct {
         const char* type;

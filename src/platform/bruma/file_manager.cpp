@@ -6,6 +6,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
+#include "platform/bruma/field_checks.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
@@ -145,26 +147,47 @@ int FileManager::Read(const Key& key) {
     int rc = 0;
     db::Connection* db = Connect(rc);
     if (db == nullptr) return rc;
-    std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
-    std::vector<db::SqlValue> params;
-    for (std::size_t i = 0; i < k.columns.size(); ++i) {
-        const ColumnDecl& c = decl_.column(k.columns[i]);
-        if (i > 0) sql += " AND ";
-        sql += Same(db::SqlIdentifier(c.name), static_cast<int>(i + 1), db->engine());
-        params.push_back(c.to_sql(Buffer()));
+    // 1. The key's lookup, its text built and prepared the first time on this connection.
+    Lookup own;
+    Lookup& lookup = [&]() -> Lookup& {
+        if (&key.table() != &decl_) return own;  // another table's key: a lookup of its own
+        const auto index = static_cast<std::size_t>(key.index);
+        if (lookups_.size() <= index) lookups_.resize(index + 1);
+        return lookups_[index];
+    }();
+    if (!lookup.query || lookup.on != db || !lookup.query->Usable()) {
+        std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
+        for (std::size_t i = 0; i < k.columns.size(); ++i) {
+            if (i > 0) sql += " AND ";
+            sql += Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1), db->engine());
+        }
+        sql += " LIMIT 1";
+        db::Status status;
+        lookup.query = db->PrepareQuery(sql, status);
+        lookup.on = db;
+        if (!lookup.query) {
+            Keep(status);
+            return Fail(kMsgReadFailed, status.message);
+        }
     }
-    sql += " LIMIT 1";
-    db::Rows rows;
-    const db::Status status = db->Query(sql, params, rows, 1);
+    // 2. The key's values from the buffer, and the row.
+    lookup_params_.resize(k.columns.size());
+    for (std::size_t i = 0; i < k.columns.size(); ++i) lookup_params_[i] = decl_.column(k.columns[i]).to_sql(Buffer());
+    std::size_t found = 0;
+    const db::Status status = lookup.query->Run(lookup_params_, 1, lookup_rows_, found);
     Keep(status);
     if (!status.ok()) return Fail(kMsgReadFailed, status.message);
-    if (rows.rows.empty()) {
+    if (found == 0) {
         last_code_ = kNotFound;
         last_message_.clear();
         return kNotFound;
     }
-    if (int rc = Load(rows.rows.front()); rc != 0) return rc;
-    last_row_ = std::move(rows.rows.front());
+    if (int rc = Load(lookup_rows_.front()); rc != 0) return rc;
+    if (last_row_) {
+        *last_row_ = lookup_rows_.front();  // the values keep the room they had
+    } else {
+        last_row_ = lookup_rows_.front();
+    }
     return 0;
 }
 
@@ -306,7 +329,25 @@ db::Status FileManager::Insert(db::Connection& db) {
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     const db::Status status = db.Exec(sql, values);
     Keep(status);
-    if (status.ok()) last_row_ = std::move(values);
+    if (!status.ok()) return status;
+    // The row as the database stored it: its own rules may have filled a column (a voucher
+    // header's temporary number, an allocation's number). The buffer shows that row, and a
+    // later write of it compares with what is really stored.
+    if (!pg) {
+        db::Rows stored;
+        const std::vector<db::SqlValue> rowid{db.LastInsertRowId()};
+        const db::Status read = db.Query("SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) +
+                                             " WHERE rowid = ?1",
+                                         rowid, stored, 1);
+        if (read.ok() && !stored.rows.empty()) {
+            if (WriteColumns(decl_, Buffer(), stored.rows.front())) {
+                values = std::move(stored.rows.front());
+            } else {
+                WriteColumns(decl_, Buffer(), values);  // keep what was written
+            }
+        }
+    }
+    last_row_ = std::move(values);
     return status;
 }
 
@@ -341,6 +382,7 @@ int FileManager::PrimeAutoInc(const Key& key) {
     // second takes the next number instead of failing.
     constexpr int kAttempts = 5;
     db::Status status;
+    std::int64_t tried = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         db::Rows rows;
         status = db->Query(sql, params, rows, 1);
@@ -352,7 +394,8 @@ int FileManager::PrimeAutoInc(const Key& key) {
             if (const auto* n = std::get_if<std::int64_t>(&v)) highest = *n;
             else if (const auto* d = std::get_if<double>(&v)) highest = static_cast<std::int64_t>(*d);
         }
-        counter.from_sql(Buffer(), db::SqlValue{highest + 1 + attempt});
+        tried = std::max(highest + 1, tried + 1);
+        counter.from_sql(Buffer(), db::SqlValue{tried});
         if (int refused = RefuseUnstorable(kMsgAddFailed); refused != 0) return refused;
         status = Insert(*db);
         if (status.ok()) return 0;
@@ -445,7 +488,48 @@ int FileManager::RemoveRow(int) {
 }
 
 int FileManager::CheckField(int column) {
-    return column >= 1 && column <= static_cast<int>(decl_.columns.size()) ? 0 : 1;
+    // 1. A column the table has.
+    if (column < 1 || column > static_cast<int>(decl_.columns.size())) return 1;
+    const ColumnDecl& c = decl_.column(column);
+    const Value value = decl_.fields[static_cast<std::size_t>(c.fields.front())].get(Buffer());
+    const std::string text(Clip(ToText(value)));
+    const bool number = !std::holds_alternative<std::string>(value);
+    const bool blank = number ? ToReal(value) == 0 : text.empty();
+    // 2. Each check the declaration gives the column, in declared order.
+    for (const FieldCheck& check : ChecksOf(decl_, column)) {
+        if (blank && !check.required) continue;
+        if (blank) return 1;
+        switch (check.kind) {
+            case FieldCheck::Kind::Range: {
+                const double v = ToReal(value);
+                if (v < check.min || v > check.max) return 1;
+                break;
+            }
+            case FieldCheck::Kind::Choice: {
+                bool listed = false;
+                for (const std::string& choice : check.choices) listed = listed || EqualsIgnoreCase(text, choice);
+                if (!listed) return 1;
+                break;
+            }
+            case FieldCheck::Kind::InTable: {
+                // The other table's row, by a bound value: a failed query never counts as passed.
+                int rc = 0;
+                db::Connection* db = Connect(rc);
+                if (db == nullptr) return rc;
+                const std::string sql = "SELECT 1 FROM " + db::SqlIdentifier(check.table) + " WHERE " +
+                                        db::SqlIdentifier(check.table_column) +
+                                        (db->engine() == db::Engine::Postgres ? " = $1" : " = ?1") + " LIMIT 1";
+                const db::SqlValue param = c.to_sql(Buffer());
+                db::Rows rows;
+                const db::Status status = db->Query(sql, std::span(&param, 1), rows, 1);
+                Keep(status);
+                if (!status.ok()) return Fail(kMsgReadFailed, status.message);
+                if (rows.rows.empty()) return 1;
+                break;
+            }
+        }
+    }
+    return 0;
 }
 
 int RelationManager::OpenTable(int) { return file_.Open(); }

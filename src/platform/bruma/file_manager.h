@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ public:
     int RemoveMatching(const Key& key, const std::vector<db::SqlValue>& leading);
     int PutRow();                  // writes the buffer over the row last read
     int RemoveRow(int confirm = 1);  // deletes the row last read
-    // Non-0 = the value of the column (first 1) is invalid. A declaration carries no rules of
-    // its own, so only a column number the table does not have is invalid.
+    // Non-0 = the value of the column (first 1) in the buffer is invalid: a column the table
+    // does not have, or a value failing a check its declaration gives (field_checks.h). A
+    // query that fails is reported and counts as invalid.
     int CheckField(int column);
     void DeclareUse(int use) { declared_use_ = use; }  // 2 list, 3 the window selects
     int declared_use() const { return declared_use_; }
@@ -97,6 +99,16 @@ private:
 
     // The row last read, as the engine gave it: the optimistic check compares against it.
     std::optional<std::vector<db::SqlValue>> last_row_;
+
+    // The lookup by each key of the table (by key index), prepared once on the connection
+    // that prepared it, and the row it reads into.
+    struct Lookup {
+        std::unique_ptr<db::PreparedQuery> query;
+        const db::Connection* on = nullptr;
+    };
+    std::vector<Lookup> lookups_;
+    std::vector<db::SqlValue> lookup_params_;
+    std::vector<std::vector<db::SqlValue>> lookup_rows_;
 
     // Sequential reading: the key in use, the order columns and where the next batch starts.
     struct Cursor {

@@ -2,6 +2,7 @@
 #include "platform/bruma/popup.h"
 
 #include "platform/bruma/translator.h"
+#include "platform/runtime/message.h"
 
 namespace cb::bruma {
 
@@ -26,6 +27,11 @@ void PopupClass::AddItem(std::string_view text, std::string_view name) {
     items_.push_back(Item{key, translator_ != nullptr ? translator_->TranslateString(text) : std::string(text)});
 }
 
-std::string PopupClass::Ask() { return {}; }
+std::string PopupClass::Ask() {
+    std::vector<std::string> texts;
+    for (const Item& item : items_) texts.push_back(item.text);
+    const int chosen = cb::PopupMenu(texts);
+    return chosen > 0 ? items_[static_cast<std::size_t>(chosen - 1)].name : std::string();
+}
 
 }  // namespace cb::bruma

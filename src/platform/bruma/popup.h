@@ -1,6 +1,6 @@
 // A popup menu: items with a text and a name, their texts shown by the translator's pairs.
-// The displays draw no popup menus, so Ask offers nothing and gives "" (nothing chosen);
-// every action a popup carries is also on the window's buttons.
+// Ask shows the menu on the display (cb::PopupMenu) and gives the chosen item's name, or ""
+// when nothing was chosen; every action a popup carries is also on the window's buttons.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ public:
     void AddTranslator(TranslatorClass& translator);  // translates the items held and later ones
     // Adds an item; the name defaults to the text without its "&" marks.
     void AddItem(std::string_view text, std::string_view name = {});
-    std::string Ask();
+    std::string Ask();  // "" when nothing was chosen
     const std::vector<Item>& items() const { return items_; }
 
 private:

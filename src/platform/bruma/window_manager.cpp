@@ -282,7 +282,8 @@ void WindowManager::AddPrimedChild(FileManager& file, const Key& key) {
 // --- Completion ------------------------------------------------------------------------------
 
 int WindowManager::SaveOnInsertAction() {
-    if (!primed_pending_) return update_file_->AddRow();
+    // Not primed (the priming of a batch's next row failed): numbered now, as priming would.
+    if (!primed_pending_) return PrimeKey != nullptr ? update_file_->PrimeAutoInc(*PrimeKey) : update_file_->AddRow();
     // The primed row is there already: the entries go over it. It is read again as primed
     // (what was entered kept aside), so the write goes to exactly that row whatever the form
     // read of the table since, and whatever rows saved against it changed in it meanwhile.

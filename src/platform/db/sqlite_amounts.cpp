@@ -186,11 +186,14 @@ AmountRead AmountFromSql(const SqlValue& v) {
         out.amount = Decimal::TryFromInt(*i);
         if (!out.amount) out.error = "the amount " + std::to_string(*i) + " is outside the range of amounts";
     } else if (const auto* d = std::get_if<double>(&v)) {
-        std::string text = std::isfinite(*d) ? ShortestFixed(*d) : "not a number";
-        if (std::isfinite(*d) && (std::fabs(*d) < kUnambiguousBelow || DigitsOfText(text) <= kExactDoubleDigits)) {
-            out.amount = Decimal::TryFromDouble(*d);
+        // Below the bound every amount reads without text (the common case, row after row
+        // of a list); the text is written only to check a larger value or to report one.
+        if (std::isfinite(*d) && std::fabs(*d) < kUnambiguousBelow) out.amount = Decimal::TryFromDouble(*d);
+        if (!out.amount) {
+            std::string text = std::isfinite(*d) ? ShortestFixed(*d) : "not a number";
+            if (std::isfinite(*d) && DigitsOfText(text) <= kExactDoubleDigits) out.amount = Decimal::TryFromDouble(*d);
+            if (!out.amount) out.error = "the amount " + text + " stored in the database is not an exact amount";
         }
-        if (!out.amount) out.error = "the amount " + text + " stored in the database is not an exact amount";
     } else {
         const std::string& s = std::get<std::string>(v);
         std::string_view t = s;

@@ -316,18 +316,19 @@ int BrowserDisplay::ShowMessage(const MessageRequest& request, const WindowState
     return *answer;
 }
 
-void BrowserDisplay::PrintDocument(const PrintedDocument& document) {
+bool BrowserDisplay::PrintDocument(const PrintedDocument& document) {
     std::optional<std::string> bytes = ReadFile(document.path);
     std::lock_guard lock(mutex_);
     if (!bytes) {
         refused_ = "The printed document " + document.title + " cannot be read.";
         refused_window_ = 0;
         Changed();
-        return;
+        return false;
     }
     printed_.push_back(Printed{next_printed_++, document.title, std::move(*bytes)});
     while (printed_.size() > kKeptPrints) printed_.pop_front();
     Changed();
+    return true;
 }
 
 bool BrowserDisplay::WaitUntilSeen(const WindowState& window) {

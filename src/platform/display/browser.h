@@ -87,7 +87,7 @@ public:
     int ShowMessage(const MessageRequest& request, const WindowState* owner) override;
     // A browser cannot reach a printer: the document is offered to the user to open and print
     // from the browser (the last few are kept, their bytes read now).
-    void PrintDocument(const PrintedDocument& document) override;
+    bool PrintDocument(const PrintedDocument& document) override;
     // Returns once a state holding the window was sent to a browser (the first that connects).
     bool WaitUntilSeen(const WindowState& window) override;
 

@@ -251,6 +251,7 @@ struct Server::Loop {
     void Run();
     void AcceptAll();
     bool MakeRoom(std::uint32_t peer);
+    bool EvictOldestAnonymous();
     void EvictTrusted(int keep);
     bool Read(Conn& c);
     void Pump(Conn& c);
@@ -348,20 +349,22 @@ int Server::Loop::WaitTime(Clock::time_point now) const {
 // goes when it has its share, and the oldest of all such when the server is full. A flood
 // thus churns the flooder's own connections, and the person's new one still gets in.
 bool Server::Loop::MakeRoom(std::uint32_t peer) {
-    auto evict_oldest = [&](std::set<std::pair<std::uint64_t, int>>& set) {
-        if (set.empty()) return false;
-        Close(conns.at(set.begin()->second));
-        return true;
-    };
-    auto& mine = anonymous[peer];
-    if (mine.size() >= limits.anonymous_per_peer && !evict_oldest(mine)) return false;
+    if (auto it = anonymous.find(peer);
+        it != anonymous.end() && it->second.size() >= limits.anonymous_per_peer) {
+        Close(conns.at(it->second.begin()->second));
+    }
     std::size_t live = 0;
     for (const auto& [fd, c] : conns) live += c.dead ? 0 : 1;
-    if (live < limits.connections_max) return true;
-    std::set<std::pair<std::uint64_t, int>>* oldest = nullptr;
-    for (auto& [p, set] : anonymous)
+    return live < limits.connections_max || EvictOldestAnonymous();
+}
+
+bool Server::Loop::EvictOldestAnonymous() {
+    const std::set<std::pair<std::uint64_t, int>>* oldest = nullptr;
+    for (const auto& [p, set] : anonymous)
         if (!set.empty() && (!oldest || set.begin()->first < oldest->begin()->first)) oldest = &set;
-    return oldest && evict_oldest(*oldest);
+    if (!oldest) return false;
+    Close(conns.at(oldest->begin()->second));
+    return true;
 }
 
 void Server::Loop::AcceptAll() {
@@ -372,7 +375,12 @@ void Server::Loop::AcceptAll() {
                          SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            if ((errno == EMFILE || errno == ENFILE) && MakeRoom(0)) continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                // Out of files: the oldest connection that never showed the key makes room.
+                if (EvictOldestAnonymous()) continue;
+                // Nothing to give up: wait a moment rather than spin on the listening socket.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             return;  // EAGAIN: all taken in
         }
         const std::uint32_t peer = ntohl(addr.sin_addr.s_addr);

@@ -3,6 +3,9 @@
 // Checks run without the lock held, so a check may do anything a test does.
 #include "platform/display/headless.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/runtime/text.h"
 
 namespace cb {
@@ -157,6 +160,21 @@ int HeadlessDisplay::ShowMessage(const MessageRequest& request, const WindowStat
     ++p.next;
     messages_.push_back(ShownMessage{owner ? NameOf(*owner) : "", request, step.answer});
     return step.answer;
+}
+
+std::vector<HeadlessDisplay::Print> HeadlessDisplay::Printed() const {
+    std::lock_guard lock(mutex_);
+    return printed_;
+}
+
+bool HeadlessDisplay::PrintDocument(const PrintedDocument& document) {
+    std::ifstream in(document.path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::lock_guard lock(mutex_);
+    printed_.push_back(Print{document, bytes.str()});
+    return true;
 }
 
 std::vector<ShownMessage> HeadlessDisplay::Messages() const {

@@ -62,6 +62,12 @@ public:
     std::vector<ShownMessage> Messages() const;
     std::vector<std::string> OpenedWindows() const;  // "procedure (title)", in opening order
     std::vector<WindowState> ClosedWindows() const;  // each window's last state, in closing order
+    // Documents handed to the printer, each with its bytes as they were when handed over.
+    struct Print {
+        PrintedDocument document;
+        std::string bytes;
+    };
+    std::vector<Print> Printed() const;
     // Scripts left unused, windows closed with steps left: what the test expected and did
     // not happen. Empty after a clean run.
     std::vector<std::string> Problems() const;
@@ -72,6 +78,8 @@ public:
     void ActionRefused(const WindowState& window, const UserAction& action,
                        std::string_view reason) override;
     int ShowMessage(const MessageRequest& request, const WindowState* owner) override;
+    // The printer of the headless display: it takes every document and keeps it.
+    bool PrintDocument(const PrintedDocument& document) override;
 
 private:
     struct Playing {
@@ -92,6 +100,7 @@ private:
     std::vector<ShownMessage> messages_;
     std::vector<std::string> opened_;
     std::vector<WindowState> closed_;
+    std::vector<Print> printed_;
     std::vector<std::string> problems_;
     bool failed_ = false;
 };

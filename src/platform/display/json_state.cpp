@@ -161,12 +161,14 @@ std::string PdfAddress(const WindowState& w, int control) {
 }
 
 json MessageJson(const MessageRequest& r) {
-    return json{{"text", r.text},
-                {"title", r.title},
-                {"icon", std::string(IconName(r.icon))},
-                {"buttons", r.buttons},
-                {"defaultButton", r.default_button},
-                {"stopBox", r.stop_box}};
+    json j{{"text", r.text},
+           {"title", r.title},
+           {"icon", std::string(IconName(r.icon))},
+           {"buttons", r.buttons},
+           {"defaultButton", r.default_button},
+           {"stopBox", r.stop_box}};
+    if (!r.menu.empty()) j["menu"] = r.menu;  // a popup menu (message.h)
+    return j;
 }
 
 json WindowJson(const WindowState& w) {

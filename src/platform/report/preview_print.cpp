@@ -1,7 +1,12 @@
 // Showing and printing a rendered report.
 #include "platform/report/preview_print.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <fstream>
@@ -24,23 +29,73 @@ std::string& OutputOverride() {
 }
 std::atomic<int> next_file{1};
 
-// Writes the PDF under the output folder; the path, or "" with the reason in `error`.
-std::filesystem::path WritePdf(const std::string& pdf, std::string& error) {
-    std::filesystem::path folder = ReportOutputDirectory();
+// The process's own folder for print files, made fresh (mkdtemp: a new name, mode 0700) the
+// first time one is needed and removed with what is left in it when the process ends.
+struct PrivateFolder {
+    std::filesystem::path path;
+    ~PrivateFolder() {
+        if (path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+PrivateFolder& ProcessFolder() {
+    static PrivateFolder folder;
+    return folder;
+}
+
+// The folder opened for writing print files into, checked: a real folder (not a link to
+// one) of this user, readable by this user only (reports hold the company's figures).
+int OpenOutputFolder(const std::filesystem::path& folder, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot make the report folder " + folder.string() + ": " + ec.message();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        error = "cannot open the report folder " + folder.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(dir, &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(dir, S_IRWXU) != 0) {
+        ::close(dir);
+        error = "the report folder " + folder.string() + " is not this user's own";
+        return -1;
+    }
+    return dir;
+}
+
+// Writes the PDF as a new file of the output folder, never through a link and never over a
+// file already there; the path, or "" with the reason in `error`.
+std::filesystem::path WritePdf(const std::string& pdf, std::string& error) {
+    const std::filesystem::path folder = ReportOutputDirectory();
+    if (folder.empty()) {
+        error = "cannot make a folder for the report file";
         return {};
     }
-    // Reports hold the company's figures: nobody but this user may read them.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
-    std::filesystem::path path = folder / ("report-" + std::to_string(next_file++) + ".pdf");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
-    out.close();
-    if (!out) {
+    const int dir = OpenOutputFolder(folder, error);
+    if (dir < 0) return {};
+    int fd = -1;
+    std::string name;
+    for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+        name = "report-" + std::to_string(next_file++) + ".pdf";
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    ::close(dir);
+    if (fd < 0) {
+        error = "cannot create a report file in " + folder.string() + ": " + std::strerror(errno);
+        return {};
+    }
+    const std::filesystem::path path = folder / name;
+    std::string_view rest = pdf;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::close(fd) != 0 || !rest.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         error = "cannot write the report file " + path.string();
         return {};
     }
@@ -83,10 +138,16 @@ std::filesystem::path ReportOutputDirectory() {
         std::lock_guard lock(output_mutex);
         if (!OutputOverride().empty()) return OutputOverride();
     }
-    std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) temp = "/tmp";
-    return temp / ("cashbank-reports-" + std::to_string(::getpid()));
+    std::lock_guard lock(output_mutex);
+    PrivateFolder& folder = ProcessFolder();
+    if (folder.path.empty()) {
+        std::error_code ec;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) temp = "/tmp";
+        std::string pattern = (temp / "cashbank-reports-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) folder.path = pattern;
+    }
+    return folder.path;
 }
 
 void SetReportOutputDirectory(std::string directory) {
@@ -122,7 +183,9 @@ int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
         return 0;
     }
 
-    // 3. Print: the display offers the file to print; a voucher is marked printed.
+    // 3. Print: the display takes the file to print (it reads it whole, so the file goes
+    // now); a voucher is marked printed only when a display took it.
+    bool handed = false;
     if (std::shared_ptr<Display> display = CurrentDisplay()) {
         PrintedDocument document;
         document.path = path.string();
@@ -131,8 +194,11 @@ int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
         document.key_text = std::string(Clip(key_text));
         document.key_number = key_number;
         document.mode = mode;
-        display->PrintDocument(document);
+        handed = display->PrintDocument(document);
     }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (!handed) return 3;
     if (EqualsIgnoreCase(module, "CA")) MarkVoucherPrinted(key_text, key_number);
     return 0;
 }

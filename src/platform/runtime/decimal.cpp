@@ -64,15 +64,13 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-// Digits of a non-negative 128-bit value.
-std::string Digits(Wide v) {
-    if (v == 0) return "0";
-    std::string out;
-    while (v > 0) {
-        out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+// Digits of a non-negative 128-bit value, written backwards from `end`; returns the start.
+char* DigitsBefore(Wide v, char* end) {
+    do {
+        *--end = static_cast<char>('0' + static_cast<int>(v % 10));
         v /= 10;
-    }
-    return out;
+    } while (v > 0);
+    return end;
 }
 
 // A number written in plain decimal ("-12.3456789") as mantissa * 10^-exponent. Used for
@@ -131,18 +129,23 @@ std::optional<Decimal> ScaleRaw(Wide raw, const Scaled& s) {
 
 // Decimal text of v / 10^4 with exactly `places` decimals (v already rounded to them).
 std::string FormatScaled(Wide rounded_units, int places) {
-    bool negative = rounded_units < 0;
-    Wide mag = Abs128(rounded_units);
-    Wide unit = Pow10(places);
-    std::string out = negative ? "-" : "";
-    out += Digits(mag / unit);
+    const bool negative = rounded_units < 0;
+    const Wide mag = Abs128(rounded_units);
+    const Wide unit = Pow10(places);
+    char buf[64];
+    char* const end = buf + sizeof buf;
+    char* p = end;
     if (places > 0) {
-        std::string frac = Digits(mag % unit);
-        out += '.';
-        out.append(static_cast<std::size_t>(places) - frac.size(), '0');
-        out += frac;
+        Wide frac = mag % unit;
+        for (int i = 0; i < places; ++i) {
+            *--p = static_cast<char>('0' + static_cast<int>(frac % 10));
+            frac /= 10;
+        }
+        *--p = '.';
     }
-    return out;
+    p = DigitsBefore(mag / unit, p);
+    if (negative) *--p = '-';
+    return std::string(p, end);
 }
 
 }  // namespace

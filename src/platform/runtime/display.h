@@ -67,8 +67,10 @@ public:
     // none; owner->message holds the same box) and returns the button pressed.
     virtual int ShowMessage(const MessageRequest& request, const WindowState* owner) = 0;
 
-    // A document to print (a report as PDF). A display without a printer ignores it.
-    virtual void PrintDocument(const PrintedDocument& document) {}
+    // Hands a document to the printer (the browser's print); true when the display took it
+    // (read it whole: the file may go as soon as this returns). A display without a printer
+    // takes nothing.
+    virtual bool PrintDocument(const PrintedDocument& document) { return false; }
 
     // Blocks until a person can see `window` (an open window of the calling thread): true at
     // once on a display that shows every window as it opens; a display that serves a person

@@ -1,6 +1,7 @@
 // The routing of message boxes to the display in use, and the stop box's orderly end.
 #include "platform/runtime/message.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
@@ -37,13 +38,27 @@ int ShowBox(const MessageRequest& request) {
 int Message(std::string_view text, std::string_view title, Icon icon, int buttons,
             int default_button) {
     MessageRequest request{std::string(text), std::string(title), icon, buttons,
-                           default_button, false};
+                           default_button, false, {}};
     return ShowBox(request);
+}
+
+int PopupMenu(const std::vector<std::string>& items) {
+    // Items beyond what the answer's bits can tell apart are not offered.
+    const std::size_t count = std::min<std::size_t>(items.size(), 30);
+    if (count == 0) return 0;
+    const int nothing = 1 << count;
+    MessageRequest request{"", "", Icon::None, (nothing << 1) - 1, nothing, false, {}};
+    request.menu.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count));
+    const int answer = ShowBox(request);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (answer == (1 << i)) return static_cast<int>(i) + 1;
+    }
+    return 0;
 }
 
 void StopBox(std::string_view message) {
     MessageRequest request{std::string(message), "", Icon::Stop, kButtonAbort | kButtonIgnore,
-                           kButtonIgnore, true};
+                           kButtonIgnore, true, {}};
     if (ShowBox(request) != kButtonAbort) return;
     std::vector<std::function<void()>> actions;
     std::function<void(int)> exit_action;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cb {
 
@@ -28,11 +29,18 @@ struct MessageRequest {
     int buttons = kButtonOk;
     int default_button = kButtonOk;
     bool stop_box = false;  // the runtime's stop box: Abort ends the program, Ignore goes on
+    // A popup menu instead of a box: item i (from 0) is answered by the button 1 << i, and the
+    // button after the last item (the default) means nothing was chosen.
+    std::vector<std::string> menu;
 };
 
 // Shows a box and returns the button pressed.
 int Message(std::string_view text, std::string_view title = {}, Icon icon = Icon::None,
             int buttons = kButtonOk, int default_button = kButtonOk);
+
+// A popup menu of `items` (as shown) at the pointer: the chosen item, 1 for the first, or 0
+// when the menu was left without a choice.
+int PopupMenu(const std::vector<std::string>& items);
 
 // The runtime's stop box: shows the message and asks whether to end the program. When the
 // user ends it, every registered before-exit action runs first (open transactions are rolled

@@ -310,4 +310,38 @@ TEST_F(PrimedHeaderTest, OwnCloseHandlerKeepsTheWindowOpen) {
     EXPECT_EQ(NewRows(), std::vector<std::string>{"H|S1|5|:|Kept"});
 }
 
+// The numbering behind priming: the next number after the highest among the rows that share
+// the key's other columns, 1 for the first; and the removal by leading key columns, which
+// never takes a whole table.
+TEST_F(PrimedHeaderTest, PrimeAutoIncNumbersWithinTheLeadingColumnsAndRemoveMatchingNeedsAKey) {
+    struct Case {
+        const char* site;
+        std::int32_t header;  // for a line: its header; 0 = a header itself
+        std::int64_t number;
+    } cases[] = {
+        {"S1", 0, 5}, {"S3", 0, 1},  // S2's 9 does not count for S1
+        {"S1", 4, 2}, {"S1", 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.site) + "/" + std::to_string(c.header));
+        if (c.header == 0) {
+            TPH.Clear();
+            TPH.SiteID = c.site;
+            ASSERT_EQ(Access::TPLHDR.PrimeAutoInc(TPLHDR_Record::KEY1), 0);
+            EXPECT_EQ(TPH.HdrSys, c.number);
+        } else {
+            TPLL.Clear();
+            TPLL.SiteID = c.site;
+            TPLL.HdrSys = c.header;
+            ASSERT_EQ(Access::TPLLINE.PrimeAutoInc(TPLLINE_Record::KEY1), 0);
+            EXPECT_EQ(TPLL.LineSys, c.number);
+        }
+    }
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLHDR"), std::vector<std::string>{"4"});
+    EXPECT_NE(Access::TPLLINE.RemoveMatching(TPLLINE_Record::KEY1, {}), 0);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLLINE"), std::vector<std::string>{"3"});
+    ASSERT_EQ(Access::TPLLINE.RemoveMatching(TPLLINE_Record::KEY1, {std::string("S1"), std::int64_t{4}}), 0);
+    EXPECT_EQ(Query("SELECT SiteID || '/' || HdrSys FROM TPLLINE"), std::vector<std::string>{"S1/7"});
+}
+
 }  // namespace

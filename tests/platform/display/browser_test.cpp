@@ -393,6 +393,32 @@ TEST(BrowserJsonState, AnImageButtonSendsItsPictureNameAndTip) {
     EXPECT_EQ(j.dump().find("app\\\\res"), std::string::npos);
 }
 
+// A read-only group makes the controls in it read-only for the client too (their own flag
+// aside), and a list sends its icon list with its rows.
+TEST(BrowserJsonState, ReadOnlyGroupsCoverTheirControlsAndListsSendTheirIcons) {
+    WindowState w;
+    w.id = 8;
+    auto add = [&](ControlKind kind, int parent, bool read_only) {
+        ControlState c;
+        c.number = static_cast<int>(w.controls.size()) + 1;
+        c.kind = kind;
+        c.parent = parent;
+        c.read_only = read_only;
+        w.controls.push_back(c);
+        return c.number;
+    };
+    const int group = add(ControlKind::Group, 0, true);
+    const int inside = add(ControlKind::Entry, group, false);
+    const int outside = add(ControlKind::Entry, 0, false);
+    const int list = add(ControlKind::List, 0, false);
+    w.controls[static_cast<std::size_t>(list - 1)].icons = {"~yes3.ico", "~print.ico"};
+    const json j = json_state::WindowJson(w);
+    EXPECT_EQ(j["controls"][group - 1]["readOnly"], true);
+    EXPECT_EQ(j["controls"][inside - 1]["readOnly"], true);
+    EXPECT_EQ(j["controls"][outside - 1]["readOnly"], false);
+    EXPECT_EQ(j["controls"][list - 1]["icons"], json::array({"~yes3.ico", "~print.ico"}));
+}
+
 TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown) {
     std::string pressed;
     Run([&] { RunForm(locals_, &pressed); });

@@ -3,6 +3,9 @@
 #include "platform/report/preview_print.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/bruma/tables/all.h"
 #include "platform/report/report_test_support.h"
@@ -63,7 +66,9 @@ TEST_F(PreviewPrintTest, PrintHandsThePdfToTheDisplay) {
     EXPECT_EQ(d.key_number, 0);
     EXPECT_EQ(d.mode, 1);
     EXPECT_EQ(std::filesystem::path(d.path).parent_path(), folder.out());
-    EXPECT_NE(testing::PdfText(d.path).find("Bank Central"), std::string::npos);
+    EXPECT_NE(testing::PdfBytesText(display->contents().at(0), folder.out() / "check").find("Bank Central"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(d.path));  // taken by the display, the file goes
     auto perms = std::filesystem::status(folder.out()).permissions();
     EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
@@ -91,6 +96,43 @@ TEST_F(PreviewPrintTest, PrintingAVoucherMarksItPrinted) {
     rows = {};
     ASSERT_TRUE(database.db().Query("select count(*) from CATRHDR where Printed = 1", {}, rows).ok());
     EXPECT_EQ(rows.rows[0][0], db::SqlValue(std::int64_t{0}));
+}
+
+// Another local user plants links under the names print files would take: every print makes
+// a new file of its own and the files the links name stay as they were.
+TEST_F(PreviewPrintTest, APrintIntoAFolderWithPlantedLinksLeavesTheirTargetsAsTheyWere) {
+    Load();
+    const std::filesystem::path victim = folder.out().parent_path() / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_directories(folder.out());
+    for (int n = 1; n <= 50; ++n) {
+        std::filesystem::create_symlink(victim, folder.out() / ("report-" + std::to_string(n) + ".pdf"));
+    }
+    std::filesystem::create_symlink(folder.out().parent_path() / "none.pdf", folder.out() / "report-51.pdf");
+    testing::RecordingDisplayScope display;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(QY_CRPREVIEWPRINT(report, 0, "Master Bank", "None", "0", 0, 1), 0);
+    ASSERT_EQ(display->printed().size(), 2u);
+    EXPECT_EQ(testing::ReadFile(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(folder.out().parent_path() / "none.pdf"));
+    EXPECT_NE(display->printed()[0].path, display->printed()[1].path);
+    for (const std::string& bytes : display->contents()) EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+}
+
+// The folder of the process's own: made fresh (never one already there), 0700, and each
+// print's file gone once the display took it.
+TEST_F(PreviewPrintTest, WithoutAFolderGivenPrintsGoToAFreshPrivateFolder) {
+    SetReportOutputDirectory("");
+    const std::filesystem::path own = ReportOutputDirectory();
+    EXPECT_EQ(own.filename().string().rfind("cashbank-reports-", 0), 0u);
+    EXPECT_NE(own.filename().string(), "cashbank-reports-" + std::to_string(::getpid()));
+    EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    Load();
+    testing::RecordingDisplayScope display;
+    EXPECT_EQ(QY_CRPREVIEWPRINT(report, 0, "Master Bank", "None", "0", 0, 1), 0);
+    ASSERT_EQ(display->printed().size(), 1u);
+    EXPECT_EQ(std::filesystem::path(display->printed()[0].path).parent_path(), own);
+    EXPECT_TRUE(std::filesystem::is_empty(own));
 }
 
 TEST_F(PreviewPrintTest, NothingLoadedShowsNothing) {

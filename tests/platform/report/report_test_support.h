@@ -71,11 +71,23 @@ public:
         messages_.push_back(request);
         return request.stop_box ? kButtonIgnore : request.default_button;
     }
-    void PrintDocument(const PrintedDocument& document) override {
+    // Takes the document as a printer would: its bytes are read now (the file goes after).
+    bool PrintDocument(const PrintedDocument& document) override {
         if (on_print) on_print(document);
+        std::ifstream in(document.path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
         std::lock_guard lock(mutex_);
         printed_.push_back(document);
+        contents_.push_back(bytes.str());
+        return accept_prints;
     }
+    // The bytes of each printed document, in order.
+    std::vector<std::string> contents() {
+        std::lock_guard lock(mutex_);
+        return contents_;
+    }
+    bool accept_prints = true;  // false: a display that takes no document
 
     std::vector<PrintedDocument> printed() {
         std::lock_guard lock(mutex_);
@@ -91,6 +103,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<PrintedDocument> printed_;
+    std::vector<std::string> contents_;
     std::vector<MessageRequest> messages_;
 };
 

@@ -85,6 +85,33 @@ TEST(Headless, FailuresOfScriptsAndBoxes) {
     }
 }
 
+// A container made read-only (a tab here; a group alike) covers every control inside it:
+// typing, pressing a radio and choosing a drop list's row are refused there.
+TEST(Headless, AReadOnlyContainerCoversTheControlsInIt) {
+    auto form = [] {
+        AcceptFormLocals locals;
+        auto w = OpenAcceptForm(locals);
+        w->SetReadOnly("?TAB:GENERAL", true);
+        test::RunLoop(*w, [](Window&) {});
+    };
+    struct Case {
+        const char* name;
+        std::function<void(test::Harness&)> script;
+        const char* expected;
+    } cases[] = {
+        {"entry", [](test::Harness& h) { h.On("AcceptForm").Set("?LOC:Name", "BCA"); }, "the control is read-only"},
+        {"radio", [](test::Harness& h) { h.On("AcceptForm").Press("?KIND:BANK"); }, "the option box is read-only"},
+        {"check", [](test::Harness& h) { h.On("AcceptForm").Press("?GLO:Flag"); }, "the control is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Harness h;
+        c.script(h);
+        EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(h.Run(form)), c.expected);
+        EXPECT_EQ(WindowCount(), 0);
+    }
+}
+
 TEST(Headless, ScriptsNeverUsedAndStepsLeftOverFail) {
     test::Harness h;
     h.On("AcceptForm").Close().Press("?CANCEL");

@@ -93,6 +93,8 @@ public:
 
     // What happened, in order.
     std::vector<ShownMessage> Messages() const { return display_->Messages(); }
+    // Documents handed to the printer, with their bytes.
+    std::vector<HeadlessDisplay::Print> Printed() const { return display_->Printed(); }
     std::vector<std::string> MessageTexts() const;
     std::vector<std::string> OpenedWindows() const { return display_->OpenedWindows(); }
     // The last state of the last closed window of that name (procedure, label or title);

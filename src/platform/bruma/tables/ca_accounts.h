@@ -2,6 +2,7 @@
 // with the bank-loan collateral, the loan history work table and the daily balances.
 #pragma once
 
+#include "platform/bruma/field_checks.h"
 #include "platform/bruma/table.h"
 
 // Column numbers are those of the account form's history map; columns 17 and 18 are kept
@@ -35,6 +36,9 @@
     KEY(FK_Code, Dup, Code)                                                                \
     KEY(FK_CACASHACCOUNTS_REF_GLCOA, Dup, COAID)
 CB_DECLARE_TABLE(CACASHACCOUNTS, CAC3, CB_COLUMNS_CACASHACCOUNTS)
+// A cash account is a ledger account; its kind is one of the five.
+CB_DECLARE_CHECKS(CACASHACCOUNTS, ::cb::bruma::FieldCheck::InTable("COAID", "GLCOA", "COAID").Required(),
+                  ::cb::bruma::FieldCheck::Range("CB_", 1, 5))
 // The bank-account list's own buffer over the same rows.
 CB_DECLARE_TABLE_ALIAS(CACASHACCOUNTS2, CAC8, CACASHACCOUNTS, CB_COLUMNS_CACASHACCOUNTS)
 

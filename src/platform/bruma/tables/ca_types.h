@@ -2,6 +2,7 @@
 // of each type and sequence set.
 #pragma once
 
+#include "platform/bruma/field_checks.h"
 #include "platform/bruma/table.h"
 
 // Column numbers are those of the type form's history map and field checks (1 TrType ...).
@@ -24,6 +25,12 @@
     KEY(FK_CATRTYPE_REF_QYAPPROVALSET, Dup, AppSetID)                                      \
     KEY(FK_CODE, Dup, Code)
 CB_DECLARE_TABLE(CATRTYPE, CAT, CB_COLUMNS_CATRTYPE)
+// The cash account is one of the module's cash accounts, the approval set one of the suite's;
+// the numbering and document kind come from their lists.
+CB_DECLARE_CHECKS(CATRTYPE, ::cb::bruma::FieldCheck::InTable("COAID", "CACASHACCOUNTS", "COAID"),
+                  ::cb::bruma::FieldCheck::InTable("AppSetID", "QYAPPROVALSET", "AppSetID"),
+                  ::cb::bruma::FieldCheck::Choice("Numbering", {"1", "2", "3", "4", "5"}),
+                  ::cb::bruma::FieldCheck::Choice("DocType", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}))
 
 #define CB_COLUMNS_CATRTYPEUSERS(COLUMN, KEY)                                              \
     COLUMN(TrType, CString, 5)                                                             \
