@@ -95,7 +95,11 @@ struct Plain {
         sqlite3_prepare_v2(db, (base + "WHERE TrNo >= ?1" + order).c_str(), -1, &from, nullptr);
         sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3) ORDER BY TrNo, SiteID, CATRSys LIMIT 1").c_str(),
                            -1, &after_one, nullptr);
-        sqlite3_prepare_v2(db, (base + "WHERE SiteID = ?1 AND CATRSys = ?2").c_str(), -1, &by_key, nullptr);
+        // GetByKey reads the whole row: so does its plain lookup.
+        std::string every;
+        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns) every += (every.empty() ? "\"" : ", \"") + c.name + "\"";
+        sqlite3_prepare_v2(db, ("SELECT " + every + " FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2").c_str(), -1,
+                           &by_key, nullptr);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
