@@ -321,7 +321,25 @@ db::Status FileManager::Insert(db::Connection& db) {
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     const db::Status status = db.Exec(sql, values);
     Keep(status);
-    if (status.ok()) last_row_ = std::move(values);
+    if (!status.ok()) return status;
+    // The row as the database stored it: its own rules may have filled a column (a voucher
+    // header's temporary number, an allocation's number). The buffer shows that row, and a
+    // later write of it compares with what is really stored.
+    if (!pg) {
+        db::Rows stored;
+        const std::vector<db::SqlValue> rowid{db.LastInsertRowId()};
+        const db::Status read = db.Query("SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) +
+                                             " WHERE rowid = ?1",
+                                         rowid, stored, 1);
+        if (read.ok() && !stored.rows.empty()) {
+            if (WriteColumns(decl_, Buffer(), stored.rows.front())) {
+                values = std::move(stored.rows.front());
+            } else {
+                WriteColumns(decl_, Buffer(), values);  // keep what was written
+            }
+        }
+    }
+    last_row_ = std::move(values);
     return status;
 }
 
