@@ -183,11 +183,9 @@ int FileManager::Read(const Key& key) {
         return kNotFound;
     }
     if (int rc = Load(lookup_rows_.front()); rc != 0) return rc;
-    if (last_row_) {
-        *last_row_ = lookup_rows_.front();  // the values keep the room they had
-    } else {
-        last_row_ = lookup_rows_.front();
-    }
+    // The row becomes the row last read; the one before gives its room to the next lookup.
+    if (!last_row_) last_row_.emplace();
+    last_row_->swap(lookup_rows_.front());
     return 0;
 }
 
