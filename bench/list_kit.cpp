@@ -253,7 +253,10 @@ void Run(int rows) {
         Access::CATRHDR.Open();
         std::mt19937 pick(3);
         std::vector<long long> keys;
-        for (int i = 0; i < 4096; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        for (int i = 0; i < 256; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        // Both sides read the same rows, in the engine's cache already: what is compared is
+        // the path of a lookup, not the disk.
+        for (long long k : keys) plain.ByKey("S01", k);
         std::size_t n = 0, m = 0;
         steps.push_back({"GetByKey", MedianMicros([&] {
                              CAT4.SiteID = "S01";

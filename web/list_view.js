@@ -52,8 +52,20 @@ export class ListView {
       this.icons = control.icons || [];
       this.buildRows();
     }
+    this.fitHeadings();
     this.setSelected(control.selected);
     this.root.title = control.tip || '';
+  }
+
+  // The column headings stick below the group headings by the group row's real height, so
+  // neither row of headings overlaps the other or the first row of the list.
+  fitHeadings() {
+    const groups = this.thead.querySelector('tr.groups');
+    const h = groups ? groups.offsetHeight : 0;
+    if (h && h !== this.groupHeight) {
+      this.groupHeight = h;
+      this.root.style.setProperty('--group-height', `${h}px`);
+    }
   }
 
   buildHeader() {
@@ -142,8 +154,21 @@ export class ListView {
     if (tr) {
       tr.classList.add('selected');
       tr.setAttribute('aria-selected', 'true');
-      tr.scrollIntoView({ block: 'nearest' });
+      this.reveal(tr);
     }
+  }
+
+  // Scrolls the row into the part of the list the sticky column headings leave free: the
+  // browser's own scrollIntoView would put a row scrolled up to under the headings.
+  reveal(tr) {
+    this.fitHeadings();
+    const view = this.root;
+    const heading = this.thead.offsetHeight;
+    const top = tr.getBoundingClientRect().top - view.getBoundingClientRect().top - view.clientTop +
+      view.scrollTop;
+    const bottom = top + tr.offsetHeight;
+    if (top - heading < view.scrollTop) view.scrollTop = top - heading;
+    else if (bottom > view.scrollTop + view.clientHeight) view.scrollTop = bottom - view.clientHeight;
   }
 
   choose(row) {

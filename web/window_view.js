@@ -179,10 +179,10 @@ export class WindowView {
         const input = el(multiline ? 'textarea' : 'input', 'entry');
         if (!multiline) input.type = c.password ? 'password' : 'text';
         const chars = pictureWidth(c.picture);
-        if (chars && !multiline) {
-          input.size = Math.min(Math.max(chars, 4), 60);
-          if (/^@[sS]\d+/.test(c.picture)) input.maxLength = chars;
-        }
+        if (chars && !multiline) input.size = Math.min(Math.max(chars, 4), 60);
+        // A text picture's length counts characters, as the program and the stored text
+        // count them; the browser's own maxLength counts UTF-16 units, so it is not used.
+        if (chars && /^@[sS]\d+/.test(c.picture)) v.limit = chars;
         if (multiline) input.rows = 4;
         if (isNumeric(c.picture) || c.kind === 'spin') input.classList.add('numeric');
         input.spellcheck = false;
@@ -213,6 +213,8 @@ export class WindowView {
           on(down, 'click', () => step(-1));
           v.root.append(input, up, down);
         }
+        on(input, 'input', (e) => { if (!e.isComposing) this.limitLength(v); });
+        on(input, 'compositionend', () => this.limitLength(v));
         on(input, 'change', () => this.commit(v));
         on(input, 'keydown', (e) => {
           if (e.keyCode === keys.ENTER && !multiline && !e.altKey && !e.ctrlKey) {
@@ -323,6 +325,19 @@ export class WindowView {
     return v.root;
   }
 
+  // Keeps typed text within the picture's length in characters (code points), the caret
+  // where it was.
+  limitLength(v) {
+    if (!v.limit) return;
+    const input = v.input;
+    const chars = [...input.value];
+    if (chars.length <= v.limit) return;
+    const caret = input.selectionEnd;
+    input.value = chars.slice(0, v.limit).join('');
+    const end = Math.min(caret, input.value.length);
+    input.setSelectionRange(end, end);
+  }
+
   // Sends what the user typed into an entry, once, when it differs from what is shown.
   commit(v) {
     if (!v.input || v.c.readOnly) return;
@@ -419,7 +434,26 @@ export class WindowView {
       case 'combo': {
         v.input.readOnly = c.readOnly;
         v.input.required = c.required;
-        if (c.value !== v.shown) this.showValue(v, c.value);
+        if (c.password) {
+          // The program never sends a password's text, only whether it holds one: dots the
+          // program has wiped go, unless the user is typing there.
+          const typing = document.activeElement === v.input && v.input.value !== v.sent;
+          if (!c.filled && !typing && v.input.value !== '') v.input.value = '';
+          if (!c.filled) v.sent = '';
+        } else if (c.value !== v.shown) {
+          this.showValue(v, c.value);
+        }
+        // Why the value typed last was refused: on the entry and in the status line.
+        const rejected = c.rejected || '';
+        if (rejected !== (v.rejected || '')) {
+          v.rejected = rejected;
+          if (rejected) {
+            v.input.setAttribute('aria-invalid', 'true');
+            this.status.textContent = rejected;
+          } else {
+            v.input.removeAttribute('aria-invalid');
+          }
+        }
         if (v.datalist) {
           const key = JSON.stringify(c.rows);
           if (key !== v.rowsKey) {
@@ -513,7 +547,7 @@ export class WindowView {
   showMessage(target) {
     const number = Number(target.dataset && target.dataset.number);
     const v = this.controls.get(number);
-    this.status.textContent = v && v.c.message ? v.c.message : '';
+    this.status.textContent = v && v.rejected ? v.rejected : v && v.c.message ? v.c.message : '';
   }
 
   setRefused(text) {

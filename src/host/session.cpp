@@ -4,6 +4,8 @@
 #include "host/splash.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
+#include "platform/db/quote.h"
+#include "platform/db/routines.h"
 
 namespace cb::host {
 
@@ -13,6 +15,15 @@ namespace {
 struct LogoutAtEnd {
     ~LogoutAtEnd() { access::Logout(); }
 };
+
+// Headers that an earlier run of this login wrote at insert priming and never completed still
+// carry their temporary number: they are no vouchers, so they go before any window lists
+// them. A failure leaves them to the next start (the lists never show such headers).
+void RemoveUnfinishedVouchers(const std::string& login) {
+    db::Connection* db = db::ThreadConnection();
+    if (db == nullptr || !db::HasRoutine("CA_DeleteTemporaryVouchers")) return;
+    db::RunOriginalSql(*db, "Select DBA.CA_DeleteTemporaryVouchers(" + db::SqlText(login) + ")", nullptr);
+}
 
 }  // namespace
 
@@ -30,6 +41,7 @@ SessionEnd RunSession(const SessionOptions& options) {
 
     // 3. The login.
     if (!access::LoginWindow()) return SessionEnd::LoginCancelled;
+    RemoveUnfinishedVouchers(GLO.CURRENTLOGIN.str());
     if (options.on_logged_in) options.on_logged_in();
 
     // 4. Site, entity and period.

@@ -22,6 +22,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
+#include "platform/db/voucher_routines.h"
 
 namespace cb::host {
 
@@ -166,6 +167,7 @@ StartResult StartHost(const HostSettings& settings) {
     // 3. The suite's routines; the exception log names the session's login.
     db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
     db::RegisterTypeRoutines();
+    db::RegisterVoucherRoutines();
 
     // 4. The database: its tables on every start, the demo company in a new one.
     // A new one is made private to the user; an existing one is checked before it is opened.

@@ -178,6 +178,32 @@ test('the list: arrows choose rows, a header click goes to the program, which or
   await page.screenshot({ path: path.join(artifacts, 'browser-form.png') });
 });
 
+test('a row scrolled up to is not hidden under the column headings', async () => {
+  const list = control('?LIST');
+  // A list short enough to scroll with its three rows: its headings and a row and a half.
+  const shrink = (l, on) => {
+    const height = l.querySelector('thead').offsetHeight +
+      1.5 * l.querySelector('tbody tr').offsetHeight + 2;
+    for (const [p, v] of [['min-height', '0'], ['max-height', `${height}px`]])
+      if (on) l.style.setProperty(p, v, 'important'); else l.style.removeProperty(p);
+  };
+  await list.evaluate(shrink, true);
+  await list.focus();
+  for (const [key, row] of [['Home', 1], ['End', 3], ['ArrowUp', 2], ['ArrowUp', 1], ['End', 3], ['Home', 1]]) {
+    await page.keyboard.press(key);
+    await page.waitForFunction((r) =>
+      document.querySelector('[data-name="?LIST"] tr[aria-selected="true"]').dataset.row === String(r), row);
+    const [rowTop, rowBottom, headBottom, viewBottom] = await list.evaluate((l) => {
+      const tr = l.querySelector('tr[aria-selected="true"]').getBoundingClientRect();
+      return [tr.top, tr.bottom, l.querySelector('thead tr:last-child th').getBoundingClientRect().bottom,
+              l.getBoundingClientRect().top + l.clientTop + l.clientHeight];
+    });
+    assert.ok(rowTop >= headBottom - 1, `${key}: row ${row} starts at ${rowTop}, under the headings ending at ${headBottom}`);
+    assert.ok(rowBottom <= viewBottom + 1, `${key}: row ${row} ends at ${rowBottom}, below the list's ${viewBottom}`);
+  }
+  await list.evaluate(shrink, false);
+});
+
 test('the list format: icons of an icon column, column tips, decimal points in line', async () => {
   const list = control('?LIST');
   await waitForRows(['BCA', 'BNI', 'MDR']);
@@ -251,6 +277,37 @@ test('Delete asks first; No keeps the row, Yes removes it', async () => {
   await page.waitForFunction(() =>
     document.querySelector('[data-name="?LOC:Status"]').textContent === 'Deleted BRI');
   assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR']);
+});
+
+test('an entry counts characters as the program does; a refused value says why', async () => {
+  const code = control('?LOC:Code');  // @s10
+  const form = windowTitled('Browser Form');
+  const take = async (typed, want) => {
+    await code.fill(typed);
+    await page.keyboard.press('Tab');
+    await caughtUp('Browser Form', (w) => value(w, '?LOC:Code') === want);
+  };
+  await take('a\u00c4\u00c4\u00c4\u00c4\u00c4', 'a\u00c4\u00c4\u00c4\u00c4\u00c4');  // six characters, eleven bytes
+  assert.equal(await code.getAttribute('aria-invalid'), null);
+  // Typing past the ten characters keeps ten, counted as characters: an emoji is one, though
+  // two UTF-16 units in the browser and four bytes in the program.
+  for (const ch of ['\u00e9', '\u{1F600}']) {
+    await code.fill('');
+    await code.pressSequentially(ch.repeat(11));
+    assert.equal(await code.inputValue(), ch.repeat(10));
+    await page.keyboard.press('Tab');
+    await caughtUp('Browser Form', (w) => value(w, '?LOC:Code') === ch.repeat(10));
+  }
+  // A control character is refused by the program, and the window says why.
+  await code.fill('A\u0001B');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="?LOC:Code"]').getAttribute('aria-invalid') === 'true');
+  assert.equal(await form.locator('footer.status').textContent(),
+               'The text holds a control character; only tab is taken.');
+  await take('BCA', 'BCA');
+  await page.waitForFunction(() =>
+    !document.querySelector('[data-name="?LOC:Code"]').hasAttribute('aria-invalid'));
 });
 
 test('the report preview shows the PDF the program made', async () => {

@@ -49,17 +49,20 @@ export async function startProgram(program, args = [], timeout = 15000) {
   return { child, address, output, exited, printed: () => output };
 }
 
-// Times key presses in `page`: from each keydown to the frame after the page drew the state
-// the press led to (the page marks the state it shows in body[data-version]). Presses are
-// made one after another, as a person holding a key would not outrun the screen. Gives the
-// times in ms, sorted; a press that led to no state within a second is left out.
+// Times key presses in `page`: from each keydown to the page having drawn the state the press
+// led to (the page marks the state it shows in body[data-version]), and to the frame after
+// it. Presses are made one after another, as a person holding a key would not outrun the
+// screen. Gives both lists of times in ms, sorted; a press that led to no state within a
+// second is left out.
 export async function timeKeyPresses(page, keys) {
   await page.evaluate(() => {
     window.presses = [];
     document.addEventListener('keydown', () => window.presses.push({ down: performance.now() }), true);
     new MutationObserver(() => {
       const last = window.presses[window.presses.length - 1];
-      if (last && !last.painted) requestAnimationFrame(() => { last.painted ||= performance.now(); });
+      if (!last || last.drawn) return;
+      last.drawn = performance.now();
+      requestAnimationFrame(() => { last.painted = performance.now(); });
     }).observe(document.body, { attributes: true, attributeFilter: ['data-version'] });
   });
   for (const [i, key] of keys.entries()) {
@@ -67,6 +70,7 @@ export async function timeKeyPresses(page, keys) {
     await page.waitForFunction((n) => window.presses[n] && window.presses[n].painted, i,
                                { timeout: 1000 }).catch(() => {});
   }
-  return (await page.evaluate(() => window.presses))
-    .filter((p) => p.painted).map((p) => p.painted - p.down).sort((a, b) => a - b);
+  const presses = (await page.evaluate(() => window.presses)).filter((p) => p.painted);
+  const sorted = (f) => presses.map(f).sort((a, b) => a - b);
+  return { drawn: sorted((p) => p.drawn - p.down), painted: sorted((p) => p.painted - p.down) };
 }

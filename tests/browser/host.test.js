@@ -82,6 +82,23 @@ async function logIn(login, secret) {
   await form.locator('[data-name="?OK"]').click();
 }
 
+// The page is opened well after the start, as a person would open it: the splash is still
+// shown to this first browser, for the host's time, and the login comes only after it.
+test('the splash is shown to the first browser for its time, then the login', async () => {
+  await new Promise((r) => setTimeout(r, 3000));  // longer than the splash's 2.5 s
+  await page.goto(program.address);
+  const first = page.locator('section.window').first();
+  await first.waitFor();
+  const shownAt = Date.now();
+  const state = await page.evaluate(async () => (await fetch('/api/state?since=0',
+    { headers: { 'X-CB-Key': sessionStorage.getItem('cb-key') } })).json());
+  assert.deepEqual(state.windows.map((w) => w.procedure), ['CA_Logo']);
+  assert.equal(await windowTitled('Login').count(), 0, 'the login is not drawn over the splash');
+  await windowTitled('Login').waitFor();
+  assert.equal(await page.locator('section.window').count(), 1, 'the splash has gone');
+  assert.ok(Date.now() - shownAt >= 2000, `the splash was shown only ${Date.now() - shownAt} ms`);
+});
+
 test('requests without the page key are refused', async () => {
   for (const p of ['/api/state?since=0', '/api/printed/1']) {
     const res = await fetch(origin + p);
@@ -115,7 +132,21 @@ test('a wrong password is refused; before a login only the splash and the login 
     ['OK', 'Cancel']);
   assert.equal(await cellOf(windowTitled('Login'), '?LOC:Password').locator('button').count(), 0);
   await page.screenshot({ path: path.join(artifacts, 'host-login.png') });
-  await logIn('ADMIN', `${password}x`);
+  // The typed password reaches the program but never comes back in the state it sends.
+  const typed = `${password}x`;
+  await windowTitled('Login').locator('[data-name="?LOC:Login"]').fill('ADMIN');
+  await secret.fill(typed);
+  await page.keyboard.press('Tab');
+  let sent;
+  for (const until = Date.now() + 10000; Date.now() < until; await new Promise((r) => setTimeout(r, 50))) {
+    sent = await page.evaluate(async () => (await fetch('/api/state?since=0',
+      { headers: { 'X-CB-Key': sessionStorage.getItem('cb-key') } })).text());
+    const login = JSON.parse(sent).windows.find((w) => w.procedure === 'ds_Login');
+    if (login && login.controls.find((c) => c.name === '?LOC:Password').filled) break;
+  }
+  assert.ok(!sent.includes(typed), 'the password is in the state');
+  assert.match(sent, /"filled":true/);
+  await logIn('ADMIN', typed);
   await box().waitFor();
   assert.match(await box().textContent(), /The login or the password is wrong\./);
   await page.keyboard.press('Enter');
@@ -149,6 +180,43 @@ test('the printed demo login opens the context; the choice reaches the menu', as
   assert.ok(line.includes(`entity ${entity.split(' - ')[0]}`), `${line} / ${entity}`);
   assert.ok(line.includes(period.replace(/ \(.*\)$/, '')), `${line} / ${period}`);
   await page.screenshot({ path: path.join(artifacts, 'host-menu.png') });
+});
+
+// Opened twice, the defaults window has its description's width both times, and at that
+// width each "..." button stays in its field's row and no check box label wraps.
+test('the module defaults window keeps its size and its rows', async () => {
+  const menu = windowTitled('Cash and Bank');
+  const widths = [];
+  for (let i = 0; i < 2; i++) {
+    await menu.locator('.tab', { hasText: 'Setup' }).click();
+    await menu.locator('[data-name="?SETUP"] tr', { hasText: 'Module Defaults' }).first().click();
+    await menu.locator('[data-name="?OPEN"]').click();
+    const defaults = windowTitled('Set Default');
+    await defaults.waitFor();
+    await page.waitForFunction(() => [...document.querySelectorAll('section.window')]
+      .some((w) => w.querySelector('h2.title').textContent === 'Set Default' &&
+                   !w.classList.contains('busy')));
+    widths.push(Math.round((await defaults.boundingBox()).width));
+    for (const name of ['?LOOKUPCONTRA', '?LOOKUPBANK']) {
+      const button = await defaults.locator(`[data-name="${name}"]`).boundingBox();
+      const field = await defaults.locator(`[data-name="${name}"]`).evaluate((b) =>
+        b.closest('.field-cell').querySelector('input').getBoundingClientRect().toJSON());
+      assert.ok(Math.abs(button.y + button.height / 2 - (field.y + field.height / 2)) < 4,
+        `${name} is not in its field's row`);
+      assert.ok(button.x > field.x + field.width - 1, `${name} is not after its field`);
+    }
+    for (const label of await defaults.locator('label.check:visible').all()) {
+      const { height, line } = await label.evaluate((l) =>
+        ({ height: l.getBoundingClientRect().height, line: parseFloat(getComputedStyle(l).lineHeight) || 20 }));
+      assert.ok(height < 1.6 * line, `"${await label.textContent()}" wraps`);
+    }
+    if (i === 0) await page.screenshot({ path: path.join(artifacts, 'host-defaults.png') });
+    await defaults.locator('[data-name="?CANCEL"]').click();
+    await defaults.waitFor({ state: 'detached' });
+  }
+  assert.equal(widths[0], widths[1]);
+  assert.ok(Math.abs(widths[0] - Math.round(351 * 1.75)) <= 2, `the window is ${widths[0]} px wide`);
+  await menu.locator('.tab', { hasText: 'Master' }).click();
 });
 
 test('the menu opens the bank list', async () => {

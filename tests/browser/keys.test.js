@@ -70,14 +70,15 @@ test(`key presses in a bank list of ${rows} rows (timing printed)`, async () => 
   await list.locator('[data-name="?LIST"] tbody tr').first().waitFor({ timeout: 30000 });
   await list.locator('[data-name="?LIST"] tbody tr').first().click();
   const keys = [...Array(20).fill('ArrowDown'), ...Array(20).fill('PageDown')];
-  const times = await timeKeyPresses(page, keys);
-  assert.ok(times.length > 0, 'no key press reached the program');
-  const median = times[Math.floor(times.length / 2)];
-  const slowest = times[times.length - 1];
-  console.log(`bank list of ${rows} rows, key press to repaint: ${times.length} of ` +
-              `${keys.length} presses, median ${median.toFixed(1)} ms, slowest ${slowest.toFixed(1)} ms`);
+  const { drawn, painted } = await timeKeyPresses(page, keys);
+  assert.ok(painted.length > 0, 'no key press reached the program');
+  const median = (t) => t[Math.floor(t.length / 2)].toFixed(1);
+  const slowest = (t) => t[t.length - 1].toFixed(1);
+  console.log(`bank list of ${rows} rows, ${painted.length} of ${keys.length} presses: ` +
+              `key press to state drawn median ${median(drawn)} ms, slowest ${slowest(drawn)} ms; ` +
+              `to the next frame median ${median(painted)} ms, slowest ${slowest(painted)} ms`);
   await page.screenshot({ path: path.join(artifacts, 'keys-bank-list.png') });
-  assert.ok(median < 200, `median ${median} ms`);
+  assert.ok(Number(median(painted)) < 200, `median ${median(painted)} ms`);
   await list.locator('[data-name="?EXIT"]').click();
   await menu.locator('[data-name="?EXIT"]').click();
   assert.equal(await program.exited, 0);

@@ -28,16 +28,17 @@ const cb::RightsDecl kBankRights{
 
 // The steps of a protected list window in the templates' order, on a plain accept loop.
 // `log` gets what the window's own handlers did.
-void BankLikeList(std::vector<std::string>& log) {
-    WindowRights rights(kBankRights);
+void BankLikeList(std::vector<std::string>& log, const cb::RightsDecl& decl = kBankRights) {
+    WindowRights rights(decl);
     // Set-up: the request, then the Access check (a refusal ends set-up with 4).
     const int request = GlobalRequest;
     if (rights.Admit(request) == WindowRights::Admission::Refused) return;
     GlobalRequest = 0;
     GlobalResponse = 0;
     cb::ListQueue rows{{{{"BCA"}, {"Bank Central"}}, {}}};
+    std::string date;
     cb::WindowBindings bindings;
-    bindings.List("?LIST", rows);
+    bindings.List("?LIST", rows).Bind("LOC:TrDate", date, 10);
     auto w = cb::Window::Open("test/ds_rights_list", "", "BankLikeList", bindings);
     rights.ApplyRights(*w);
     WindowRights::SetAlerts(*w);
@@ -135,6 +136,32 @@ TEST_F(Rights, MissingRightsDisableOrHideTheirControls) {
             })
             .Press("?EXIT");
         ASSERT_TRUE(h.Run([&] { BankLikeList(log_); }));
+    }
+}
+
+// Groups as the targets of rights: the group read-only or hidden, and with it what it holds.
+TEST_F(Rights, GroupsAsTargetsCoverTheirControls) {
+    const cb::RightsDecl decl{
+        "TCABanks",
+        "Access|Back Date|Reprint|||||||||||||||||||||||||||||",
+        {{RightBit(2), "?GROUPTRDATE", RightEffect::ReadOnly}, {RightBit(3), "?GROUPREPRINT", RightEffect::Hide}},
+    };
+    struct Case {
+        std::uint32_t mask;
+        bool date_writable, reprint_visible;
+    } cases[] = {{0x07u, true, true}, {0x05u, false, true}, {0x03u, true, false}, {0x01u, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        LogIn("CLERK", "clerk-pw", c.mask);
+        cb::test::Harness h;
+        h.On("BankLikeList")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(!w.State().ReadOnlyInEffect(w.State().Number("?LOC:TrDate")), c.date_writable);
+                EXPECT_FALSE(w.ReadOnly("?LOC:TrDate"));  // the entry's own flag is untouched
+                EXPECT_EQ(w.Visible("?REPRINT"), c.reprint_visible);
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h.Run([&] { BankLikeList(log_, decl); }));
     }
 }
 

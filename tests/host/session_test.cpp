@@ -182,6 +182,26 @@ TEST_F(SessionTest, CancelledContextLeavesTheGlobalsEmpty) {
     EXPECT_EQ(GLO.CURRENTPERIOD, 0);
 }
 
+// Headers an earlier run of a login wrote at insert priming and never completed: its next
+// login removes them (with their lines) before any window opens; another login's stay.
+TEST_F(SessionTest, LoginRemovesItsUnfinishedVouchersOfAnEarlierRun) {
+    db::Connection& db = *db::ThreadConnection();
+    ASSERT_TRUE(db.ExecBatch("insert into CATRHDR (SiteID, CATRSys, TrNo, InsertLoginID) values"
+                             " ('JKT', 901, '', 'CLERK'), ('JKT', 902, '', 'ADMIN');"
+                             " insert into CATRDTL (SiteID, CATRSys, CA_DetSys, Amount) values ('JKT', 901, 1, 5)")
+                    .ok());
+    Harness h;
+    LogIn(h, "CLERK", clerk_password_);
+    h.On("HOST_Context").Press("?CANCEL");
+    ASSERT_TRUE(h.Run([&] { RunSession(QuickSplash()); }));
+    db::Rows rows;
+    ASSERT_TRUE(db.Query("select group_concat(CATRSys) from CATRHDR where CATRSys > 900", {}, rows).ok());
+    EXPECT_EQ(rows.rows.at(0).at(0), db::SqlValue{std::string("902")});
+    rows = {};
+    ASSERT_TRUE(db.Query("select count(*) from CATRDTL where CATRSys = 901", {}, rows).ok());
+    EXPECT_EQ(rows.rows.at(0).at(0), db::SqlValue{std::int64_t{0}});
+}
+
 TEST_F(SessionTest, SplashComesFirstAndEndsByItself) {
     Harness h;
     h.On("ds_Login")

@@ -70,6 +70,7 @@ int RecordForm::Init() {
     // 18.
     if (ResizerSlot) {
         resizer_.Init(ResizerSlot->first, ResizerSlot->second != 0);
+        if (ResizerParentDefaults) resizer_.SetParentDefaults();
         AddItem(resizer_);
     }
     // 19.

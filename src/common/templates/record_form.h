@@ -139,6 +139,7 @@ protected:
     std::vector<EmbeddedListSlot> EmbeddedLists;
 
     std::optional<std::pair<int, int>> ResizerSlot;  // the resizer's two set-up values
+    bool ResizerParentDefaults = false;  // the resizer's SetParentDefaults after its Init
 
     // --- Overrides a member may add -----------------------------------------------------
     // BindLocals (ModuleWindow), and:

@@ -1,6 +1,8 @@
-// The login window the host shows before anything else. The password lives only in the
-// window's entry (a password entry, drawn as dots) and one local, both wiped right after the
-// check, whatever its outcome; nothing writes it anywhere.
+// The login window the host shows before anything else. The password lives only in one
+// local: the window's password entry hands typed text straight to it and keeps none in the
+// window's state. The local is wiped right after the check, whatever its outcome, and on
+// every way the window closes (Cancel, the close box, the display stopping under it);
+// nothing writes it anywhere.
 #include <sodium.h>
 
 #include <string>
@@ -18,11 +20,19 @@ void Wipe(std::string& secret) {
     secret.clear();
 }
 
+// Wipes the secret however the scope is left, an exception included.
+struct WipeAtEnd {
+    std::string& secret;
+    ~WipeAtEnd() { Wipe(secret); }
+};
+
 }  // namespace
 
 bool LoginWindow() {
     std::string login;
     std::string password;
+    password.reserve(64);  // typed text fits without moving, so no copy is left behind unwiped
+    WipeAtEnd wipe{password};
     WindowBindings bindings;
     bindings.Bind("LOC:Login", login, 12).Bind("LOC:Password", password, 64);
     auto w = Window::Open("ds_login", "DS$LOGIN", "ds_Login", bindings);
@@ -53,7 +63,6 @@ bool LoginWindow() {
             }
         }
     }
-    Wipe(password);
     return accepted;
 }
 

@@ -141,26 +141,47 @@ int FileManager::Read(const Key& key) {
     int rc = 0;
     db::Connection* db = Connect(rc);
     if (db == nullptr) return rc;
-    std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
-    std::vector<db::SqlValue> params;
-    for (std::size_t i = 0; i < k.columns.size(); ++i) {
-        const ColumnDecl& c = decl_.column(k.columns[i]);
-        if (i > 0) sql += " AND ";
-        sql += Same(db::SqlIdentifier(c.name), static_cast<int>(i + 1), db->engine());
-        params.push_back(c.to_sql(Buffer()));
+    // 1. The key's lookup, its text built and prepared the first time on this connection.
+    Lookup own;
+    Lookup& lookup = [&]() -> Lookup& {
+        if (&key.table() != &decl_) return own;  // another table's key: a lookup of its own
+        const auto index = static_cast<std::size_t>(key.index);
+        if (lookups_.size() <= index) lookups_.resize(index + 1);
+        return lookups_[index];
+    }();
+    if (!lookup.query || lookup.on != db || !lookup.query->Usable()) {
+        std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
+        for (std::size_t i = 0; i < k.columns.size(); ++i) {
+            if (i > 0) sql += " AND ";
+            sql += Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1), db->engine());
+        }
+        sql += " LIMIT 1";
+        db::Status status;
+        lookup.query = db->PrepareQuery(sql, status);
+        lookup.on = db;
+        if (!lookup.query) {
+            Keep(status);
+            return Fail(kMsgReadFailed, status.message);
+        }
     }
-    sql += " LIMIT 1";
-    db::Rows rows;
-    const db::Status status = db->Query(sql, params, rows, 1);
+    // 2. The key's values from the buffer, and the row.
+    lookup_params_.resize(k.columns.size());
+    for (std::size_t i = 0; i < k.columns.size(); ++i) lookup_params_[i] = decl_.column(k.columns[i]).to_sql(Buffer());
+    std::size_t found = 0;
+    const db::Status status = lookup.query->Run(lookup_params_, 1, lookup_rows_, found);
     Keep(status);
     if (!status.ok()) return Fail(kMsgReadFailed, status.message);
-    if (rows.rows.empty()) {
+    if (found == 0) {
         last_code_ = kNotFound;
         last_message_.clear();
         return kNotFound;
     }
-    if (int rc = Load(rows.rows.front()); rc != 0) return rc;
-    last_row_ = std::move(rows.rows.front());
+    if (int rc = Load(lookup_rows_.front()); rc != 0) return rc;
+    if (last_row_) {
+        *last_row_ = lookup_rows_.front();  // the values keep the room they had
+    } else {
+        last_row_ = lookup_rows_.front();
+    }
     return 0;
 }
 
@@ -302,7 +323,25 @@ db::Status FileManager::Insert(db::Connection& db) {
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     const db::Status status = db.Exec(sql, values);
     Keep(status);
-    if (status.ok()) last_row_ = std::move(values);
+    if (!status.ok()) return status;
+    // The row as the database stored it: its own rules may have filled a column (a voucher
+    // header's temporary number, an allocation's number). The buffer shows that row, and a
+    // later write of it compares with what is really stored.
+    if (!pg) {
+        db::Rows stored;
+        const std::vector<db::SqlValue> rowid{db.LastInsertRowId()};
+        const db::Status read = db.Query("SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) +
+                                             " WHERE rowid = ?1",
+                                         rowid, stored, 1);
+        if (read.ok() && !stored.rows.empty()) {
+            if (WriteColumns(decl_, Buffer(), stored.rows.front())) {
+                values = std::move(stored.rows.front());
+            } else {
+                WriteColumns(decl_, Buffer(), values);  // keep what was written
+            }
+        }
+    }
+    last_row_ = std::move(values);
     return status;
 }
 

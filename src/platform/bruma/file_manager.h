@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,16 @@ private:
 
     // The row last read, as the engine gave it: the optimistic check compares against it.
     std::optional<std::vector<db::SqlValue>> last_row_;
+
+    // The lookup by each key of the table (by key index), prepared once on the connection
+    // that prepared it, and the row it reads into.
+    struct Lookup {
+        std::unique_ptr<db::PreparedQuery> query;
+        const db::Connection* on = nullptr;
+    };
+    std::vector<Lookup> lookups_;
+    std::vector<db::SqlValue> lookup_params_;
+    std::vector<std::vector<db::SqlValue>> lookup_rows_;
 
     // Sequential reading: the key in use, the order columns and where the next batch starts.
     struct Cursor {

@@ -55,7 +55,9 @@ public:
     explicit RequestVariable(bool response) : response_(response) {}
     ValueType Type() const override { return ValueType::Int; }
     Value Get() const override { return static_cast<std::int64_t>(response_ ? GlobalResponse : GlobalRequest); }
-    void Set(const Value& v) override { (response_ ? GlobalResponse : GlobalRequest) = static_cast<int>(ToInt(v)); }
+    void Set(const Value& v) override {
+        (response_ ? GlobalResponse : GlobalRequest) = static_cast<int>(ToIntWithin(v, INT32_MIN, INT32_MAX));
+    }
 
 private:
     bool response_;

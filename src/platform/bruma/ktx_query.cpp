@@ -25,7 +25,7 @@ void KtxQuery::SetPrimary(const TableDecl& table, std::string_view alias) {
     primary_ = &table;
     primary_alias_ = std::string(alias);
     select_text_.clear();
-    Forget();
+    ForgetAll();
     order_text_[0].clear();
     order_text_[1].clear();
     joins_.clear();
@@ -51,7 +51,7 @@ int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const Co
     columns_.push_back(Column{&table, std::string(alias), &column,
                               db::SqlIdentifier(alias) + "." + db::SqlIdentifier(column.name)});
     select_text_.clear();
-    Forget();
+    ForgetAll();
     return static_cast<int>(columns_.size() - 1);
 }
 
@@ -106,7 +106,7 @@ bool KtxQuery::AddJoin(const TableDecl& table, std::string_view alias, const Key
     }
     joins_.push_back(std::move(j));
     select_text_.clear();
-    Forget();
+    ForgetAll();
     return true;
 }
 
@@ -133,12 +133,17 @@ void KtxQuery::SetOrder(std::vector<int> sort_columns, int bound_columns, bool d
     order_.clear();
     order_text_[0].clear();
     order_text_[1].clear();
-    Forget();
     for (int c : sort_columns)
         if (std::find(order_.begin(), order_.end(), c) == order_.end()) order_.push_back(c);
     bound_ = std::max(1, std::min<int>(bound_columns, static_cast<int>(order_.size())));
     descending_ = descending;
-    if (primary_ != nullptr) AddTieBreak();
+    if (primary_ != nullptr) AddTieBreak();  // may add columns: then every statement is new
+    // The statements of an order read before are kept: reversing or going back to a column
+    // reads with statements prepared already.
+    const std::pair<std::vector<int>, int> order{order_, bound_};
+    const auto known = std::find(orders_.begin(), orders_.end(), order);
+    order_id_ = static_cast<std::size_t>(known - orders_.begin());
+    if (known == orders_.end()) orders_.push_back(order);
 }
 
 KtxRow KtxQuery::OrderKey(const KtxRow& row) const {
@@ -249,7 +254,7 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     if (db == nullptr) return status;
     const bool pg = db->engine() == db::Engine::Postgres;
     const std::uint64_t key = shape << 1 | (desc ? 1u : 0u);
-    Shape& s = shapes_[ShapeKey{key, limit}];
+    Shape& s = shapes_[ShapeKey{key, limit, order_id_}];
     const bool fresh = !s.prepared || s.on != db || !s.prepared->Usable();
     std::string where;
     Builder b(*this, pg, fresh ? &where : nullptr);
@@ -286,7 +291,7 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
     const bool desc = descending_ != backwards;  // the direction the engine reads in
     // The shape: which statement, whether rows equal to `from` count, how many of its values
     // are given and which of them are missing.
-    enum : std::uint64_t { kAll = 0, kRowValue = 1, kBounded = 2, kExact = 3, kMissingFirst = 4 };
+    enum : std::uint64_t { kAll = 0, kRowValue = 1, kBounded = 2, kExact = 3, kMissingFirst = 4, kSingle = 6 };
     if (!from || from->empty()) return Run(kAll, [](Builder&) {}, desc, limit, out);
 
     const KtxRow& v = *from;
@@ -317,6 +322,23 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
             }
             b.Sql(")");
         }, desc, limit, out);
+    }
+    // One known value (the search entry's): one comparison is exactly "after v" upwards,
+    // where no value sorts first; downwards the rows without a value follow on their own.
+    if (p == 1 && nulls == 0) {
+        db::Status status = Run(shape(kSingle), [&](Builder& b) {
+            b.Col(0);
+            b.Sql(desc ? (inclusive ? " <= " : " < ") : (inclusive ? " >= " : " > "));
+            b.Param(v[0]);
+        }, desc, limit, out);
+        if (!status.ok() || !desc || out.size() >= limit) return status;
+        std::vector<KtxRow> rest;
+        status = Run(kMissingFirst, [](Builder& b) {
+            b.Col(0);
+            b.Sql(" IS NULL");
+        }, desc, limit - out.size(), rest);
+        for (auto& r : rest) out.push_back(std::move(r));
+        return status;
     }
     // Rows after v in the reading direction, no value counting as the lowest:
     // (c1 > v1) OR (c1 = v1 AND c2 > v2) OR ... [OR (c1 = v1 AND ... cp = vp)].

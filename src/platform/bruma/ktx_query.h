@@ -46,7 +46,7 @@ public:
     void SetJoinType(int join_type) {
         join_type_ = join_type;
         select_text_.clear();
-        Forget();
+        ForgetAll();
     }
 
     // The column of a field name "CAC5:ListID" (a Timestamp's _DATE/_TIME field names its
@@ -61,7 +61,7 @@ public:
     // The WHERE text, in the engine's dialect already.
     void SetFilter(std::string where) {
         filter_ = std::move(where);
-        Forget();
+        ForgetAll();
     }
     const std::string& filter() const { return filter_; }
 
@@ -113,6 +113,12 @@ private:
         shapes_.clear();
         last_shape_ = nullptr;
     }
+    // After a change of the select list or the tables: no statement of before still holds.
+    void ForgetAll() {
+        Forget();
+        orders_.clear();
+        order_id_ = 0;
+    }
     struct Join {
         const TableDecl* table;
         std::string alias;
@@ -138,13 +144,20 @@ private:
     struct ShapeKey {
         std::uint64_t shape;
         std::size_t limit;
+        std::size_t order;  // into orders_
         bool operator==(const ShapeKey&) const = default;
     };
     struct ShapeHash {
-        std::size_t operator()(const ShapeKey& k) const { return std::hash<std::uint64_t>()(k.shape * 31 + k.limit); }
+        std::size_t operator()(const ShapeKey& k) const {
+            return std::hash<std::uint64_t>()((k.shape * 31 + k.limit) * 31 + k.order);
+        }
     };
     mutable std::unordered_map<ShapeKey, Shape, ShapeHash> shapes_;
     mutable const Shape* last_shape_ = nullptr;
+    // Every order the list was read in (its columns and bound), so that going back to one
+    // finds its statements still prepared; order_id_ is the current one's place.
+    std::vector<std::pair<std::vector<int>, int>> orders_;
+    std::size_t order_id_ = 0;
     mutable std::vector<db::SqlValue> params_;  // the last run's, reused: values keep their room
     mutable std::size_t param_count_ = 0;
 };

@@ -122,8 +122,14 @@ bool KtxSql1::ReportStatus(const db::Status& status) {
 }
 
 bool KtxSql1::Prepare() {
-    if (!dirty_) return prepared_ok_;
+    if (!dirty_) {
+        // A new order keeps the query; its statements of that order may be prepared already.
+        if (order_dirty_ && prepared_ok_) PrepareOrder();
+        order_dirty_ = false;
+        return prepared_ok_;
+    }
     dirty_ = false;
+    order_dirty_ = false;
     prepared_ok_ = false;
     select_columns_.clear();
     if (primary_ == nullptr) return ReportStatus(db::Status::Error("the list " + Suffix + " has no view"));
@@ -173,7 +179,12 @@ bool KtxSql1::Prepare() {
         where += (where.empty() ? "(" : " AND (") + translated + ")";
     }
     query_.SetFilter(where);
+    PrepareOrder();
+    prepared_ok_ = true;
+    return true;
+}
 
+void KtxSql1::PrepareOrder() {
     // The order: the sort field, then the other columns of its key (one index), then the
     // tables' keys, added by the query so no two rows compare equal.
     std::vector<int> sort;
@@ -181,7 +192,8 @@ bool KtxSql1::Prepare() {
     if (sort_field_ >= 1 && sort_field_ <= static_cast<int>(select_fields_.size())) {
         const SelectField& f = select_fields_[static_cast<std::size_t>(sort_field_ - 1)];
         const int column = select_columns_[static_cast<std::size_t>(sort_field_ - 1)];
-        const KtxQuery::Column& c = query_.columns()[static_cast<std::size_t>(column)];
+        // A copy: adding the key's other columns below may move the query's column list.
+        const KtxQuery::Column c = query_.columns()[static_cast<std::size_t>(column)];
         sort.push_back(column);
         if (f.key != nullptr && &f.key->table() == c.table) {
             const std::vector<int>& key_columns = f.key->decl().columns;
@@ -194,8 +206,6 @@ bool KtxSql1::Prepare() {
         }
     }
     query_.SetOrder(sort, bound, descending_);
-    prepared_ok_ = true;
-    return true;
 }
 
 std::string KtxSql1::GetFieldSqlName(std::string_view field) {
@@ -403,6 +413,7 @@ bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int s
     if (!Prepare()) return false;
     const std::size_t n = static_cast<std::size_t>(TakePendingRows());
     std::vector<KtxRow> rows;
+    rows.swap(spare_);
     if (!ReportStatus(query_.Fetch(from, inclusive, false, n, rows))) return false;
     if (rows.empty()) return FillFromBottom();
     if (rows.size() < n) {
@@ -434,7 +445,7 @@ bool KtxSql1::PositionOnPrimaryKey(const KtxRow& key, int rows) {
 }
 
 void KtxSql1::Reset(int force) {
-    if (!filled_ || dirty_) {
+    if (!filled_ || dirty_ || order_dirty_) {
         FillFromTop();
         return;
     }
@@ -599,7 +610,7 @@ bool KtxSql1::ApplySort(int select_index, bool descending) {
     if (select_index < 1 || select_index > static_cast<int>(select_fields_.size())) return false;
     sort_field_ = select_index;
     descending_ = descending;
-    dirty_ = true;
+    order_dirty_ = true;
     return FillFromTop();
 }
 

@@ -180,6 +180,7 @@ private:
     };
 
     bool Prepare();
+    void PrepareOrder();
     bool ReportStatus(const db::Status& status);
     void Fill(std::vector<KtxRow> rows, int selected);
     // A step past the page's edge: the page moves by one row, the row that came into view
@@ -229,6 +230,7 @@ private:
     // The query and the page.
     KtxQuery query_;
     bool dirty_ = true;      // set-up changed since the query was built
+    bool order_dirty_ = false;  // only the order changed since
     bool prepared_ok_ = false;
     std::vector<int> select_columns_;  // per select field: its column in the query
     std::vector<int> column_fields_;   // per list column: the queue field shown there, -1 none

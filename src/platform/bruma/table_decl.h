@@ -253,7 +253,7 @@ struct FieldTraits<Date> {
     static constexpr ValueType kType = ValueType::Date;
     static constexpr int kSize = 0;
     static Value Get(const Date& f) { return f; }
-    static void Set(Date& f, const Value& v) { f = ToDate(v); }
+    static void Set(Date& f, const Value& v) { f = std::get<Date>(ConvertAssigned(ValueType::Date, v)); }
     static db::SqlValue ToSql(const Date& f);
     static bool FromSql(Date& f, const db::SqlValue& v);
 };
@@ -262,7 +262,7 @@ struct FieldTraits<Time> {
     static constexpr ValueType kType = ValueType::Time;
     static constexpr int kSize = 0;
     static Value Get(const Time& f) { return f; }
-    static void Set(Time& f, const Value& v) { f = ToTime(v); }
+    static void Set(Time& f, const Value& v) { f = std::get<Time>(ConvertAssigned(ValueType::Time, v)); }
     static db::SqlValue ToSql(const Time& f);
     static bool FromSql(Time& f, const db::SqlValue& v);
 };

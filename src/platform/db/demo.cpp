@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "platform/bruma/tables/all.h"
+#include "platform/db/demo_vouchers.h"
+#include "platform/db/demo_writer.h"
 
 // Rows below name only the fields they set; the others keep their blank values on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -22,41 +24,8 @@ namespace cb::db {
 
 namespace {
 
-using bruma::TableDecl;
 
-std::string InsertSql(const TableDecl& decl) {
-    std::string names;
-    std::string marks;
-    for (const bruma::ColumnDecl& c : decl.columns) {
-        if (!names.empty()) {
-            names += ", ";
-            marks += ", ";
-        }
-        names += "\"" + c.name + "\"";
-        marks += "?";
-    }
-    return "INSERT INTO \"" + decl.sql_table + "\" (" + names + ") VALUES (" + marks + ")";
-}
-
-// Adds rows until the first failure, which it keeps.
-class Writer {
-public:
-    explicit Writer(Connection& db) : db_(db) {}
-
-    template <class Record>
-    void Add(const Record& record) {
-        if (!status_.ok()) return;
-        const TableDecl& decl = Record::Decl();
-        std::vector<SqlValue> values = bruma::ReadColumns(decl, &record);
-        status_ = db_.Exec(InsertSql(decl), values);
-        if (!status_.ok()) status_.message = decl.name + ": " + status_.message;
-    }
-    const Status& status() const { return status_; }
-
-private:
-    Connection& db_;
-    Status status_;
-};
+using demo::Writer;
 
 Decimal Amount(std::int64_t whole) { return Decimal::FromInt(whole); }
 
@@ -174,8 +143,9 @@ void AddRates(Writer& w, Date today) {
             w.Add(QYXRPERIOD_Record{.XRPeriod = period, .Date1 = first, .Date2 = first.LastOfMonth(),
                                     .XRType = t.type});
             double usd_idr = t.base + 25.0 * month;
-            w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "USD", .Ccy2 = "IDR", .Rate = usd_idr});
-            w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "IDR", .Ccy2 = "USD", .Rate = 1.0 / usd_idr});
+            // Rate: the value of one Ccy2 in Ccy1, so (IDR, USD) is the Rupiah price of a dollar.
+            w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "IDR", .Ccy2 = "USD", .Rate = usd_idr});
+            w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "USD", .Ccy2 = "IDR", .Rate = 1.0 / usd_idr});
             w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "IDR", .Ccy2 = "IDR", .Rate = 1.0});
             w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "USD", .Ccy2 = "USD", .Rate = 1.0});
         }
@@ -542,6 +512,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddSuppliers(w);
     AddEmployeesAndProjects(w, today, creator);
     if (!w.status().ok()) return w.status();
+    if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/schema.h"
 
 #include "platform/bruma/tables/all.h"
+#include "platform/db/voucher_routines.h"
 
 namespace cb::db {
 
@@ -30,6 +31,11 @@ Status CreateSchema(Connection& db) {
     Status status = CreateKind(db, bruma::TableKind::Table);
     // 2. Views, once every table they may read exists.
     if (status.ok()) status = CreateKind(db, bruma::TableKind::View);
+    // 3. The database's own rules on the voucher tables (triggers).
+    for (const std::string& sql : VoucherSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
     if (!status.ok()) return status;
     return guard.Commit();
 }

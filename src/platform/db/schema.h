@@ -7,7 +7,8 @@
 namespace cb::db {
 
 // Creates what is missing and leaves what exists untouched, so it can run on every start.
-// Tables and their indexes come first, then the views, which may read any table. All of it
+// Tables and their indexes come first, then the views, which may read any table, then the
+// triggers of the database's own rules. All of it
 // or none: a failure rolls back and comes back as error 90 with the engine's message.
 Status CreateSchema(Connection& db);
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/db/routines.h"
+#include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 
@@ -376,7 +377,9 @@ Status RegisterSqliteFunctions(sqlite3* db) {
             return s;
         }
     }
-    return RegisterExactSums(db);
+    if (Status s = RegisterExactSums(db); !s.ok()) return s;
+    // The function the voucher tables' triggers call.
+    return RegisterVoucherSqlFunctions(db);
 }
 
 Status DefineRoutineFunction(sqlite3* db, Connection* connection, const std::string& name) {

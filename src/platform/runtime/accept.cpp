@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/runtime/display.h"
+#include "platform/runtime/entry_check.h"
 #include "platform/runtime/window.h"
 
 namespace cb {
@@ -149,6 +150,14 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
                 return refuse("a check box takes \"" + c->true_value + "\" or \"" +
                               c->false_value + "\"");
             if (FocusFirst(a)) return;
+            // Text no entry takes never reaches the screen value, so no later Update can
+            // take it either.
+            if (const std::string why = TypedTextRefusal(a.text, c->multiline); !why.empty()) {
+                c->rejected = why;
+                Changed();
+                Queue(kEventRejected, n);
+                return;
+            }
             if (c->password) {
                 // Straight into the variable: the text never enters the window's state.
                 Variable* v = variables_[static_cast<std::size_t>(n - 1)];

@@ -1,6 +1,6 @@
 // The checks typed text passes on its way into a use variable, in the order a person would
-// want them explained: text that is not text at all, characters no entry takes, then the
-// length, then the picture's reading.
+// want them explained: text that is not text at all, characters no entry takes (typed text
+// only), then the length, then the picture's reading.
 #include "platform/runtime/entry_check.h"
 
 #include <cctype>
@@ -98,15 +98,19 @@ bool ValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
+std::string TypedTextRefusal(std::string_view text, bool multiline) {
     // 1. Text at all: the stored encoding is UTF-8.
     if (!ValidUtf8(text)) return "The text holds bytes that are not characters.";
     // 2. Characters an entry does not take.
-    if (const char32_t control = RefusedControl(text, rules.multiline)) {
+    if (const char32_t control = RefusedControl(text, multiline)) {
         if (control == U'\uFFFF') return "The text holds a NUL character, which no entry takes.";
-        return rules.multiline ? "The text holds a control character; only tab and new lines are taken."
-                               : "The text holds a control character; only tab is taken.";
+        return multiline ? "The text holds a control character; only tab and new lines are taken."
+                         : "The text holds a control character; only tab is taken.";
     }
+    return "";
+}
+
+std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
     // 3. The length, in characters: the picture's, then the variable's. Trailing blanks do
     // not count, as the fields drop them.
     const std::size_t length = Utf8Length(WithoutTrailingBlanks(text));

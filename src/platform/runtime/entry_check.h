@@ -25,8 +25,14 @@ struct EntryRules {
     bool multiline = false;    // new lines (CR, LF) are allowed
 };
 
-// Why `text` cannot go into the entry; "" when it can. The picture's own reading (a number, a
-// date) is checked here as well, so the reason names what is wrong.
+// Why text a person typed cannot be taken at all: bytes that are not UTF-8, a NUL, or a
+// control character (tab aside; new lines in a multi-line entry); "" when none. Only typed
+// text is held to this: a stored value shown and read back is left as it was stored.
+std::string TypedTextRefusal(std::string_view text, bool multiline);
+
+// Why `text` cannot go into the entry's variable; "" when it can: longer than the picture or
+// the variable holds (in characters), or not what the picture reads (a number, a date), so
+// the reason names what is wrong.
 std::string EntryRefusal(std::string_view text, const EntryRules& rules);
 
 }  // namespace cb

@@ -249,4 +249,31 @@ Decimal ToAmountOrZero(const Value& v) {
     }
 }
 
+Value ConvertAssigned(ValueType type, const Value& v) {
+    switch (type) {
+        case ValueType::Int:
+            return ToIntWithin(v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        case ValueType::Amount:
+            return ToAmountOrZero(v);
+        case ValueType::Real:
+            if (const auto* s = std::get_if<std::string>(&v)) return TextToReal(*s);
+            return ToReal(v);
+        case ValueType::Date:
+            try {
+                return ToDate(v);
+            } catch (const std::exception&) {
+                return Date();
+            }
+        case ValueType::Time:
+            try {
+                return ToTime(v);
+            } catch (const std::exception&) {
+                return Time();
+            }
+        case ValueType::Text:
+            return ToText(v);
+    }
+    return Value();
+}
+
 }  // namespace cb

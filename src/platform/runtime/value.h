@@ -39,5 +39,8 @@ double TextToReal(std::string_view text);
 // other kinds converted, and a value outside the range gives 0 instead of being narrowed.
 std::int64_t ToIntWithin(const Value& v, std::int64_t min, std::int64_t max);
 Decimal ToAmountOrZero(const Value& v);
+// ConvertTo by those rules, for a value assigned to a variable of the type (a field, a global,
+// a window's local): never throws; what the type cannot hold gives its empty value.
+Value ConvertAssigned(ValueType type, const Value& v);
 
 }  // namespace cb

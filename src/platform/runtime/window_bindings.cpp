@@ -2,6 +2,8 @@
 // Variable interface, with the same conversions as record fields.
 #include "platform/runtime/window_bindings.h"
 
+#include <climits>
+
 #include "platform/runtime/entry_check.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/window_description.h"
@@ -45,7 +47,7 @@ public:
     explicit Local(T& v) : v_(v) {}
     ValueType Type() const override { return kType; }
     Value Get() const override { return v_; }
-    void Set(const Value& v) override { v_ = std::get<T>(ConvertTo(kType, v)); }
+    void Set(const Value& v) override { v_ = std::get<T>(ConvertAssigned(kType, v)); }
 
 private:
     T& v_;
@@ -56,7 +58,7 @@ public:
     explicit IntLocal(int& v) : v_(v) {}
     ValueType Type() const override { return ValueType::Int; }
     Value Get() const override { return static_cast<std::int64_t>(v_); }
-    void Set(const Value& v) override { v_ = static_cast<int>(ToInt(v)); }
+    void Set(const Value& v) override { v_ = static_cast<int>(ToIntWithin(v, INT_MIN, INT_MAX)); }
 
 private:
     int& v_;

@@ -6,6 +6,12 @@
 
 #include "support/fixtures/temp_database.h"
 #include "message_recorder.h"
+// The voucher tables and those the database's voucher rules work on.
+#include "platform/bruma/tables/ca_checks.h"
+#include "platform/bruma/tables/ca_types.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/qy_approval.h"
+#include "platform/bruma/tables/rp_invoices.h"
 #include "platform/db/quote.h"
 #include "test_tables.h"
 
@@ -40,6 +46,23 @@ TEST(FileManager, GetAndProbeByKey) {
     // A key value with an apostrophe is a value, never SQL.
     TTB.BankID = "x' or '1'='1";
     EXPECT_NE(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+}
+
+// The lookup a key keeps prepared belongs to its connection: once the process moved to
+// another database, the same GetByKey reads that one, never the closed one.
+TEST(FileManager, GetByKeyReadsTheDatabaseOpenNow) {
+    for (const char* description : {"In the first", "In the second"}) {
+        testing::TempDatabase tmp;
+        AddBank("BCA", description);
+        TTB.Clear();
+        TTB.BankID = "BCA";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(TTB.Description, description);
+        db::CloseThreadConnection();  // the same database again, on a new connection
+        TTB.Description = "";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(TTB.Description, description);
+    }
 }
 
 TEST(FileManager, GetNextFollowsKeyOrderAcrossBatches) {
@@ -217,6 +240,53 @@ TEST(FileManager, OpeningAMissingTableIsReported) {
     EXPECT_EQ(Access::TTCOUNTER.ErrorCode(), db::kDriverError);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].text.find("TTCOUNTER"), std::string::npos);
+}
+
+// A header written before it has a number: the buffer shows the temporary number the
+// database gave it, and the row can be written again (its number, its line saved against it).
+TEST(FileManager, AddedRowIsReadBackAsTheDatabaseStoredIt) {
+    testing::TempDatabase tmp;
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 7;
+    ASSERT_EQ(Access::CATRHDR.AddRow(), 0);
+    ASSERT_EQ(CAT4.TrNo.str().substr(0, 1), ":");
+    const std::string temporary = CAT4.TrNo.str();
+    CAT4.TrNo = "CR-0007";
+    EXPECT_EQ(Access::CATRHDR.PutRow(), 0);
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 7;
+    ASSERT_EQ(Access::CATRHDR.GetByKey(CAT4.KEY1), 0);
+    EXPECT_EQ(CAT4.TrNo, "CR-0007");
+    EXPECT_NE(temporary, "CR-0007");
+}
+
+// A header primed (written before OK), a line saved against it, approval rows built; the form
+// is cancelled and removes the header: nothing of the voucher is left.
+TEST(FileManager, RemovedHeaderTakesItsLinesAndApprovalRowsWithIt) {
+    testing::TempDatabase tmp;
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = 8;
+    ASSERT_EQ(Access::CATRHDR.AddRow(), 0);
+    CAT2.Clear();
+    CAT2.SiteID = "JKT";
+    CAT2.CATRSys = 8;
+    CAT2.CA_DetSys = 1;
+    CAT2.Amount = Decimal::FromInt(100);
+    ASSERT_EQ(Access::CATRDTL.AddRow(), 0);
+    CAT3.Clear();
+    CAT3.SiteID = "JKT";
+    CAT3.CATRSys = 8;
+    CAT3.ApproverNo = 1;
+    CAT3.ApproverID = "ADMIN";
+    ASSERT_EQ(Access::CATRHDRAPPROVAL.AddRow(), 0);
+    ASSERT_EQ(Access::CATRHDR.RemoveRow(), 0);
+    db::Rows left;
+    ASSERT_TRUE(tmp.db().Query("select (select count(*) from CATRHDR) + (select count(*) from CATRDTL) +"
+                               " (select count(*) from CATRHDRAPPROVAL)", {}, left).ok());
+    EXPECT_EQ(left.rows.at(0).at(0), db::SqlValue{std::int64_t{0}});
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ protected:
         for (const auto& r : rows.rows) out.push_back(std::get<std::int64_t>(r[0]));
         return out;
     }
+    std::vector<std::int64_t> Plain(const std::string& where, const std::string& order) {
+        db::Rows rows;
+        EXPECT_TRUE(db_.db().Query("SELECT RowID FROM KTXQROW WHERE " + where + " ORDER BY " + order, {}, rows).ok());
+        std::vector<std::int64_t> out;
+        for (const auto& r : rows.rows) out.push_back(std::get<std::int64_t>(r[0]));
+        return out;
+    }
     cb::testing::TempDatabase db_;
 };
 
@@ -99,6 +106,40 @@ TEST_F(KtxQueryTest, PagesByKeyMatchThePlainOrderInEveryDirectionAndPageSize) {
                                      expected.begin() + static_cast<std::ptrdiff_t>(all.size() / 2),
                                      expected.begin() + static_cast<std::ptrdiff_t>(
                                                             std::min(all.size(), all.size() / 2 + page))));
+        }
+    }
+}
+
+// From the sort column's value alone (the search entry's), at or after it and after it, in
+// both directions, over a column with equal values and with none: the rows the plain order
+// gives from there, the rows without a day first upwards and last downwards.
+TEST_F(KtxQueryTest, FromASortValueAloneMatchesThePlainOrder) {
+    struct Case {
+        bool descending;
+        bool inclusive;
+        const char* day;
+        const char* plain_where;
+        const char* plain_order;
+    } cases[] = {
+        {false, true, "2017-03-02", "Day >= '2017-03-02'", "Day, RowID"},
+        {false, false, "2017-03-02", "Day > '2017-03-02'", "Day, RowID"},
+        {true, true, "2017-03-03", "Day <= '2017-03-03' OR Day IS NULL", "Day DESC, RowID DESC"},
+        {true, false, "2017-03-03", "Day < '2017-03-03' OR Day IS NULL", "Day DESC, RowID DESC"},
+        {true, false, "2017-03-01", "Day IS NULL", "Day DESC, RowID DESC"},
+        {false, false, "2017-03-04", "0", "Day, RowID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plain_where) + (c.descending ? " reversed" : ""));
+        KtxQuery q;
+        q.SetPrimary(KTXQROW.decl(), "KTQ");
+        q.SetOrder({q.AddField("KTQ:Day")}, 1, c.descending);
+        const std::vector<std::int64_t> expected = Plain(c.plain_where, c.plain_order);
+        for (std::size_t page : {3u, 50u}) {
+            std::vector<KtxRow> rows;
+            ASSERT_TRUE(q.Fetch(KtxRow{std::string(c.day)}, c.inclusive, false, page, rows).ok());
+            EXPECT_EQ(Ids(rows), std::vector<std::int64_t>(expected.begin(),
+                                                           expected.begin() + static_cast<std::ptrdiff_t>(
+                                                                                  std::min(page, expected.size()))));
         }
     }
 }

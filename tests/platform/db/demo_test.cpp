@@ -36,10 +36,12 @@ const Check kInvariants[] = {
     {"every day of each period has one rate period of each rate type",
      "SELECT p.PeriodID, t.XRType FROM QYPERIOD p, QYXRTYPE t WHERE (SELECT count(*) FROM QYXRPERIOD r"
      " WHERE r.XRType = t.XRType AND r.Date1 <= p.StartDate AND r.Date2 >= p.EndDate) <> 1"},
+    // A rate is the value of one Ccy2 in Ccy1: one USD is thousands of IDR.
     {"every rate period has both rates between IDR and USD",
      "SELECT r.XRPeriod FROM QYXRPERIOD r WHERE NOT EXISTS (SELECT 1 FROM QYXRATE x WHERE x.XRPeriod ="
-     " r.XRPeriod AND x.Ccy1 = 'USD' AND x.Ccy2 = 'IDR' AND x.Rate > 1) OR NOT EXISTS (SELECT 1 FROM"
-     " QYXRATE x WHERE x.XRPeriod = r.XRPeriod AND x.Ccy1 = 'IDR' AND x.Ccy2 = 'USD' AND x.Rate > 0)"},
+     " r.XRPeriod AND x.Ccy1 = 'IDR' AND x.Ccy2 = 'USD' AND x.Rate > 1000) OR NOT EXISTS (SELECT 1 FROM"
+     " QYXRATE x WHERE x.XRPeriod = r.XRPeriod AND x.Ccy1 = 'USD' AND x.Ccy2 = 'IDR' AND x.Rate > 0"
+     " AND x.Rate < 0.001)"},
     {"every account's entity and currency exist",
      "SELECT COAID FROM GLCOA g WHERE NOT EXISTS (SELECT 1 FROM QYENTITY e WHERE e.EntityID = g.EntityID)"
      " OR NOT EXISTS (SELECT 1 FROM QYCURRENCY c WHERE c.CurrencyID = g.CurrencyID)"},

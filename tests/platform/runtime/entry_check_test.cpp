@@ -105,6 +105,17 @@ TEST(EntryCheck, TakenTextKeepsEveryCharacterAndAGoodValueClearsTheReason) {
     EXPECT_EQ(locals.name, Repeat(kEAcute, 10)) << "ten characters, twenty bytes, all kept";
 }
 
+// Only typed text is held to the character rules: a stored value with a new line in it, shown
+// in a one-line entry, reads back as it was, so a form holding it can still be saved.
+TEST(EntryCheck, AStoredValueIsReadBackAsItWasStored) {
+    test::AcceptFormLocals locals;
+    locals.name = "A\nB";
+    auto w = test::OpenAcceptForm(locals);
+    EXPECT_TRUE(w->Update());
+    EXPECT_EQ(locals.name, "A\nB");
+    EXPECT_EQ(w->State().Find("?LOC:Name")->rejected, "");
+}
+
 TEST(EntryCheck, LocalsAreClippedInCharactersNeverHalfOne) {
     std::string text;
     WindowBindings b;

@@ -81,3 +81,48 @@ TEST(ValueTest, ConvertToGivesTheDeclaredKind) {
 
 }  // namespace
 }  // namespace cb
+
+namespace cb {
+namespace {
+
+// Stored or typed text assigned to a number: the whole text must be a number of the target's
+// range, else 0; the last value that fits beside the first that does not.
+TEST(ValueTest, TextAssignedToANumberIsANumberOfItsRangeOrZero) {
+    const struct {
+        const char* text;
+        std::int64_t min, max;
+        std::int64_t expected;
+    } cases[] = {
+        {"2147483647", INT32_MIN, INT32_MAX, 2147483647}, {"2147483648", INT32_MIN, INT32_MAX, 0},
+        {"-2147483648", INT32_MIN, INT32_MAX, INT32_MIN}, {"-2147483649", INT32_MIN, INT32_MAX, 0},
+        {"65537", INT16_MIN, INT16_MAX, 0},               {"4294967308", INT32_MIN, INT32_MAX, 0},
+        {"9223372036854775807", INT64_MIN, INT64_MAX, INT64_MAX},
+        {"99999999999999999999", INT64_MIN, INT64_MAX, 0},
+        {"12abc", INT64_MIN, INT64_MAX, 0},               {" 12 ", INT64_MIN, INT64_MAX, 12},
+        {"12.9", INT64_MIN, INT64_MAX, 12},               {"", INT64_MIN, INT64_MAX, 0},
+        {"1 2", INT64_MIN, INT64_MAX, 0},                 {"+7", INT64_MIN, INT64_MAX, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextToInt(c.text, c.min, c.max), c.expected);
+        EXPECT_EQ(ToIntWithin(Value(std::string(c.text)), c.min, c.max), c.expected);
+    }
+    EXPECT_EQ(TextToAmount("922337203685477.5807"), Decimal::FromRaw(INT64_MAX));
+    EXPECT_EQ(TextToAmount("922337203685477.5808"), Decimal());
+    EXPECT_EQ(TextToAmount("12.5x"), Decimal());
+    EXPECT_EQ(TextToReal("1e999"), 0.0);
+    EXPECT_EQ(TextToReal("2.5"), 2.5);
+}
+
+// What ConvertTo reports by throwing, an assignment takes as the type's empty value.
+TEST(ValueTest, AnAssignmentNeverThrows) {
+    EXPECT_EQ(ConvertAssigned(ValueType::Int, Value(std::string("99999999999999999999"))), Value(std::int64_t{0}));
+    EXPECT_EQ(ConvertAssigned(ValueType::Int, Value(1e19)), Value(std::int64_t{0}));
+    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::int64_t{1} << 62)), Value(Decimal()));
+    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::string("99999999999999999999"))), Value(Decimal()));
+    EXPECT_EQ(ConvertAssigned(ValueType::Date, Value(std::int64_t{1} << 40)), Value(Date()));
+    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::string("12.5"))), Value(Decimal::Parse("12.5")));
+}
+
+}  // namespace
+}  // namespace cb

@@ -5,7 +5,9 @@
 
 #include "platform/bruma/table.h"
 
-// Voucher header. TrNo begins with ":" while the voucher still carries its temporary number.
+// Voucher header. TrNo begins with ":" while the voucher still carries its temporary number
+// (the database gives one to a header written without a number); it is unique over all
+// vouchers of every site and kind.
 #define CB_COLUMNS_CATRHDR(COLUMN, KEY)                                                    \
     COLUMN(SiteID, CString, 10)                                                            \
     COLUMN(CATRSys, Long, 0)       /* voucher number within the site, from 1 */            \
@@ -36,7 +38,7 @@
     COLUMN(ChangeLoginID, CString, 12)                                                     \
     COLUMN(LastLoginID, CString, 12)                                                       \
     KEY(KEY1, Primary, SiteID, CATRSys)                                                    \
-    KEY(TrNo_, Dup, TrNo)                                                                  \
+    KEY(TrNo_, Unique, TrNo)                                                               \
     KEY(ManualRef_, Dup, ManualRef)                                                        \
     KEY(FK_CATRHDR_REF_CATRTYPE, Dup, TrType)
 CB_DECLARE_TABLE(CATRHDR, CAT4, CB_COLUMNS_CATRHDR)

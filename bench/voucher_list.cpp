@@ -1,0 +1,234 @@
+// The SQL list kit on a voucher list with its partners' names: 1,000,000 voucher headers
+// (CATRHDR), each with a line naming a customer or a supplier, listed by voucher number with
+// the name from the view VCATRHDR_CUSTSUPP joined by the voucher key. Each step (open on the
+// first page, ten pages down, the search entry, the reversed order) beside the plain SQLite
+// statements that return the same rows, in the same run; prints each step's time and ratio.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/bruma/ktx_sql1.h"
+#include "platform/bruma/tables/all.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqlite_functions.h"
+
+namespace {
+
+using cb::bruma::KtxSql1;
+
+constexpr int kPage = 20;
+int repeats = 30;
+
+std::string TrNo(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "V%07d", i);
+    return buf;
+}
+
+const char* const kFields[] = {"SiteID", "CATRSys", "TrNo", "TrDate", "Amount", "HdrRemarks", "Posted"};
+
+struct List {
+    cb::ListQueue queue;
+    KtxSql1 list;
+    std::string locator;
+    cb::bruma::KtxLocManager locator_manager;
+
+    void Open() {
+        list.Init("BenchVoucherList", "SQL1");
+        list.SetView(CATRHDR, "CAT4");
+        list.File = &Access::CATRHDR;
+        list.SetQueue(queue);
+        int n = 0;
+        for (const char* f : kFields) {
+            const std::string field = std::string("CAT4:") + f;
+            const cb::bruma::Key* key = std::string(f) == "TrNo" ? &CAT4.TrNo_ : std::string(f) == "SiteID" ? &CAT4.KEY1 : nullptr;
+            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
+            list.AddQueueField(n, field);
+        }
+        list.AddSelectField(++n, "vCS:Description_", VCATRHDR_CUSTSUPP, Access::VCATRHDR_CUSTSUPP, nullptr, "", "vCS");
+        list.AddQueueField(n, "vCS:Description_");
+        list.AddRelation("vCS", vCS.KEY1, "CAT4:SiteID,CAT4:CATRSys");
+        list.SetFilterScope(1);
+        list.SetJoinType(3);
+        list.SetOrder(7);
+        list.SetPageRows(kPage);
+        list.InitLocator(locator, "", "", "", 6, "@D10-", 0, locator_manager);
+        list.ApplyOrder(3);  // by TrNo
+        list.SelectBrowse(1);
+    }
+};
+
+// The plain statements: the same columns and the same join, prepared once.
+struct Plain {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* first_desc = nullptr;
+    sqlite3_stmt* after = nullptr;
+    sqlite3_stmt* from = nullptr;
+    std::string last_trno, last_site;
+    long long last_sys = 0;
+
+    void Prepare(const std::string& path) {
+        sqlite3_open(path.c_str(), &db);
+        cb::db::RegisterSqliteFunctions(db);
+        std::string cols;
+        for (const char* f : kFields) cols += std::string(cols.empty() ? "" : ", ") + "h.\"" + f + "\"";
+        const std::string base = "SELECT " + cols + ", v.Description_ FROM CATRHDR h LEFT JOIN VCATRHDR_CUSTSUPP v"
+                                 " ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys ";
+        const std::string order = " ORDER BY h.TrNo, h.SiteID, h.CATRSys LIMIT " + std::to_string(kPage);
+        auto prepare = [&](const std::string& sql, sqlite3_stmt** s) {
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK) std::printf("%s\n", sqlite3_errmsg(db));
+        };
+        prepare(base + order, &first);
+        prepare(base + " ORDER BY h.TrNo DESC, h.SiteID DESC, h.CATRSys DESC LIMIT " + std::to_string(kPage), &first_desc);
+        prepare(base + "WHERE (h.TrNo, h.SiteID, h.CATRSys) > (?1, ?2, ?3)" + order, &after);
+        prepare(base + "WHERE h.TrNo >= ?1" + order, &from);
+    }
+    int Read(sqlite3_stmt* s) {
+        int rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) (void)sqlite3_column_text(s, c);
+            last_site = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            last_sys = sqlite3_column_int64(s, 1);
+            last_trno = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        }
+        sqlite3_reset(s);
+        return rows;
+    }
+    int After() {
+        sqlite3_bind_text(after, 1, last_trno.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(after, 2, last_site.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(after, 3, last_sys);
+        return Read(after);
+    }
+    int From(const std::string& trno) {
+        sqlite3_bind_text(from, 1, trno.c_str(), -1, SQLITE_TRANSIENT);
+        return Read(from);
+    }
+    ~Plain() {
+        for (sqlite3_stmt* s : {first, first_desc, after, from}) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+};
+
+double MedianMicros(const std::function<void()>& step) {
+    std::vector<double> t;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void Fill(int rows) {
+    cb::db::Connection* db = cb::db::ThreadConnection();
+    for (const cb::bruma::TableDecl* decl : {&CATRHDR.decl(), &CATRDTL.decl(), &ARCUSTOMER.decl(), &APSUPPLIER.decl(),
+                                             &VCATRHDR_CUSTSUPP.decl()}) {
+        for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine())) db->ExecBatch(sql);
+    }
+    db->Begin();
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<cb::db::SqlValue> c{"C" + std::to_string(i), "Customer number " + std::to_string(i)};
+        db->Exec("INSERT INTO ARCUSTOMER (CustID, CustName) VALUES (?1, ?2)", c);
+        const std::vector<cb::db::SqlValue> s{"S" + std::to_string(i), "Supplier number " + std::to_string(i)};
+        db->Exec("INSERT INTO APSUPPLIER (SuppID, SuppName) VALUES (?1, ?2)", s);
+    }
+    // Voucher numbers in an order of their own, as vouchers of several types are numbered.
+    std::vector<int> numbers(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) numbers[static_cast<std::size_t>(i)] = i;
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937(7));
+    for (int i = 0; i < rows; ++i) {
+        const std::vector<cb::db::SqlValue> h{std::string("S01"), std::int64_t{i + 1}, TrNo(numbers[static_cast<std::size_t>(i)]),
+                                              std::string("2017-03-01"), 1234.5,
+                                              std::string("Remarks of voucher ") + std::to_string(i), std::int64_t{0}};
+        db->Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, Amount, HdrRemarks, Posted)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                 h);
+        const bool customer = i % 3 != 0;
+        const std::vector<cb::db::SqlValue> d{std::string("S01"), std::int64_t{i + 1},
+                                              customer ? "C" + std::to_string(i % 100) : std::string(),
+                                              customer ? std::string() : "S" + std::to_string(i % 100)};
+        db->Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount)"
+                 " VALUES (?1, ?2, 1, ?3, ?4, 1234.5)",
+                 d);
+    }
+    db->Commit();
+}
+
+void Run(int rows) {
+    const auto folder = std::filesystem::temp_directory_path() / ("cb-bench-voucher-list-" + std::to_string(rows));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "bench.db").string();
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path, ""});
+    Fill(rows);
+    Plain plain;
+    plain.Prepare(path);
+    const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
+
+    struct Step {
+        const char* name;
+        double ours;
+        double direct;
+    };
+    std::vector<Step> steps;
+    steps.push_back({"open, first page", MedianMicros([] {
+                         List l;
+                         l.Open();
+                     }),
+                     MedianMicros([&] { plain.Read(plain.first); })});
+    {
+        List l;
+        l.Open();
+        steps.push_back({"page down x10", MedianMicros([&] {
+                             l.list.Navigate(cb::kHomeKey);
+                             for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
+                         }),
+                         MedianMicros([&] {
+                             plain.Read(plain.first);
+                             for (int i = 0; i < 10; ++i) plain.After();
+                         })});
+        steps.push_back({"search entry", MedianMicros([&] {
+                             l.locator = middle;
+                             l.list.Locate();
+                         }),
+                         MedianMicros([&] { plain.From(middle); })});
+        bool desc = false;
+        steps.push_back({"reverse order", MedianMicros([&] { l.list.ForceHeaderClick("CAT4:TrNo"); }),
+                         MedianMicros([&] {
+                             desc = !desc;
+                             plain.Read(desc ? plain.first_desc : plain.first);
+                         })});
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+        if (!l.queue.empty() && (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
+            std::printf("the partner's name is missing\n");
+    }
+    std::printf("%d vouchers\n", rows);
+    for (const Step& s : steps) {
+        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
+                    s.ours / s.direct);
+    }
+    cb::db::CloseThreadConnection();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes{1'000'000};
+    if (argc > 1) sizes = {std::atoi(argv[1])};
+    if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
+    for (int rows : sizes) Run(rows);
+    return 0;
+}

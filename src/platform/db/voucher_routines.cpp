@@ -1,0 +1,803 @@
+// The voucher routines keep three things true: a voucher's approval rows are those of the
+// detail row in force and are never replaced once one is approved; the header's Approved is
+// what its rows give under that rule; a posted voucher has exactly one ledger journal, under
+// its own number, and a check that cannot be made refuses instead of passing.
+// Every value reaches SQL as a bound parameter.
+#include "platform/db/voucher_routines.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/db/routines.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/decimal.h"
+
+namespace cb::db {
+
+namespace {
+
+// --- Argument and value helpers ------------------------------------------------------------
+
+std::string TextOf(const SqlValue& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) {
+        char buffer[64];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, *d).ptr;
+        return std::string(buffer, end);
+    }
+    return {};
+}
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// A whole number argument; text that is not a whole number is refused, not read as 0.
+std::optional<std::int64_t> IntOf(const SqlValue& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (std::isfinite(*d) && std::trunc(*d) == *d) return static_cast<std::int64_t>(*d);
+        return std::nullopt;
+    }
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        std::string t = TrimRight(*s);
+        std::size_t b = t.find_first_not_of(' ');
+        if (b == std::string::npos) return std::nullopt;
+        std::int64_t out = 0;
+        auto [p, ec] = std::from_chars(t.data() + b, t.data() + t.size(), out);
+        if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::optional<Decimal> AmountOf(const SqlValue& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return Decimal::TryFromInt(*i);
+    if (const auto* d = std::get_if<double>(&v)) return Decimal::TryFromDouble(*d);
+    if (const auto* s = std::get_if<std::string>(&v)) return Decimal::TryParse(TrimRight(*s));
+    if (std::holds_alternative<std::monostate>(v)) return Decimal();
+    return std::nullopt;
+}
+
+// Amounts are bound as their exact text; the engine stores them as numbers (the columns are
+// numeric), so no digit passes through a double on the way in.
+SqlValue AmountValue(Decimal d) {
+    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
+    return d.ToDouble();
+}
+
+Status ArgError(const char* routine, const char* what) {
+    return Status::Error(std::string(routine) + ": " + what);
+}
+
+// The voucher key of arguments 0 and 1.
+struct VoucherKey {
+    std::string site;
+    std::int64_t sys = 0;
+    std::vector<SqlValue> params() const { return {site, sys}; }
+};
+
+Status ReadKey(RoutineCall& call, const char* routine, VoucherKey& key) {
+    if (call.args.size() < 2) return ArgError(routine, "the site and the voucher number are required");
+    key.site = TrimRight(TextOf(call.Arg(0)));
+    auto sys = IntOf(call.Arg(1));
+    if (!sys) return ArgError(routine, "the voucher number is not a number");
+    key.sys = *sys;
+    return Status::Ok();
+}
+
+// One value of a one-row query; `found` false when there is no row.
+Status QueryValue(Connection& db, std::string_view sql, std::span<const SqlValue> params, SqlValue& out,
+                  bool* found = nullptr) {
+    Rows rows;
+    if (Status s = db.Query(sql, params, rows, 1); !s.ok()) return s;
+    if (found) *found = !rows.rows.empty();
+    out = rows.rows.empty() || rows.rows.front().empty() ? SqlValue{} : rows.rows.front().front();
+    return Status::Ok();
+}
+
+// The header as the routines need it.
+struct Header {
+    bool found = false;
+    std::string tr_no, tr_type, doc_type, entity;
+    std::int64_t period = 0, approved = 0, posted = 0, void_ = 0;
+    std::string tr_date;
+    std::string remarks;
+};
+
+Status ReadHeader(Connection& db, const VoucherKey& key, Header& h) {
+    Rows rows;
+    const auto params = key.params();
+    if (Status s = db.Query("SELECT TrNo, TrType, DocType, EntityID, PeriodID, Approved, Posted, Void_, TrDate,"
+                            " HdrRemarks FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
+                            params, rows, 1);
+        !s.ok()) {
+        return s;
+    }
+    h.found = !rows.rows.empty();
+    if (!h.found) return Status::Ok();
+    const auto& r = rows.rows.front();
+    h.tr_no = TextOf(r[0]);
+    h.tr_type = TextOf(r[1]);
+    h.doc_type = TextOf(r[2]);
+    h.entity = TextOf(r[3]);
+    h.period = IntOf(r[4]).value_or(0);
+    h.approved = IntOf(r[5]).value_or(0);
+    h.posted = IntOf(r[6]).value_or(0);
+    h.void_ = IntOf(r[7]).value_or(0);
+    h.tr_date = TextOf(r[8]);
+    h.remarks = TextOf(r[9]);
+    return Status::Ok();
+}
+
+Status NotFound(const char* routine, const VoucherKey& key) {
+    return Status::Error(std::string(routine) + ": voucher " + std::to_string(key.sys) + " of site " + key.site +
+                         " not found");
+}
+
+bool IsTemporaryNumber(std::string_view number) {
+    return !number.empty() && number.front() == ':';
+}
+
+// --- The approval rule ------------------------------------------------------------------------
+
+// The detail row in force: the one of the type's approval set and the module whose range holds
+// the currency-1 total; of several, the one that starts highest. ?1 type, ?2 total, ?3 module.
+constexpr const char* kRuleForTypeSql =
+    "SELECT d.PK, d.Sequential_, d.Group_, d.Partial_, d.Minimal_ FROM CATRTYPE t"
+    " JOIN QYAPPROVALSETDTL d ON d.AppSetID = t.AppSetID"
+    " WHERE t.TrType = ?1 AND t.AppSetID <> '' AND (d.Module = ?3 OR d.Module = '')"
+    " AND ?2 >= d.AmountFrom AND (d.AmountTo = 0 OR ?2 <= d.AmountTo)"
+    " ORDER BY d.AmountFrom DESC, d.PK LIMIT 1";
+
+// The same for a stored voucher: its type and the total of its lines' Amount1.
+// ?1 site, ?2 voucher, ?3 module.
+constexpr const char* kRuleForVoucherSql =
+    "SELECT d.PK, d.Sequential_, d.Group_, d.Partial_, d.Minimal_ FROM CATRHDR h"
+    " JOIN CATRTYPE t ON t.TrType = h.TrType"
+    " JOIN QYAPPROVALSETDTL d ON d.AppSetID = t.AppSetID"
+    " WHERE h.SiteID = ?1 AND h.CATRSys = ?2 AND t.AppSetID <> '' AND (d.Module = ?3 OR d.Module = '')"
+    " AND (SELECT coalesce(sum(l.Amount1), 0) FROM CATRDTL l WHERE l.SiteID = h.SiteID AND l.CATRSys = h.CATRSys)"
+    " BETWEEN d.AmountFrom AND (CASE WHEN d.AmountTo = 0 THEN 9e18 ELSE d.AmountTo END)"
+    " ORDER BY d.AmountFrom DESC, d.PK LIMIT 1";
+
+constexpr const char* kStepsSql =
+    "SELECT ApproverNo, GroupNo, Approved FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2";
+
+ApprovalRule RuleOfRow(const std::vector<SqlValue>& r) {
+    ApprovalRule rule;
+    rule.sequential = IntOf(r[1]).value_or(0) == 1;
+    rule.by_groups = IntOf(r[2]).value_or(0) != 0;
+    rule.partial = IntOf(r[3]).value_or(0) == 1;
+    rule.minimal = IntOf(r[4]).value_or(0);
+    return rule;
+}
+
+Status RuleForVoucher(Connection& db, const VoucherKey& key, const std::string& module, std::int64_t& pk,
+                      ApprovalRule& rule) {
+    Rows rows;
+    const std::vector<SqlValue> params{key.site, key.sys, module};
+    if (Status s = db.Query(kRuleForVoucherSql, params, rows, 1); !s.ok()) return s;
+    pk = 0;
+    rule = ApprovalRule{};
+    if (rows.rows.empty()) return Status::Ok();
+    pk = IntOf(rows.rows.front()[0]).value_or(0);
+    rule = RuleOfRow(rows.rows.front());
+    return Status::Ok();
+}
+
+// --- The SQL function of the triggers (runs inside the statement that fired them) ----------
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+void VoucherApprovedFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    auto bind_key = [&](sqlite3_stmt* s) {
+        sqlite3_bind_value(s, 1, argv[0]);
+        sqlite3_bind_value(s, 2, argv[1]);
+    };
+    // 1. The rows; none: nothing to derive.
+    Statement steps_sql(db, kStepsSql);
+    if (!steps_sql.ok()) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    bind_key(steps_sql.get());
+    std::vector<ApprovalStep> steps;
+    int rc;
+    while ((rc = sqlite3_step(steps_sql.get())) == SQLITE_ROW) {
+        steps.push_back({sqlite3_column_int64(steps_sql.get(), 0), sqlite3_column_int64(steps_sql.get(), 1),
+                         sqlite3_column_int64(steps_sql.get(), 2) == 1});
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    if (steps.empty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // 2. The rule in force (none: every approver must approve, in any order).
+    Statement rule_sql(db, kRuleForVoucherSql);
+    if (!rule_sql.ok()) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    bind_key(rule_sql.get());
+    sqlite3_bind_text(rule_sql.get(), 3, "CA", -1, SQLITE_STATIC);
+    ApprovalRule rule;
+    rc = sqlite3_step(rule_sql.get());
+    if (rc == SQLITE_ROW) {
+        rule.sequential = sqlite3_column_int64(rule_sql.get(), 1) == 1;
+        rule.by_groups = sqlite3_column_int64(rule_sql.get(), 2) != 0;
+        rule.partial = sqlite3_column_int64(rule_sql.get(), 3) == 1;
+        rule.minimal = sqlite3_column_int64(rule_sql.get(), 4);
+    } else if (rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    sqlite3_result_int(ctx, ApprovedByRule(rule, steps) ? 1 : 0);
+}
+
+// --- Routines -----------------------------------------------------------------------------
+
+// The header's Approved from its rows (kept as it is while it has none).
+constexpr const char* kDeriveApprovedSql =
+    "UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), Approved)"
+    " WHERE SiteID = ?1 AND CATRSys = ?2";
+
+Status CheckApproval(RoutineCall& call) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, "CATrHdr_CheckApproval", key); !s.ok()) return s;
+    Header h;
+    if (Status s = ReadHeader(call.db, key, h); !s.ok()) return s;
+    if (!h.found) return NotFound("CATrHdr_CheckApproval", key);
+    return call.db.Exec(kDeriveApprovedSql, key.params());
+}
+
+Status CreateApproval(RoutineCall& call) {
+    const char* name = "CACreate_CATRHdr_Approval";
+    // 1. Arguments: the voucher, its type and its currency-1 total.
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const std::string type = TrimRight(TextOf(call.Arg(2)));
+    auto total = AmountOf(call.Arg(3));
+    if (!total) return ArgError(name, "the total is not an amount");
+    // 2. The voucher must exist and its approval must not have begun: rows of which one is
+    // approved are never replaced, so an approval is never lost to a rebuild.
+    Header h;
+    if (Status s = ReadHeader(call.db, key, h); !s.ok()) return s;
+    if (!h.found) return NotFound(name, key);
+    SqlValue begun;
+    if (Status s = QueryValue(call.db,
+                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND Approved = 1",
+                              key.params(), begun);
+        !s.ok())
+        return s;
+    if (h.approved == 1 || IntOf(begun).value_or(1) != 0) {
+        return Status::Error(std::string(name) + ": the approval of voucher " + h.tr_no +
+                             " has begun; its approval rows are kept");
+    }
+    // 3. The detail row in force for the type and total, and its approvers.
+    Rows rule;
+    const std::vector<SqlValue> rule_params{type, AmountValue(*total), std::string("CA")};
+    if (Status s = call.db.Query(kRuleForTypeSql, rule_params, rule, 1); !s.ok()) return s;
+    // 4. The rows again: one per approver, none approved.
+    if (Status s = call.db.Exec("DELETE FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2", key.params());
+        !s.ok())
+        return s;
+    if (rule.rows.empty()) return Status::Ok();
+    const SqlValue pk = rule.rows.front()[0];
+    const std::vector<SqlValue> insert_params{key.site, key.sys, pk};
+    return call.db.Exec(
+        "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo, ApprovedDate)"
+        " SELECT ?1, ?2, ApproverNo, ApproverID, 0, GroupNo, NULL FROM QYAPPROVALSETUSERS WHERE PK = ?3",
+        insert_params);
+}
+
+Status GetPkApproval(RoutineCall& call) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, "GetPK_Approval", key); !s.ok()) return s;
+    std::string module = TrimRight(TextOf(call.Arg(2)));
+    if (module.empty()) module = "CA";
+    std::int64_t pk = 0;
+    ApprovalRule rule;
+    if (Status s = RuleForVoucher(call.db, key, module, pk, rule); !s.ok()) return s;
+    call.Return(pk);
+    return Status::Ok();
+}
+
+// 1 when every row of a lower group is approved (the voucher's earlier groups are done).
+Status AllowedToApprove(RoutineCall& call) {
+    const char* name = "QY_AllowedToApprove";
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    auto group = IntOf(call.Arg(4));
+    if (!group) return ArgError(name, "the group number is not a number");
+    std::vector<SqlValue> params = key.params();
+    params.push_back(*group);
+    SqlValue waiting;
+    if (Status s = QueryValue(call.db,
+                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
+                              " AND GroupNo < ?3 AND Approved <> 1",
+                              params, waiting);
+        !s.ok())
+        return s;
+    call.Return(std::int64_t{IntOf(waiting).value_or(1) == 0 ? 1 : 0});
+    return Status::Ok();
+}
+
+// 1 when no row of a higher group is approved (the later groups have taken theirs back).
+Status AllowedToUnapprove(RoutineCall& call) {
+    const char* name = "QY_AllowedToUnapprove";
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    auto group = IntOf(call.Arg(3));
+    if (!group) return ArgError(name, "the group number is not a number");
+    std::vector<SqlValue> params = key.params();
+    params.push_back(*group);
+    SqlValue later;
+    if (Status s = QueryValue(call.db,
+                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
+                              " AND GroupNo > ?3 AND Approved = 1",
+                              params, later);
+        !s.ok())
+        return s;
+    call.Return(std::int64_t{IntOf(later).value_or(1) == 0 ? 1 : 0});
+    return Status::Ok();
+}
+
+Status DetailApproved(RoutineCall& call) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, "GETDETAILAPPROVED", key); !s.ok()) return s;
+    SqlValue any;
+    if (Status s = QueryValue(call.db,
+                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND Approved = 1",
+                              key.params(), any);
+        !s.ok())
+        return s;
+    call.Return(std::int64_t{IntOf(any).value_or(1) != 0 ? 1 : 0});
+    return Status::Ok();
+}
+
+// 1 when every line whose contra list asks for payment allocation is allocated in full.
+Status CheckPmtAllocation(RoutineCall& call) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, "CA_CheckPmtAllocation", key); !s.ok()) return s;
+    SqlValue short_lines;
+    if (Status s = QueryValue(
+            call.db,
+            "SELECT count(*) FROM CATRDTL d JOIN CACONTRAACCLIST l ON l.ListID = d.ListID"
+            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2 AND l.PmtAlloc_ = 1"
+            " AND round(coalesce((SELECT sum(a.Amount) FROM RPPMTALLOCATION a WHERE a.SiteID = d.SiteID"
+            " AND a.CATRSys = d.CATRSys AND a.CA_DetSys = d.CA_DetSys), 0), 4) <> round(d.Amount, 4)",
+            key.params(), short_lines);
+        !s.ok())
+        return s;
+    call.Return(std::int64_t{IntOf(short_lines).value_or(1) == 0 ? 1 : 0});
+    return Status::Ok();
+}
+
+// The first line (by number) of an account that needs a split whose split of some required
+// group does not add up to the line's amount; 0 when every split adds up.
+Status CheckCC(RoutineCall& call) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, "CATRHdr_CheckCC", key); !s.ok()) return s;
+    SqlValue line;
+    if (Status s = QueryValue(
+            call.db,
+            "SELECT min(d.CA_DetSys) FROM CATRDTL d JOIN GLCOACC g ON g.COAID = d.COAID"
+            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2"
+            " AND round(coalesce((SELECT sum(c.Amount) FROM CATRCCDTL c WHERE c.SiteID = d.SiteID"
+            " AND c.CATRSys = d.CATRSys AND c.CA_DetSys = d.CA_DetSys AND c.CC_No = g.CC_No), 0), 4)"
+            " <> round(d.Amount, 4)",
+            key.params(), line);
+        !s.ok())
+        return s;
+    call.Return(IntOf(line).value_or(0));
+    return Status::Ok();
+}
+
+// The lines without an account, or with one the chart does not hold, and the type's cash
+// account when the chart lacks it.
+constexpr const char* kMissingAccountsSql =
+    "SELECT (SELECT count(*) FROM CATRDTL d WHERE d.SiteID = ?1 AND d.CATRSys = ?2"
+    " AND (coalesce(d.COAID, 0) = 0 OR NOT EXISTS (SELECT 1 FROM GLCOA a WHERE a.COAID = d.COAID)))"
+    " + (SELECT count(*) FROM CATRHDR h LEFT JOIN CATRTYPE t ON t.TrType = h.TrType"
+    " WHERE h.SiteID = ?1 AND h.CATRSys = ?2"
+    " AND NOT EXISTS (SELECT 1 FROM GLCOA a WHERE a.COAID = t.COAID AND coalesce(t.COAID, 0) <> 0))";
+
+Status CheckCOAID(RoutineCall& call) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, "CA_CheckCOAID", key); !s.ok()) return s;
+    SqlValue missing;
+    if (Status s = QueryValue(call.db, kMissingAccountsSql, key.params(), missing); !s.ok()) return s;
+    call.Return(IntOf(missing).value_or(1));
+    return Status::Ok();
+}
+
+std::string Flip(const std::string& dc) {
+    return dc == "D" ? "C" : "D";
+}
+
+Status ManualPost(RoutineCall& call) {
+    const char* name = "CA_ManualPost";
+    // 1. Arguments and the voucher: approved, not posted, not void, with its number.
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const std::string login = TrimRight(TextOf(call.Arg(2)));
+    const std::string batch = TrimRight(TextOf(call.Arg(3)));
+    Connection& db = call.db;
+    Header h;
+    if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
+    if (!h.found) return NotFound(name, key);
+    const std::string number = TrimRight(h.tr_no);
+    if (h.posted != 0) return Status::Error(std::string(name) + ": voucher " + number + " is posted already");
+    if (h.void_ != 0) return Status::Error(std::string(name) + ": voucher " + number + " is void");
+    if (h.approved != 1) return Status::Error(std::string(name) + ": voucher " + number + " is not approved");
+    if (number.empty() || IsTemporaryNumber(number)) {
+        return Status::Error(std::string(name) + ": the voucher has no number yet");
+    }
+    // 2. Every account known, and no journal of that number yet.
+    SqlValue missing;
+    if (Status s = QueryValue(db, kMissingAccountsSql, key.params(), missing); !s.ok()) return s;
+    if (IntOf(missing).value_or(1) != 0) {
+        return Status::Error(std::string(name) + ": an account of voucher " + number + " is missing");
+    }
+    SqlValue cash_account, cash_currency;
+    {
+        Rows rows;
+        const std::vector<SqlValue> p{h.tr_type};
+        if (Status s = db.Query("SELECT t.COAID, a.CurrencyID FROM CATRTYPE t JOIN GLCOA a ON a.COAID = t.COAID"
+                                " WHERE t.TrType = ?1",
+                                p, rows, 1);
+            !s.ok())
+            return s;
+        if (rows.rows.empty()) return Status::Error(std::string(name) + ": the type " + h.tr_type + " is missing");
+        cash_account = rows.rows.front()[0];
+        cash_currency = rows.rows.front()[1];
+    }
+    // 3. The journal: a voucher's own journal carries its number.
+    const std::vector<SqlValue> journal{number, key.site, key.sys, std::string("CA"), batch, h.tr_date,
+                                        h.period, h.entity, h.remarks, std::int64_t{0}, login};
+    if (Status s = db.Exec("INSERT INTO GLTRHDR (JournalNo, SiteID, CATRSys, Module, BatchID, TrDate, PeriodID,"
+                           " EntityID, Description, Posted, InsertLoginID)"
+                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                           journal);
+        !s.ok()) {
+        return Status::Error(std::string(name) + ": the journal " + number + " cannot be written: " + s.message);
+    }
+    // 4. Per line: the contra posting and the cash posting opposite it, on the side the signed
+    // amount gives; and the partner's transaction for a line that posts to a customer or supplier.
+    Rows lines;
+    if (Status s = db.Query(
+            "SELECT d.CA_DetSys, d.COAID, d.DC, d.CurrencyID, d.Amount, d.AmountCA, d.Amount1, d.Amount2, d.Remarks,"
+            " d.CustomerID, d.SupplierID, d.ProjectID, l.PostAR_, l.PostAP_, l.PostARAdv_, l.PostAPAdv_,"
+            " l.AR_TypeID, l.AP_TypeID, l.AR_AdvTypeID, l.AP_AdvTypeID"
+            " FROM CATRDTL d LEFT JOIN CACONTRAACCLIST l ON l.ListID = d.ListID"
+            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2 ORDER BY d.CA_DetSys",
+            key.params(), lines);
+        !s.ok())
+        return s;
+    std::int64_t journal_line = 0;
+    for (const auto& r : lines.rows) {
+        auto amount = AmountOf(r[4]), amount_ca = AmountOf(r[5]), amount1 = AmountOf(r[6]), amount2 = AmountOf(r[7]);
+        if (!amount || !amount_ca || !amount1 || !amount2) {
+            return Status::Error(std::string(name) + ": an amount of line " + TextOf(r[0]) + " cannot be read");
+        }
+        const bool negative = *amount1 < Decimal() || (*amount1 == Decimal() && *amount < Decimal());
+        const std::string dc = TrimRight(TextOf(r[2])) == "D" ? "D" : "C";
+        const std::string side = negative ? Flip(dc) : dc;
+        auto abs = [](Decimal d) { return d < Decimal() ? -d : d; };
+        if (*amount != Decimal() || *amount1 != Decimal()) {
+            const std::vector<SqlValue> contra{number, ++journal_line, r[1], side, r[3], AmountValue(abs(*amount)),
+                                               AmountValue(abs(*amount1)), AmountValue(abs(*amount2)), r[8]};
+            const std::vector<SqlValue> cash{number, ++journal_line, cash_account, Flip(side), cash_currency,
+                                             AmountValue(abs(*amount_ca)), AmountValue(abs(*amount1)),
+                                             AmountValue(abs(*amount2)), r[8]};
+            for (const auto* row : {&contra, &cash}) {
+                if (Status s = db.Exec("INSERT INTO GLTRDTL (JournalNo, LineNo, COAID, DC, CurrencyID, Amount, Amount1,"
+                                       " Amount2, Remarks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                                       *row);
+                    !s.ok())
+                    return s;
+            }
+        }
+        const std::string customer = TrimRight(TextOf(r[9])), supplier = TrimRight(TextOf(r[10]));
+        const bool to_ar = !customer.empty() && (IntOf(r[12]).value_or(0) == 1 || IntOf(r[14]).value_or(0) == 1);
+        const bool to_ap = !supplier.empty() && (IntOf(r[13]).value_or(0) == 1 || IntOf(r[15]).value_or(0) == 1);
+        if (!to_ar && !to_ap) continue;
+        const std::string rp_type =
+            to_ar ? TextOf(IntOf(r[12]).value_or(0) == 1 ? r[16] : r[18]) : TextOf(IntOf(r[13]).value_or(0) == 1 ? r[17] : r[19]);
+        SqlValue next;
+        const std::vector<SqlValue> site_param{key.site};
+        if (Status s = QueryValue(db, "SELECT coalesce(max(Sys), 0) + 1 FROM RPTRANSHDR WHERE SiteID = ?1", site_param,
+                                  next);
+            !s.ok())
+            return s;
+        const std::int64_t sys = IntOf(next).value_or(1);
+        char tr_no[32];
+        std::snprintf(tr_no, sizeof tr_no, "CA%.3s-%07lld", key.site.c_str(), static_cast<long long>(sys));
+        const std::vector<SqlValue> rp{key.site, sys, std::string(tr_no), rp_type, h.tr_date, h.period, h.entity,
+                                       to_ar ? customer : std::string(), to_ar ? std::string() : supplier, r[3],
+                                       AmountValue(*amount), AmountValue(*amount), number, r[11], key.site, key.sys,
+                                       r[0]};
+        if (Status s = db.Exec("INSERT INTO RPTRANSHDR (SiteID, Sys, TRNo, TrType, TrDate, PeriodID, EntityID, CustID,"
+                               " SuppID, CurrencyID, Amount, NetAmt, TRManualRef, ProjectID, SrcSiteID, SrcCATRSys,"
+                               " SrcCA_DetSys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+                               " ?15, ?16, ?17)",
+                               rp);
+            !s.ok())
+            return s;
+        const std::vector<SqlValue> link{std::string(tr_no), key.site, key.sys, r[0]};
+        if (Status s = db.Exec("UPDATE CATRDTL SET TRNo = ?1 WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
+                               link);
+            !s.ok())
+            return s;
+        const std::vector<SqlValue> allocations{std::string(tr_no), key.site, key.sys, r[0], number};
+        if (Status s = db.Exec("UPDATE RPPMTALLOCATION SET TrNo = ?1, JournalFlag = 1, JournalNo = ?5"
+                               " WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
+                               allocations);
+            !s.ok())
+            return s;
+    }
+    // 5. The header: posted.
+    const std::vector<SqlValue> done{login, key.site, key.sys};
+    return db.Exec("UPDATE CATRHDR SET Posted = 1, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", done);
+}
+
+Status ManualUnpost(RoutineCall& call) {
+    const char* name = "CA_ManualUnpost";
+    // 1. A posted voucher, whose journal the ledger has not posted yet.
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const std::string login = TrimRight(TextOf(call.Arg(2)));
+    Connection& db = call.db;
+    Header h;
+    if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
+    if (!h.found) return NotFound(name, key);
+    const std::string number = TrimRight(h.tr_no);
+    if (h.posted == 0) return Status::Error(std::string(name) + ": voucher " + number + " is not posted");
+    Rows journal;
+    const std::vector<SqlValue> number_param{number};
+    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted FROM GLTRHDR WHERE JournalNo = ?1", number_param, journal, 1);
+        !s.ok())
+        return s;
+    if (!journal.rows.empty()) {
+        const auto& j = journal.rows.front();
+        if (TrimRight(TextOf(j[0])) != key.site || IntOf(j[1]).value_or(-1) != key.sys) {
+            return Status::Error(std::string(name) + ": the journal " + number + " belongs to another voucher");
+        }
+        if (IntOf(j[2]).value_or(1) != 0) {
+            return Status::Error(std::string(name) + ": the journal " + number + " is posted in the ledger");
+        }
+    }
+    // 2. The journal, the partners' transactions and their links go.
+    const std::vector<SqlValue> src{key.site, key.sys};
+    for (const char* sql : {"DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT JournalNo FROM GLTRHDR WHERE SiteID = ?1"
+                            " AND CATRSys = ?2)",
+                            "DELETE FROM GLTRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
+                            "DELETE FROM RPTRANSHDR WHERE SrcSiteID = ?1 AND SrcCATRSys = ?2",
+                            "UPDATE CATRDTL SET TRNo = '' WHERE SiteID = ?1 AND CATRSys = ?2",
+                            "UPDATE RPPMTALLOCATION SET TrNo = '', JournalFlag = 0, JournalNo = ''"
+                            " WHERE SiteID = ?1 AND CATRSys = ?2"}) {
+        if (Status s = db.Exec(sql, src); !s.ok()) return s;
+    }
+    // 3. The header: approved again, not posted.
+    const std::vector<SqlValue> done{login, key.site, key.sys};
+    return db.Exec("UPDATE CATRHDR SET Posted = 0, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", done);
+}
+
+Status ChangeTrNo(RoutineCall& call) {
+    const char* name = "CAChangeTRNo";
+    // 1. The new number: given, not temporary, short enough, not another voucher's.
+    if (call.args.size() < 4) return ArgError(name, "the number, the new number, the kind and the login are required");
+    const std::string old_no = TrimRight(TextOf(call.Arg(0)));
+    const std::string new_no = TrimRight(TextOf(call.Arg(1)));
+    const std::string kind = TrimRight(TextOf(call.Arg(2)));
+    const std::string login = TrimRight(TextOf(call.Arg(3)));
+    if (new_no.empty()) return ArgError(name, "the new number is empty");
+    if (IsTemporaryNumber(new_no)) return ArgError(name, "a number may not begin with \":\"");
+    if (new_no.size() > 15) return ArgError(name, "the new number is longer than 15 characters");
+    Connection& db = call.db;
+    Rows found;
+    const std::vector<SqlValue> find{old_no, kind};
+    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted FROM CATRHDR WHERE TrNo = ?1 AND DocType = ?2", find, found, 2);
+        !s.ok())
+        return s;
+    if (found.rows.empty()) return Status::Error(std::string(name) + ": voucher " + old_no + " not found");
+    // 2. A posted voucher's journal carries its number: it keeps it until it is unposted.
+    if (IntOf(found.rows.front()[2]).value_or(0) != 0) {
+        return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
+    }
+    if (new_no == old_no) return Status::Ok();
+    SqlValue taken;
+    const std::vector<SqlValue> new_param{new_no};
+    if (Status s = QueryValue(db, "SELECT count(*) FROM CATRHDR WHERE TrNo = ?1", new_param, taken); !s.ok()) return s;
+    if (IntOf(taken).value_or(1) != 0) return Status::Error(std::string(name) + ": number " + new_no + " is used");
+    // 3. The voucher and what names it by number: settlements of an advance, couple vouchers.
+    const std::vector<SqlValue> change{new_no, login, found.rows.front()[0], found.rows.front()[1]};
+    if (Status s = db.Exec("UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4", change);
+        !s.ok())
+        return s;
+    const std::vector<SqlValue> refs{new_no, old_no};
+    for (const char* sql : {"UPDATE CATRHDR SET AdvanceNo = ?1 WHERE AdvanceNo = ?2",
+                            "UPDATE CATRHDR SET OrgTRNo = ?1 WHERE OrgTRNo = ?2",
+                            "UPDATE CATRDTL SET CoupleTRNo = ?1 WHERE CoupleTRNo = ?2"}) {
+        if (Status s = db.Exec(sql, refs); !s.ok()) return s;
+    }
+    return Status::Ok();
+}
+
+// Headers written at insert priming whose form never completed: they still carry the
+// temporary number. '' removes every login's; the removal takes their rows with it.
+Status DeleteTemporaryVouchers(RoutineCall& call) {
+    const std::string login = TrimRight(TextOf(call.Arg(0)));
+    const std::vector<SqlValue> p{login};
+    if (Status s = call.db.Exec("DELETE FROM CATRHDR WHERE substr(TrNo, 1, 1) = ':' AND (?1 = '' OR InsertLoginID = ?1)", p);
+        !s.ok())
+        return s;
+    call.Return(call.db.Changes());
+    return Status::Ok();
+}
+
+// An amount of `from` in `to` at the rate period: QYXRATE (period, to, from) holds the value
+// of one `from` in `to`; its inverse pair divides. One currency converts to itself.
+Status ConvertCurrency(RoutineCall& call) {
+    const char* name = "GETCONVCURR";
+    auto period = IntOf(call.Arg(0));
+    if (!period) return ArgError(name, "the rate period is not a number");
+    const std::string from = TrimRight(TextOf(call.Arg(1)));
+    const std::string to = TrimRight(TextOf(call.Arg(2)));
+    auto amount = AmountOf(call.Arg(3));
+    if (!amount) return ArgError(name, "the amount is not an amount");
+    if (from == to) {
+        call.Return(AmountValue(*amount));
+        return Status::Ok();
+    }
+    auto rate = [&](const std::string& c1, const std::string& c2, std::optional<double>& out) {
+        SqlValue v;
+        bool found = false;
+        const std::vector<SqlValue> p{*period, c1, c2};
+        Status s = QueryValue(call.db, "SELECT Rate FROM QYXRATE WHERE XRPeriod = ?1 AND Ccy1 = ?2 AND Ccy2 = ?3", p, v,
+                              &found);
+        out.reset();
+        if (s.ok() && found) {
+            if (const auto* d = std::get_if<double>(&v)) out = *d;
+            if (const auto* i = std::get_if<std::int64_t>(&v)) out = static_cast<double>(*i);
+        }
+        return s;
+    };
+    std::optional<double> direct, inverse;
+    if (Status s = rate(to, from, direct); !s.ok()) return s;
+    if (!direct || *direct <= 0) {
+        if (Status s = rate(from, to, inverse); !s.ok()) return s;
+    }
+    std::optional<Decimal> result;
+    if (direct && *direct > 0) {
+        result = Decimal::TryMulRate(*amount, *direct);
+    } else if (inverse && *inverse > 0) {
+        result = Decimal::TryMulRate(*amount, 1.0 / *inverse);
+    } else {
+        return Status::Error(std::string(name) + ": no rate between " + from + " and " + to + " in period " +
+                             std::to_string(*period));
+    }
+    if (!result) return Status::Error(std::string(name) + ": the converted amount is out of range");
+    call.Return(AmountValue(*result));
+    return Status::Ok();
+}
+
+}  // namespace
+
+bool ApprovedByRule(const ApprovalRule& rule, std::span<const ApprovalStep> steps) {
+    // 1. No rows: nothing approves the voucher.
+    if (steps.empty()) return false;
+    std::vector<ApprovalStep> ordered(steps.begin(), steps.end());
+    // 2. The approvals that count, in the order the rule demands.
+    std::int64_t counted = 0;
+    if (rule.sequential && rule.by_groups) {
+        std::int64_t open_group = -1;  // the first group with an unapproved row
+        for (const ApprovalStep& s : ordered) {
+            if (!s.approved && (open_group < 0 || s.group_no < open_group)) open_group = s.group_no;
+        }
+        for (const ApprovalStep& s : ordered) {
+            if (open_group < 0 || s.group_no < open_group || (s.group_no == open_group && s.approved)) ++counted;
+        }
+    } else if (rule.sequential) {
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const ApprovalStep& a, const ApprovalStep& b) { return a.approver_no < b.approver_no; });
+        for (const ApprovalStep& s : ordered) {
+            if (!s.approved) break;
+            ++counted;
+        }
+    } else {
+        counted = std::count_if(ordered.begin(), ordered.end(), [](const ApprovalStep& s) { return s.approved; });
+    }
+    // 3. Every row, or the minimal count (at least one, at most all) of a partial rule.
+    const auto all = static_cast<std::int64_t>(ordered.size());
+    const std::int64_t needed = rule.partial ? std::clamp<std::int64_t>(rule.minimal, 1, all) : all;
+    return counted >= needed;
+}
+
+void RegisterVoucherRoutines() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterRoutine("CATrHdr_CheckApproval", CheckApproval);
+        RegisterRoutine("CACreate_CATRHdr_Approval", CreateApproval);
+        RegisterRoutine("GetPK_Approval", GetPkApproval);
+        RegisterRoutine("QY_AllowedToApprove", AllowedToApprove);
+        RegisterRoutine("QY_AllowedToUnapprove", AllowedToUnapprove);
+        RegisterRoutine("GETDETAILAPPROVED", DetailApproved);
+        RegisterRoutine("CA_CheckPmtAllocation", CheckPmtAllocation);
+        RegisterRoutine("CATRHdr_CheckCC", CheckCC);
+        RegisterRoutine("CA_CheckCOAID", CheckCOAID);
+        RegisterRoutine("CA_ManualPost", ManualPost);
+        RegisterRoutine("CA_ManualUnpost", ManualUnpost);
+        RegisterRoutine("CAChangeTRNo", ChangeTrNo);
+        RegisterRoutine("CA_DeleteTemporaryVouchers", DeleteTemporaryVouchers);
+        RegisterRoutine("GETCONVCURR", ConvertCurrency);
+    });
+}
+
+Status RegisterVoucherSqlFunctions(sqlite3* db) {
+    int rc = sqlite3_create_function_v2(db, "cb_voucher_approved", 2, SQLITE_UTF8, nullptr, VoucherApprovedFunction,
+                                        nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
+    return Status::Ok();
+}
+
+std::vector<std::string> VoucherSchemaStatements(Engine engine) {
+    if (engine != Engine::Sqlite) return {};
+    // The header's Approved after a change of one of its rows; a voucher left without rows is
+    // not approved.
+    auto approval_trigger = [](const char* name, const char* event, const std::string& row) {
+        return std::string("CREATE TRIGGER IF NOT EXISTS ") + name + " AFTER " + event +
+               " ON CATRHDRAPPROVAL FOR EACH ROW BEGIN"
+               " UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), 0)"
+               " WHERE SiteID = " + row + ".SiteID AND CATRSys = " + row + ".CATRSys"
+               " AND Approved IS NOT coalesce(cb_voucher_approved(SiteID, CATRSys), 0); END";
+    };
+    return {
+        "CREATE TRIGGER IF NOT EXISTS CATRHDR_TEMPORARY_NUMBER AFTER INSERT ON CATRHDR FOR EACH ROW"
+        " WHEN coalesce(new.TrNo, '') = '' BEGIN"
+        " UPDATE CATRHDR SET TrNo = ':' || new.rowid WHERE rowid = new.rowid; END",
+        "CREATE TRIGGER IF NOT EXISTS CATRHDR_DEPENDENT_ROWS AFTER DELETE ON CATRHDR FOR EACH ROW BEGIN"
+        " DELETE FROM CATRDTL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
+        " DELETE FROM CATRHDRAPPROVAL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
+        " DELETE FROM CATRCCDTL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
+        " DELETE FROM RPPMTALLOCATION WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
+        " DELETE FROM CACHECKDTL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys; END",
+        "CREATE TRIGGER IF NOT EXISTS RPPMTALLOCATION_NUMBER AFTER INSERT ON RPPMTALLOCATION FOR EACH ROW"
+        " WHEN new.No_ = 0 BEGIN"
+        " UPDATE RPPMTALLOCATION SET No_ = (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
+        " WHERE SiteID = new.SiteID AND CATRSys = new.CATRSys AND CA_DetSys = new.CA_DetSys)"
+        " WHERE rowid = new.rowid; END",
+        approval_trigger("CATRHDRAPPROVAL_INSERTED", "INSERT", "new"),
+        approval_trigger("CATRHDRAPPROVAL_CHANGED", "UPDATE", "new"),
+        approval_trigger("CATRHDRAPPROVAL_REMOVED", "DELETE", "old"),
+    };
+}
+
+}  // namespace cb::db
