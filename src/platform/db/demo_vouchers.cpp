@@ -244,6 +244,10 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
     for (const auto& [sys, login] : approvals) {
         if (Status s = Approve(db, sys, *login, today); !s.ok()) return s;
     }
+    // The headers' Approved from their rows, on an engine without the triggers too.
+    for (const VoucherDef& v : vouchers) {
+        if (Status s = Call(db, "CATrHdr_CheckApproval", {std::string("JKT"), std::int64_t{v.sys}}); !s.ok()) return s;
+    }
     if (Status s = Call(db, "CA_ManualPost", {std::string("JKT"), std::int64_t{4}, first, std::string("DEMO")}); !s.ok())
         return s;
     if (Status s = db.Exec("UPDATE CATRHDR SET Void_ = 1 WHERE SiteID = 'JKT' AND CATRSys = 5"); !s.ok()) return s;

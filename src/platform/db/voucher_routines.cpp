@@ -263,18 +263,26 @@ void VoucherApprovedFunction(sqlite3_context* ctx, int argc, sqlite3_value** arg
 
 // --- Routines -----------------------------------------------------------------------------
 
-// The header's Approved from its rows (kept as it is while it has none).
-constexpr const char* kDeriveApprovedSql =
-    "UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), Approved)"
-    " WHERE SiteID = ?1 AND CATRSys = ?2";
-
 Status CheckApproval(RoutineCall& call) {
     VoucherKey key;
     if (Status s = ReadKey(call, "CATrHdr_CheckApproval", key); !s.ok()) return s;
     Header h;
     if (Status s = ReadHeader(call.db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound("CATrHdr_CheckApproval", key);
-    return call.db.Exec(kDeriveApprovedSql, key.params());
+    // The rule and the rows read here and the rule applied in C++, so the routine derives the
+    // flag on every engine (SQLite's triggers do the same after each row's change).
+    Rows rows;
+    if (Status s = call.db.Query(kStepsSql, key.params(), rows); !s.ok()) return s;
+    if (rows.rows.empty()) return Status::Ok();
+    std::vector<ApprovalStep> steps;
+    for (const auto& r : rows.rows) {
+        steps.push_back({IntOf(r[0]).value_or(0), IntOf(r[1]).value_or(0), IntOf(r[2]).value_or(0) == 1});
+    }
+    std::int64_t pk = 0;
+    ApprovalRule rule;
+    if (Status s = RuleForVoucher(call.db, key, "CA", pk, rule); !s.ok()) return s;
+    const std::vector<SqlValue> update{std::int64_t{ApprovedByRule(rule, steps) ? 1 : 0}, key.site, key.sys};
+    return call.db.Exec("UPDATE CATRHDR SET Approved = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", update);
 }
 
 Status CreateApproval(RoutineCall& call) {
