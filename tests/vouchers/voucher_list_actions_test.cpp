@@ -1,6 +1,7 @@
 // Post, unpost, void, number and remark on the cash receipt list, with what the database then
 // holds and what the refreshed row shows.
 #include "common/rights.h"
+#include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
@@ -132,6 +133,60 @@ TEST_F(VoucherActions, RemarkOfAnApprovedVoucherIsChanged) {
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(Header(3, "HdrRemarks"), "Paid by transfer; it's final");
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+class VoucherPrint : public VoucherListTest {
+protected:
+    void SetUp() override {
+        VoucherListTest::SetUp();
+        folder_.CopyShipped("2000001.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+TEST_F(VoucherPrint, PrintRendersTheVoucherMarksItPrintedAndOffersTheReprint) {
+    Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, EntityID, PeriodID, Amount, AmountCA,"
+         " Amount1, Amount2, Remarks, CurrencyID) SELECT SiteID, CATRSys, 2, ListID, COAID, DC, EntityID, PeriodID,"
+         " 250000, 250000, 250000, 0, 'Second line', CurrencyID FROM CATRDTL WHERE CATRSys = 1");
+    const std::string no = Header(1, "TrNo");
+    auto list = h_.On("MT_CashIn");
+    list.Check([](const WindowView& w) { EXPECT_EQ(w.Text("?PRINT"), "Print"); })
+        .ChooseRow("?LIST", 1)
+        .Press("?PRINT")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Text("?PRINT"), "Reprint");
+            EXPECT_EQ(w.Control("?LIST").rows.at(0).cells.at(2).icon, 1);
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    EXPECT_TRUE(h_.Messages().empty()) << h_.MessageTexts().front();
+    EXPECT_EQ(Header(1, "Printed"), "1");
+    const auto printed = h_.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].document.title, "CA Cash Receipt");
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
+    for (const std::string& expected : {no, std::string("Counter sales"), std::string("Second line"),
+                                       std::string("1,750,000.00")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(text.find(Header(4, "TrNo")), std::string::npos);  // only the chosen voucher
+}
+
+TEST_F(VoucherPrint, PreviewShowsTheVoucherWithoutPrintingIt) {
+    auto list = h_.On("MT_CashIn");
+    list.ChooseRow("?LIST", 1).Press("?PREVIEW");
+    h_.On("ReportPreview").Check([](const WindowView& w) { EXPECT_EQ(w.Title(), "CA Cash Receipt"); }).Press("?CLOSE");
+    list.Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    EXPECT_TRUE(h_.Printed().empty());
+    EXPECT_EQ(Header(1, "Printed"), "0");
 }
 
 }  // namespace
