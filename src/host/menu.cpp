@@ -9,6 +9,7 @@
 #include "frame/ms_set_default.h"
 #include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
+#include "master/mm_contra_account.h"
 #include "master/mm_numbering.h"
 #include "master/mm_transaction_type.h"
 #include "vouchers/mt_cash_in.h"
@@ -31,7 +32,7 @@ const MenuEntry kEntries[] = {
     {G::Master, "Banks", "MM_Bank", &MM_Bank},
     {G::Master, "Transaction Types", "MM_TransactionType", &MM_TransactionType},
     {G::Master, "Voucher Numbering", "MM_Numbering", &MM_Numbering},
-    {G::Master, "Contra-Account Lists", "MM_ContraAccount", nullptr},
+    {G::Master, "Contra-Account Lists", "MM_ContraAccount", &MM_ContraAccount},
     {G::Master, "Employees", "MM_Employee", nullptr},
     {G::Master, "Check Book", "MM_CheckBook", nullptr},
     {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},

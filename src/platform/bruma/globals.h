@@ -48,14 +48,19 @@
     G(LISTID9, CString, 11)                                                                     \
     G(LISTID10, CString, 11)                                                                    \
     /* globals of single subsystems */                                                          \
-    G(FromSuppGroup, Long, 0)        /* supplier group A range of the supplier pick lists */    \
-    G(ToSuppGroup, Long, 0)                                                                     \
     G(WizardDocType, Text, 1)                                                                   \
     G(WizardEntityID, CString, 10)                                                              \
     G(BankBalance, Decimal, 0)       /* reconciliation: the bank's ending balance entered */    \
     G(EndingBalance, Decimal, 0)                                                                \
     G(CCEditAllowed, Short, 0)       /* 1 = cost centres of locked vouchers may be edited */    \
     G(CC_No, Long, 0)                /* the cost-centre number the cost-centre list offers */
+
+// Kept per thread: the supplier-group range of the supplier pick lists, which each line form
+// sets as it opens; a line form on one thread does not change another thread's range. By
+// name "GLO:FromSuppGroup", "GLO:ToSuppGroup" (the calling thread's).
+#define CB_THREAD_GLOBALS(G)                                                                    \
+    G(FromSuppGroup, Long, 0)        /* supplier group A range of the supplier pick lists */    \
+    G(ToSuppGroup, Long, 0)
 
 #define CB_CA_GLOBALS(G)                                                                        \
     /* per DocumentKind n: 1 = line pick lists offer only the voucher's entity */               \
@@ -73,6 +78,10 @@ namespace cb::bruma {
 
 struct GloGlobals {
     CB_GLO_GLOBALS(CB_DETAIL_MEMBER)
+};
+
+struct ThreadGlobals {
+    CB_THREAD_GLOBALS(CB_DETAIL_MEMBER)
 };
 
 struct CaGlobals {
@@ -94,8 +103,14 @@ enum RequestResult : int {
     RequestCancelled = 2,
 };
 
-// Clears GLO and CA (start of a session, tests).
+// Clears GLO and CA, and the calling thread's Glo (start of a session, tests).
 void ResetGlobals();
+
+// The supplier-group range of the calling thread, as a line form sets it when it opens: with
+// configuration ZUV_UserLimited other than 1 from entries "Glo:FromSuppGroup" and
+// "Glo:ToSuppGroup" of section "Preserved" of ".\ap.ini" (default 0), otherwise from the
+// current login's preserved values of module "AP" (default: the bound as it is).
+void LoadSupplierGroupRange();
 
 // Makes the globals known to the variable resolver (once; every user of this header does it).
 bool RegisterGlobalsResolver();
@@ -104,6 +119,7 @@ bool RegisterGlobalsResolver();
 
 inline cb::bruma::GloGlobals GLO;
 inline cb::bruma::CaGlobals CA;
+inline thread_local cb::bruma::ThreadGlobals Glo;  // Glo:FromSuppGroup -> Glo.FromSuppGroup
 // The application name the module registers with the access-control library (20 characters).
 inline cb::bruma::Text<20> AppNameDesc;
 inline thread_local int GlobalRequest = 0;   // a RecordRequest, 0 = none
