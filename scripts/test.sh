@@ -10,7 +10,18 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCB_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
+
+# --- The database server: a throw-away PostgreSQL cluster in the build folder for this run,
+# stopped however the run ends. The tests find it through CB_TEST_PG: the SQL files of the
+# data layer run on both engines in the first pass, and the second pass runs the data
+# layer's and the module's database tests again with the server as their database.
+pg_folder="$build/pg"
+trap '"$root/scripts/pg-cluster.sh" stop "$pg_folder"' EXIT
+CB_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_folder")
+export CB_TEST_PG
 ctest -j "$jobs" --output-on-failure --timeout 600
+CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$'
+# --- end of the database server ---
 
 # --- Browser tests: Playwright (tests/browser, pinned in its package-lock.json) driving
 # Debian's chromium through the browser display's demo program and through the program

@@ -12,6 +12,7 @@
 #include "master/mm_contra_account.h"
 #include "master/mm_numbering.h"
 #include "master/mm_transaction_type.h"
+#include "vouchers/mt_cash_in.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/window.h"
@@ -42,7 +43,7 @@ const MenuEntry kEntries[] = {
     {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", &MS_SetDefault_Old},
     {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
 
-    {G::Transactions, "Cash Receipts", "MT_CashIn", nullptr},
+    {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
     {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
     {G::Transactions, "Bank Receipts", "MT_BankIn", nullptr},
     {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
