@@ -161,7 +161,7 @@ TEST_F(VoucherContraPicks, ProjectLineLookup) {
     EXPECT_EQ(MT_GETPROJECTFINANCINGDETSYS("JKT", 11), 0);
     EXPECT_EQ(MT_GETPROJECTFINANCINGDETSYS("O'X", 10), 0);
     // A lookup the database cannot answer is reported and answers "unknown", not 0.
-    Exec("DROP TABLE CATRDTL");
+    Exec("ALTER TABLE CATRDTL RENAME TO CATRDTL_GONE");
     Harness h;
     h.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h.Run([] { EXPECT_FALSE(MT_GETPROJECTFINANCINGDETSYS("JKT", 10).has_value()); }));
