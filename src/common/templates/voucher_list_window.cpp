@@ -617,6 +617,8 @@ void VoucherListWindow::Print(bool preview) {
 void VoucherListWindow::Remarks() {
     MT_ChangeRemark();
     Reset(0);
+    // The row shows the remark as stored; the kit alone would keep showing the old one.
+    RefreshRow();
 }
 
 void VoucherListWindow::ChangeNo() {
