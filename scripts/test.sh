@@ -31,6 +31,8 @@ ctest -j "$jobs" --output-on-failure --timeout 600
 # posted there), and a few tests whose own SQL is SQLite's (DROP TABLE under views).
 not_yet='(DemoData|DemoDataOnce|DemoVouchers|Posting|VoucherRoutines)\.|KtxQueryTest\.FromASortValueAlone'
 not_yet+='|TransactionTypes\.DefaultRateTypeFixed|VoucherContraPicks\.ProjectLineLookup'
+# The voucher list's tests stand on the demo vouchers, which the server cannot make yet.
+not_yet+='|(MTCashIn|MTCashInFilter|VoucherApprove|VoucherApproveRow|VoucherActions|VoucherPrint|VoucherForms)\.'
 CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' -E "$not_yet"
 # --- end of the database server ---
 
