@@ -25,8 +25,10 @@ TEST_F(VoucherActions, PostWritesTheJournalUnderTheVouchersNumberAndUnpostTakesI
     h_.On("MT_Posting")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Determine G/L Batch ID");
-            ASSERT_EQ(w.Rows("?BATCHIDSTR").size(), 1u);  // only the login's batches
+            // Only the login's batches (the demo's and B1; B2 is BOSS's).
+            ASSERT_EQ(w.Rows("?BATCHIDSTR").size(), 2u);
             EXPECT_EQ(w.Rows("?BATCHIDSTR")[0][0], "Daily batch");
+            EXPECT_EQ(w.Rows("?BATCHIDSTR")[1][0], "Demo journal batch");
         })
         .Press("?OK")  // no batch chosen: the window stays
         .ChooseRow("?BATCHIDSTR", 1)
