@@ -95,7 +95,11 @@ struct Plain {
         sqlite3_prepare_v2(db, (base + "WHERE TrNo >= ?1" + order).c_str(), -1, &from, nullptr);
         sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3) ORDER BY TrNo, SiteID, CATRSys LIMIT 1").c_str(),
                            -1, &after_one, nullptr);
-        sqlite3_prepare_v2(db, (base + "WHERE SiteID = ?1 AND CATRSys = ?2").c_str(), -1, &by_key, nullptr);
+        // GetByKey reads the whole row: so does its plain lookup.
+        std::string every;
+        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns) every += (every.empty() ? "\"" : ", \"") + c.name + "\"";
+        sqlite3_prepare_v2(db, ("SELECT " + every + " FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2").c_str(), -1,
+                           &by_key, nullptr);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
@@ -254,9 +258,14 @@ void Run(int rows) {
         std::mt19937 pick(3);
         std::vector<long long> keys;
         for (int i = 0; i < 256; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
-        // Both sides read the same rows, in the engine's cache already: what is compared is
-        // the path of a lookup, not the disk.
-        for (long long k : keys) plain.ByKey("S01", k);
+        // Both sides read the same rows, in each connection's cache already: what is compared
+        // is the path of a lookup, not the disk.
+        for (long long k : keys) {
+            plain.ByKey("S01", k);
+            CAT4.SiteID = "S01";
+            CAT4.CATRSys = static_cast<std::int32_t>(k);
+            Access::CATRHDR.GetByKey(CAT4.KEY1);
+        }
         std::size_t n = 0, m = 0;
         steps.push_back({"GetByKey", MedianMicros([&] {
                              CAT4.SiteID = "S01";

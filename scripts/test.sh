@@ -10,7 +10,29 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCB_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
+
+# --- The database server: a throw-away PostgreSQL cluster in the build folder for this run,
+# stopped however the run ends. The tests find it through CB_TEST_PG: the SQL files of the
+# data layer run on both engines in the first pass, and the second pass runs the data
+# layer's and the module's database tests again with the server as their database.
+pg_folder="$build/pg"
+test_home=""
+# One trap for everything the run starts or makes: a second trap would replace the first.
+cleanup() {
+  "$root/scripts/pg-cluster.sh" stop "$pg_folder" || true
+  if [ -n "$test_home" ]; then rm -rf "$test_home"; fi
+}
+trap cleanup EXIT
+CB_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_folder")
+export CB_TEST_PG
 ctest -j "$jobs" --output-on-failure --timeout 600
+# Not yet on the server: the vouchers' approval rule (a routine the approval triggers call
+# inside their statements has no server function yet, so demo vouchers cannot be approved and
+# posted there), and a few tests whose own SQL is SQLite's (DROP TABLE under views).
+not_yet='(DemoData|DemoDataOnce|DemoVouchers|Posting|VoucherRoutines)\.|KtxQueryTest\.FromASortValueAlone'
+not_yet+='|TransactionTypes\.DefaultRateTypeFixed|VoucherContraPicks\.ProjectLineLookup'
+CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' -E "$not_yet"
+# --- end of the database server ---
 
 # --- Browser tests: Playwright (tests/browser, pinned in its package-lock.json) driving
 # Debian's chromium through the browser display's demo program and through the program
@@ -25,9 +47,9 @@ fi
 # The program and the browser run with a home of their own: the tests never reach the
 # settings or the demo database of whoever runs them.
 test_home=$(mktemp -d)
-trap 'rm -rf "$test_home"' EXIT
 (cd "$root/tests/browser" && env -u CB_SETTINGS_DIR -u CB_DATABASE HOME="$test_home" \
   XDG_CONFIG_HOME="$test_home/.config" XDG_DATA_HOME="$test_home/.local/share" \
   XDG_CACHE_HOME="$test_home/.cache" CB_BUILD_DIR="$build" \
-  node --test --test-concurrency=1 display.test.js host.test.js keys.test.js types.test.js cash.test.js)
+  node --test --test-concurrency=1 display.test.js host.test.js keys.test.js types.test.js contra.test.js \
+    receipts.test.js cash.test.js)
 # --- end of the browser tests ---

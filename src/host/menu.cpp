@@ -9,10 +9,12 @@
 #include "frame/ms_set_default.h"
 #include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
+#include "master/mm_contra_account.h"
 #include "master/ms_bank_account.h"
 #include "master/ms_cash_account.h"
 #include "master/mm_numbering.h"
 #include "master/mm_transaction_type.h"
+#include "vouchers/mt_cash_in.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/window.h"
@@ -32,7 +34,7 @@ const MenuEntry kEntries[] = {
     {G::Master, "Banks", "MM_Bank", &MM_Bank},
     {G::Master, "Transaction Types", "MM_TransactionType", &MM_TransactionType},
     {G::Master, "Voucher Numbering", "MM_Numbering", &MM_Numbering},
-    {G::Master, "Contra-Account Lists", "MM_ContraAccount", nullptr},
+    {G::Master, "Contra-Account Lists", "MM_ContraAccount", &MM_ContraAccount},
     {G::Master, "Employees", "MM_Employee", nullptr},
     {G::Master, "Check Book", "MM_CheckBook", nullptr},
     {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
@@ -43,7 +45,7 @@ const MenuEntry kEntries[] = {
     {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", &MS_SetDefault_Old},
     {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
 
-    {G::Transactions, "Cash Receipts", "MT_CashIn", nullptr},
+    {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
     {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
     {G::Transactions, "Bank Receipts", "MT_BankIn", nullptr},
     {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},

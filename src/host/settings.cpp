@@ -45,7 +45,9 @@ std::filesystem::path DefaultDatabasePath(const EnvironmentLookup& environment) 
 std::string SettingsUsage() {
     return "Options (each also read from the environment variable named):\n"
            "  --database PATH   the SQLite database file (CB_DATABASE; default: the per-user\n"
-           "                    data folder)\n"
+           "                    data folder), or a PostgreSQL server as a connection string:\n"
+           "                    postgresql://user@host/dbname (password from PGPASSFILE or\n"
+           "                    ~/.pgpass, or the server's peer authentication)\n"
            "  --language en|id  the language of the windows (CB_LANGUAGE; default: en)\n"
            "  --port N          the port the browser display listens on at 127.0.0.1\n"
            "                    (CB_PORT; default: any free port)\n";

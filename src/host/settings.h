@@ -14,7 +14,9 @@ namespace cb::host {
 enum class Language { English, Indonesian };
 
 struct HostSettings {
-    std::filesystem::path database;  // the SQLite file
+    // The SQLite file, or a PostgreSQL connection string (postgresql://...; see
+    // db::DatabaseConfigFromSetting), kept as the text given.
+    std::filesystem::path database;
     Language language = Language::English;
     int port = 0;  // 0 = any free port (the browser display picks one)
 };

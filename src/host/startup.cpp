@@ -171,39 +171,54 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
 
-    // 4. The database: its tables on every start, the demo company in a new one.
-    // A new one is made private to the user; an existing one is checked before it is opened.
+    // 4. The database: its tables on every start, the demo company in a new one. The setting
+    // names an SQLite file or a PostgreSQL server (a postgresql:// connection string).
+    const db::DatabaseConfig config = db::DatabaseConfigFromSetting(settings.database.string());
+    const bool server = config.engine == db::Engine::Postgres;
+    // What the messages and the console show: never a password the string may hold.
+    const std::string shown = server ? db::RedactConnectionString(config.conninfo) : config.path;
+    result.database = shown;
     const std::filesystem::path& path = settings.database;
-    const bool is_new = IsNewDatabase(path);
-    std::string problem;
-    if (is_new) {
-        if (path.has_parent_path()) MakePrivateFolders(path.parent_path(), &problem);
-        if (problem.empty()) MakePrivateFile(path, &problem);
-    } else {
-        CheckExistingDatabase(path, &problem, result.warnings);
+    // A new file is made private to the user; an existing one is checked before it is opened.
+    bool is_new = !server && IsNewDatabase(path);
+    if (!server) {
+        std::string problem;
+        if (is_new) {
+            if (path.has_parent_path()) MakePrivateFolders(path.parent_path(), &problem);
+            if (problem.empty()) MakePrivateFile(path, &problem);
+        } else {
+            CheckExistingDatabase(path, &problem, result.warnings);
+        }
+        if (!problem.empty()) {
+            result.error = problem;
+            return result;
+        }
     }
-    if (!problem.empty()) {
-        result.error = problem;
-        return result;
-    }
-    db::ConfigureDatabase({db::Engine::Sqlite, path.string(), ""});
+    db::ConfigureDatabase(config);
     db::Status status;
     db::Connection* db = db::ThreadConnection(&status);
     if (db == nullptr) {
-        result.error = "Cannot open the database " + path.string() + ": " + status.message;
+        result.error = "Cannot open the database " + shown + ": " + status.message;
         return result;
     }
     status = db::CreateSchema(*db);
+    if (status.ok() && server) {
+        // On a server, a company is new while the suite's setup row is missing: the demo
+        // company writes it in the same transaction as the rest, so a failed one leaves none.
+        db::Rows rows;
+        status = db->Query("SELECT count(*) FROM QYSETUP", {}, rows);
+        is_new = status.ok() && !rows.rows.empty() && rows.rows[0][0] == db::SqlValue{std::int64_t{0}};
+    }
     if (status.ok() && is_new) status = CreateDemoCompany(*db, result.demo_logins);
     if (!status.ok()) {
-        result.error = "Cannot prepare the database " + path.string() + ": " + status.message;
-        if (is_new) RemoveDatabaseFiles(path);
+        result.error = "Cannot prepare the database " + shown + ": " + status.message;
+        if (is_new && !server) RemoveDatabaseFiles(path);
         return result;
     }
     // 5. The program's version, which the about box shows, as the suite keeps it.
     if (bruma::GetConfig("VERSION", "G", "", "") != CB_VERSION &&
         bruma::SetConfig("VERSION", "G", "", CB_VERSION) != 0) {
-        result.error = "Cannot record the program's version in " + path.string() + ".";
+        result.error = "Cannot record the program's version in " + shown + ".";
         return result;
     }
     result.created = is_new;

@@ -332,15 +332,18 @@ TEST_F(MSSetDefault, AFailedWriteOfAnyPerUserValueLeavesAllOldValuesAndTheWindow
         SetGlobals(changed);
         // The store refuses this one key, wherever it comes in the save.
         const std::string key(d.key);
-        Exec("CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED WHEN NEW.EntryKey = '" + key +
-             "' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED WHEN NEW.EntryKey = '" +
+                                                             key + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                        .ok());
         EXPECT_FALSE(cb::frame::WriteDefaults(ModuleDefaults()));
         EXPECT_EQ(StoredNow(true), kStored);
-        Exec("DROP TRIGGER fail_one");
+        ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER fail_one").ok());
     }
     // Through the window: OK tells the user and the window stays open.
     StoreAll(true, kStored);
-    Exec("CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    ASSERT_TRUE(cb::testing::RunTriggerSql(
+                    db_.db(), "CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    .ok());
     Harness h;
     h.On("MS_SetDefault").Set("?GLO:DEFAULTBANK", "BCA").Press("?OK").Answer(cb::kButtonOk).Press("?CANCEL");
     ASSERT_TRUE(h.Run(MS_SetDefault));

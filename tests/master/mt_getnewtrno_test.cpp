@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -127,8 +128,8 @@ TEST_F(Numbering, RefusedCounterGivesNoNumberAndKeepsTheCounter) {
     Counter("CR", "", 5);
     Type("ABCDE", "3", 6);
     Counter("ABCDE", "0123", 1000000);
-    Exec("CREATE TRIGGER refuse_cr BEFORE UPDATE ON CANUMBERING WHEN OLD.TrType = 'CR' "
-         "BEGIN SELECT RAISE(ABORT, 'counter locked'); END");
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER refuse_cr BEFORE UPDATE ON CANUMBERING WHEN OLD.TrType = 'CR' "
+                                                     "BEGIN SELECT RAISE(ABORT, 'counter locked'); END").ok());
     cb::test::Harness h;
     for (int i = 0; i < 3; ++i) h.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h.Run([] {
@@ -167,6 +168,43 @@ TEST_F(Numbering, EightThreadsNeverShareANumber) {
     EXPECT_EQ(Counters("CR"), std::vector<std::string>{"0123=8001"});
 }
 
+// Workstations (processes with their own connections) taking numbers of one type at once:
+// every number once, and the counter past the last.
+void TakeInProcesses(const cb::testing::TempDatabase& db, int processes, int each, std::multiset<std::string>& numbers) {
+    std::vector<FILE*> pipes;
+    for (int p = 0; p < processes; ++p) {
+        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db.setting() + "' CR 123 " +
+                                    std::to_string(each);
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        pipes.push_back(pipe);
+    }
+    for (FILE* pipe : pipes) {
+        char line[64];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            std::string number(line);
+            if (!number.empty() && number.back() == '\n') number.pop_back();
+            numbers.insert(number);
+        }
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+}
+
+// Eight workstations on the server. CB_TEST_NUMBERS_EACH sets how many each takes (10,000
+// for the full check; the suite's run keeps to a thousand to stay quick).
+TEST_F(Numbering, EightServerWorkstationsNeverShareANumber) {
+    if (db_.db().engine() != cb::db::Engine::Postgres) GTEST_SKIP() << "the server is not under test";
+    Type("CR", "2", 9);
+    const char* each_setting = std::getenv("CB_TEST_NUMBERS_EACH");
+    const int each = each_setting && std::atoi(each_setting) > 0 ? std::atoi(each_setting) : 1000;
+    std::multiset<std::string> numbers;
+    TakeInProcesses(db_, 8, each, numbers);
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(8 * each));
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+    EXPECT_EQ(numbers.count(""), 0u);
+    EXPECT_EQ(Counters("CR"), std::vector<std::string>{"=" + std::to_string(8 * each + 1)});
+}
+
 // Four workstations (processes with their own connections) on one database file.
 TEST_F(Numbering, FourProcessesNeverShareANumber) {
     Type("CR", "2", 6);
@@ -174,7 +212,7 @@ TEST_F(Numbering, FourProcessesNeverShareANumber) {
     constexpr int kEach = 1000;
     std::vector<FILE*> pipes;
     for (int p = 0; p < kProcesses; ++p) {
-        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db_.path() + "' CR 123 " +
+        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db_.setting() + "' CR 123 " +
                                     std::to_string(kEach);
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);

@@ -162,7 +162,9 @@ TEST_F(TransactionTypes, TypeIdOfAnotherModuleIsRefused) {
 TEST_F(TransactionTypes, UsersCleanUpTakesEffectOnlyWithTheStoringOk) {
     StoredType("CR");
     Exec("INSERT INTO CATRTYPEUSERS (TrType, LoginID) VALUES ('CR', 'CLERK'), ('CR', 'ANA'), ('CR', 'BOB')");
-    Exec("CREATE TRIGGER refuse_type BEFORE UPDATE ON CATRTYPE BEGIN SELECT RAISE(ABORT, 'type locked'); END");
+    ASSERT_TRUE(cb::testing::RunTriggerSql(
+                    db_.db(), "CREATE TRIGGER refuse_type BEFORE UPDATE ON CATRTYPE BEGIN SELECT RAISE(ABORT, 'type locked'); END")
+                    .ok());
     const std::string info =
         "Changing entity ID will delete users who have no access to the new entity from this transaction type.";
     h_.On("MM_TransactionTypeForm")
@@ -184,7 +186,7 @@ TEST_F(TransactionTypes, UsersCleanUpTakesEffectOnlyWithTheStoringOk) {
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, "CR"); }));
     EXPECT_EQ(Users("CR"), (Texts{"ANA", "BOB", "CLERK"}));
 
-    Exec("DROP TRIGGER refuse_type");
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER refuse_type").ok());
     h_.On("MM_TransactionTypeForm")
         .Set("?CAT:Code", "2-100")
         .Press("?OK")

@@ -1,6 +1,6 @@
-// A workstation taking voucher numbers: numbering_taker <database file> <type> <period> <count>
-// takes <count> numbers of <type> from the SQLite file and writes each on its own line. The
-// numbering tests start several of these at once on one file.
+// A workstation taking voucher numbers: numbering_taker <database> <type> <period> <count>
+// takes <count> numbers of <type> from the database (a file or a server) and writes each on its
+// own line. The numbering tests start several of these at once on one database.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,10 +11,11 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::cerr << "usage: numbering_taker <database file> <type> <period> <count>\n";
+        std::cerr << "usage: numbering_taker <database> <type> <period> <count>\n";
         return 2;
     }
-    cb::db::ConfigureDatabase(cb::db::DatabaseConfig{cb::db::Engine::Sqlite, argv[1], ""});
+    // The database setting as the program takes it: a file, or a server's connection string.
+    cb::db::ConfigureDatabase(cb::db::DatabaseConfigFromSetting(argv[1]));
     const int period = std::atoi(argv[3]);
     const int count = std::atoi(argv[4]);
     for (int i = 0; i < count; ++i) std::cout << MT_GETNEWTRNO(argv[2], period) << '\n';

@@ -69,6 +69,9 @@ protected:
     // The number of control `name` in the open window; 0 when absent or not yet open.
     int Control(const std::string& name) const;
     bruma::ToolbarClass& Toolbar() { return toolbar_; }
+    // The rights in force once set-up began (nullptr before, or without a rights slot), for a
+    // template that adds its own rules to them.
+    WindowRights* RightsInForce() { return rights_ ? &*rights_ : nullptr; }
 
 private:
     std::string module_;

@@ -30,7 +30,13 @@ bool LooksLikeDuplicate(const std::string& message) {
 
 // "col IS ?n": equality that also holds between two NULLs and still uses the column's index.
 std::string Same(const std::string& column, int param, db::Engine engine) {
-    return column + (engine == db::Engine::Postgres ? " IS NOT DISTINCT FROM $" : " IS ?") + std::to_string(param);
+    if (engine == db::Engine::Postgres) {
+        // The server seeks no index for IS NOT DISTINCT FROM; it plans each statement with its
+        // values, where this form folds to "column = value" (or to IS NULL) and seeks.
+        const std::string p = "$" + std::to_string(param);
+        return "(" + column + " = " + p + " OR (" + column + " IS NULL AND " + p + " IS NULL))";
+    }
+    return column + " IS ?" + std::to_string(param);
 }
 
 }  // namespace
@@ -177,11 +183,9 @@ int FileManager::Read(const Key& key) {
         return kNotFound;
     }
     if (int rc = Load(lookup_rows_.front()); rc != 0) return rc;
-    if (last_row_) {
-        *last_row_ = lookup_rows_.front();  // the values keep the room they had
-    } else {
-        last_row_ = lookup_rows_.front();
-    }
+    // The row becomes the row last read; the one before gives its room to the next lookup.
+    if (!last_row_) last_row_.emplace();
+    last_row_->swap(lookup_rows_.front());
     return 0;
 }
 
@@ -321,9 +325,19 @@ db::Status FileManager::Insert(db::Connection& db) {
     }
     sql += ")";
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
-    const db::Status status = db.Exec(sql, values);
+    // The server gives the stored row back with the insert itself.
+    db::Rows returned;
+    const db::Status status =
+        pg ? db.Query(sql + " RETURNING " + SelectList(), values, returned, 1) : db.Exec(sql, values);
     Keep(status);
     if (!status.ok()) return status;
+    if (pg && !returned.rows.empty()) {
+        if (WriteColumns(decl_, Buffer(), returned.rows.front())) {
+            values = std::move(returned.rows.front());
+        } else {
+            WriteColumns(decl_, Buffer(), values);
+        }
+    }
     // The row as the database stored it: its own rules may have filled a column (a voucher
     // header's temporary number, an allocation's number). The buffer shows that row, and a
     // later write of it compares with what is really stored.
@@ -428,7 +442,7 @@ static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::S
         std::string col = db::SqlIdentifier(c.name);
         const db::SqlValue& v = row[static_cast<std::size_t>(c.number - 1)];
         bool text = c.type == ColumnType::Text || c.type == ColumnType::CString;
-        if (exact && text && engine == db::Engine::Sqlite) col += " COLLATE BINARY";
+        if (exact && text) col += engine == db::Engine::Sqlite ? " COLLATE BINARY" : " COLLATE \"C\"";
         where += Same(col, p++, engine);
         params.push_back(v);
     };

@@ -1,6 +1,7 @@
 // Registry, by-name field access, value conversions and DDL of declared tables.
 #include "platform/bruma/table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +85,9 @@ std::string ColumnSqlType(const ColumnDecl& c, db::Engine engine) {
     switch (c.type) {
         case ColumnType::Text:
         case ColumnType::CString:
-            return pg ? "varchar(" + std::to_string(c.size) + ")" : std::string("TEXT COLLATE ") + db::kTextCollation;
+            // bpchar: trailing blanks do not count in comparisons and keys, the value is kept
+            // as written; the collation makes case not count (docs/db.md).
+            return std::string(pg ? "bpchar COLLATE " : "TEXT COLLATE ") + db::kTextCollation;
         case ColumnType::Byte:
         case ColumnType::Short:
             return pg ? "smallint" : "INTEGER";
@@ -199,7 +202,16 @@ void ClearBuffer(const TableDecl& decl) { decl.clear(decl.buffer()); }
 std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record) {
     std::vector<db::SqlValue> out;
     out.reserve(decl.columns.size());
-    for (const ColumnDecl& c : decl.columns) out.push_back(c.to_sql(record));
+    // On the server an amount travels as its exact text, which numeric(19,4) reads digit for
+    // digit; SQLite takes a whole amount as an integer and any other as a double.
+    const bool pg = db::CurrentDatabaseConfig().engine == db::Engine::Postgres;
+    for (const ColumnDecl& c : decl.columns) {
+        db::SqlValue v = c.to_sql(record);
+        if (pg && c.type == ColumnType::Decimal && std::holds_alternative<double>(v)) {
+            v = ToAmount(decl.fields[static_cast<std::size_t>(c.fields.front())].get(record)).ToString();
+        }
+        out.push_back(std::move(v));
+    }
     return out;
 }
 
@@ -222,6 +234,7 @@ bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::Sql
 }
 
 std::string UnstorableValue(const TableDecl& decl, const void* record) {
+    if (db::CurrentDatabaseConfig().engine == db::Engine::Postgres) return {};  // exact there
     for (const ColumnDecl& c : decl.columns) {
         if (c.type != ColumnType::Decimal) continue;
         // Only what would travel as a double can be altered on the way.
@@ -239,30 +252,54 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
     if (decl.kind == TableKind::Alias) return out;
     const std::string table = db::SqlIdentifier(decl.sql_table);
     if (decl.kind == TableKind::View) {
-        out.push_back("CREATE VIEW IF NOT EXISTS " + table + " AS " + decl.view_sql);
+        // The server has no CREATE VIEW IF NOT EXISTS; replacing gives the same on every start.
+        out.push_back((engine == db::Engine::Postgres ? "CREATE OR REPLACE VIEW " : "CREATE VIEW IF NOT EXISTS ") +
+                      table + " AS " + decl.view_sql);
         return out;
     }
+    // On the server an index keeps no value (NULL) first, in the order the list kit reads
+    // (NULLS FIRST, as SQLite orders), so a page is one range of the index, not a sort; the
+    // primary key is such a unique index over columns that must hold a value, since a
+    // PRIMARY KEY constraint only takes the server's default order.
+    const bool pg = engine == db::Engine::Postgres;
+    const KeyDecl* pk = decl.PrimaryKey();
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table + " (";
     for (std::size_t i = 0; i < decl.columns.size(); ++i) {
         if (i > 0) sql += ", ";
         sql += db::SqlIdentifier(decl.columns[i].name) + " " + ColumnSqlType(decl.columns[i], engine);
+        if (pg && pk && std::find(pk->columns.begin(), pk->columns.end(), static_cast<int>(i) + 1) != pk->columns.end())
+            sql += " NOT NULL";
     }
     auto key_columns = [&](const KeyDecl& k) {
         std::string s;
         for (std::size_t i = 0; i < k.columns.size(); ++i) {
             if (i > 0) s += ", ";
             s += db::SqlIdentifier(decl.column(k.columns[i]).name);
+            if (pg) s += " NULLS FIRST";
         }
         return s;
     };
-    if (const KeyDecl* pk = decl.PrimaryKey()) sql += ", PRIMARY KEY (" + key_columns(*pk) + ")";
+    if (pk && !pg) sql += ", PRIMARY KEY (" + key_columns(*pk) + ")";
     sql += ")";
     out.push_back(std::move(sql));
+    if (pk && pg) {
+        out.push_back("CREATE UNIQUE INDEX IF NOT EXISTS " + db::SqlIdentifier(decl.sql_table + "_pkey") + " ON " +
+                      table + " (" + key_columns(*pk) + ")");
+    }
     for (const KeyDecl& k : decl.keys) {
         if (k.primary) continue;
+        std::string columns = key_columns(k);
+        if (pg && !k.unique && pk) {
+            // SQLite's indexes end in the row's key by themselves; the server's only when told.
+            // The list kit orders by the key and then the primary key, so with it the index
+            // holds the whole order and a page needs no sort.
+            for (int n : pk->columns) {
+                if (std::find(k.columns.begin(), k.columns.end(), n) != k.columns.end()) continue;
+                columns += ", " + db::SqlIdentifier(decl.column(n).name) + " NULLS FIRST";
+            }
+        }
         out.push_back(std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                      db::SqlIdentifier(decl.sql_table + "_" + k.name) + " ON " + table + " (" +
-                      key_columns(k) + ")");
+                      db::SqlIdentifier(decl.sql_table + "_" + k.name) + " ON " + table + " (" + columns + ")");
     }
     return out;
 }

@@ -3,7 +3,9 @@
 // without their own mutex, and a routine's transaction must not see another thread's work.
 #include "platform/db/connection.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 
 namespace cb::db {
@@ -94,8 +96,9 @@ Connection* ThreadConnection(Status* status) {
         generation = config_generation.load();
     }
     Status opened;
-    if (wanted.engine != Engine::Sqlite) {
-        opened = Status::Error("the PostgreSQL engine is not available in this build");
+    if (wanted.engine == Engine::Postgres) {
+        slot.connection = OpenPostgres(wanted.conninfo, opened);
+        slot.generation = generation;
     } else if (wanted.path.empty()) {
         opened = Status::Error("no database is configured");
     } else {
@@ -104,6 +107,76 @@ Connection* ThreadConnection(Status* status) {
     }
     if (status) *status = opened;
     return slot.connection.get();
+}
+
+namespace {
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool IsServerSetting(std::string_view s) {
+    if (StartsWithNoCase(s, "postgresql://") || StartsWithNoCase(s, "postgres://")) return true;
+    // libpq's key=value form: a file path holds no "dbname=" or "host=" of its own.
+    return s.find('=') != std::string_view::npos &&
+           (s.find("dbname=") != std::string_view::npos || s.find("host=") != std::string_view::npos ||
+            s.find("service=") != std::string_view::npos);
+}
+
+}  // namespace
+
+DatabaseConfig DatabaseConfigFromSetting(const std::string& setting) {
+    DatabaseConfig c;
+    if (IsServerSetting(setting)) {
+        c.engine = Engine::Postgres;
+        c.conninfo = setting;
+    } else {
+        c.engine = Engine::Sqlite;
+        c.path = setting;
+    }
+    return c;
+}
+
+std::string RedactConnectionString(const std::string& conninfo) {
+    std::string out = conninfo;
+    const bool uri = StartsWithNoCase(out, "postgresql://") || StartsWithNoCase(out, "postgres://");
+    if (uri) {
+        // postgresql://user:secret@host/... : the part between the user's ':' and the '@'.
+        std::size_t start = out.find("://") + 3;
+        std::size_t at = out.find('@', start);
+        std::size_t slash = out.find('/', start);
+        if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+            std::size_t colon = out.find(':', start);
+            if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+        }
+    }
+    // password=... as a URI parameter (&password=x) or a key=value pair (password = 'a b').
+    for (std::size_t from = 0;;) {
+        std::size_t key = out.find("password", from);
+        if (key == std::string::npos) break;
+        std::size_t i = key + 8;
+        from = i;
+        if (key > 0 && !(out[key - 1] == ' ' || out[key - 1] == '?' || out[key - 1] == '&')) continue;
+        while (i < out.size() && out[i] == ' ') ++i;
+        if (i >= out.size() || out[i] != '=') continue;
+        ++i;
+        while (i < out.size() && out[i] == ' ') ++i;
+        std::size_t end = i;
+        if (end < out.size() && out[end] == '\'') {
+            ++end;
+            while (end < out.size() && out[end] != '\'') end += out[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, out.size());
+        } else {
+            while (end < out.size() && out[end] != ' ' && out[end] != '&') ++end;
+        }
+        out.replace(i, end - i, "***");
+        from = i + 3;
+    }
+    return out;
 }
 
 void CloseThreadConnection() {

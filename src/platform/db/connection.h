@@ -108,7 +108,7 @@ private:
 struct DatabaseConfig {
     Engine engine = Engine::Sqlite;
     std::string path;  // SQLite file
-    std::string conninfo;  // PostgreSQL connection string (later)
+    std::string conninfo;  // PostgreSQL connection string (postgresql://..., key=value ...)
 };
 void ConfigureDatabase(const DatabaseConfig& config);
 const DatabaseConfig& CurrentDatabaseConfig();
@@ -118,5 +118,16 @@ Connection* ThreadConnection(Status* status = nullptr);
 void CloseThreadConnection();
 
 std::unique_ptr<Connection> OpenSqlite(const std::string& path, Status& status);
+// A connection to a PostgreSQL server (libpq's connection string: a URI or key=value pairs;
+// a password comes from PGPASSFILE/~/.pgpass or the server's peer authentication, or from the
+// string itself, which is then never shown: see RedactConnectionString).
+std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo, Status& status);
+
+// The database setting read as an engine: a postgresql:// or postgres:// URI, or a libpq
+// "key=value" string (one holding "dbname=" or "host="), is the server; anything else is the
+// path of an SQLite file.
+DatabaseConfig DatabaseConfigFromSetting(const std::string& setting);
+// A connection string fit to show or log: any password in it replaced by "***".
+std::string RedactConnectionString(const std::string& conninfo);
 
 }  // namespace cb::db

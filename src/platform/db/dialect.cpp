@@ -19,10 +19,12 @@
 #include "platform/db/dialect.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/db/quote.h"
 #include "platform/db/sqlite_amounts.h"
+#include "platform/runtime/date_time.h"
 
 namespace cb::db {
 
@@ -232,7 +234,8 @@ Status CheckNumberLiteral(const std::string& text) {
 // translated by recursion, so the rewrites nest to any depth.
 class Rewriter {
   public:
-    explicit Rewriter(const std::vector<Token>& tokens) : t_(tokens) {}
+    Rewriter(const std::vector<Token>& tokens, Engine engine, bool ddl = false)
+        : t_(tokens), pg_(engine == Engine::Postgres), ddl_(ddl) {}
 
     Status Translate(std::size_t begin, std::size_t end, Output& out) {
         // One entry per open parenthesis: whether the select inside ends in LIMIT 1, and
@@ -243,8 +246,11 @@ class Rewriter {
         // (case and trailing blanks do not count), not only against a column: a literal
         // carries the collation, and a comparison takes it from either side. Statements that
         // take a literal as a name or a setting are left as written.
-        const bool collate = t_.empty() || !(IsWord(t_[0], "pragma") || IsWord(t_[0], "attach") ||
-                                             IsWord(t_[0], "detach"));
+        // On the server the columns' own type and collation rule every comparison with them,
+        // and a collation on a literal would make it text, which a date or number column
+        // refuses to meet: literals stay bare there.
+        const bool collate = !pg_ && (t_.empty() || !(IsWord(t_[0], "pragma") || IsWord(t_[0], "attach") ||
+                                                      IsWord(t_[0], "detach")));
         const std::string with_collation = std::string(" COLLATE ") + kTextCollation;
         std::size_t i = begin;
         while (i < end) {
@@ -267,6 +273,7 @@ class Rewriter {
                 continue;
             }
             if (IsOp(k, ")")) {
+                bool collate_c = !collate_after_.empty() && collate_after_.back() == limit_one.size() - 1;
                 bool operand = false;
                 if (limit_one.size() > 1) {
                     if (limit_one.back()) out.Put("LIMIT 1", true);
@@ -275,16 +282,33 @@ class Rewriter {
                     compared.pop_back();
                 }
                 out.Put(operand ? ")" + with_collation : std::string(")"), k.space);
+                if (collate_c) {
+                    out.Put("COLLATE \"C\"", true);
+                    collate_after_.pop_back();
+                }
                 ++i;
                 continue;
             }
             if (k.kind == Tok::String) {
                 const bool alias = i > begin && IsWord(t_[i - 1], "as");
-                out.Put(collate && !alias ? k.text + with_collation : k.text, k.space);
+                if (pg_ && alias) {
+                    // The server takes a name only as an identifier: AS 'Label' is AS "Label".
+                    std::string name = k.text.substr(1, k.text.size() - 2);
+                    for (std::size_t q = name.find("''"); q != std::string::npos; q = name.find("''", q + 1))
+                        name.erase(q, 1);
+                    out.Put(SqlIdentifier(name), k.space);
+                } else if (pg_ && ComparedWithLiteral(i, begin, end)) {
+                    // Two literals have no column to take the rule from: the literal itself
+                    // says it is module text (bpchar: no trailing blanks; cbtext: no case).
+                    out.Put("CAST(" + k.text + " AS bpchar) COLLATE " + kTextCollation, k.space);
+                } else {
+                    out.Put(collate && !alias ? k.text + with_collation : k.text, k.space);
+                }
                 ++i;
                 continue;
             }
-            if (k.kind == Tok::Number) {
+            if (k.kind == Tok::Number && !pg_) {
+                // The server holds every such number exactly as numeric; SQLite as a double.
                 if (Status s = CheckNumberLiteral(k.text); !s.ok()) return s;
             }
             if (k.kind == Tok::Quoted) {
@@ -310,7 +334,7 @@ class Rewriter {
                                    : what == "timestamp" ? "cb_now()"
                                                          : nullptr;
                 if (call) {
-                    out.Put(call, k.space);
+                    out.Put(ServerClock(call), k.space);
                     i += 2;
                     continue;
                 }
@@ -320,7 +344,7 @@ class Rewriter {
                 if (next(2) && IsOp(*next(2), "*") && next(3) && IsOp(*next(3), ")")) skip = 4;
                 if (next(2) && IsOp(*next(2), ")")) skip = 3;
                 if (skip) {
-                    out.Put(w == "now" ? "cb_now()" : "cb_today()", k.space);
+                    out.Put(ServerClock(w == "now" ? "cb_now()" : "cb_today()"), k.space);
                     i += skip;
                     continue;
                 }
@@ -334,6 +358,33 @@ class Rewriter {
                 out.Put("'" + Lower(next(2)->text) + "'", next(2)->space);
                 out.Put(",", next(3)->space);
                 i += 4;
+                continue;
+            }
+            if (pg_ && (w == "like") ) {
+                // The server refuses LIKE under the module's text collation; ILIKE under "C"
+                // matches as SQLite's LIKE does (ASCII letters without case). The collation
+                // goes after the pattern's first operand and so rules the whole pattern.
+                out.Put("ILIKE", k.space);
+                ++i;
+                if (i < end && IsOp(t_[i], "(")) {
+                    collate_after_.push_back(limit_one.size());
+                } else if (i < end) {
+                    const Token& operand = t_[i];
+                    out.Put(operand.kind == Tok::Quoted ? SqlIdentifier(operand.text) : operand.text,
+                            operand.space);
+                    out.Put("COLLATE \"C\"", true);
+                    ++i;
+                }
+                continue;
+            }
+            if (pg_ && ddl_ && w == "text" && next(1) && IsWord(*next(1), "collate")) {
+                out.Put("bpchar", k.space);  // trailing blanks do not count (docs/db.md)
+                ++i;
+                continue;
+            }
+            if (pg_ && ddl_ && w == "real") {
+                out.Put("double precision", k.space);  // SQLite's REAL is an 8-byte double
+                ++i;
                 continue;
             }
             if (w == "if" && !AfterDdlWord(i, begin)) {
@@ -360,6 +411,41 @@ class Rewriter {
     std::vector<std::string> TakeFunctions() { return std::move(functions_); }
 
   private:
+    // The server date and time. On SQLite, functions that read the runtime's clock; on the
+    // server the value itself, read from the same clock now, so both engines agree with
+    // each other and with the program (and tests can fix it). Written as a plain literal,
+    // which the server reads as whatever it meets: a date column, a text, a function's
+    // date argument.
+    std::string ServerClock(const char* sqlite_call) const {
+        if (!pg_) return sqlite_call;
+        std::string_view call = sqlite_call;
+        if (call == "cb_today()") return "'" + Date::Today().ToIso() + "'";
+        if (call == "cb_time()") return "'" + Time::Now().ToHms() + "'";
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%02d0", Time::Now().Hundredths());
+        return "'" + Date::Today().ToIso() + " " + Time::Now().ToHms() + fraction + "'";
+    }
+
+    // Whether the string literal at i is compared with another string literal: the other
+    // side of a comparison, or a literal IN list with a literal on its left.
+    bool ComparedWithLiteral(std::size_t i, std::size_t begin, std::size_t end) const {
+        auto is_string = [&](std::size_t k) { return k >= begin && k < end && t_[k].kind == Tok::String; };
+        if (i >= begin + 2 && IsComparison(t_[i - 1]) && is_string(i - 2)) return true;
+        if (i + 2 < end && IsComparison(t_[i + 1]) && is_string(i + 2)) return true;
+        // The left operand: 'a' [not] in ('b', ...).
+        std::size_t k = i + 1;
+        if (k < end && IsWord(t_[k], "not")) ++k;
+        if (k + 2 < end && IsWord(t_[k], "in") && IsOp(t_[k + 1], "(") && is_string(k + 2)) return true;
+        // Inside the list: back to its "(", then the IN and its left operand.
+        std::size_t j = i;
+        while (j > begin && (t_[j - 1].kind == Tok::String || IsOp(t_[j - 1], ","))) --j;
+        if (j <= begin || !IsOp(t_[j - 1], "(") || j < begin + 2) return false;
+        std::size_t in = j - 2;
+        if (!IsWord(t_[in], "in")) return false;
+        if (in > begin && IsWord(t_[in - 1], "not")) --in;
+        return in > begin && is_string(in - 1);
+    }
+
     // "select first x", "select distinct first x".
     bool AfterSelect(std::size_t i, std::size_t begin) const {
         if (i == begin) return false;
@@ -428,12 +514,15 @@ class Rewriter {
     }
 
     const std::vector<Token>& t_;
+    const bool pg_;
+    const bool ddl_;
     std::vector<std::string> functions_;
+    std::vector<std::size_t> collate_after_;  // parenthesis depths whose ")" gets COLLATE "C"
 };
 
 // The arguments between t[open] = "(" and t[close] = ")", each translated on its own.
 Status SplitArguments(const std::vector<Token>& t, std::size_t open, std::size_t close,
-                      std::vector<std::string>& args) {
+                      std::vector<std::string>& args, Engine engine) {
     if (close == open + 1) return Status::Ok();
     std::size_t start = open + 1;
     int depth = 0;
@@ -442,7 +531,7 @@ Status SplitArguments(const std::vector<Token>& t, std::size_t open, std::size_t
         if (IsOp(t[j], ")") && j < close) --depth;
         if (j == close || (depth == 0 && IsOp(t[j], ","))) {
             if (j == start) return Status::Error("empty argument in a routine call");
-            Rewriter rewriter(t);
+            Rewriter rewriter(t, engine);
             Output out;
             if (Status s = rewriter.Translate(start, j, out); !s.ok()) return s;
             args.push_back(out.Take());
@@ -463,7 +552,7 @@ std::size_t MatchingClose(const std::vector<Token>& t, std::size_t open) {
 }
 
 // "NoResultCall X(args)", "Call "X"(args)", "call X".
-Status TranslateCall(const std::vector<Token>& t, TranslatedStatement& st) {
+Status TranslateCall(const std::vector<Token>& t, TranslatedStatement& st, Engine engine) {
     st.kind = TranslatedStatement::Kind::Call;
     st.wants_result = IsWord(t[0], "call");
     if (t.size() < 2 || !IsName(t[1])) return Status::Error("procedure name missing after CALL");
@@ -472,11 +561,11 @@ Status TranslateCall(const std::vector<Token>& t, TranslatedStatement& st) {
     if (!IsOp(t[2], "(") || MatchingClose(t, 2) != t.size() - 1) {
         return Status::Error("syntax error in the call of procedure '" + st.routine + "'");
     }
-    return SplitArguments(t, 2, t.size() - 1, st.args);
+    return SplitArguments(t, 2, t.size() - 1, st.args, engine);
 }
 
 // "Select [first] F(args)" and nothing more: a scalar routine the caller may run directly.
-void NoteSingleFunctionCall(const std::vector<Token>& t, TranslatedStatement& st) {
+void NoteSingleFunctionCall(const std::vector<Token>& t, TranslatedStatement& st, Engine engine) {
     std::size_t name = 1;
     if (t.size() > 2 && IsWord(t[1], "first")) name = 2;
     if (t.size() < name + 3 || !IsWord(t[0], "select") || !IsName(t[name]) ||
@@ -484,15 +573,17 @@ void NoteSingleFunctionCall(const std::vector<Token>& t, TranslatedStatement& st
         return;
     }
     std::vector<std::string> args;
-    if (!SplitArguments(t, name + 1, t.size() - 1, args).ok()) return;
+    if (!SplitArguments(t, name + 1, t.size() - 1, args, engine).ok()) return;
     st.single_function_call = true;
     st.routine = t[name].text;
     st.args = std::move(args);
 }
 
-Status TranslateStatement(std::vector<Token> t, TranslatedStatement& st) {
+Status TranslateStatement(std::vector<Token> t, TranslatedStatement& st, Engine engine) {
+    const bool pg = engine == Engine::Postgres;
+    bool skip_existing = false;
     t = DropOwner(t);
-    if (IsWord(t[0], "noresultcall") || IsWord(t[0], "call")) return TranslateCall(t, st);
+    if (IsWord(t[0], "noresultcall") || IsWord(t[0], "call")) return TranslateCall(t, st, engine);
     if (IsWord(t[0], "commit") &&
         (t.size() == 1 ||
          (t.size() == 2 && (IsWord(t[1], "work") || IsWord(t[1], "transaction"))))) {
@@ -512,7 +603,9 @@ Status TranslateStatement(std::vector<Token> t, TranslatedStatement& st) {
             }
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(j),
                     t.begin() + static_cast<std::ptrdiff_t>(j + 3));
-            if (skip) {
+            if (skip && pg) {
+                skip_existing = true;  // ON CONFLICT DO NOTHING, after the values
+            } else if (skip) {
                 t.insert(t.begin() + 1, Token{Tok::Word, "IGNORE", true});
                 t.insert(t.begin() + 1, Token{Tok::Word, "OR", true});
             }
@@ -522,18 +615,19 @@ Status TranslateStatement(std::vector<Token> t, TranslatedStatement& st) {
     if (IsWord(t[0], "delete") && t.size() > 1 && !IsWord(t[1], "from")) {
         t.insert(t.begin() + 1, Token{Tok::Word, "FROM", true});
     }
-    NoteSingleFunctionCall(t, st);
-    Rewriter rewriter(t);
+    NoteSingleFunctionCall(t, st, engine);
+    Rewriter rewriter(t, engine, IsWord(t[0], "create") || IsWord(t[0], "alter"));
     Output out;
     if (Status s = rewriter.Translate(0, t.size(), out); !s.ok()) return s;
+    if (skip_existing) out.Put("ON CONFLICT DO NOTHING", true);
     st.sql = out.Take();
     st.functions = rewriter.TakeFunctions();
     return Status::Ok();
 }
 
 Status CheckEngine(Engine engine) {
-    if (engine == Engine::Sqlite) return Status::Ok();
-    return Status::Error("SQL translation for the PostgreSQL engine is not available yet");
+    if (engine == Engine::Sqlite || engine == Engine::Postgres) return Status::Ok();
+    return Status::Error("no SQL translation for this engine");
 }
 
 }  // namespace
@@ -547,7 +641,7 @@ Translation TranslateOriginalSql(std::string_view sql, Engine engine) {
     auto flush = [&]() -> Status {
         if (statement.empty()) return Status::Ok();
         TranslatedStatement st;
-        Status s = TranslateStatement(std::move(statement), st);
+        Status s = TranslateStatement(std::move(statement), st, engine);
         statement.clear();
         if (s.ok()) result.statements.push_back(std::move(st));
         return s;
@@ -574,7 +668,7 @@ Status TranslateOriginalFragment(std::string_view fragment, Engine engine, std::
         if (IsOp(t, ";")) return Status::Error("a part of a statement cannot hold ';'");
     }
     tokens = DropOwner(tokens);
-    Rewriter rewriter(tokens);
+    Rewriter rewriter(tokens, engine);
     Output text;
     if (Status s = rewriter.Translate(0, tokens.size(), text); !s.ok()) return s;
     out = text.Take();

@@ -19,6 +19,7 @@ namespace {
 struct Registry {
     std::shared_mutex mutex;
     std::map<std::string, Routine> routines;  // by lower-case name
+    std::map<std::string, std::string> server_functions;  // by lower-case name
     std::atomic<std::uint64_t> generation{0};
 };
 
@@ -111,6 +112,19 @@ void RegisterRoutine(std::string_view name, Routine routine) {
     std::unique_lock lock(r.mutex);
     r.routines[Key(name)] = std::move(routine);
     ++r.generation;
+}
+
+void RegisterServerFunction(std::string_view name, std::string definition) {
+    Registry& r = TheRegistry();
+    std::unique_lock lock(r.mutex);
+    r.server_functions[Key(name)] = std::move(definition);
+    ++r.generation;
+}
+
+std::vector<std::pair<std::string, std::string>> ServerFunctionDefinitions() {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    return {r.server_functions.begin(), r.server_functions.end()};
 }
 
 bool HasRoutine(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -36,6 +37,17 @@ using Routine = std::function<Status(RoutineCall&)>;
 // second registration under the same name replaces the first. Safe from any thread.
 void RegisterRoutine(std::string_view name, Routine routine);
 bool HasRoutine(std::string_view name);
+
+// The server function of a routine that SQL calls inside its statements ("where DBA.F(a.x)
+// = 1"). On SQLite the C++ routine itself is the engine's function; a PostgreSQL server runs
+// the statement over its rows itself and can only call a function it holds, so a routine
+// used that way registers its server twin too: `definition` is the whole CREATE OR REPLACE
+// FUNCTION text, named as the routine in lower case. Every PostgreSQL connection installs it.
+// Calls outside statements (Call, NoResultCall, a lone "Select DBA.F(...)") always run the
+// C++ routine, on both engines.
+void RegisterServerFunction(std::string_view name, std::string definition);
+// (name, definition) of every server function registered.
+std::vector<std::pair<std::string, std::string>> ServerFunctionDefinitions();
 
 // Calls a routine by name in one transaction (a savepoint inside an open one). An unknown
 // name gives error 90 "Procedure '<name>' not found". `result` may be null.

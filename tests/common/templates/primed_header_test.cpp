@@ -177,7 +177,7 @@ protected:
     std::vector<std::string> NewRows() {
         return Query(
             "SELECT 'H', SiteID, HdrSys, TrNo, Note FROM TPLHDR WHERE HdrSys NOT IN (4, 9) "
-            "UNION ALL SELECT 'L', SiteID, HdrSys, LineSys, '' FROM TPLLINE WHERE HdrSys <> 4 "
+            "UNION ALL SELECT 'L', SiteID, HdrSys, CAST(LineSys AS TEXT), '' FROM TPLLINE WHERE HdrSys <> 4 "
             "UNION ALL SELECT 'A', SiteID, HdrSys, LoginID, '' FROM TPLAPPR WHERE HdrSys <> 4 ORDER BY 1, 3, 4");
     }
     static void Insert() {
@@ -280,7 +280,9 @@ TEST_F(PrimedHeaderTest, RefusedPrimingKeepsTheFormFromOpening) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options.refuse_priming = c.member_refuses;
-        if (*c.trigger != '\0') Exec(c.trigger);
+        if (*c.trigger != '\0') {
+            ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), c.trigger).ok());
+        }
         if (!c.member_refuses) h_.Outside().Answer(cb::kButtonOk);
         ASSERT_TRUE(h_.Run(Insert));
         EXPECT_EQ(GlobalResponse, RequestCancelled);

@@ -39,6 +39,8 @@ const AmountCase kAmounts[] = {
 
 TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
     testing::TempDatabase tmp;
+    // The server's numeric(19,4) holds every amount the Decimal can: none is refused there.
+    const bool server = tmp.db().engine() == db::Engine::Postgres;
     for (const AmountCase& c : kAmounts) {
         SCOPED_TRACE(c.amount);
         testing::MessageRecorder boxes;
@@ -47,7 +49,7 @@ TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
         TTB.BankID = "A";
         TTB.Balance = amount;
         const int rc = Access::TTBANK.AddRow();
-        if (!c.stored) {
+        if (!c.stored && !server) {
             EXPECT_NE(rc, 0);
             ASSERT_EQ(boxes.boxes().size(), 1u);
             EXPECT_NE(boxes.boxes()[0].text.find(amount.ToString()), std::string::npos) << boxes.boxes()[0].text;
@@ -74,6 +76,7 @@ TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
 
 TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
     testing::TempDatabase tmp;
+    if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "the server holds the amount exactly";
     testing::MessageRecorder boxes;
     TTB.Clear();
     TTB.BankID = "A";
@@ -92,6 +95,8 @@ TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
 // for: the read fails with the value in the message instead of giving 0 or a near amount.
 TEST(AmountStorage, AReadThatCannotGiveTheAmountIsAnError) {
     testing::TempDatabase tmp;
+    // numeric(19,4) holds the first two exactly and refuses to store the others at all.
+    if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "values SQLite's columns can hold";
     const struct {
         const char* stored;  // SQL expression
         const char* shown;   // part of the message
@@ -132,6 +137,8 @@ struct SumCase {
 
 TEST(AmountStorage, SumsOfAmountsAreExactOrRefused) {
     testing::TempDatabase tmp;
+    // Sums on the server are numeric's own, exact to every digit: server_amounts_test.cpp.
+    if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "SQLite's exact sum";
     // 10,000 rows of 0.1 and one of 0.0003: a double sum gives 1000.0002999999...
     ASSERT_TRUE(tmp.db().ExecBatch(
         "create table T (g integer, a NUMERIC);"

@@ -68,10 +68,11 @@ TEST_F(KtxQueryTest, PagesByKeyMatchThePlainOrderInEveryDirectionAndPageSize) {
         bool descending;
         const char* plain_order;
     } cases[] = {
-        {"day (no value first)", {"KTQ:Day"}, 1, false, "Day, RowID"},
-        {"day reversed (no value last)", {"KTQ:Day"}, 1, true, "Day DESC, RowID DESC"},
-        {"site and day, one index", {"KTQ:Site", "KTQ:Day"}, 2, false, "Site, Day, RowID"},
-        {"site and day reversed", {"KTQ:Site", "KTQ:Day"}, 2, true, "Site DESC, Day DESC, RowID DESC"},
+        {"day (no value first)", {"KTQ:Day"}, 1, false, "Day NULLS FIRST, RowID"},
+        {"day reversed (no value last)", {"KTQ:Day"}, 1, true, "Day DESC NULLS LAST, RowID DESC"},
+        {"site and day, one index", {"KTQ:Site", "KTQ:Day"}, 2, false, "Site, Day NULLS FIRST, RowID"},
+        {"site and day reversed", {"KTQ:Site", "KTQ:Day"}, 2, true,
+         "Site DESC, Day DESC NULLS LAST, RowID DESC"},
         {"label without a key", {"KTQ:Label"}, 1, false, "Label, RowID"},
     };
     for (const Case& c : cases) {
@@ -167,6 +168,21 @@ TEST_F(KtxQueryTest, APageAfterARowIsOneIndexRangeScan) {
         ASSERT_TRUE(q.Fetch(std::nullopt, false, false, 10, first).ok());
         ASSERT_TRUE(q.Fetch(q.OrderKey(first.back()), false, false, 5, next).ok());
         db::Rows plan;
+        if (db_.db().engine() == db::Engine::Postgres) {
+            // 41 rows are read faster whole: the planner is told to read the index if it can,
+            // which it can only when the page is a range of it in its own order (no sort).
+            ASSERT_TRUE(db_.db().ExecBatch("ANALYZE KTXQROW; SET enable_seqscan = off").ok());
+            ASSERT_TRUE(db_.db().Query("EXPLAIN " + q.last_sql(), q.last_params(), plan).ok());
+            ASSERT_TRUE(db_.db().ExecBatch("RESET enable_seqscan").ok());
+            std::string text;
+            for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+            std::string index = c.index;
+            for (char& ch : index) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_NE(text.find("using " + index + " on"), std::string::npos) << text;
+            EXPECT_NE(text.find("Index Cond"), std::string::npos) << text;  // a range, not a full scan
+            EXPECT_EQ(text.find("Sort"), std::string::npos) << text;
+            continue;
+        }
         ASSERT_TRUE(db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
         std::string text;
         for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";

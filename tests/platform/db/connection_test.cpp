@@ -1,6 +1,7 @@
-// The SQLite connection: how it is set up, the driver's error 90, transactions and their
+// The connection: how SQLite's is set up, the driver's error 90, transactions and their
 // nesting, waiting for another writer, the module-text collation, the statement cache under
-// re-entry, and one connection per thread.
+// re-entry, and one connection per thread. The engine is the one under test (temp_database.h);
+// what only SQLite has is skipped on the server.
 #include "platform/db/connection.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ std::int64_t Count(Connection& c, const std::string& sql) {
 
 TEST(ConnectionTest, OpensInWalWithForeignKeysAndABusyTimeout) {
     TempDatabase db;
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's set-up";
     auto c = db.Open();
     ASSERT_TRUE(c);
     Rows mode;
@@ -59,9 +61,13 @@ TEST(ConnectionTest, FailuresGiveErrorNinetyWithTheEngineMessage) {
         {c->ExecBatch("insert into T values (1); insert into Nope values (2)"), "no such table"},
         {c->Commit(), "no transaction is open"},
     };
+    auto lower = [](std::string t) {  // the server folds names to lower case
+        for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
     for (const auto& k : cases) {
         EXPECT_EQ(k.status.code, kDriverError) << k.part;
-        EXPECT_NE(k.status.message.find(k.part), std::string::npos) << k.status.message;
+        EXPECT_NE(lower(k.status.message).find(lower(k.part)), std::string::npos) << k.status.message;
     }
     // The batch stopped at its failing statement, after running the one before it.
     EXPECT_EQ(Count(*c, "select count(*) from T"), 1);
@@ -145,9 +151,7 @@ TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
     }
     TempDatabase db;
     auto c = db.Open();
-    ASSERT_TRUE(c && c->ExecBatch(std::string("create table T (k text collate ") + kTextCollation +
-                                  " primary key)")
-                         .ok());
+    ASSERT_TRUE(c && c->ExecBatch("create table T (k " + db.TextType() + " primary key)").ok());
     ASSERT_TRUE(c->Exec("insert into T values ('ABC')").ok());
     Status dup = c->Exec("insert into T values ('abc  ')");
     EXPECT_NE(dup.message.find("UNIQUE constraint failed"), std::string::npos) << dup.message;
@@ -157,6 +161,7 @@ TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
 // A routine run from inside a statement may send the very text that statement runs: it must
 // get a statement of its own, not reset the one in progress.
 TEST(ConnectionTest, ARoutineInsideAStatementMayRunTheSameText) {
+    if (testing::EngineUnderTest() != Engine::Sqlite) GTEST_SKIP() << "SQLite's statement cache";
     static const std::string kText = "select Code, TestNestedSameText(?1) from Codes order by Code";
     RegisterRoutine("TestNestedSameText", [](RoutineCall& call) {
         if (std::get<std::int64_t>(call.Arg(0)) == 0) return Status::Ok();
@@ -185,6 +190,8 @@ TEST(ConnectionTest, ARoutineInsideAStatementMayRunTheSameText) {
 // refused text is error 90, and once its connection closed a run fails instead of touching it.
 TEST(ConnectionTest, APreparedQueryRunsAgainOverTheCallersRows) {
     TempDatabase db;
+    // A column of no declared type holding text, a double and NULL is SQLite's own.
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's typeless column";
     auto c = db.Open();
     ASSERT_TRUE(c && c->ExecBatch("create table T (k integer, v);"
                                   "insert into T values (1, 'a long text that needs its own room');"
@@ -227,7 +234,7 @@ TEST(ConnectionTest, EachThreadHasItsOwnConnection) {
     EXPECT_EQ(status.code, kDriverError);
 
     TempDatabase db;
-    ConfigureDatabase({Engine::Sqlite, db.path(), ""});
+    ConfigureDatabase(db.config());
     Connection* mine = ThreadConnection(&status);
     ASSERT_NE(mine, nullptr) << status.message;
     EXPECT_EQ(ThreadConnection(), mine);
@@ -246,7 +253,7 @@ TEST(ConnectionTest, EachThreadHasItsOwnConnection) {
 
     // A new configuration opens a new connection on the next use.
     TempDatabase other_db;
-    ConfigureDatabase({Engine::Sqlite, other_db.path(), ""});
+    ConfigureDatabase(other_db.config());
     Connection* again = ThreadConnection(&status);
     ASSERT_NE(again, nullptr) << status.message;
     Rows rows;

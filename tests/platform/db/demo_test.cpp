@@ -17,6 +17,7 @@ namespace {
 struct Check {
     const char* what;
     const char* sql;
+    const char* server_sql = nullptr;  // the same check where the server spells it otherwise
 };
 
 // ?1 is today's date, ?2 its year.
@@ -26,10 +27,14 @@ const Check kInvariants[] = {
      " SELECT n FROM m WHERE (SELECT count(*) FROM QYPERIOD WHERE Year = ?2 AND Month = n) <> 1"},
     {"each period runs from the first to the last day of its month",
      "SELECT PeriodID FROM QYPERIOD WHERE StartDate <> printf('%04d-%02d-01', Year, Month)"
-     " OR EndDate <> date(StartDate, '+1 month', '-1 day')"},
+     " OR EndDate <> date(StartDate, '+1 month', '-1 day')",
+     "SELECT PeriodID FROM QYPERIOD WHERE StartDate <> make_date(Year, Month, 1)"
+     " OR EndDate <> CAST(StartDate + interval '1 month' - interval '1 day' AS date)"},
     {"consecutive months are consecutive periods",
      "SELECT p.PeriodID FROM QYPERIOD p JOIN QYPERIOD q ON q.PeriodID = p.PeriodID + 1"
-     " WHERE q.StartDate <> date(p.EndDate, '+1 day')"},
+     " WHERE q.StartDate <> date(p.EndDate, '+1 day')",
+     "SELECT p.PeriodID FROM QYPERIOD p JOIN QYPERIOD q ON q.PeriodID = p.PeriodID + 1"
+     " WHERE q.StartDate <> p.EndDate + 1"},
     {"exactly one open period", "SELECT 1 WHERE (SELECT count(*) FROM QYPERIOD WHERE CAStatus = 0) <> 1"},
     {"the open period is today's",
      "SELECT PeriodID FROM QYPERIOD WHERE CAStatus = 0 AND NOT (StartDate <= ?1 AND EndDate >= ?1)"},
@@ -61,7 +66,9 @@ const Check kInvariants[] = {
      " WHEN t.DocType IN ('3','4') THEN 2 WHEN t.DocType IN ('5','6','7','8') THEN 3 ELSE 4 END"},
     {"Inflow_ and Checks_ follow the document kind",
      "SELECT TrType FROM CATRTYPE WHERE Inflow_ <> (DocType IN ('1','3','5','7'))"
-     " OR Checks_ <> (DocType IN ('5','6','7','8'))"},
+     " OR Checks_ <> (DocType IN ('5','6','7','8'))",
+     "SELECT TrType FROM CATRTYPE WHERE Inflow_ <> CASE WHEN DocType IN ('1','3','5','7') THEN 1 ELSE 0 END"
+     " OR Checks_ <> CASE WHEN DocType IN ('5','6','7','8') THEN 1 ELSE 0 END"},
     {"counter lengths keep the number within 15 characters",
      "SELECT TrType FROM CATRTYPE WHERE CASE Numbering WHEN '1' THEN CL <> 0"
      " WHEN '2' THEN CL < 1 OR CL > 15 - length(TrType) ELSE CL < 1 OR CL > 11 - length(TrType) END"},
@@ -115,7 +122,9 @@ const Check kInvariants[] = {
      " CACASHACCOUNTS c WHERE c.COAID = p.BankLoanAccount AND c.CB_ = 5)"},
     {"check-book numbers are open numbers of bank accounts, registered today",
      "SELECT ChkNo FROM CA_CHECKBOOK b WHERE Status_ <> 0 OR substr(RegisterDate, 1, 10) <> ?1 OR NOT EXISTS"
-     " (SELECT 1 FROM CACASHACCOUNTS c WHERE c.COAID = b.COAID AND c.CB_ = 2)"},
+     " (SELECT 1 FROM CACASHACCOUNTS c WHERE c.COAID = b.COAID AND c.CB_ = 2)",
+     "SELECT ChkNo FROM CA_CHECKBOOK b WHERE Status_ <> 0 OR CAST(RegisterDate AS date) <> CAST(?1 AS date)"
+     " OR NOT EXISTS (SELECT 1 FROM CACASHACCOUNTS c WHERE c.COAID = b.COAID AND c.CB_ = 2)"},
 };
 
 // What the pick lists and master windows offer must not be empty: each query counts rows.
@@ -124,10 +133,10 @@ const Check kOffered[] = {
      "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 9) SELECT min(c) FROM (SELECT"
      " (SELECT count(*) FROM CACASHACCOUNTS a JOIN GLCOA g ON g.COAID = a.COAID WHERE g.Blocked = 0 AND"
      " g.SystemAcc_ = 6 AND a.CB_ = CASE WHEN n <= 2 THEN 1 WHEN n <= 4 THEN 2 WHEN n <= 8 THEN 3 ELSE 4 END)"
-     " AS c FROM k)"},
+     " AS c FROM k) AS x"},
     {"transaction types of each document kind",
      "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 9) SELECT min(c) FROM (SELECT"
-     " (SELECT count(*) FROM CATRTYPE WHERE DocType = CAST(n AS TEXT)) AS c FROM k)"},
+     " (SELECT count(*) FROM CATRTYPE WHERE DocType = CAST(n AS TEXT)) AS c FROM k) AS x"},
     {"system-generated types (couple-type pick list)",
      "SELECT count(*) FROM CATRTYPE t JOIN GLCOA g ON g.COAID = t.COAID WHERE t.System_ = 1 AND"
      " t.Numbering <> '1' AND g.Blocked = 0"},
@@ -139,20 +148,20 @@ const Check kOffered[] = {
     {"customer lists, free lists and a project list",
      "SELECT min(c) FROM (SELECT count(*) AS c FROM CACONTRAACCLIST WHERE ConnType = 2 AND Blocked_ = 0"
      " UNION ALL SELECT count(*) FROM CACONTRAACCLIST WHERE ConnType = 0 AND Blocked_ = 0 UNION ALL"
-     " SELECT count(*) FROM CACONTRAACCLIST WHERE ConnType = 4)"},
+     " SELECT count(*) FROM CACONTRAACCLIST WHERE ConnType = 4) AS x"},
     {"receivable advance and payable advance types of the advance-type pick lists",
      "SELECT min(c) FROM (SELECT count(*) AS c FROM RPTRTYPE r JOIN QYTRANSCODE q ON q.Code = r.TransCode"
      " WHERE r.RP_ = 1 AND r.System_ = 1 AND r.TransCode IN (14, 34) AND r.Numbering <> '1' UNION ALL"
      " SELECT count(*) FROM RPTRTYPE r JOIN QYTRANSCODE q ON q.Code = r.TransCode WHERE r.RP_ = 0 AND"
-     " r.System_ = 1 AND r.TransCode IN (11, 12, 32) AND r.Numbering <> '1')"},
+     " r.System_ = 1 AND r.TransCode IN (11, 12, 32) AND r.Numbering <> '1') AS x"},
     {"unblocked employees of each entity",
      "SELECT min(c) FROM (SELECT (SELECT count(*) FROM QYEMPLOYEE m JOIN QYEMPLOYEEENTITIES x ON"
-     " x.EmployeeID = m.EmployeeID WHERE m.Block_ = 0 AND x.EntityID = e.EntityID) AS c FROM QYENTITY e)"},
+     " x.EmployeeID = m.EmployeeID WHERE m.Block_ = 0 AND x.EntityID = e.EntityID) AS c FROM QYENTITY e) AS x"},
     {"rate periods covering today", "SELECT count(*) FROM QYXRPERIOD WHERE Date1 <= ?1 AND Date2 >= ?1"},
     {"banks, sites, approval sets, check kinds, form sets",
      "SELECT min(c) FROM (SELECT count(*) AS c FROM CABANKS UNION ALL SELECT count(*) FROM QYSITE"
      " UNION ALL SELECT count(*) FROM QYAPPROVALSET UNION ALL SELECT count(*) - 6 FROM CACHKTRTYPE"
-     " UNION ALL SELECT count(*) FROM QYFORMSET)"},
+     " UNION ALL SELECT count(*) FROM QYFORMSET) AS x"},
 };
 
 class DemoData : public ::testing::TestWithParam<const char*> {
@@ -182,15 +191,17 @@ protected:
 TEST_P(DemoData, KeepsItsInvariantsAndOffersRows) {
     Status status = CreateDemoData(*db_);
     ASSERT_TRUE(status.ok()) << status.message;
+    const bool server = db_->engine() == Engine::Postgres;
+    auto sql_of = [&](const Check& c) { return server && c.server_sql ? c.server_sql : c.sql; };
     for (const Check& check : kInvariants) {
         Rows rows;
-        status = db_->Query(check.sql, Params(check.sql), rows);
+        status = db_->Query(sql_of(check), Params(sql_of(check)), rows);
         ASSERT_TRUE(status.ok()) << check.what << ": " << status.message;
         EXPECT_TRUE(rows.rows.empty()) << check.what << ": " << rows.rows.size() << " violations";
     }
     for (const Check& check : kOffered) {
         Rows rows;
-        status = db_->Query(check.sql, Params(check.sql), rows);
+        status = db_->Query(sql_of(check), Params(sql_of(check)), rows);
         ASSERT_TRUE(status.ok()) << check.what << ": " << status.message;
         ASSERT_EQ(rows.rows.size(), 1u) << check.what;
         const auto* count = std::get_if<std::int64_t>(&rows.rows[0][0]);
@@ -218,9 +229,7 @@ TEST_P(DemoDataOnce, SecondRunAddsNothing) {
 // Storage that refuses one row late in the company: nothing of it is left, and the message
 // says what failed.
 TEST_P(DemoDataOnce, FailingHalfWayLeavesNoRow) {
-    ASSERT_TRUE(db_->ExecBatch("CREATE TRIGGER refuse_employee BEFORE INSERT ON QYEMPLOYEE"
-                               " BEGIN SELECT RAISE(ABORT, 'employee table is full'); END")
-                    .ok());
+    ASSERT_TRUE(testing::RefuseInserts(*db_, "QYEMPLOYEE", "employee table is full").ok());
     Status status = CreateDemoData(*db_);
     EXPECT_EQ(status.code, kDriverError);
     EXPECT_NE(status.message.find("employee table is full"), std::string::npos) << status.message;

@@ -38,15 +38,59 @@ TEST(DialectTest, AFilterFragmentRunsInsideACallersSelect) {
 }
 
 TEST(DialectTest, Refusals) {
-    std::string out;
-    EXPECT_NE(TranslateOriginalFragment("a = 1; drop table T", Engine::Sqlite, out)
-                  .message.find("cannot hold ';'"),
-              std::string::npos);
-    EXPECT_EQ(TranslateOriginalSql("select 1", Engine::Postgres).status.code, kDriverError);
-    EXPECT_EQ(TranslateOriginalSql("  ; ", Engine::Sqlite).status.code, kDriverError);
-    EXPECT_NE(TranslateOriginalSql("Insert Into T(a) on existing update values(1)", Engine::Sqlite)
-                  .status.message.find("not supported"),
-              std::string::npos);
+    for (Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+        std::string out;
+        EXPECT_NE(TranslateOriginalFragment("a = 1; drop table T", engine, out)
+                      .message.find("cannot hold ';'"),
+                  std::string::npos);
+        EXPECT_EQ(TranslateOriginalSql("  ; ", engine).status.code, kDriverError);
+        EXPECT_NE(TranslateOriginalSql("Insert Into T(a) on existing update values(1)", engine)
+                      .status.message.find("not supported"),
+                  std::string::npos);
+    }
+}
+
+// What the server is sent where it spells a construct otherwise than SQLite; that these run
+// and answer as on SQLite is shown by the SQL files, which run on both engines.
+TEST(DialectTest, ServerSpellings) {
+    struct Case {
+        const char* original;
+        const char* sqlite;
+        const char* server;
+    };
+    const Case cases[] = {
+        {"Insert Into DBA.T(a) on existing skip values(1)", "Insert OR IGNORE Into T(a) values(1)",
+         "Insert Into T(a) values(1) ON CONFLICT DO NOTHING"},
+        {"select a from T where Name like 'ab%'", "select a from T where Name like 'ab%' COLLATE CBTEXT",
+         "select a from T where Name ILIKE 'ab%' COLLATE \"C\""},
+        {"select a from T where Name not like ('%' || b || '%')",
+         "select a from T where Name not like ('%' COLLATE CBTEXT || b || '%' COLLATE CBTEXT)",
+         "select a from T where Name not ILIKE ('%' || b || '%') COLLATE \"C\""},
+        {"create table T (k text collate CBTEXT, x real)", "create table T (k text collate CBTEXT, x real)",
+         "create table T (k bpchar collate CBTEXT, x double precision)"},
+        {"select real from T", "select real from T", "select real from T"},
+        {"select 1 where 'a' = 'A ' and 'b' in ('B', 'c') and d = 'x'",
+         "select 1 where 'a' COLLATE CBTEXT = 'A ' COLLATE CBTEXT and 'b' COLLATE CBTEXT in ('B' COLLATE CBTEXT,"
+         " 'c' COLLATE CBTEXT) and d = 'x' COLLATE CBTEXT",
+         "select 1 where CAST('a' AS bpchar) COLLATE CBTEXT = CAST('A ' AS bpchar) COLLATE CBTEXT and CAST('b' AS"
+         " bpchar) COLLATE CBTEXT in (CAST('B' AS bpchar) COLLATE CBTEXT, CAST('c' AS bpchar) COLLATE CBTEXT) and"
+         " d = 'x'"},
+        {"select 'x' as 'It''s'", "select 'x' COLLATE CBTEXT as 'It''s'", "select 'x' as \"It's\""},
+        {"insert into T values (1234567890123.4567)", "", "insert into T values (1234567890123.4567)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.original);
+        Translation sqlite = TranslateOriginalSql(c.original, Engine::Sqlite);
+        Translation server = TranslateOriginalSql(c.original, Engine::Postgres);
+        ASSERT_TRUE(server.status.ok()) << server.status.message;
+        if (*c.sqlite == 0) {  // refused on SQLite: a double would alter the number
+            EXPECT_EQ(sqlite.status.code, kDriverError);
+        } else {
+            ASSERT_TRUE(sqlite.status.ok()) << sqlite.status.message;
+            EXPECT_EQ(sqlite.statements.at(0).sql, c.sqlite);
+        }
+        EXPECT_EQ(server.statements.at(0).sql, c.server);
+    }
 }
 
 }  // namespace

@@ -14,18 +14,53 @@
 namespace cb::db {
 namespace {
 
+// The server keeps names in lower case; SQLite as declared.
+std::string AsStored(const Connection& db, std::string name) {
+    if (db.engine() == Engine::Postgres)
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The catalogue queries of each engine: a table's columns, its primary key's columns, the
+// uniqueness of an index (1/0), and the number of objects the database holds.
+struct Catalogue {
+    const char* columns;
+    const char* primary_key;
+    const char* index_unique;
+    const char* objects;
+};
+const Catalogue& CatalogueOf(const Connection& db) {
+    static const Catalogue sqlite{
+        "SELECT name FROM pragma_table_info(?1) ORDER BY cid",
+        "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk",
+        "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2",
+        "SELECT count(*) FROM sqlite_master"};
+    static const Catalogue server{
+        "SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema()"
+        " AND table_name = lower(?1) ORDER BY ordinal_position",
+        "SELECT a.attname::text FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_attribute a"
+        " ON a.attrelid = c.oid AND a.attnum = ANY(i.indkey) JOIN pg_class x ON x.oid = i.indexrelid"
+        " WHERE i.indisunique AND x.relname = lower(?1) || '_pkey' AND c.relname = lower(?1)"
+        " AND c.relnamespace = current_schema()::regnamespace ORDER BY array_position(i.indkey::int2[], a.attnum)",
+        "SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN pg_class x ON x.oid = i.indexrelid"
+        " JOIN pg_class t ON t.oid = i.indrelid WHERE t.relname = lower(?1) AND x.relname = lower(?2)"
+        " AND x.relnamespace = current_schema()::regnamespace",
+        "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"};
+    return db.engine() == Engine::Postgres ? server : sqlite;
+}
+
 std::vector<std::string> ColumnNames(Connection& db, const std::string& table) {
     Rows rows;
-    Status status = db.Query("SELECT name FROM pragma_table_info(?1) ORDER BY cid", std::vector<SqlValue>{table}, rows);
+    Status status = db.Query(CatalogueOf(db).columns, std::vector<SqlValue>{table}, rows);
     EXPECT_TRUE(status.ok()) << status.message;
     std::vector<std::string> names;
     for (const auto& row : rows.rows) names.push_back(std::get<std::string>(row.at(0)));
     return names;
 }
 
-std::vector<std::string> DeclaredColumns(const bruma::TableDecl& decl) {
+std::vector<std::string> DeclaredColumns(const bruma::TableDecl& decl, const Connection& db) {
     std::vector<std::string> names;
-    for (const bruma::ColumnDecl& c : decl.columns) names.push_back(c.name);
+    for (const bruma::ColumnDecl& c : decl.columns) names.push_back(AsStored(db, c.name));
     return names;
 }
 
@@ -49,27 +84,26 @@ TEST(CreateSchema, MakesEveryDeclaredTableAndViewWithItsColumnsAndKeys) {
         if (decl->kind == bruma::TableKind::Alias) {
             // A second buffer reads its base table: each of its columns must be there.
             const std::set<std::string> base(actual.begin(), actual.end());
-            for (const std::string& column : DeclaredColumns(*decl)) EXPECT_TRUE(base.count(column)) << column;
+            for (const std::string& column : DeclaredColumns(*decl, *db)) EXPECT_TRUE(base.count(column)) << column;
             continue;
         }
-        EXPECT_EQ(actual, DeclaredColumns(*decl));
+        EXPECT_EQ(actual, DeclaredColumns(*decl, *db));
         if (decl->kind != bruma::TableKind::Table) continue;
         for (const bruma::KeyDecl& key : decl->keys) {
             if (key.primary) {
                 // The table's own primary key: its columns, in key order.
                 Rows pk;
-                status = db->Query("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk",
-                                   std::vector<SqlValue>{decl->sql_table}, pk);
+                status = db->Query(CatalogueOf(*db).primary_key, std::vector<SqlValue>{decl->sql_table}, pk);
                 ASSERT_TRUE(status.ok()) << status.message;
                 std::vector<std::string> names;
                 for (const auto& row : pk.rows) names.push_back(std::get<std::string>(row.at(0)));
                 std::vector<std::string> wanted;
-                for (int column : key.columns) wanted.push_back(decl->column(column).name);
+                for (int column : key.columns) wanted.push_back(AsStored(*db, decl->column(column).name));
                 EXPECT_EQ(names, wanted) << key.name;
                 continue;
             }
             Rows index;
-            status = db->Query("SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2",
+            status = db->Query(CatalogueOf(*db).index_unique,
                                std::vector<SqlValue>{decl->sql_table, decl->sql_table + "_" + key.name}, index);
             ASSERT_TRUE(status.ok()) << status.message;
             ASSERT_EQ(index.rows.size(), 1u) << "no index for key " << key.name;
@@ -108,11 +142,11 @@ TEST(CreateSchema, SecondRunKeepsSchemaAndRows) {
     ASSERT_TRUE(db);
     ASSERT_TRUE(CreateSchema(*db).ok());
     ASSERT_TRUE(db->Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')").ok());
-    const std::int64_t objects = CountRows(*db, "SELECT count(*) FROM sqlite_master");
+    const std::int64_t objects = CountRows(*db, CatalogueOf(*db).objects);
 
     Status status = CreateSchema(*db);
     ASSERT_TRUE(status.ok()) << status.message;
-    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM sqlite_master"), objects);
+    EXPECT_EQ(CountRows(*db, CatalogueOf(*db).objects), objects);
     EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM CABANKS"), 1);
 }
 

@@ -6,8 +6,13 @@
 //   query                        the statement, a line "----", then the expected rows, one a
 //                                line, values joined by " | " (NULL, (empty) for '')
 //
-// Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
+// A record may start with "onlyif sqlite|postgres" or "skipif sqlite|postgres": where the
+// engines rightly answer otherwise (SQLite refuses an amount a double cannot carry, the
+// server's numeric holds it). Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
 // test routines below are registered, so files can exercise the routine registry too.
+// Every file runs on both engines: SQLite in a temporary file, PostgreSQL in a schema of its
+// own on the server CB_TEST_PG names (skipped without it). Error parts match without case,
+// as the server folds names.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -60,6 +65,19 @@ Status Fail(const std::string& message) {
 // Routines the files call. TestLog writes one row; TestInsertThenFail writes and then fails,
 // so a file can show that nothing of a failed routine stays.
 void RegisterTestRoutines() {
+    // The routines SQL calls inside its statements, as the server runs them (same results).
+    RegisterServerFunction("TestLog",
+                           "CREATE OR REPLACE FUNCTION testlog(msg text) RETURNS integer"
+                           " LANGUAGE sql VOLATILE AS"
+                           " 'INSERT INTO testlog(msg) VALUES (msg); SELECT NULL::integer'");
+    RegisterServerFunction("TestTwice",
+                           "CREATE OR REPLACE FUNCTION testtwice(x numeric) RETURNS numeric"
+                           " LANGUAGE sql IMMUTABLE AS 'SELECT x * 2'");
+    RegisterServerFunction("TestInsertThenFail",
+                           "CREATE OR REPLACE FUNCTION testinsertthenfail(n bigint) RETURNS integer"
+                           " LANGUAGE plpgsql VOLATILE AS $$ BEGIN"
+                           " FOR i IN 1..n LOOP INSERT INTO testlog(msg) VALUES ('row ' || i);"
+                           " END LOOP; RAISE EXCEPTION 'stopped after % rows', n; END $$");
     RegisterRoutine("TestLog", [](RoutineCall& call) {
         SqlValue msg = call.Arg(0);
         return call.db.Exec("insert into TestLog(Msg) values(?1)", std::span(&msg, 1));
@@ -107,6 +125,8 @@ void RegisterTestRoutines() {
 
 struct Record {
     enum class Kind { Ok, Error, Query } kind;
+    std::string only;  // the engine the record is for ("" = both)
+    std::string skip;  // the engine it is not for
     int line = 0;
     std::string sql;
     std::string error_part;
@@ -136,6 +156,11 @@ std::vector<Record> ReadRecords(const fs::path& file) {
         }
         Record r{};
         r.line = static_cast<int>(i) + 1;
+        while (head.rfind("onlyif ", 0) == 0 || head.rfind("skipif ", 0) == 0) {
+            (head[0] == 'o' ? r.only : r.skip) = Trim(head.substr(7));
+            if (++i >= lines.size()) break;
+            head = Trim(lines[i]);
+        }
         if (head == "statement ok") {
             r.kind = Record::Kind::Ok;
         } else if (head.rfind("statement error", 0) == 0) {
@@ -173,21 +198,32 @@ std::vector<std::string> TestFiles() {
     return names;
 }
 
-class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
+std::string LowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class SqlLogicTest : public ::testing::TestWithParam<std::tuple<std::string, Engine>> {};
 
 TEST_P(SqlLogicTest, File) {
+    const auto& [name, engine] = GetParam();
+    if (engine == Engine::Postgres && !cb::testing::TestServer()) {
+        GTEST_SKIP() << "no PostgreSQL server for the tests (CB_TEST_PG)";
+    }
     RegisterTestRoutines();
     SetClockForTesting([] {
         return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)};
     });
-    testing::TempDatabase db;
+    testing::TempDatabase db(engine);
     auto connection = db.Open();
     ASSERT_TRUE(connection);
-    fs::path file = TestFolder() / (GetParam() + ".test");
+    fs::path file = TestFolder() / (name + ".test");
     auto records = ReadRecords(file);
     ASSERT_FALSE(records.empty()) << file;
+    const std::string engine_name = engine == Engine::Sqlite ? "sqlite" : "postgres";
     for (const Record& r : records) {
-        SCOPED_TRACE(GetParam() + ".test:" + std::to_string(r.line) + ": " + r.sql);
+        if ((!r.only.empty() && r.only != engine_name) || r.skip == engine_name) continue;
+        SCOPED_TRACE(name + ".test:" + std::to_string(r.line) + ": " + r.sql);
         Rows rows;
         Status status = RunOriginalSql(*connection, r.sql, &rows);
         switch (r.kind) {
@@ -196,7 +232,7 @@ TEST_P(SqlLogicTest, File) {
                 break;
             case Record::Kind::Error:
                 EXPECT_EQ(status.code, kDriverError);
-                EXPECT_NE(status.message.find(r.error_part), std::string::npos)
+                EXPECT_NE(LowerCase(status.message).find(LowerCase(r.error_part)), std::string::npos)
                     << "message: " << status.message;
                 break;
             case Record::Kind::Query:
@@ -208,8 +244,14 @@ TEST_P(SqlLogicTest, File) {
     SetClockForTesting({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest, ::testing::ValuesIn(TestFiles()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqlLogicTest,
+    ::testing::Combine(::testing::ValuesIn(TestFiles()),
+                       ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+    [](const auto& info) {
+        return std::get<0>(info.param) +
+               (std::get<1>(info.param) == Engine::Sqlite ? "_Sqlite" : "_Postgres");
+    });
 
 }  // namespace
 }  // namespace cb::db

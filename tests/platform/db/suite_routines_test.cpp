@@ -81,9 +81,7 @@ TEST_F(SuiteRoutines, FailedInsertLeavesNoRow) {
         {"storage refuses the row", "NoResultCall DBA.QYInsert_QYExceptionLog(0, 'text', 'CA', 'Master', 'Place')",
          "exception log is full"},
     };
-    ASSERT_TRUE(db_->ExecBatch("CREATE TRIGGER refuse_log BEFORE INSERT ON QYEXCEPTIONLOG"
-                               " BEGIN SELECT RAISE(ABORT, 'exception log is full'); END")
-                    .ok());
+    ASSERT_TRUE(testing::RefuseInserts(*db_, "QYEXCEPTIONLOG", "exception log is full").ok());
     for (const Case& c : cases) {
         Status status = RunOriginalSql(*db_, c.sql, nullptr);
         EXPECT_EQ(status.code, kDriverError) << c.what;

@@ -97,3 +97,16 @@ CB_DECLARE_TABLE(QYCCTPLDTL, QYC6, CB_COLUMNS_QYCCTPLDTL)
     COLUMN(Selected, Short, 0)                                                             \
     KEY(QYTEMPCCID, Primary, SiteID, Sys, LineNo, Module, CC_No, CC_ID)
 CB_DECLARE_TABLE(QYTEMPCCID, QYTCC, CB_COLUMNS_QYTEMPCCID)
+
+// The general ledger's batches, and which logins may post into each.
+#define CB_COLUMNS_GLBATCH(COLUMN, KEY)                                                    \
+    COLUMN(BatchID, CString, 10)                                                           \
+    COLUMN(Description, CString, 50)                                                       \
+    KEY(KEY1, Primary, BatchID)
+CB_DECLARE_TABLE(GLBATCH, GLB2, CB_COLUMNS_GLBATCH)
+
+#define CB_COLUMNS_GLBATCHUSERS(COLUMN, KEY)                                               \
+    COLUMN(BatchID, CString, 10)                                                           \
+    COLUMN(LoginID, CString, 12)                                                           \
+    KEY(KEY1, Primary, LoginID, BatchID)
+CB_DECLARE_TABLE(GLBATCHUSERS, GLBU, CB_COLUMNS_GLBATCHUSERS)

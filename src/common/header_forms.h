@@ -1,0 +1,21 @@
+// The voucher header forms, found by name. A voucher list calls its kind's header form
+// (MT_CashInForm for cash receipts) with the request in GlobalRequest and the voucher in the
+// thread's CATRHDR buffer, and reads only GlobalResponse afterwards. Each form registers
+// itself here under its procedure name, so a list does not depend on the form's code and
+// runs, with a clear message, before its form exists.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+using HeaderFormProcedure = std::function<void()>;
+
+// Registers (or, with an empty procedure, removes) the form under its name.
+void RegisterHeaderForm(std::string_view name, HeaderFormProcedure procedure);
+// The form of that name; empty when none is registered.
+HeaderFormProcedure HeaderForm(std::string_view name);
+
+}  // namespace cb

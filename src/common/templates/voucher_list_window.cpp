@@ -1,0 +1,630 @@
+// The voucher list template: the list definition every voucher list shares, the period
+// guard, the button states of the selected row, the row refresh after an action, and the
+// actions themselves (approve, post, unpost, void, print, remark, number). Every value that
+// enters SQL text goes through the quoting helpers; a check whose query fails refuses.
+#include "common/templates/voucher_list_window.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/header_forms.h"
+#include "common/print_report.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/tables/ca_types.h"
+#include "platform/bruma/tables/ca_voucher_views.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/dummytotals.h"
+#include "platform/bruma/tables/gl.h"
+#include "platform/bruma/tables/gl_journal.h"
+#include "platform/bruma/tables/qy_approval.h"
+#include "platform/bruma/tables/qy_periods.h"
+#include "platform/bruma/tables/qy_setup.h"
+#include "platform/bruma/tables/rp_invoices.h"
+#include "platform/bruma/voucher_library.h"
+#include "platform/db/quote.h"
+#include "platform/report/report_object.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
+#include "approval/mt_posting.h"
+#include "platform/bruma/settings.h"
+#include "vouchers/mt_change_no.h"
+#include "vouchers/mt_change_remark.h"
+
+namespace cb::templates {
+
+using namespace cb::bruma;
+using cb::db::SqlInt;
+using cb::db::SqlText;
+
+namespace {
+
+constexpr int kSupervisor = 3;
+
+std::string Trimmed(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return std::string(s.substr(0, n));
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// One number from the carrier; nullopt when the statement failed (its message was shown).
+std::optional<std::int64_t> AskNumber(const std::string& sql, SqlReaction reaction) {
+    SqlCarrierView view(kSlotInt);
+    if (view.Run(sql, reaction) != 0) return std::nullopt;
+    view.Next();
+    return DUM.IntSlot;
+}
+
+std::optional<std::string> AskText(const std::string& sql, SqlReaction reaction) {
+    SqlCarrierView view(kSlotText);
+    if (view.Run(sql, reaction) != 0) return std::nullopt;
+    view.Next();
+    return DUM.TextSlot.str();
+}
+
+void Warn(std::string_view text, cb::Icon icon, std::string_view caption = "Warning") {
+    cb::Message(text, caption, icon);
+}
+
+}  // namespace
+
+// The list object: the row icons, the no-rows flag, and the header form behind Insert,
+// Change and Delete with the delete stamp around it.
+class VoucherListWindow::VoucherRows : public SqlList {
+public:
+    explicit VoucherRows(VoucherListWindow& owner) : owner_(owner) {}
+
+    int CallUpdate(int request) override {
+        const auto form = HeaderForm(owner_.voucher_.header_form);
+        if (!form) {
+            cb::Message("The voucher form is not available yet.", "Information", cb::Icon::Information);
+            GlobalResponse = RequestCancelled;
+            return RequestCancelled;
+        }
+        if (request != DeleteRecord) return SqlList::CallUpdate(request);
+        // The delete stamp names who asked for the delete; a delete the form refused or the
+        // user cancelled must not leave it behind.
+        const std::string site = CAT4.SiteID.str();
+        const std::int64_t sys = CAT4.CATRSys;
+        std::optional<std::string> before;
+        if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
+            before = CAT4.LastLoginID.str();
+            CAT4.LastLoginID = GLO.CURRENTLOGIN.str();
+            if (Access::CATRHDR.PutRow() != 0) return RequestCancelled;  // reported by the manager
+        }
+        const int rv = SqlList::CallUpdate(request);
+        if (GlobalResponse != RequestCompleted && before) {
+            CAT4.SiteID = site;
+            CAT4.CATRSys = static_cast<std::int32_t>(sys);
+            if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
+                CAT4.LastLoginID = *before;
+                Access::CATRHDR.PutRow();
+            }
+        }
+        return rv;
+    }
+
+protected:
+    void RowFlags(ListRow& row) override {
+        if (row.cells.size() < 4) return;
+        row.cells[0].icon = CAT4.Void_ != 0 ? 2 : 0;
+        row.cells[1].icon = CAT4.Posted != 0 ? 3 : 0;
+        row.cells[2].icon = CAT4.Printed != 0 ? 1 : 0;
+        row.cells[3].icon = CAT4.Approved == 1 ? 3 : 0;
+        for (int i = 0; i < 4; ++i) row.cells[static_cast<std::size_t>(i)].text.clear();
+    }
+    void RecordsFound(bool any) override { owner_.no_rows_ = !any; }
+
+private:
+    VoucherListWindow& owner_;
+};
+
+VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots)
+    : SqlListWindow(std::move(procedure), std::move(module)), voucher_(std::move(slots)) {
+    rows_ = new VoucherRows(*this);
+    UseList(*rows_);
+    OpenedTables = {&Relate::CATRHDR,          &Relate::CATRDTL,        &Relate::DUMMYTOTALS,
+                    &Relate::QYPERIOD,         &Relate::GLTRHDR,        &Relate::RPTRANSHDR,
+                    &Relate::RPPMTALLOCATION,  &Relate::CATRHDRAPPROVAL, &Relate::QYAPPROVALSETDTL,
+                    &Relate::QY_PRINTBUTTONPARAMETER};
+    Slots.primary = CATRHDR;
+    Slots.prefix = "CAT4";
+    Slots.file = &Access::CATRHDR;
+    auto own = [](const char* field, const Key* key = nullptr, const char* key_name = "") {
+        return ListSlots::SelectField{field, CATRHDR, &Access::CATRHDR, key, key_name};
+    };
+    Slots.select_fields = {
+        own("CAT4:SiteID", &CATRHDR_Record::KEY1, "CAT4:KEY1"),
+        own("CAT4:CATRSys"),
+        own("CAT4:EntityID"),
+        own("CAT4:TrDate"),
+        own("CAT4:TrNo", &CATRHDR_Record::TrNo_, "CAT4:TrNo_"),
+        own("CAT4:ManualRef", &CATRHDR_Record::ManualRef_, "CAT4:ManualRef_"),
+        own("CAT4:Amount"),
+        own("CAT4:Posted"),
+        own("CAT4:HdrRemarks"),
+        own("CAT4:Approved"),
+        own("CAT4:Printed"),
+        own("CAT4:Void_"),
+        {"vCS:Description_", VCATRHDR_CUSTSUPP, &Access::VCATRHDR_CUSTSUPP, nullptr, ""},
+        {"CAT:TrType", CATRTYPE, &Access::CATRTYPE, &CATRTYPE_Record::KEY1, "CAT:KEY1"},
+        {"GLC7:COAID", GLCOA, &Access::GLCOA, &GLCOA_Record::KEY1, "GLC7:KEY1"},
+        {"GLC7:CurrencyID", GLCOA, &Access::GLCOA, nullptr, ""},
+    };
+    Slots.queue_fields = {{1, "CAT4:Void_"},      {2, "CAT4:Posted"},     {3, "CAT4:Printed"},
+                          {4, "CAT4:Approved"},   {5, "CAT4:EntityID"},   {6, "CAT4:SiteID"},
+                          {7, "CAT4:TrDate"},     {8, "CAT4:TrNo"},       {9, "CAT4:ManualRef"},
+                          {10, "vCS:Description_"}, {11, "GLC7:CurrencyID"}, {12, "CAT4:Amount"},
+                          {13, "CAT4:HdrRemarks"}, {0, "CAT4:CATRSys"}};
+    Slots.joins = {{"vCS", &VCATRHDR_CUSTSUPP_Record::KEY1, "CAT4:SiteID,CAT4:CATRSys", &Relate::VCATRHDR_CUSTSUPP},
+                   {"CAT", &CATRTYPE_Record::KEY1, "CAT4:TrType", &Relate::CATRTYPE},
+                   {"GLC7", &GLCOA_Record::KEY1, "CAT:COAID", &Relate::GLCOA}};
+    Slots.sort_choices = {{"Entity ID", "CAT4:EntityID"}, {"Site ID", "CAT4:SiteID"},
+                          {"Date", "CAT4:TrDate"},        {"No", "CAT4:TrNo"},
+                          {"Manual Ref", "CAT4:ManualRef"}, {"Description", "vCS:Description_"},
+                          {"Ccy", "GLC7:CurrencyID"},     {"Amount", "CAT4:Amount"},
+                          {"Remarks", "CAT4:HdrRemarks"}};
+    Slots.update_form = [this] {
+        if (const auto form = HeaderForm(voucher_.header_form)) form();
+    };
+    using cb::RightBit;
+    using cb::RightEffect;
+    RightsSlot = cb::RightsDecl{
+        voucher_.rights_name,
+        "Access|Insert|Change|Delete|Post/Unpost|Restrict ChangeNo|Print||Void||Approve|Edit_Rmk|Preview|Reprint||||||||||||||||||",
+        {{RightBit(2), "?INSERT", RightEffect::Disable},
+         {RightBit(3), "?CHANGE", RightEffect::Disable},
+         {RightBit(4), "?DELETE", RightEffect::Disable},
+         {RightBit(5), "?POSTED", RightEffect::Hide},
+         {RightBit(9), "?VOID", RightEffect::Hide},
+         {RightBit(11), "?APPROVE", RightEffect::Hide},
+         {RightBit(12), "?REMARKS", RightEffect::Hide},
+         {RightBit(13), "?PREVIEW", RightEffect::Hide},
+         {RightBit(14), "?GROUPREPRINT", RightEffect::Hide}}};
+}
+
+VoucherListWindow::~VoucherListWindow() { delete rows_; }
+
+void VoucherListWindow::BuildFilter(ListSlots& slots) {
+    slots.global_filter = "CAT4.DocType=" + SqlText(voucher_.doc_type) + " and CAT4.\"SiteID\">=" +
+                          SqlText(GLO.SITEID1.str()) + " and CAT4.\"SiteID\"<=" + SqlText(GLO.SITEID2.str()) +
+                          " and CAT4.\"EntityID\">=" + SqlText(GLO.ENTITY1.str()) + " and CAT4.\"EntityID\"<=" +
+                          SqlText(GLO.ENTITY2.str()) + " and CAT4.\"PeriodID\"=" + SqlInt(GLO.CURRENTPERIOD) +
+                          " and exists(select * from DBA.CATRTypeUsers where TRType=CAT4.\"TRType\" and LoginID=" +
+                          SqlText(GLO.CURRENTLOGIN.padded()) + ") and CAT.\"System_\"=" + SqlInt(tab_flag_);
+}
+
+void VoucherListWindow::OwnSetup() {
+    if (RightsInForce() != nullptr) {
+        RightsInForce()->reset_rule = [this](Window& w) {
+            w.Unhide(Control("?GROUP1"));
+            w.Hide(Control("?CHANGETRNO"));
+        };
+        RightsInForce()->apply_rule = [this](Window& w) { RightsRules(w); };
+    }
+    // 1.6 The period guard; 1.7 void and post before the first selection.
+    PeriodGuard();
+    if (!CAT4.SiteID.empty() && CAT4.Approved == 0 && CAT4.Posted == 0 && CAT4.Void_ == 0 &&
+        GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
+        window()->Enable(Control("?VOID"));
+        window()->Disable(Control("?POSTED"));
+    } else {
+        window()->Disable(Control("?VOID"));
+    }
+    tab_flag_ = 0;
+    // 1.9 The amount picture.
+    const bool four = Trimmed(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4";
+    window()->SetColumnPicture(Control("?LIST"), 12, four ? "@n-25.4" : "@n-25.2");
+    // 1.10
+    if (cb::SupervisorLevel()) window()->Unhide(Control("?CHANGETRNO"));
+    else window()->Hide(Control("?CHANGETRNO"));
+    // 1.11 The print and reprint labels.
+    auto label = [](const std::string& id) {
+        const std::optional<std::string> text =
+            AskText("Select DBA.QY_LabelReportID(" + SqlText(cb::Fixed(id, 32)) + ")", SqlReaction::FileError);
+        return text ? std::string(ClipText(*text, 12)) : std::string();
+    };
+    print_label_ = label(voucher_.report_id);
+    window()->SetText(Control("?PRINT"), print_label_);
+    reprint_label_ = label(voucher_.report_id + "R");
+    window()->SetText(Control("?PRINT"), reprint_label_);
+    // 1.12 The icon list.
+    window()->SetIconList(Control("?LIST"), 1, "~print.ico");
+    window()->SetIconList(Control("?LIST"), 2, "~wizcncl.ico");
+    window()->SetIconList(Control("?LIST"), 3, "~yes3.ico");
+}
+
+int VoucherListWindow::Init() {
+    const int rv = SqlListWindow::Init();
+    if (rv == 0 && window() != nullptr) Post(kEventNewSelection, Control("?LIST"));
+    return rv;
+}
+
+void VoucherListWindow::Closing() {
+    report::CrystalReport().Reset();
+    SqlListWindow::Closing();
+}
+
+void VoucherListWindow::RightsRules(Window& w) {
+    const WindowRights* rights = RightsInForce();
+    if (rights == nullptr) return;
+    const bool supervisor = cb::SupervisorLevel();
+    if (supervisor || (!rights->Has(cb::RightBit(6)) && Upper(Trimmed(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
+        w.Unhide(Control("?CHANGETRNO"));
+    }
+    print_allowed_ = rights->Has(cb::RightBit(7)) || supervisor;
+    reprint_allowed_ = rights->Has(cb::RightBit(14)) || supervisor;
+    if (print_allowed_ || reprint_allowed_) w.Unhide(Control("?GROUP1"));
+    else w.Hide(Control("?GROUP1"));
+}
+
+bool VoucherListWindow::PeriodOpen() {
+    QYP.PeriodID = GLO.CURRENTPERIOD;
+    return Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
+}
+
+void VoucherListWindow::PeriodGuard() {
+    if (window() == nullptr) return;
+    QYP.PeriodID = GLO.CURRENTPERIOD;
+    if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return;
+    if (QYP.StartingPeriod_ != 0) {
+        for (const char* c : {"?INSERT", "?CHANGE", "?DELETE"}) window()->Disable(Control(c));
+    } else if (QYP.CAStatus == 1 || QYP.CAStatus == 2) {
+        for (const char* c : {"?INSERT", "?DELETE", "?POSTED"}) window()->Disable(Control(c));
+    }
+}
+
+int VoucherListWindow::TakeEvent() {
+    GLO.DOCTYPE = voucher_.doc_type;
+    PeriodGuard();
+    return SqlListWindow::TakeEvent();
+}
+
+int VoucherListWindow::TakeWindowEvent() {
+    if (Event() == kEventOpenWindow) {
+        SetCountWindow(1);
+        MyAccesSecurity(1, voucher_.rights_name);
+    } else if (Event() == kEventCloseWindow) {
+        SetCountWindow(0);
+        MyAccesSecurity(2, voucher_.rights_name);
+    }
+    return SqlListWindow::TakeWindowEvent();
+}
+
+int VoucherListWindow::TakeFieldEvent() {
+    if (window() != nullptr && Field() == Control("?SHEET1") && Event() == kEventNewSelection) {
+        ChangeTab();
+        return WindowManager::TakeFieldEvent();
+    }
+    if (window() == nullptr || Field() != Control("?LIST")) return SqlListWindow::TakeFieldEvent();
+    if (const int rv = List().TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
+    ButtonStates();
+    return WindowManager::TakeFieldEvent();
+}
+
+void VoucherListWindow::ChangeTab() {
+    const int flag = window()->Choice(Control("?SHEET1")) == 2 ? 1 : 0;
+    if (flag == tab_flag_) return;
+    tab_flag_ = flag;
+    CAT4.SiteID = "";
+    CAT4.CATRSys = 0;
+    BuildFilter(Slots);
+    List().ForceGlobalFilter(Slots.global_filter);
+    Post(kEventNewSelection, Control("?LIST"));
+}
+
+void VoucherListWindow::ButtonStates() {
+    Window& w = *window();
+    auto disable = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names) w.Disable(Control(n));
+    };
+    auto enable = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names) w.Enable(Control(n));
+    };
+    // 4.1
+    if (no_rows_ || List().RowCount() == 0) {
+        disable({"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?REMARKS", "?VOID", "?CHANGETRNO"});
+        return;
+    }
+    const WindowRights* rights = RightsInForce();
+    auto has = [&](int slot) { return rights == nullptr || rights->Has(cb::RightBit(slot)); };
+    // 4.2 The login's approval row.
+    if (!has(11)) {
+        w.Hide(Control("?APPROVE"));
+    } else {
+        CAT3.SiteID = CAT4.SiteID.str();
+        CAT3.CATRSys = CAT4.CATRSys;
+        CAT3.ApproverID = GLO.CURRENTLOGIN.str();
+        own_approver_ = 0;
+        own_group_ = 0;
+        if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) != 0 ||
+            Upper(Trimmed(CAT3.ApproverID.str())) != Upper(Trimmed(GLO.CURRENTLOGIN.str())) ||
+            CAT3.SiteID != CAT4.SiteID.str() || CAT3.CATRSys != CAT4.CATRSys) {
+            w.Disable(Control("?APPROVE"));
+        } else {
+            w.Unhide(Control("?APPROVE"));
+            own_approver_ = CAT3.ApproverNo;
+            own_group_ = CAT3.GroupNo;
+            QYP.PeriodID = GLO.CURRENTPERIOD;
+            const bool period_open = Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
+            if (period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && CAT3.Approved == 0) enable({"?APPROVE"});
+            else disable({"?APPROVE"});
+        }
+    }
+    // 4.3 The current period.
+    if (!PeriodOpen()) {
+        disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
+        enable({"?PRINT"});
+        PrintButton();
+        return;
+    }
+    // 4.4 The header again.
+    if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0) {
+        disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT"});
+        return;
+    }
+    // 4.5
+    enable({"?PREVIEW", "?PRINT"});
+    PrintButton();
+    auto remarks = [&] {
+        if (has(12)) enable({"?REMARKS"});
+        else disable({"?REMARKS"});
+    };
+    if (tab_flag_ == 1) {
+        disable({"?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS"});
+    } else if (CAT4.Posted == 1) {
+        enable({"?POSTED"});
+        w.SetText(Control("?POSTED"), "&Unpost");
+        disable({"?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
+    } else {
+        w.SetText(Control("?POSTED"), "&Post");
+        if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
+            disable({"?CHANGETRNO", "?VOID"});
+            remarks();
+            if (CAT4.Approved == 1) enable({"?POSTED"});
+            else disable({"?POSTED"});
+        } else if (CAT4.Void_ == 1) {
+            disable({"?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT", "?POSTED"});
+        } else {
+            enable({"?CHANGETRNO", "?VOID"});
+            remarks();
+            disable({"?POSTED"});
+        }
+    }
+}
+
+void VoucherListWindow::PrintButton() {
+    Window& w = *window();
+    if (w.Hidden(Control("?GROUP1"))) return;
+    const bool printed = CAT4.Printed != 0;
+    if (printed ? reprint_allowed_ : print_allowed_) w.Unhide(Control("?PRINT"));
+    else w.Hide(Control("?PRINT"));
+    w.SetText(Control("?PRINT"), printed ? reprint_label_ : print_label_);
+}
+
+void VoucherListWindow::RefreshRow() {
+    List().RefreshRowFromTable();
+    Post(kEventNewSelection, Control("?LIST"));
+}
+
+int VoucherListWindow::TakeAccepted() {
+    const int field = Field();
+    if (const int rv = TakeListAccepted(field); rv != 0) return rv;
+    if (field != 0 && field == Control("?PREVIEW")) Print(true);
+    const int rv = WindowManager::TakeAccepted();
+    TakeSortButton(field);
+    if (field == 0) return rv;
+    if (field == Control("?APPROVE")) {
+        Approve();
+    } else if (field == Control("?POSTED")) {
+        Update();
+        if (CAT4.Posted == 0) PostVoucher();
+        else Unpost();
+    } else if (field == Control("?VOID")) {
+        Update();
+        Void();
+    } else if (field == Control("?PRINT")) {
+        Update();
+        Print(false);
+    } else if (field == Control("?REMARKS")) {
+        Update();
+        Remarks();
+    } else if (field == Control("?CHANGETRNO")) {
+        Update();
+        ChangeNo();
+    }
+    return rv;
+}
+
+// --- Approve ------------------------------------------------------------------------------
+
+void VoucherListWindow::Approve() {
+    Update();
+    const std::string site = SqlText(CAT4.SiteID.str());
+    const std::string sys = SqlInt(CAT4.CATRSys);
+    // A query that fails refuses the approval: its message was shown in the untitled box.
+    auto ask = [](const std::string& sql) { return AskNumber(sql, SqlReaction::Untitled); };
+    // 1. The voucher tests, unless the database already marked the header approved.
+    if (CAT4.Approved != 1 && PeriodOpen()) {
+        if (CAT4.TrNo.str().rfind(':', 0) == 0) {
+            return Warn("Cannot approve document with malformed transaction number (:nnn...).", cb::Icon::Exclamation);
+        }
+        if (CAT4.Amount < Decimal{}) return Warn("Cannot approve document with negative amount.", cb::Icon::Exclamation);
+        CAT2.SiteID = CAT4.SiteID.str();
+        CAT2.CATRSys = CAT4.CATRSys;
+        if (Access::CATRDTL.GetByKey(CATRDTL_Record::FK_CATRDTL_REF_CATRHDR) != 0) {
+            return Warn("Access Denied !|Transaction detail is empty.", cb::Icon::Exclamation);
+        }
+        const auto no_account =
+            ask("select 1 from DBA.CATRDtl where SiteID=" + site + " And CATRSys=" + sys + " and isnull(COAID,0) = 0 ");
+        if (!no_account) return;
+        if (*no_account == 1) return Warn("Access denied !|One or more detail(s) has no COA ID.", cb::Icon::Stop);
+        const auto cc_line = ask("Select DBA.CATRHdr_CheckCC(" + site + "," + sys + ")");
+        if (!cc_line) return;
+        if ((*cc_line & 0xFFFF) != 0) {
+            return Warn("Cost Center total for line detail = " + std::to_string(*cc_line & 0xFFFF) +
+                            " must be same with detail amount",
+                        cb::Icon::Exclamation);
+        }
+        const auto placeholder = ask("Select 1 where exists(select * from DBA.CATRCCDtl where SiteID=" + site +
+                                     " And CATRSys=" + sys + " And CC_ID='0')");
+        if (!placeholder) return;
+        if (*placeholder == 1) {
+            return Warn("Cannot approve transaction with default \"0\" cost center ID", cb::Icon::Exclamation);
+        }
+    }
+    if (!MoreApprovalTests()) return;
+    // 2. The rule in force. The group flag is this voucher's own: without a rule row there is
+    //    no group order, and the sequential flag of the window's last approval stays.
+    const auto pk = ask("Select DBA.GetPK_Approval(" + site + "," + sys + ",'CA')");
+    if (!pk) return;
+    int group_flag = 0;
+    QYA2.PK = static_cast<std::int32_t>(*pk);
+    if (*pk != 0 && Access::QYAPPROVALSETDTL.GetByKey(QYAPPROVALSETDTL_Record::PK_) == 0) {
+        sequential_ = QYA2.Sequential_;
+        group_flag = QYA2.Group_;
+    }
+    // 3. The order.
+    if (sequential_ == 1) {
+        if (group_flag != 0) {
+            const auto allowed = ask("select DBA.QY_AllowedToApprove(" + site + "," + sys + ", 'CA'," +
+                                     SqlInt(own_approver_) + "," + SqlInt(own_group_) + ")");
+            if (!allowed) return;
+            if (*allowed == 0) return Warn("Access denied !|Another group must approve first.", cb::Icon::Stop);
+        } else if (own_approver_ > 1) {
+            CAT3.SiteID = CAT4.SiteID.str();
+            CAT3.CATRSys = CAT4.CATRSys;
+            CAT3.ApproverNo = static_cast<std::int16_t>(own_approver_ - 1);
+            if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY1) == 0 && CAT3.Approved == 0) {
+                return Warn("Access denied !|Another user must approve first.", cb::Icon::Stop);
+            }
+        }
+    }
+    // 4. The allocation.
+    const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
+    if (!allocated) return;
+    if (*allocated == 0) return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
+    // 5. The login's own row, read again: the rows may have been rebuilt since the selection.
+    CAT3.SiteID = Trimmed(CAT4.SiteID.str());
+    CAT3.CATRSys = CAT4.CATRSys;
+    CAT3.ApproverNo = static_cast<std::int16_t>(own_approver_);
+    if (own_approver_ == 0 || Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY1) != 0 ||
+        Upper(Trimmed(CAT3.ApproverID.str())) != Upper(Trimmed(GLO.CURRENTLOGIN.str()))) {
+        return Warn("Approval record not found.", cb::Icon::Exclamation);
+    }
+    CAT3.Approved = 1;
+    CAT3.ApprovedDate = cb::Date::Today();
+    if (Access::CATRHDRAPPROVAL.PutRow() != 0) return;  // reported by the manager
+    RefreshRow();
+}
+
+// --- Post, unpost, void -------------------------------------------------------------------
+
+void VoucherListWindow::PostVoucher() {
+    // 1. The closing rate of the previous period, found by date: identifiers need not be
+    //    consecutive.
+    QYP.PeriodID = GLO.CURRENTPERIOD;
+    if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.StartingPeriod_ != 1) {
+        SqlCarrierView view(kSlotInt);
+        std::int64_t rate = 0;
+        if (view.Run("select ClosingRateID from DBA.QYPeriod where EndDate < " + cb::db::SqlDate(QYP.StartDate) +
+                         " order by EndDate desc",
+                     SqlReaction::NoCheck) != 0) {
+            cb::Message("Closing Rate = " + view.FileError());
+        } else {
+            view.Next();
+            rate = DUM.IntSlot;
+        }
+        if (rate == 0) return Warn("There is no closing rate in previous period.", cb::Icon::Exclamation);
+    }
+    // 2. The accounts.
+    const auto missing = AskNumber("Select DBA.CA_CheckCOAID(" + SqlText(CAT4.SiteID.str()) + "," +
+                                       SqlInt(CAT4.CATRSys) + ")",
+                                   SqlReaction::FileError);
+    if (!missing) return;
+    if (*missing != 0) return Warn("Access Denied!|Cannot post document because COAID is null.", cb::Icon::Stop);
+    // 3.
+    MT_Posting();
+    RefreshRow();
+}
+
+void VoucherListWindow::Unpost() {
+    if (CAT4.Approved != 1) return;
+    const std::string& caption = voucher_.unpost_caption;
+    // 1. The voucher's own journal.
+    GLT6.JournalNo = CAT4.TrNo.str();
+    if (Access::GLTRHDR.GetByKey(GLTRHDR_Record::INDEX_1) == 0 && GLT6.Posted == 1) {
+        return Warn("Error : Cannot unpost because computer generated journal in G/L has been posted.", cb::Icon::Stop,
+                    caption);
+    }
+    // 2. Journals of the invoices the voucher's transactions paid.
+    SqlCarrierView view(kSlotText);
+    if (view.Run("select a.JournalNo from DBA.CATRDtl d join DBA.RPTransHdr t on t.TRNo=d.TRNo"
+                 " join DBA.RPPmtAllocation a on a.TrNo=t.TRNo join DBA.GLTrHdr j on j.JournalNo=a.JournalNo"
+                 " where d.SiteID=" + SqlText(CAT4.SiteID.str()) + " and d.CATRSys=" + SqlInt(CAT4.CATRSys) +
+                 " and d.TRNo<>'' and a.JournalFlag=1 and a.JournalNo<>'' and j.Posted=1 order by d.CA_DetSys",
+                 SqlReaction::FileError) != 0) {
+        return;
+    }
+    if (view.Next() == 0) {
+        return Warn("Error : Cannot unpost because paid invoice computer generated journal in G/L no. " +
+                        cb::Fixed(DUM.TextSlot.str(), 15) + " has been posted.",
+                    cb::Icon::Stop, caption);
+    }
+    // 3.
+    CarrierStatement("NoResultCall DBA.CA_ManualUnpost(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) +
+                         "," + SqlText(GLO.CURRENTLOGIN.padded()) + ")",
+                     SqlReaction::FileError);
+    RefreshRow();
+}
+
+void VoucherListWindow::Void() {
+    if (CAT4.Approved != 0 || CAT4.Posted != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0) return;
+    if (cb::Message("Are you sure you want to void this record ?|Voided records can not be restored.", "Void",
+                    cb::Icon::Question, cb::kButtonYes | cb::kButtonNo, cb::kButtonNo) != cb::kButtonYes) {
+        return;
+    }
+    // The state is tested again in the transaction that writes it: someone may have approved
+    // or posted the voucher since the row was shown.
+    const std::string site = SqlText(CAT4.SiteID.str());
+    const std::string sys = SqlInt(CAT4.CATRSys);
+    const std::string who = SqlText(GLO.CURRENTLOGIN.str());
+    CarrierStatement(
+        "update DBA.CATRHdr set Void_=1, ChangeLoginID=" + who + " where SiteID=" + site + " and CATRSys=" + sys +
+            " and Approved=0 and Posted=0 and Void_=0 and DBA.GETDETAILAPPROVED(SiteID, CATRSys, 'CA')=0",
+        SqlReaction::FileError);
+    if (LastCarrierStatus().ok() &&
+        (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0 || CAT4.Void_ != 1)) {
+        Warn("The voucher was approved or posted meanwhile; it is not voided.", cb::Icon::Exclamation);
+    }
+    RefreshRow();
+}
+
+// --- Print, remark, number ----------------------------------------------------------------
+
+void VoucherListWindow::Print(bool preview) {
+    PrintReport(voucher_.report_id, preview ? PrintKind::VoucherPreview(voucher_.report_title)
+                                            : PrintKind::VoucherPrint(voucher_.report_title));
+    RefreshRow();
+}
+
+void VoucherListWindow::Remarks() {
+    MT_ChangeRemark();
+    Reset(0);
+    // The row shows the remark as stored; the kit alone would keep showing the old one.
+    RefreshRow();
+}
+
+void VoucherListWindow::ChangeNo() {
+    MT_ChangeNo();
+    Reset(0);
+    RefreshRow();
+}
+
+}  // namespace cb::templates

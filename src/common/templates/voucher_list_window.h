@@ -1,0 +1,85 @@
+// VoucherListWindow: the window template of every voucher list of the module, written once.
+// It lists the voucher headers (CATRHDR) of one document kind in the current period, the
+// user's site and entity ranges and the transaction types the login may use, split by two
+// tabs into ordinary and system-generated vouchers, with the status icons, and carries the
+// actions on the selected voucher: insert, change and delete through the kind's header form,
+// approve, post or unpost, void, preview and print, the header remark and the number.
+//
+// A member is its VoucherSlots (document kind, rights name, report, header form, captions)
+// and the overrides its own rules add; the list definition, the button states by row, the
+// period guard and the actions are here.
+#pragma once
+
+#include <string>
+
+#include "common/templates/sql_list_window.h"
+#include "platform/bruma/carrier.h"
+
+namespace cb::templates {
+
+class VoucherListWindow : public SqlListWindow {
+public:
+    struct VoucherSlots {
+        std::string doc_type;        // DocumentKind: "1" cash receipt
+        std::string rights_name;     // "CashReceipt"
+        std::string report_id;       // "2000001"; its reprint label is asked with report_id + "R"
+        std::string report_title;    // "CA Cash Receipt"
+        std::string header_form;     // "MT_CashInForm", called through the header-form registry
+        std::string unpost_caption;  // "Unposting Cash Receipt"
+    };
+
+    VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);
+    ~VoucherListWindow() override;
+
+    int Init() override;
+    int TakeEvent() override;
+    int TakeFieldEvent() override;
+    int TakeAccepted() override;
+    int TakeWindowEvent() override;
+
+protected:
+    void BuildFilter(ListSlots& slots) override;
+    void OwnSetup() override;
+    void Closing() override;
+
+    // The voucher tests of the approval beyond the common ones (a disbursement's couple and
+    // advance tests); a message shown and false refuses.
+    virtual bool MoreApprovalTests() { return true; }
+
+    const VoucherSlots& Voucher() const { return voucher_; }
+    int TabFlag() const { return tab_flag_; }
+
+private:
+    class VoucherRows;
+
+    void RightsRules(Window& w);
+    void PeriodGuard();
+    void ButtonStates();
+    void PrintButton();
+    void RefreshRow();
+    void ChangeTab();
+    bool PeriodOpen();  // the current period into QYP; true when found and CAStatus 0
+
+    void Approve();
+    void PostVoucher();
+    void Unpost();
+    void Void();
+    void Remarks();
+    void ChangeNo();
+    void Print(bool preview);
+    void StampDelete();
+
+    VoucherSlots voucher_;
+    int tab_flag_ = 0;
+    std::string print_label_;
+    std::string reprint_label_;
+    bool print_allowed_ = false;
+    bool reprint_allowed_ = false;
+    bool no_rows_ = false;
+    int own_approver_ = 0;
+    int own_group_ = 0;
+    int sequential_ = 0;
+    VoucherRows* rows_ = nullptr;
+};
+
+}  // namespace cb::templates

@@ -1,0 +1,567 @@
+// The PostgreSQL server behind Connection (libpq). What the layers above send is written for
+// both engines: quoted identifiers in their declared case, parameters as ?N or $N. This file
+// makes that text the server's own before it leaves (see NormaliseForServer), reads the
+// server's values back into the same SqlValue shapes SQLite gives, and keeps SQLite's
+// transaction behaviour: one writing transaction at a time, a failed statement inside a
+// transaction undoing only itself. Nothing throws past the interface: every failure is error
+// 90 with the server's message, never a success.
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/pg_support.h"
+#include "platform/db/routines.h"
+
+namespace cb::db {
+
+namespace {
+
+// Type identifiers of the server's built-in types (pg_type.oid, fixed by the server).
+constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kOidOid = 26,
+              kTextOid = 25, kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
+
+// A statement that fails on a serialisation conflict or a deadlock outside a transaction
+// was undone as a whole by the server, so sending it again is safe; a few tries, then the
+// server's message as error 90.
+constexpr int kStatementRetries = 3;
+
+bool IsIdentStart(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || u >= 0x80;
+}
+
+std::string ShortestDouble(double x) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+    return std::string(buffer, end);
+}
+
+// A numeric as the closest SqlValue that keeps every digit: a whole number as int64, a
+// fraction as a double when the double reads back as the same decimal text (what SQLite's
+// REAL gives), else the exact text ("123456789012345.1234"), which amounts read exactly.
+SqlValue NumericValue(std::string_view text) {
+    std::string t(text);
+    if (auto dot = t.find('.'); dot != std::string::npos) {
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+    }
+    if (t.find('.') == std::string::npos) {
+        std::int64_t n = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (ec == std::errc() && end == t.data() + t.size()) return n;
+        return t;  // beyond int64 (or NaN): the text as the server wrote it
+    }
+    // A double gives back at most 15 significant digits for sure (what the amounts of SQLite
+    // are read by); more stay text.
+    int digits = 0;
+    bool leading = true;
+    for (char c : t) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    double d = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (digits <= 15 && ec == std::errc() && end == t.data() + t.size()) {
+        std::string back = ShortestDouble(d);
+        if (back == t || (t.rfind("0.", 0) == 0 && back == t.substr(1)) ||
+            (t.rfind("-0.", 0) == 0 && back == "-" + t.substr(2))) {
+            return d;
+        }
+    }
+    return t;
+}
+
+SqlValue ReadValue(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col)) return std::monostate{};
+    const char* v = PQgetvalue(r, row, col);
+    std::string_view text(v, static_cast<std::size_t>(PQgetlength(r, row, col)));
+    switch (PQftype(r, col)) {
+        case kBoolOid:
+            return std::int64_t{text == "t" ? 1 : 0};
+        case kInt2Oid:
+        case kInt4Oid:
+        case kInt8Oid:
+        case kOidOid: {
+            std::int64_t n = 0;
+            std::from_chars(text.data(), text.data() + text.size(), n);
+            return n;
+        }
+        case kFloat4Oid:
+        case kFloat8Oid: {
+            double d = 0;
+            std::from_chars(text.data(), text.data() + text.size(), d);
+            return d;
+        }
+        case kNumericOid:
+            return NumericValue(text);
+        default:
+            return std::string(text);
+    }
+}
+
+// The server's message for a failed result: the primary text, and the detail where the
+// server gives one ("Key (k)=(A) already exists."), since that names the offending value.
+// The name as the statement wrote it: the server reports names folded to lower case.
+std::string AsWritten(std::string name, std::string_view sql) {
+    if (name.empty() || sql.empty()) return name;
+    std::string lower_sql(sql);
+    for (char& c : lower_sql) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto at = lower_sql.find(name);
+    return at == std::string::npos ? name : std::string(sql.substr(at, name.size()));
+}
+
+std::string ResultMessage(const PGresult* r, PGconn* conn, std::string_view sql = {}) {
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (!primary) {
+        std::string m = conn ? PQerrorMessage(conn) : "the server gave no result";
+        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+        return m.empty() ? std::string("the server gave no result") : m;
+    }
+    std::string m = primary;
+    if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) {
+        m += " (";
+        m += detail;
+        m += ")";
+    }
+    // The commonest refusals lead with the words SQLite uses, so that the module's messages
+    // (and whoever reads them) meet one wording on both engines; the server's text follows.
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    std::string_view code = state ? state : "";
+    auto quoted = [&] {
+        auto open = m.find('"');
+        auto close = open == std::string::npos ? open : m.find('"', open + 1);
+        return close == std::string::npos ? std::string() : m.substr(open + 1, close - open - 1);
+    };
+    if (code == "42P01") return "no such table: " + AsWritten(quoted(), sql) + " (" + m + ")";
+    if (code == "42703") {
+        // 'column "x" does not exist', or 'column t.x does not exist' with a table before it.
+        std::string name = quoted();
+        if (name.empty() && m.rfind("column ", 0) == 0) {
+            name = m.substr(7, m.find(' ', 7) - 7);
+            name = name.substr(name.rfind('.') + 1);
+        }
+        return "no such column: " + AsWritten(name, sql) + " (" + m + ")";
+    }
+    if (code == "42883" && m.rfind("function ", 0) == 0) {
+        std::string name = m.substr(m.find(' ') + 1);
+        name = name.substr(0, name.find('('));
+        return "no such function: " + AsWritten(name, sql) + " (" + m + ")";
+    }
+    if (m.find("cannot insert multiple commands") != std::string::npos) {
+        return "more than one statement in the SQL text (" + m + ")";
+    }
+    if (code == "23505") return "UNIQUE constraint failed (" + m + ")";
+    if (code == "23502") return "NOT NULL constraint failed (" + m + ")";
+    return m;
+}
+
+std::string SqlState(const PGresult* r) {
+    const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return s ? s : "";
+}
+
+bool IsConflict(const std::string& state) {
+    return state == "40001" || state == "40P01";  // serialization_failure, deadlock_detected
+}
+
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* p) : r(p) {}
+    Result(Result&& o) noexcept : r(std::exchange(o.r, nullptr)) {}
+    Result& operator=(Result&& o) noexcept {
+        if (this != &o) {
+            PQclear(r);
+            r = std::exchange(o.r, nullptr);
+        }
+        return *this;
+    }
+    ~Result() { PQclear(r); }
+    bool ok() const {
+        auto s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+    }
+};
+
+class PgConnection final : public Connection {
+  public:
+    explicit PgConnection(PGconn* conn) : conn_(conn) {}
+    ~PgConnection() override { PQfinish(conn_); }
+
+    Engine engine() const override { return Engine::Postgres; }
+
+    Status ExecBatch(std::string_view sql) override {
+        try {
+            SyncRoutines();
+            // One statement at a time, as SQLite runs a batch: a failure stops the batch and
+            // what ran before it stays (the server would undo the whole text otherwise).
+            std::vector<std::string> statements;
+            NormaliseForServer(sql, nullptr, &statements);
+            for (const std::string& text : statements) {
+                if (Status s = Send(text, {}, nullptr, 0); !s.ok()) return s;
+            }
+            return Status::Ok();
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+
+    Status Exec(std::string_view sql, std::span<const SqlValue> params) override {
+        try {
+            return Send(sql, params, nullptr, 0);
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+
+    Status Query(std::string_view sql, std::span<const SqlValue> params, Rows& out,
+                 std::size_t max_rows) override {
+        try {
+            return Send(sql, params, &out, max_rows);
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+
+    // The server has no row number of a table's own: nothing in the module reads it back.
+    std::int64_t LastInsertRowId() override { return 0; }
+    std::int64_t Changes() override { return changes_; }
+
+    Status Begin() override {
+        if (depth_ == 0) {
+            // Read committed, and one writing transaction of this schema at a time (the lock
+            // ends with the transaction): a transaction that reads a value and then writes
+            // what it computed from it (the voucher counter) cannot interleave with another,
+            // as with SQLite's BEGIN IMMEDIATE. Single statements need no such lock: the
+            // server re-checks an UPDATE's WHERE on the newest row (the optimistic writes).
+            if (Status s = Plain("BEGIN ISOLATION LEVEL READ COMMITTED"); !s.ok()) return s;
+            if (Status s = Plain("SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+                !s.ok()) {
+                Plain("ROLLBACK");
+                return s;
+            }
+        } else if (Status s = Plain(SavepointName("SAVEPOINT ", depth_)); !s.ok()) {
+            return s;
+        }
+        ++depth_;
+        return Status::Ok();
+    }
+
+    Status Commit() override {
+        if (depth_ == 0) return Status::Error("no transaction is open");
+        if (depth_ == 1) {
+            if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+                // The server already refuses the transaction: COMMIT would answer ROLLBACK.
+                // Report it, never as success. The transaction stays open for Rollback.
+                return Status::Error("the transaction was rolled back by the database");
+            }
+            Result r(PQexec(conn_, "COMMIT"));
+            if (!r.ok()) {
+                Status s = Status::Error(ResultMessage(r.r, conn_));
+                return s;
+            }
+            // COMMIT of a transaction in error answers "ROLLBACK" as its command tag.
+            if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0) {
+                depth_ = 0;
+                return Status::Error("the transaction was rolled back by the database");
+            }
+            depth_ = 0;
+            return Status::Ok();
+        }
+        if (Status s = Plain(SavepointName("RELEASE SAVEPOINT ", depth_ - 1)); !s.ok()) return s;
+        --depth_;
+        return Status::Ok();
+    }
+
+    Status Rollback() override {
+        if (depth_ == 0) return Status::Error("no transaction is open");
+        if (depth_ == 1) {
+            depth_ = 0;
+            if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return Status::Ok();
+            return Plain("ROLLBACK");
+        }
+        std::string name = SavepointName("", depth_ - 1);
+        --depth_;
+        if (Status s = Plain("ROLLBACK TO SAVEPOINT " + name); !s.ok()) return s;
+        return Plain("RELEASE SAVEPOINT " + name);
+    }
+
+    int TransactionDepth() const override { return depth_; }
+
+    Status Setup() {
+        // ISO dates ('2017-03-01'), no notices on the client's stream.
+        if (Status s = Plain("SET DateStyle = ISO, YMD; SET client_min_messages = warning;"
+                             " SET extra_float_digits = 1");
+            !s.ok())
+            return s;
+        if (Status s = InstallServerSupport(*this); !s.ok()) return s;
+        SyncRoutines();
+        return Status::Ok();
+    }
+
+    // Runs text as it stands (the server support's own DDL, with $$ bodies).
+    Status Plain(const std::string& sql) {
+        Result r(PQexec(conn_, sql.c_str()));
+        if (!r.ok()) return Status::Error(ResultMessage(r.r, conn_));
+        return Status::Ok();
+    }
+
+  private:
+    template <typename F>
+    Status Run(std::string_view sql, F&& send, Rows* out, std::size_t max_rows = 0) {
+        for (int attempt = 0;; ++attempt) {
+            Result r = send();
+            if (r.ok()) {
+                const char* tuples = PQcmdTuples(r.r);
+                changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
+                if (out) Collect(r.r, *out, max_rows);
+                return Status::Ok();
+            }
+            std::string state = SqlState(r.r);
+            Status failed = Status::Error(ResultMessage(r.r, conn_, sql));
+            if (PQstatus(conn_) != CONNECTION_OK) {
+                failed.message = "the connection to the database server is lost: " + failed.message;
+                return failed;
+            }
+            // Outside a transaction the server undid the whole statement: try it again.
+            if (depth_ == 0 && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
+            return failed;
+        }
+    }
+
+    static void Collect(const PGresult* r, Rows& out, std::size_t max_rows) {
+        int fields = PQnfields(r);
+        out.columns.clear();
+        for (int i = 0; i < fields; ++i) out.columns.emplace_back(PQfname(r, i));
+        int n = PQntuples(r);
+        for (int row = 0; row < n && static_cast<std::size_t>(row) < max_rows; ++row) {
+            std::vector<SqlValue> values;
+            values.reserve(static_cast<std::size_t>(fields));
+            for (int c = 0; c < fields; ++c) values.push_back(ReadValue(r, row, c));
+            out.rows.push_back(std::move(values));
+        }
+    }
+
+    Status Send(std::string_view sql, std::span<const SqlValue> params, Rows* out,
+                std::size_t max_rows) {
+        SyncRoutines();
+        int count = 0;
+        std::vector<bool> used;
+        std::string text = NormaliseForServer(sql, &count, nullptr, &used);
+        if (static_cast<std::size_t>(count) != params.size()) {
+            return Status::Error("statement expects " + std::to_string(count) + " parameters, " +
+                                 std::to_string(params.size()) + " given");
+        }
+        // Numbers travel typed (a whole number as bigint, a double as double precision);
+        // text goes untyped, so the server reads it as the column's type: a date, an amount
+        // written exactly as numeric, a code.
+        std::vector<std::string> texts(params.size());
+        std::vector<const char*> values(params.size());
+        std::vector<Oid> types(params.size(), 0);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const SqlValue& p = params[i];
+            if (std::holds_alternative<std::monostate>(p)) {
+                values[i] = nullptr;
+                continue;
+            }
+            if (auto* n = std::get_if<std::int64_t>(&p)) {
+                texts[i] = std::to_string(*n);
+                types[i] = kInt8Oid;
+            } else if (auto* d = std::get_if<double>(&p)) {
+                texts[i] = ShortestDouble(*d);
+                types[i] = kFloat8Oid;
+            } else {
+                const std::string& s = std::get<std::string>(p);
+                texts[i] = s.substr(0, s.find('\0'));  // the server's text ends at a NUL
+                // A parameter the text never names has nothing to take its type from.
+                if (i >= used.size() || !used[i]) types[i] = kTextOid;
+            }
+            values[i] = texts[i].c_str();
+        }
+        // Inside a transaction a failed statement must undo only itself (as on SQLite), not
+        // leave the whole transaction refusing every later statement.
+        const bool guard = depth_ > 0;
+        if (guard) {
+            if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
+        }
+        Status status = Run(
+            sql,
+            [&] {
+                return Result(PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()),
+                                           types.data(), values.data(), nullptr, nullptr, 0));
+            },
+            out, max_rows);
+        if (guard) {
+            if (status.ok()) {
+                if (Status s = Plain("RELEASE SAVEPOINT cb_statement"); !s.ok()) return s;
+            } else {
+                Plain("ROLLBACK TO SAVEPOINT cb_statement");
+                Plain("RELEASE SAVEPOINT cb_statement");
+            }
+        }
+        return status;
+    }
+
+    std::string SavepointName(const char* verb, int level) const {
+        return std::string(verb) + "cb_sp" + std::to_string(level);
+    }
+
+    // Routines registered after this connection opened get their server functions.
+    void SyncRoutines() {
+        std::uint64_t generation = RoutineRegistryGeneration();
+        if (generation == routines_generation_) return;
+        if (InstallServerFunctions(*this).ok()) routines_generation_ = generation;
+    }
+
+    PGconn* conn_;
+    int depth_ = 0;
+    std::int64_t changes_ = 0;
+    std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
+};
+
+}  // namespace
+
+std::string NormaliseForServer(std::string_view sql, int* parameters,
+                               std::vector<std::string>* statements, std::vector<bool>* used) {
+    std::string out;
+    auto mark = [&](int number) {
+        if (!used || number < 1) return;
+        if (used->size() < static_cast<std::size_t>(number)) used->resize(static_cast<std::size_t>(number));
+        (*used)[static_cast<std::size_t>(number) - 1] = true;
+    };
+    std::size_t statement_start = 0;
+    auto end_statement = [&] {
+        if (!statements) return;
+        std::string piece = out.substr(statement_start);
+        statement_start = out.size();
+        if (piece.find_first_not_of(" \t\r\n;") == std::string::npos) return;
+        statements->push_back(std::move(piece));
+    };
+    out.reserve(sql.size() + 8);
+    int next_param = 0, highest = 0;
+    std::string last_word;  // the word before the current token, lower case
+    const std::size_t n = sql.size();
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) { return k < n ? sql[k] : '\0'; };
+    while (i < n) {
+        char c = sql[i];
+        if (!std::isspace(static_cast<unsigned char>(c)) && !IsIdentStart(c) && c != '"') last_word.clear();
+        if (c == '\'') {  // a string literal, quotes doubled inside: copied as it stands
+            std::size_t j = i + 1;
+            while (j < n && !(sql[j] == '\'' && at(j + 1) != '\'')) j += sql[j] == '\'' ? 2 : 1;
+            out.append(sql.substr(i, j + 1 - i));
+            i = j + 1;
+        } else if (c == '"') {  // an identifier: the server's case, as SQLite ignores case
+            std::size_t j = i + 1;
+            // A collation's name is the server's own, as written: COLLATE "C".
+            const bool keep = last_word == "collate";
+            out.push_back('"');
+            while (j < n && !(sql[j] == '"' && at(j + 1) != '"')) {
+                if (sql[j] == '"') {
+                    out += "\"\"";
+                    j += 2;
+                    continue;
+                }
+                out.push_back(keep ? sql[j] : static_cast<char>(std::tolower(static_cast<unsigned char>(sql[j]))));
+                ++j;
+            }
+            out.push_back('"');
+            i = j + 1;
+        } else if (c == '-' && at(i + 1) == '-') {
+            while (i < n && sql[i] != '\n') out.push_back(sql[i++]);
+        } else if (c == '/' && at(i + 1) == '*') {
+            auto close = sql.find("*/", i + 2);
+            std::size_t stop = close == std::string_view::npos ? n : close + 2;
+            out.append(sql.substr(i, stop - i));
+            i = stop;
+        } else if (c == '$' && (at(i + 1) == '$' || IsIdentStart(at(i + 1)))) {
+            // A dollar-quoted body ($$ ... $$, $tag$ ... $tag$) as it stands.
+            std::size_t tag_end = sql.find('$', i + 1);
+            if (tag_end == std::string_view::npos) {
+                out.append(sql.substr(i));
+                break;
+            }
+            std::string_view tag = sql.substr(i, tag_end + 1 - i);
+            auto close = sql.find(tag, tag_end + 1);
+            std::size_t stop = close == std::string_view::npos ? n : close + tag.size();
+            out.append(sql.substr(i, stop - i));
+            i = stop;
+        } else if ((c == '?' || c == '$') && std::isdigit(static_cast<unsigned char>(at(i + 1)))) {
+            std::size_t j = i + 1;
+            int number = 0;
+            while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) {
+                number = number * 10 + (sql[j] - '0');
+                ++j;
+            }
+            highest = std::max(highest, number);
+            next_param = number;
+            mark(number);
+            out += "$" + std::to_string(number);
+            i = j;
+        } else if (c == '?') {
+            ++next_param;
+            highest = std::max(highest, next_param);
+            mark(next_param);
+            out += "$" + std::to_string(next_param);
+            ++i;
+        } else if (c == ';' && statements) {
+            out.push_back(c);
+            ++i;
+            end_statement();
+        } else if (IsIdentStart(c)) {  // a word: copied whole, so "x$1" stays one name
+            std::size_t j = i;
+            while (j < n && (IsIdentStart(sql[j]) || std::isdigit(static_cast<unsigned char>(sql[j])) ||
+                             sql[j] == '$'))
+                ++j;
+            out.append(sql.substr(i, j - i));
+            last_word.clear();
+            for (std::size_t k = i; k < j; ++k)
+                last_word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(sql[k]))));
+            i = j;
+            continue;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    if (parameters) *parameters = highest;
+    end_statement();
+    return out;
+}
+
+std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo, Status& status) {
+    try {
+        PGconn* conn = PQconnectdb(conninfo.c_str());
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            // libpq's message names the host and the reason, never the password.
+            std::string m = conn ? PQerrorMessage(conn) : "out of memory";
+            while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+            status = Status::Error("cannot connect to the database server: " + m);
+            PQfinish(conn);
+            return nullptr;
+        }
+        auto connection = std::make_unique<PgConnection>(conn);
+        status = connection->Setup();
+        if (!status.ok()) return nullptr;
+        return connection;
+    } catch (const std::exception& e) {
+        status = Status::Error(e.what());
+        return nullptr;
+    }
+}
+
+Status RunServerText(Connection& db, const std::string& sql) {
+    if (db.engine() != Engine::Postgres) return Status::Error("not a PostgreSQL connection");
+    return static_cast<PgConnection&>(db).Plain(sql);
+}
+
+}  // namespace cb::db

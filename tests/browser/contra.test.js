@@ -1,0 +1,85 @@
+// Contra-account lists in a real browser: cashbank started on a new database of its own, the
+// contra-list maintenance list opened from the menu and a new list added through its form, its
+// account chosen from the account pick list. Screenshots go to <build>/browser-artifacts/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { build, artifacts, launchChromium, startProgram } from './helpers.js';
+
+const programPath = path.join(build, 'cashbank');
+
+let program, browser, page, folder, database;
+
+before(async () => {
+  assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
+  mkdirSync(artifacts, { recursive: true });
+  folder = mkdtempSync(path.join(os.tmpdir(), 'cashbank-contra-'));
+  database = path.join(folder, 'cashbank.db');
+  program = await startProgram(programPath, ['--database', database, '--port', '0', '--language', 'en']);
+  const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
+  assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
+  browser = await launchChromium();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  await page.goto(program.address);
+  const form = windowTitled('Login');
+  await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
+  await form.locator('[data-name="?LOC:Password"]').fill(login[1]);
+  await form.locator('[data-name="?OK"]').click();
+  const choice = windowTitled('Working Context');
+  await choice.locator('[data-name="?OK"]').click();
+  await windowTitled('Cash and Bank').waitFor();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (program && program.child.exitCode === null && program.child.signalCode === null) {
+    program.child.kill('SIGTERM');
+    const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
+    await program.exited;
+    clearTimeout(timer);
+  }
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+const windowTitled = (title) =>
+  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
+const contraList = () => windowTitled('Contra Account List');
+const cells = (win, list) =>
+  win.locator(`[data-name="${list}"] tbody tr`).evaluateAll((trs) =>
+    trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent.trim())));
+
+test('a contra list is added from the menu with its account from the account pick list', async () => {
+  const menu = windowTitled('Cash and Bank');
+  await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Contra-Account Lists' }).click();
+  await menu.locator('[data-name="?OPEN"]').click();
+  await contraList().waitFor();
+  await contraList().locator('[data-name="?INSERT"]').click();
+  const form = windowTitled('New Contra Account List');
+  await form.waitFor();
+  await form.locator('[data-name="?CAC5:ListID"]').fill('TSTCL');
+  await form.locator('[data-name="?CAC5:Description"]').fill('Test contra list');
+  await form.locator('[data-name="?LookupCode"]').click();
+  const accounts = windowTitled('Chart of Accounts');
+  await accounts.waitFor();
+  const row = accounts.locator('[data-name="?LIST"] tbody tr').first();
+  const code = (await row.locator('td').first().textContent()).trim();
+  await row.click();
+  await page.screenshot({ path: path.join(artifacts, 'contra-account-pick.png') });
+  await accounts.locator('[data-name="?SELECT"]').click();
+  await accounts.waitFor({ state: 'detached' });
+  await page.waitForFunction((want) => document.querySelector('[data-name="?CAC5:Code"]').value === want, code);
+  await page.screenshot({ path: path.join(artifacts, 'contra-form.png') });
+  await form.locator('[data-name="?OK"]').click();
+  await form.waitFor({ state: 'detached' });
+  await page.waitForFunction(() => [...document.querySelectorAll('[data-name="?LIST"] tbody tr')]
+    .some((tr) => tr.cells[0].textContent === 'TSTCL'));
+  const cells = await contraList().locator('[data-name="?LIST"] tbody tr', { hasText: 'TSTCL' })
+    .locator('td').allTextContents();
+  assert.deepEqual(cells.map((t) => t.trim()), ['TSTCL', 'Test contra list', code]);
+  await contraList().locator('[data-name="?EXIT"]').click();
+  await contraList().waitFor({ state: 'detached' });
+});

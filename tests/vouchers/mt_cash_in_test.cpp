@@ -1,0 +1,151 @@
+// The cash receipt list driven as a user drives it: which vouchers it lists, the buttons each
+// state of the selected voucher leaves usable, approval under each kind of approval set with
+// the header's Approved as the database derives it, posting, unposting, voiding, the number
+// and the remark.
+#include "vouchers/mt_cash_in.h"
+
+#include <cctype>
+#include <functional>
+
+#include "common/header_forms.h"
+#include "platform/runtime/message.h"
+#include "voucher_list_fixture.h"
+
+namespace cb::test {
+namespace {
+
+class MTCashIn : public VoucherListTest {
+protected:
+    std::string No(int sys) { return Header(sys, "TrNo"); }
+    std::vector<std::string> AllNos(std::initializer_list<int> sys) {
+        std::vector<std::string> out;
+        for (int s : sys) out.push_back(No(s));
+        return out;
+    }
+};
+
+struct FilterCase {
+    const char* what;
+    std::function<void(VoucherListTest&)> setup;
+    int tab;
+    std::vector<int> listed;
+};
+
+class MTCashInFilter : public MTCashIn, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(MTCashInFilter, ListsTheVouchersOfThePeriodRangesTypesOfTheLoginAndTab) {
+    const FilterCase& c = GetParam();
+    c.setup(*this);
+    std::vector<std::string> expected;
+    for (int s : c.listed) expected.push_back(No(s));
+    auto list = h_.On("MT_CashIn");
+    if (c.tab == 2) list.ChooseTab("?SHEET1", 2);
+    list.Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Cash Receipt");
+            EXPECT_EQ(Numbers(w), expected);
+        })
+        .Press("?EXIT");
+    EXPECT_TRUE(h_.Run(MT_CashIn));
+}
+
+const FilterCase kFilterCases[] = {
+    {"everything in range", [](VoucherListTest&) {}, 1, {1, 2, 3, 4, 5, 6}},
+    {"another document kind", [](VoucherListTest& t) { t.Exec("UPDATE CATRHDR SET DocType = '2' WHERE CATRSys IN (2, 5)"); },
+     1, {1, 3, 4, 6}},
+    {"sites above the range", [](VoucherListTest&) { GLO.SITEID1 = "K"; }, 1, {}},
+    {"entities below the range", [](VoucherListTest&) { GLO.ENTITY2 = "E00"; }, 1, {}},
+    {"another period", [](VoucherListTest&) { GLO.CURRENTPERIOD = GLO.CURRENTPERIOD - 1; }, 1, {}},
+    {"a type the login may not use",
+     [](VoucherListTest& t) { t.Exec("DELETE FROM CATRTYPEUSERS WHERE TrType = 'CD' AND LoginID = 'CLERK'"); }, 1,
+     {1, 3, 4, 6}},
+    {"system-generated tab", [](VoucherListTest& t) { t.Exec("UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BD'"); }, 2,
+     {6}},
+    {"ordinary tab without the system type",
+     [](VoucherListTest& t) { t.Exec("UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BD'"); }, 1, {1, 2, 3, 4, 5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MTCashInFilter, ::testing::ValuesIn(kFilterCases),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             }
+                             return name;
+                         });
+
+TEST_F(MTCashIn, ButtonsFollowTheSelectedVouchersState) {
+    struct Case {
+        const char* state;
+        int row;
+        bool approve, post, void_, change_no, remarks, print;
+        const char* post_caption;
+    };
+    const Case cases[] = {
+        {"new", 1, true, false, true, true, true, true, "&Post"},
+        {"in approval", 2, true, false, false, false, true, true, "&Post"},
+        {"approved", 3, false, true, false, false, true, true, "&Post"},
+        {"posted", 4, false, true, false, false, false, true, "&Unpost"},
+        {"void", 5, false, false, false, false, false, false, "&Post"},
+        {"approved by one of two", 6, false, true, false, false, true, true, "&Post"},
+    };
+    auto list = h_.On("MT_CashIn");
+    for (const Case& c : cases) {
+        list.ChooseRow("?LIST", c.row).Check([c](const WindowView& w) {
+            SCOPED_TRACE(c.state);
+            EXPECT_EQ(w.Enabled("?APPROVE"), c.approve);
+            EXPECT_EQ(w.Enabled("?POSTED"), c.post);
+            EXPECT_EQ(w.Text("?POSTED"), c.post_caption);
+            EXPECT_EQ(w.Enabled("?VOID"), c.void_);
+            EXPECT_EQ(w.Enabled("?CHANGETRNO"), c.change_no);
+            EXPECT_EQ(w.Enabled("?REMARKS"), c.remarks);
+            EXPECT_EQ(w.Enabled("?PRINT"), c.print);
+            EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        });
+    }
+    list.Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Hidden("?CHANGETRNO"));  // neither supervisor nor of the CHANGENO group
+            EXPECT_EQ(w.Rows("?LIST").size(), 6u);
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
+TEST_F(MTCashIn, AnEmptyListOrAClosedPeriodLeavesOnlyWhatItMay) {
+    Exec("DELETE FROM CATRTYPEUSERS WHERE LoginID = 'CLERK'");
+    h_.On("MT_CashIn")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Rows("?LIST").empty());
+            for (const char* c : {"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?REMARKS", "?VOID", "?CHANGETRNO"}) {
+                EXPECT_TRUE(w.Disabled(c)) << c;
+            }
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
+TEST_F(MTCashIn, ClosedPeriodKeepsChangeAndPrint) {
+    Exec("UPDATE QYPERIOD SET CAStatus = 1 WHERE PeriodID = " + std::to_string(GLO.CURRENTPERIOD));
+    h_.On("MT_CashIn")
+        .ChooseRow("?LIST", 1)
+        .Check([](const WindowView& w) {
+            for (const char* c : {"?INSERT", "?DELETE", "?POSTED", "?APPROVE", "?VOID", "?CHANGETRNO", "?REMARKS"}) {
+                EXPECT_TRUE(w.Disabled(c)) << c;
+            }
+            EXPECT_TRUE(w.Enabled("?CHANGE"));
+            EXPECT_TRUE(w.Enabled("?PRINT"));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
+TEST_F(MTCashIn, WithoutAccessTheListDoesNotOpen) {
+    LogIn(0);
+    h_.Outside().Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"You do not have access to this window."});
+    EXPECT_TRUE(h_.OpenedWindows().empty() || h_.OpenedWindows().front() != "MT_CashIn");
+    EXPECT_EQ(GlobalResponse, cb::bruma::RequestCancelled);
+}
+
+}  // namespace
+}  // namespace cb::test

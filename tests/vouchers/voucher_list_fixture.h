@@ -1,0 +1,74 @@
+// The cash receipt list over the demo company's vouchers, all made cash receipts so the list
+// shows one voucher of every state: 1 new, 2 in approval (sequential, its first step done),
+// 3 approved (by groups), 4 posted, 5 void, 6 approved by one of two. CLERK is the first
+// approver of every set and BOSS the second.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/access/access.h"
+#include "platform/bruma/globals.h"
+#include "platform/db/demo.h"
+#include "platform/runtime/date_time.h"
+#include "support/fixtures/temp_database.h"
+#include "support/harness/harness.h"
+
+namespace cb::test {
+
+inline constexpr std::uint32_t kAllVoucherRights = 0x3FFF;
+
+class VoucherListTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ds_SetPath(cb::access::kDataLocation, "", "");
+        cb::access::Logout();
+        GlobalRequest = 0;
+        GlobalResponse = 0;
+        ASSERT_TRUE(cb::db::CreateDemoData(db_.db(), {{"CLERK", "BOSS"}}).ok());
+        Exec("UPDATE CATRHDR SET DocType = '1'");
+        Exec("UPDATE QYPERIOD SET ClosingRateID = 1");
+        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        LogIn(kAllVoucherRights);
+        const cb::Date today = cb::Date::Today();
+        GLO.CURRENTPERIOD = (today.Year() - 2000) * 12 + today.Month();
+        GLO.SITEID1 = "";
+        GLO.SITEID2 = "ZZZZZZZZZZ";
+        GLO.ENTITY1 = "";
+        GLO.ENTITY2 = "ZZZZZZZZZZ";
+        GLO.CURRENTUSERGROUP = "";
+    }
+    void TearDown() override { cb::access::Logout(); }
+
+    void LogIn(std::uint32_t mask) {
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "CashReceipt", "CLERK", mask).ok());
+        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+    }
+    void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
+    std::string One(const std::string& sql) {
+        cb::db::Rows rows;
+        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
+        if (rows.rows.empty()) return "<none>";
+        const auto& v = rows.rows[0][0];
+        if (const auto* s = std::get_if<std::string>(&v)) return *s;
+        if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+        return "<null>";
+    }
+    std::string Header(int sys, const std::string& column) {
+        return One("SELECT " + column + " FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
+    }
+
+    cb::testing::TempDatabase db_;
+    Harness h_;
+};
+
+// The "No" column of every row of the list.
+inline std::vector<std::string> Numbers(const WindowView& w) {
+    std::vector<std::string> out;
+    for (const auto& row : w.Rows("?LIST")) out.push_back(row.at(7));
+    return out;
+}
+
+}  // namespace cb::test
