@@ -339,6 +339,22 @@ TEST_F(CashAccounts, CreditLimitChangeIsLoggedOnlyWhenStored) {
     }
 }
 
+// Without the bank-loan switch the kind list has no Bank Loan, and a stored loan shows only
+// its General tab.
+TEST_F(CashAccounts, WithoutTheLoanSwitchOnlyGeneralShows) {
+    Exec("UPDATE QYCONFIG SET Value = '0' WHERE ConfigKey = 'UsePF_and_InvSch'");
+    h_.On("MS_CashAccountForm")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?CAC3:CB_").size(), 4u);
+            for (const char* tab : {"?Tab:2", "?Tab:3", "?Tab:4"}) EXPECT_TRUE(w.Hidden(tab)) << tab;
+            EXPECT_FALSE(w.Visible("?BankDrop"));
+        })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
+}
+
 TEST_F(CashAccounts, ExceptionLogTextNamesWhatChanged) {
     using cb::cash::ExceptionLogText;
     using cb::cash::LoanChange;
@@ -365,6 +381,12 @@ TEST_F(CashAccounts, KeyDoesNotMoveFromUnderRowsNamingIt) {
         .Answer(cb::kButtonYes);
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, 21); }));
     EXPECT_EQ(Query("SELECT COAID, Code FROM CACASHACCOUNTS WHERE CB_ = 2"), Texts{"21|2-200"});
+
+    Exec("DELETE FROM CATRTYPE");
+    Harness free;  // a display of its own for the second opening
+    free.On("MS_CashAccountForm").Set("?CAC3:Code", "1-114").Press("?OK");
+    ASSERT_TRUE(free.Run([] { OpenForm(cb::bruma::ChangeRecord, 21); }));
+    EXPECT_EQ(Query("SELECT COAID, Code FROM CACASHACCOUNTS WHERE CB_ = 2"), Texts{"14|1-114"});
 }
 
 // Collateral numbers follow the account's highest; two stations adding at once both keep theirs.
