@@ -355,6 +355,31 @@ TEST_F(CashAccounts, WithoutTheLoanSwitchOnlyGeneralShows) {
     EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
 }
 
+// A remaining-limit question the database cannot answer is shown and refuses the limit; the
+// form stays open and nothing is saved.
+TEST_F(CashAccounts, FailedRemainingLimitRefusesWithTheDriversMessage) {
+    Exec("DROP TABLE QYPROJECTS");
+    h_.On("MS_CashAccountForm")
+        .ChooseRow("?CAC3:CB_", 5)
+        .Set("?CAC3:Code", "1-110")
+        .ChooseTab("?CurrentTab", 3)
+        .Set("?CAC3:CreditLimit", "100")
+        .Check([](const WindowView& w) {
+            ASSERT_TRUE(w.Box().has_value());
+            EXPECT_EQ(w.Box()->title, "File Error");
+        })
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?CAC3:CreditLimit"));
+            EXPECT_EQ(w.Value("?CAC3:CLRemain"), "0.00");
+        })
+        .Press("?Cancel")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::InsertRecord); }));
+    EXPECT_FALSE(h_.ProgramEnded().has_value());
+    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS"), Texts{"2"});
+}
+
 TEST_F(CashAccounts, ExceptionLogTextNamesWhatChanged) {
     using cb::cash::ExceptionLogText;
     using cb::cash::LoanChange;
