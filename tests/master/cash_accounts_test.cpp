@@ -339,6 +339,47 @@ TEST_F(CashAccounts, CreditLimitChangeIsLoggedOnlyWhenStored) {
     }
 }
 
+// Without the bank-loan switch the kind list has no Bank Loan, and a stored loan shows only
+// its General tab.
+TEST_F(CashAccounts, WithoutTheLoanSwitchOnlyGeneralShows) {
+    Exec("UPDATE QYCONFIG SET Value = '0' WHERE ConfigKey = 'UsePF_and_InvSch'");
+    h_.On("MS_CashAccountForm")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?CAC3:CB_").size(), 4u);
+            for (const char* tab : {"?Tab:2", "?Tab:3", "?Tab:4"}) EXPECT_TRUE(w.Hidden(tab)) << tab;
+            EXPECT_FALSE(w.Visible("?BankDrop"));
+        })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
+}
+
+// A remaining-limit question the database cannot answer is shown and refuses the limit; the
+// form stays open and nothing is saved.
+TEST_F(CashAccounts, FailedRemainingLimitRefusesWithTheDriversMessage) {
+    Exec("DROP TABLE QYPROJECTS");
+    h_.On("MS_CashAccountForm")
+        .ChooseRow("?CAC3:CB_", 5)
+        .Set("?CAC3:Code", "1-110")
+        .ChooseTab("?CurrentTab", 3)
+        .Set("?CAC3:CreditLimit", "100")
+        .Check([](const WindowView& w) {
+            ASSERT_TRUE(w.Box().has_value());
+            EXPECT_EQ(w.Box()->title, "File Error");
+        })
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?CAC3:CreditLimit"));
+            EXPECT_EQ(w.Value("?CAC3:CLRemain"), "0.00");
+        })
+        .Press("?Cancel")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::InsertRecord); }));
+    EXPECT_FALSE(h_.ProgramEnded().has_value());
+    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS"), Texts{"2"});
+}
+
 TEST_F(CashAccounts, ExceptionLogTextNamesWhatChanged) {
     using cb::cash::ExceptionLogText;
     using cb::cash::LoanChange;
@@ -365,6 +406,12 @@ TEST_F(CashAccounts, KeyDoesNotMoveFromUnderRowsNamingIt) {
         .Answer(cb::kButtonYes);
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, 21); }));
     EXPECT_EQ(Query("SELECT COAID, Code FROM CACASHACCOUNTS WHERE CB_ = 2"), Texts{"21|2-200"});
+
+    Exec("DELETE FROM CATRTYPE");
+    Harness free;  // a display of its own for the second opening
+    free.On("MS_CashAccountForm").Set("?CAC3:Code", "1-114").Press("?OK");
+    ASSERT_TRUE(free.Run([] { OpenForm(cb::bruma::ChangeRecord, 21); }));
+    EXPECT_EQ(Query("SELECT COAID, Code FROM CACASHACCOUNTS WHERE CB_ = 2"), Texts{"14|1-114"});
 }
 
 // Collateral numbers follow the account's highest; two stations adding at once both keep theirs.
