@@ -190,6 +190,9 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
     const Decimal std_rate = Decimal::FromInt(16000 + 25 * today.Month());
 
     AddApprovalSets(w, first, second);
+    // The ledger batch the demo logins post into.
+    w.Add(GLBATCH_Record{.BatchID = "DEMO", .Description = "Demo journal batch"});
+    for (const std::string& login : logins) w.Add(GLBATCHUSERS_Record{.BatchID = "DEMO", .LoginID = login});
     AddCostCentres(w);
     AddInvoices(w, today, period);
     if (!w.status().ok()) return w.status();

@@ -776,7 +776,41 @@ Status RegisterVoucherSqlFunctions(sqlite3* db) {
     return Status::Ok();
 }
 
+namespace {
+
+// The same rules as server triggers (PL/pgSQL). The server has no row number of its own: a
+// temporary voucher number comes from a sequence, and the rules that number a row set the
+// value before the row is stored. The approval derivation has no server form yet.
+std::vector<std::string> ServerVoucherSchemaStatements() {
+    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
+                   const std::string& body, const char* result) {
+        return "CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
+               " RETURN " + result + "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
+               " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
+    };
+    return {
+        "CREATE SEQUENCE IF NOT EXISTS catrhdr_temporary_number",
+        rule("catrhdr_temporary_number", "BEFORE INSERT", "CATRHDR",
+             "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || nextval('catrhdr_temporary_number'); END IF;",
+             "NEW"),
+        rule("catrhdr_dependent_rows", "AFTER DELETE", "CATRHDR",
+             "DELETE FROM CATRDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM CATRHDRAPPROVAL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM CATRCCDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM RPPMTALLOCATION WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM CACHECKDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;",
+             "OLD"),
+        rule("rppmtallocation_number", "BEFORE INSERT", "RPPMTALLOCATION",
+             "IF NEW.No_ = 0 THEN NEW.No_ := (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
+             " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); END IF;",
+             "NEW"),
+    };
+}
+
+}  // namespace
+
 std::vector<std::string> VoucherSchemaStatements(Engine engine) {
+    if (engine == Engine::Postgres) return ServerVoucherSchemaStatements();
     if (engine != Engine::Sqlite) return {};
     // The header's Approved after a change of one of its rows; a voucher left without rows is
     // not approved.
