@@ -183,7 +183,6 @@ class CashAccountForm : public cb::templates::RecordForm {
             if (Request == cb::bruma::ViewRecord) ReadAccountByCode();
         }
         EmbeddedLists[0].slots.where_clause = "CAL.\"COAID\" =" + SqlInt(coaid_at_open_);
-        RestartEmbeddedList(0, EmbeddedLists[0].slots.where_clause);
         RelatedRows();
         w.Display();
     }
@@ -324,10 +323,14 @@ class CashAccountForm : public cb::templates::RecordForm {
     // What the kind shows; `check_account`: a typed kind first re-checks the account's currency.
     bool KindRules(bool check_account) {
         cb::Window& w = *window();
-        if (check_account && NeedsFixedCurrency(CAC3.CB_) && ReadAccountByCode() && GLC7.FixedCcy == 0) {
-            cb::Message(kFixedCcy, "Warning", cb::Icon::Exclamation);
-            RefuseAccount();
-            return false;
+        if (check_account && NeedsFixedCurrency(CAC3.CB_)) {
+            // Without a valid code nothing changes yet: the code's check runs these rules again.
+            if (!ReadAccountByCode()) return true;
+            if (GLC7.FixedCcy == 0) {
+                cb::Message(kFixedCcy, "Warning", cb::Icon::Exclamation);
+                RefuseAccount();
+                return false;
+            }
         }
         switch (CAC3.CB_) {
         case kBanks:
@@ -447,6 +450,7 @@ class CashAccountForm : public cb::templates::RecordForm {
             CAC3.BankAccountHolder = "";
             CAC3.BankID = "";
             bank_shown_.clear();
+            w.Display();  // the accept-all pass takes the screen's values
         }
         // 4. A bank loan's limit and dates.
         if (use_pf_ == 1 && CAC3.CB_ == kBankLoan) {

@@ -21,11 +21,12 @@ using cb::Decimal;
 using cb::bruma::SqlCarrierView;
 using cb::bruma::SqlReaction;
 
-// One amount from the carrier; nullopt when the statement failed (shown by the stop box).
+// One amount from the carrier; nullopt when the statement failed, after the driver's message
+// (the dialog goes on: a failed question never ends the program).
 std::optional<Decimal> CarrierAmount(const std::string& sql) {
     SqlCarrierView view(cb::bruma::kSlotAmount);
-    if (view.Run(sql, SqlReaction::StopBox) != 0) return std::nullopt;
-    if (view.Next(SqlReaction::StopBox) != 0 && view.ErrorCode() != 0) return std::nullopt;
+    if (view.Run(sql, SqlReaction::FileError) != 0) return std::nullopt;
+    if (view.Next(SqlReaction::FileError) != 0 && view.ErrorCode() != 0) return std::nullopt;
     return DUM.AmountSlot;
 }
 
@@ -59,7 +60,14 @@ class ChangeDateCL : public cb::templates::ProcessWindow {
             cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
         window()->SetPicture(Control("?LOC:CreditLimit"), picture);
         window()->SetPicture(Control("?LOC:CLRemain"), picture);
-        applied_ = CarrierAmount("select \"DBA\".\"CA_PFCLApplied\"(" + cb::db::SqlInt(CAC3.COAID) + ")").value_or(Decimal());
+        const std::optional<Decimal> applied =
+            CarrierAmount("select \"DBA\".\"CA_PFCLApplied\"(" + cb::db::SqlInt(CAC3.COAID) + ")");
+        if (!applied) {
+            // Without the applied credit no new limit can be checked: nothing is changed.
+            SetResponse(cb::bruma::RequestCancelled);
+            return;
+        }
+        applied_ = *applied;
         window()->Display();
     }
 
