@@ -33,8 +33,6 @@ ctest -j "$jobs" --output-on-failure --timeout 600
 not_yet='(DemoData|DemoDataOnce|DemoVouchers|Posting|VoucherRoutines)\.|KtxQueryTest\.FromASortValueAlone'
 not_yet+='|(MTCashIn|MTCashInFilter|VoucherActions|VoucherApprove|VoucherApproveRow|VoucherForms|VoucherPrint)\.'
 not_yet+='|TransactionTypes\.DefaultRateTypeFixed|VoucherContraPicks\.ProjectLineLookup'
-# The voucher list's tests stand on the demo vouchers, which the server cannot make yet.
-not_yet+='|(MTCashIn|MTCashInFilter|VoucherApprove|VoucherApproveRow|VoucherActions|VoucherPrint|VoucherForms)\.'
 CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' -E "$not_yet"
 # --- end of the database server ---
 
