@@ -55,6 +55,29 @@ inline void AddCustomerFixture(db::Connection& db) {
     add("S1", "G1", 2, std::int64_t{0}, 1, 2, 1);
 }
 
+// Suppliers: P1 (G1, group A 0), P2 (G2, group 1), PB (G1, group 0, blocked), PO (G1, group 2,
+// orders blocked, doubtful). Accounts: E1 301 payable, 302 deferred, 303 advance; E2 311..313.
+inline void AddSupplierFixture(db::Connection& db) {
+    AddPartnerAccounts(db);
+    Sql(db, "INSERT INTO APTABLENAMES (ID, GroupACaption, GroupBCaption, CheckToPayable_) VALUES (1, 'Category', '', 0)");
+    Sql(db, "INSERT INTO APSUPPLIERGROUPA (GroupA_ID, Description) VALUES (0, 'General'), (1, 'Import'), (2, 'Tools')");
+    Sql(db, "INSERT INTO APGLGROUP (ID, Description) VALUES ('G1', 'Group one'), ('G2', 'Group two')");
+    Sql(db, "INSERT INTO APGLGROUPDTL (ID, EntityID, AP_Acc, AP_Advance, AP_DeferredPmt) VALUES "
+            "('G1', 'E1', 301, 303, 302), ('G1', 'E2', 311, 313, 312), ('G2', 'E2', 311, 313, 312)");
+    const char* insert =
+        "INSERT INTO APSUPPLIER (SuppID, SuppName, Address, GL_GroupID, GroupA_ID, BlockAP_, BlockPO_, "
+        "CreditStatus, IgnoreCL_) VALUES (?1, ?2, 'Street', ?3, ?4, ?5, ?6, ?7, 0)";
+    auto add = [&](const char* id, const char* group, int group_a, int block, int block_po, int status) {
+        Sql(db, insert,
+            {std::string(id), std::string("Supplier ") + id, std::string(group), std::int64_t{group_a},
+             std::int64_t{block}, std::int64_t{block_po}, std::int64_t{status}});
+    };
+    add("P1", "G1", 0, 0, 0, 1);
+    add("P2", "G2", 1, 0, 0, 1);
+    add("PB", "G1", 0, 1, 0, 1);
+    add("PO", "G1", 2, 0, 1, 2);
+}
+
 // Contra lists by their receivables and payables switches (PostAR_, PostARAdv_, PostAP_,
 // PostAPAdv_): NONE 0000, AR 1000, ARADV 0100, BOTH 1100, AR2 2000 (2 counts as off), AP
 // 0010, APADV 0001, APBOTH 0011.
