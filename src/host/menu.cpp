@@ -10,6 +10,8 @@
 #include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
 #include "master/mm_contra_account.h"
+#include "master/ms_bank_account.h"
+#include "master/ms_cash_account.h"
 #include "master/mm_numbering.h"
 #include "master/mm_transaction_type.h"
 #include "vouchers/mt_cash_in.h"
@@ -37,8 +39,8 @@ const MenuEntry kEntries[] = {
     {G::Master, "Check Book", "MM_CheckBook", nullptr},
     {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
 
-    {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", nullptr},
-    {G::Setup, "Bank Accounts", "MS_BankAccount", nullptr},
+    {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", &MS_CashAccount},
+    {G::Setup, "Bank Accounts", "MS_BankAccount", &MS_BankAccount},
     {G::Setup, "Module Defaults", "MS_SetDefault", &MS_SetDefault},
     {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", &MS_SetDefault_Old},
     {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},

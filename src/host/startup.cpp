@@ -21,6 +21,7 @@
 #include "platform/db/demo.h"
 #include "platform/db/schema.h"
 #include "platform/db/suite_routines.h"
+#include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
 
@@ -167,6 +168,7 @@ StartResult StartHost(const HostSettings& settings) {
     // 3. The suite's routines; the exception log names the session's login.
     db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
     db::RegisterTypeRoutines();
+    db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
 
     // 4. The database: its tables on every start, the demo company in a new one. The setting

@@ -144,6 +144,12 @@ TEST_F(VoucherContraPicks, ReceiptListsAndTheProjectRule) {
     EXPECT_EQ(Offered("MT_ListCAL3", MT_ListCAL3), (Ids{"CUST", "CUST2", "FREE", "FREE2", "PROJ"}));
     CAT4.DocType = "4";
     EXPECT_TRUE(Offered("MT_ListCAL3", MT_ListCAL3).empty());
+    // A login and a voucher entity with a quote: the rows of that login's entities.
+    CAT4.DocType = "1";
+    CAT4.EntityID = "O'E";
+    CA.SingleEntity1 = 1;
+    GLO.CURRENTLOGIN = "O'BRIEN";
+    EXPECT_EQ(Offered("MT_ListCAL3", MT_ListCAL3), Ids{"QUOTE"});
 }
 
 TEST_F(VoucherContraPicks, ProjectLineLookup) {
@@ -155,7 +161,7 @@ TEST_F(VoucherContraPicks, ProjectLineLookup) {
     EXPECT_EQ(MT_GETPROJECTFINANCINGDETSYS("JKT", 11), 0);
     EXPECT_EQ(MT_GETPROJECTFINANCINGDETSYS("O'X", 10), 0);
     // A lookup the database cannot answer is reported and answers "unknown", not 0.
-    Exec("DROP TABLE CATRDTL");
+    Exec("ALTER TABLE CATRDTL RENAME TO CATRDTL_GONE");
     Harness h;
     h.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h.Run([] { EXPECT_FALSE(MT_GETPROJECTFINANCINGDETSYS("JKT", 10).has_value()); }));
@@ -182,6 +188,14 @@ TEST_F(VoucherContraPicks, AccountListsByKindEntityAndLogin) {
     EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }), (Ids{"1-100", "1-800"}));
     CAT4.DocType = "1";
     EXPECT_TRUE(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }).empty());
+    CAT4.DocType = "4";
+    CAT4.EntityID = "O'E";
+    GLO.CURRENTLOGIN = "O'BRIEN";
+    EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }), Ids{"1-500"});
+    GLO.CURRENTLOGIN = "ANA";
+    CAT4.EntityID = "E1";
+    CA.SingleEntity4 = 0;
+    CAT4.DocType = "1";
     EXPECT_EQ(Offered("MT_ListCOAID3", MT_ListCOAID3), (Ids{"1-100", "1-200", "1-800"}));
     GLO.CURRENTLOGIN = "O'BRIEN";
     EXPECT_EQ(Offered("MT_ListCOAID3", MT_ListCOAID3), (Ids{"1-100", "1-500", "1-800"}));

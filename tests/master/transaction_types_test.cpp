@@ -203,7 +203,7 @@ TEST_F(TransactionTypes, UsersCleanUpTakesEffectOnlyWithTheStoringOk) {
 TEST_F(TransactionTypes, DefaultRateTypeFixedOnceVouchersExistOrWhenTheQuestionFails) {
     StoredType("CR");
     StoredType("CP");
-    Exec("INSERT INTO CATRHDR (TrNo, TrType) VALUES ('CR00001', 'CR')");
+    Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrType) VALUES ('JKT', 1, 'CR00001', 'CR')");
     for (const char* type : {"CR", "CP"}) {
         const bool used = std::string(type) == "CR";
         h_.On("MM_TransactionTypeForm")
@@ -211,7 +211,7 @@ TEST_F(TransactionTypes, DefaultRateTypeFixedOnceVouchersExistOrWhenTheQuestionF
             .Press("?Cancel");
         ASSERT_TRUE(h_.Run([type] { OpenForm(cb::bruma::ChangeRecord, type); })) << type;
     }
-    Exec("DROP TABLE CATRHDR");
+    Exec("ALTER TABLE CATRHDR RENAME TO CATRHDR_GONE");  // the question now fails
     h_.On("MM_TransactionTypeForm")
         .Answer(cb::kButtonOk)  // the driver's message, titled "File Error"
         .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?XRType")); })

@@ -55,14 +55,14 @@ std::string Upper(std::string s) {
 
 // One number from the carrier; nullopt when the statement failed (its message was shown).
 std::optional<std::int64_t> AskNumber(const std::string& sql, SqlReaction reaction) {
-    SqlCarrierView view(kSlotInt);
+    SqlCarrierView view(kSlotInt, 0, SqlReaction::FileError);
     if (view.Run(sql, reaction) != 0) return std::nullopt;
     view.Next();
     return DUM.IntSlot;
 }
 
 std::optional<std::string> AskText(const std::string& sql, SqlReaction reaction) {
-    SqlCarrierView view(kSlotText);
+    SqlCarrierView view(kSlotText, 0, SqlReaction::FileError);
     if (view.Run(sql, reaction) != 0) return std::nullopt;
     view.Next();
     return DUM.TextSlot.str();
@@ -531,7 +531,7 @@ void VoucherListWindow::PostVoucher() {
     //    consecutive.
     QYP.PeriodID = GLO.CURRENTPERIOD;
     if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.StartingPeriod_ != 1) {
-        SqlCarrierView view(kSlotInt);
+        SqlCarrierView view(kSlotInt, 0, SqlReaction::FileError);
         std::int64_t rate = 0;
         if (view.Run("select ClosingRateID from DBA.QYPeriod where EndDate < " + cb::db::SqlDate(QYP.StartDate) +
                          " order by EndDate desc",
@@ -564,7 +564,7 @@ void VoucherListWindow::Unpost() {
                     caption);
     }
     // 2. Journals of the invoices the voucher's transactions paid.
-    SqlCarrierView view(kSlotText);
+    SqlCarrierView view(kSlotText, 0, SqlReaction::FileError);
     if (view.Run("select a.JournalNo from DBA.CATRDtl d join DBA.RPTransHdr t on t.TRNo=d.TRNo"
                  " join DBA.RPPmtAllocation a on a.TrNo=t.TRNo join DBA.GLTrHdr j on j.JournalNo=a.JournalNo"
                  " where d.SiteID=" + SqlText(CAT4.SiteID.str()) + " and d.CATRSys=" + SqlInt(CAT4.CATRSys) +
@@ -617,6 +617,8 @@ void VoucherListWindow::Print(bool preview) {
 void VoucherListWindow::Remarks() {
     MT_ChangeRemark();
     Reset(0);
+    // The row shows the remark as stored; the kit alone would keep showing the old one.
+    RefreshRow();
 }
 
 void VoucherListWindow::ChangeNo() {

@@ -325,9 +325,19 @@ db::Status FileManager::Insert(db::Connection& db) {
     }
     sql += ")";
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
-    const db::Status status = db.Exec(sql, values);
+    // The server gives the stored row back with the insert itself.
+    db::Rows returned;
+    const db::Status status =
+        pg ? db.Query(sql + " RETURNING " + SelectList(), values, returned, 1) : db.Exec(sql, values);
     Keep(status);
     if (!status.ok()) return status;
+    if (pg && !returned.rows.empty()) {
+        if (WriteColumns(decl_, Buffer(), returned.rows.front())) {
+            values = std::move(returned.rows.front());
+        } else {
+            WriteColumns(decl_, Buffer(), values);
+        }
+    }
     // The row as the database stored it: its own rules may have filled a column (a voucher
     // header's temporary number, an allocation's number). The buffer shows that row, and a
     // later write of it compares with what is really stored.

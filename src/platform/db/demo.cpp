@@ -121,7 +121,10 @@ void AddPeriods(Writer& w, Date today) {
             .EndDate = first.LastOfMonth(),
             .CAStatus = static_cast<std::int16_t>(current ? 0 : 1),
             .CATransferBalance_ = 1,
-            .StartingPeriod_ = static_cast<std::int16_t>(month == 1 ? 1 : 0)});
+            .StartingPeriod_ = static_cast<std::int16_t>(month == 1 ? 1 : 0),
+            // A month gone by has had its closing rate (its rate period), so a voucher of
+            // the current month can be posted.
+            .ClosingRateID = month < today.Month() ? (year % 100) * 100 + month : 0});
     }
 }
 

@@ -190,6 +190,9 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
     const Decimal std_rate = Decimal::FromInt(16000 + 25 * today.Month());
 
     AddApprovalSets(w, first, second);
+    // The ledger batch the demo logins post into.
+    w.Add(GLBATCH_Record{.BatchID = "DEMO", .Description = "Demo journal batch"});
+    for (const std::string& login : logins) w.Add(GLBATCHUSERS_Record{.BatchID = "DEMO", .LoginID = login});
     AddCostCentres(w);
     AddInvoices(w, today, period);
     if (!w.status().ok()) return w.status();
@@ -243,6 +246,10 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
         {2, &second}, {3, &second}, {3, &first}, {4, &first}, {6, &first}};
     for (const auto& [sys, login] : approvals) {
         if (Status s = Approve(db, sys, *login, today); !s.ok()) return s;
+    }
+    // The headers' Approved from their rows, on an engine without the triggers too.
+    for (const VoucherDef& v : vouchers) {
+        if (Status s = Call(db, "CATrHdr_CheckApproval", {std::string("JKT"), std::int64_t{v.sys}}); !s.ok()) return s;
     }
     if (Status s = Call(db, "CA_ManualPost", {std::string("JKT"), std::int64_t{4}, first, std::string("DEMO")}); !s.ok())
         return s;

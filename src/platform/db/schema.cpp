@@ -3,6 +3,7 @@
 #include "platform/db/schema.h"
 
 #include "platform/bruma/tables/all.h"
+#include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 
 namespace cb::db {
@@ -13,7 +14,10 @@ Status CreateKind(Connection& db, bruma::TableKind kind) {
     for (const bruma::TableDecl* decl : bruma::RegisteredTables()) {
         if (decl->kind != kind) continue;
         for (const std::string& sql : bruma::CreateStatements(*decl, db.engine())) {
-            Status status = db.ExecBatch(sql);
+            // A view's text is the original dialect: the server needs its spellings (LIKE).
+            Status status = kind == bruma::TableKind::View && db.engine() == Engine::Postgres
+                                ? RunOriginalSql(db, sql, nullptr)
+                                : db.ExecBatch(sql);
             if (!status.ok()) {
                 return Status::Error(decl->name + ": " + status.message);
             }

@@ -263,18 +263,26 @@ void VoucherApprovedFunction(sqlite3_context* ctx, int argc, sqlite3_value** arg
 
 // --- Routines -----------------------------------------------------------------------------
 
-// The header's Approved from its rows (kept as it is while it has none).
-constexpr const char* kDeriveApprovedSql =
-    "UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), Approved)"
-    " WHERE SiteID = ?1 AND CATRSys = ?2";
-
 Status CheckApproval(RoutineCall& call) {
     VoucherKey key;
     if (Status s = ReadKey(call, "CATrHdr_CheckApproval", key); !s.ok()) return s;
     Header h;
     if (Status s = ReadHeader(call.db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound("CATrHdr_CheckApproval", key);
-    return call.db.Exec(kDeriveApprovedSql, key.params());
+    // The rule and the rows read here and the rule applied in C++, so the routine derives the
+    // flag on every engine (SQLite's triggers do the same after each row's change).
+    Rows rows;
+    if (Status s = call.db.Query(kStepsSql, key.params(), rows); !s.ok()) return s;
+    if (rows.rows.empty()) return Status::Ok();
+    std::vector<ApprovalStep> steps;
+    for (const auto& r : rows.rows) {
+        steps.push_back({IntOf(r[0]).value_or(0), IntOf(r[1]).value_or(0), IntOf(r[2]).value_or(0) == 1});
+    }
+    std::int64_t pk = 0;
+    ApprovalRule rule;
+    if (Status s = RuleForVoucher(call.db, key, "CA", pk, rule); !s.ok()) return s;
+    const std::vector<SqlValue> update{std::int64_t{ApprovedByRule(rule, steps) ? 1 : 0}, key.site, key.sys};
+    return call.db.Exec("UPDATE CATRHDR SET Approved = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", update);
 }
 
 Status CreateApproval(RoutineCall& call) {
@@ -768,7 +776,41 @@ Status RegisterVoucherSqlFunctions(sqlite3* db) {
     return Status::Ok();
 }
 
+namespace {
+
+// The same rules as server triggers (PL/pgSQL). The server has no row number of its own: a
+// temporary voucher number comes from a sequence, and the rules that number a row set the
+// value before the row is stored. The approval derivation has no server form yet.
+std::vector<std::string> ServerVoucherSchemaStatements() {
+    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
+                   const std::string& body, const char* result) {
+        return "CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
+               " RETURN " + result + "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
+               " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
+    };
+    return {
+        "CREATE SEQUENCE IF NOT EXISTS catrhdr_temporary_number",
+        rule("catrhdr_temporary_number", "BEFORE INSERT", "CATRHDR",
+             "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || nextval('catrhdr_temporary_number'); END IF;",
+             "NEW"),
+        rule("catrhdr_dependent_rows", "AFTER DELETE", "CATRHDR",
+             "DELETE FROM CATRDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM CATRHDRAPPROVAL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM CATRCCDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM RPPMTALLOCATION WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+             " DELETE FROM CACHECKDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;",
+             "OLD"),
+        rule("rppmtallocation_number", "BEFORE INSERT", "RPPMTALLOCATION",
+             "IF NEW.No_ = 0 THEN NEW.No_ := (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
+             " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); END IF;",
+             "NEW"),
+    };
+}
+
+}  // namespace
+
 std::vector<std::string> VoucherSchemaStatements(Engine engine) {
+    if (engine == Engine::Postgres) return ServerVoucherSchemaStatements();
     if (engine != Engine::Sqlite) return {};
     // The header's Approved after a change of one of its rows; a voucher left without rows is
     // not approved.

@@ -161,7 +161,13 @@ int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
     (void)reserved;
     if (!report.Loaded()) return 1;
 
-    // 1. Render the report as it stands now (parameters, the database's rows).
+    // 1. Render the report as it stands now (parameters, the database's rows). A voucher's
+    //    report reads the voucher by the document key and number the print was given; they
+    //    reach its query as the parameters DocumentKey and DocumentNo, never as SQL text.
+    if (EqualsIgnoreCase(module, "CA")) {
+        report.StringParameter("DocumentKey", Clip(key_text));
+        report.StringParameter("DocumentNo", std::to_string(key_number));
+    }
     std::string pdf;
     RenderInfo info{Date::Today(), Time::Now()};
     if (db::Status s = report.Render(info, pdf); !s.ok()) {

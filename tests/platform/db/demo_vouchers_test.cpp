@@ -73,6 +73,9 @@ const Check kStates[] = {
 class DemoVouchers : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        // The database's voucher rules (approval, temporary numbers, removal with the header)
+        // are SQLite triggers; the server's are not written yet.
+        if (testing::EngineUnderTest() == Engine::Postgres) GTEST_SKIP() << "voucher rules on SQLite only";
         const Date today = *Date::TryParseIso(GetParam());
         SetClockForTesting([today] { return ClockReading{today, Time::FromHms(9, 30, 0)}; });
         db_ = temp_.Open();

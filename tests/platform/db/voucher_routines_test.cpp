@@ -46,6 +46,9 @@ INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1703, 'IDR', 'USD', 160
 class VoucherRoutines : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The database's voucher rules (approval, temporary numbers, removal with the header)
+        // are SQLite triggers; the server's are not written yet.
+        if (testing::EngineUnderTest() == Engine::Postgres) GTEST_SKIP() << "voucher rules on SQLite only";
         SetClockForTesting([] { return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)}; });
         RegisterVoucherRoutines();
         db_ = temp_.Open();

@@ -52,6 +52,7 @@ CB_DECLARE_TABLE_ALIAS(CACASHACCOUNTS2, CAC8, CACASHACCOUNTS, CB_COLUMNS_CACASHA
     COLUMN(Expired, Date, 0)                                                               \
     COLUMN(Remarks, CString, 25)                                                           \
     COLUMN(Remarks2, CString, 25)                                                          \
+    COLUMN(Ignored, Byte, 0)           /* 1 = "Ignore Collateral"; stored, counted nowhere */ \
     KEY(CALoanCollateral, Primary, COAID, No_)
 CB_DECLARE_TABLE(CALOANCOLLATERAL, CAL, CB_COLUMNS_CALOANCOLLATERAL)
 

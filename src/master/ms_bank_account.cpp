@@ -1,0 +1,38 @@
+// MS_BankAccount is its slot values and nothing else: kind 2 only, a row without a kind
+// counting as none.
+#include "master/ms_bank_account.h"
+
+#include "common/templates/select_list_window.h"
+#include "platform/bruma/tables/ca_accounts.h"
+
+namespace {
+
+class BankAccountList : public cb::templates::SelectListWindow {
+  public:
+    BankAccountList() : SelectListWindow("MS_BankAccount", "telbu$MS_BankAccount") {
+        OwnTables = {&Relate::CACASHACCOUNTS2};
+        Slots.primary = CACASHACCOUNTS2;
+        Slots.prefix = "CAC8";
+        Slots.file = &Access::CACASHACCOUNTS2;
+        auto field = [](const char* name) {
+            return cb::templates::ListSlots::SelectField{name, CACASHACCOUNTS2, &Access::CACASHACCOUNTS2, nullptr, ""};
+        };
+        Slots.select_fields = {{"CAC8:COAID", CACASHACCOUNTS2, &Access::CACASHACCOUNTS2, &CACASHACCOUNTS2_Record::KEY1,
+                                "CAC8:KEY1"},
+                               field("CAC8:No_"), field("CAC8:CB_"), field("CAC8:PrintGroup"),
+                               field("CAC8:BankDescription")};
+        Slots.queue_fields = {{1, "CAC8:COAID"}, {2, "CAC8:No_"}, {3, "CAC8:BankDescription"},
+                              {4, "CAC8:PrintGroup"}, {0, "CAC8:CB_"}};
+        Slots.where_clause = "isnull(CAC8.\"CB_\",0) = 2";
+        FilterFields = {"CAC8:CB_"};
+        Slots.sort_choices = {{"COAID", "CAC8:COAID"}, {"No", "CAC8:No_"},
+                              {"Bank Description", "CAC8:BankDescription"}, {"Print Group", "CAC8:PrintGroup"}};
+    }
+};
+
+}  // namespace
+
+void MS_BankAccount() {
+    BankAccountList window;
+    window.Procedure();
+}

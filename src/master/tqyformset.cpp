@@ -1,0 +1,30 @@
+// TQYFORMSET is its slot values and nothing else: every form set, by its key.
+#include "master/tqyformset.h"
+
+#include "common/templates/select_list_window.h"
+#include "platform/bruma/tables/qy_setup.h"
+
+namespace {
+
+class FormSetPick : public cb::templates::SelectListWindow {
+  public:
+    FormSetPick() : SelectListWindow("TQYFORMSET", "telbu$TQYFORMSET") {
+        OwnTables = {&Relate::QYFORMSET};
+        Slots.primary = QYFORMSET;
+        Slots.prefix = "QYFS";
+        Slots.file = &Access::QYFORMSET;
+        Slots.select_fields = {
+            {"QYFS:FormSetID", QYFORMSET, &Access::QYFORMSET, &QYFORMSET_Record::QYFORMSET, "QYFS:QYFORMSET"},
+            {"QYFS:Description", QYFORMSET, &Access::QYFORMSET, nullptr, ""},
+        };
+        Slots.queue_fields = {{1, "QYFS:FormSetID"}, {2, "QYFS:Description"}};
+        Slots.sort_choices = {{"Form Set ID", "QYFS:FormSetID"}, {"Description", "QYFS:Description"}};
+    }
+};
+
+}  // namespace
+
+void TQYFORMSET() {
+    FormSetPick window;
+    window.Procedure();
+}

@@ -1,0 +1,111 @@
+// The bank-loan routines, on the caller's connection inside the routine's transaction. Amounts
+// are added as Decimals, never summed by the engine in floating point.
+#include "platform/db/cash_routines.h"
+
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
+#include "platform/runtime/decimal.h"
+
+namespace cb::db {
+
+namespace {
+
+std::optional<std::int64_t> IntArg(const SqlValue& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (*d == static_cast<double>(static_cast<std::int64_t>(*d))) return static_cast<std::int64_t>(*d);
+    }
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (auto dec = Decimal::TryParse(*s); dec && dec->Raw() % Decimal::kUnit == 0) return dec->Truncated();
+    }
+    return std::nullopt;
+}
+
+// An amount as the engine keeps it: whole amounts as integers, others as the double that
+// reads back as the same four-place amount.
+SqlValue AmountSql(Decimal d) {
+    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
+    return d.ToDouble();
+}
+
+std::string P(const Connection& db, int n) {
+    return (db.engine() == Engine::Postgres ? "$" : "?") + std::to_string(n);
+}
+
+// The applied credit of the account; nullopt with `error` set when it cannot be read exactly.
+std::optional<Decimal> Applied(Connection& db, std::int64_t account, Status& error) {
+    Rows rows;
+    error = db.Query("SELECT \"ProposedAmount\" FROM \"QYPROJECTS\" WHERE \"BankLoanAccount\" = " + P(db, 1) +
+                         " AND \"ThirdPartyFinancing\" = 1",
+                     std::vector<SqlValue>{account}, rows);
+    if (!error.ok()) return std::nullopt;
+    Decimal total;
+    for (const auto& r : rows.rows) {
+        AmountRead a = AmountFromSql(r[0]);
+        std::optional<Decimal> sum = a.amount ? Decimal::TryAdd(total, *a.amount) : std::nullopt;
+        if (!sum) {
+            error = Status::Error("CA_PFCLApplied: " + (a.error.empty() ? std::string("the total is too large") : a.error));
+            return std::nullopt;
+        }
+        total = *sum;
+    }
+    return total;
+}
+
+Status PFCLApplied(RoutineCall& call) {
+    const std::optional<std::int64_t> account = IntArg(call.Arg(0));
+    if (!account) return Status::Error("CA_PFCLApplied: the account must be a number");
+    Status status;
+    const std::optional<Decimal> applied = Applied(call.db, *account, status);
+    if (!applied) return status;
+    call.Return(AmountSql(*applied));
+    return {};
+}
+
+Status PFCLRemainMaster(RoutineCall& call) {
+    const std::optional<std::int64_t> account = IntArg(call.Arg(0));
+    if (!account) return Status::Error("CA_PFCLRemainMaster: the account must be a number");
+    const AmountRead limit = AmountFromSql(call.Arg(1));
+    if (!limit.amount) return Status::Error("CA_PFCLRemainMaster: " + limit.error);
+    Status status;
+    const std::optional<Decimal> applied = Applied(call.db, *account, status);
+    if (!applied) return status;
+    const std::optional<Decimal> remain = Decimal::TrySub(*limit.amount, *applied);
+    if (!remain) return Status::Error("CA_PFCLRemainMaster: the remaining credit is too large");
+    call.Return(AmountSql(*remain));
+    return {};
+}
+
+Status InsertProjectFinHistory(RoutineCall& call) {
+    const std::optional<std::int64_t> session = IntArg(call.Arg(0));
+    const std::optional<std::int64_t> account = IntArg(call.Arg(1));
+    if (!session || !account) return Status::Error("CA_InsertProjectFinHistory: session and account must be numbers");
+    Connection& db = call.db;
+    return db.Exec(
+        "INSERT INTO \"CACASHACCOUNTS_PROJECTFINHISTORY\" (\"SessionID\", \"BankLoanAcc\", \"TRNo\", \"ProjectID\","
+        " \"TRDate\", \"Type\", \"CurrencyID\", \"Amount\", \"CurrencyLoan\", \"LoanAmount\", \"ARAmount\")"
+        " SELECT " + P(db, 1) + ", p.\"BankLoanAccount\", coalesce(p.\"BankDisbDocNo\", ''), p.\"ProjectID\","
+        " coalesce(p.\"LoanStartDate\", p.\"ProposalDate\"), 'Loan', coalesce(g.\"CurrencyID\", ''),"
+        " p.\"ProposedAmount\", coalesce(g.\"CurrencyID\", ''), p.\"ProposedAmount\", 0"
+        " FROM \"QYPROJECTS\" p LEFT JOIN \"GLCOA\" g ON g.\"COAID\" = p.\"BankLoanAccount\""
+        " WHERE p.\"BankLoanAccount\" = " + P(db, 2) + " AND p.\"ThirdPartyFinancing\" = 1",
+        std::vector<SqlValue>{*session, *account});
+}
+
+}  // namespace
+
+void RegisterCashRoutines() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterRoutine("CA_PFCLApplied", PFCLApplied);
+        RegisterRoutine("CA_PFCLRemainMaster", PFCLRemainMaster);
+        RegisterRoutine("CA_InsertProjectFinHistory", InsertProjectFinHistory);
+    });
+}
+
+}  // namespace cb::db
