@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+#include "platform/bruma/tables/ap.h"
+#include "platform/bruma/tables/ar.h"
+
 namespace cb::siblings {
 namespace {
 
@@ -18,10 +21,12 @@ std::vector<SiblingCall>& Calls() {
 }
 
 void Record(const char* entry, const bruma::ErrorClass* errors = nullptr,
-            const bruma::IniClass* settings = nullptr) {
+            const bruma::IniClass* settings = nullptr, std::string partner = "") {
     std::lock_guard<std::mutex> guard(Lock());
-    Calls().push_back({entry, errors, settings});
+    Calls().push_back({entry, errors, settings, std::move(partner)});
 }
+void Customer(const char* entry) { Record(entry, nullptr, nullptr, ARC7.CustID.str()); }
+void Supplier(const char* entry) { Record(entry, nullptr, nullptr, APS4.SuppID.str()); }
 
 }  // namespace
 
@@ -43,5 +48,15 @@ void Morka::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record(
 void Morka::Kill() { Record("MORKA:KILL"); }
 void Sipre::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record("SIPRE:INIT", errors, settings); }
 void Sipre::Kill() { Record("SIPRE:KILL"); }
+void Sipre::TCUSTSTATEMENT() { Customer("SIPRE:TCUSTSTATEMENT"); }
+void Sipre::TARADVANCE() { Customer("SIPRE:TARADVANCE"); }
+void Sipre::TAR_OUTSTANDING() { Customer("SIPRE:TAR_OUTSTANDING"); }
+void Sipre::TM_SOHISTORY() { Customer("SIPRE:TM_SOHISTORY"); }
+void Sipre::TM_SOOUTSTANDING() { Customer("SIPRE:TM_SOOUTSTANDING"); }
+void Morka::TAP_OUTSTANDING() { Supplier("MORKA:TAP_OUTSTANDING"); }
+void Morka::TSUPPSTATEMENT() { Supplier("MORKA:TSUPPSTATEMENT"); }
+void Morka::TAPADVANCE() { Supplier("MORKA:TAPADVANCE"); }
+void Morka::TM_POHISTORY() { Supplier("MORKA:TM_POHISTORY"); }
+void Morka::TM_POOUTSTANDING() { Supplier("MORKA:TM_POOUTSTANDING"); }
 
 }  // namespace cb::siblings

@@ -1,7 +1,8 @@
 // Stand-ins for the life-cycle entry points of the libraries the module starts and stops
 // beside itself: the data library (BRUMA:INIT, BRUMA:KILL), the general ledger (FANDU), the
-// payables (MORKA) and the receivables (SIPRE). They do nothing but record each call, in
-// order and with its arguments, so the module's start-up and shut-down can be checked.
+// payables (MORKA) and the receivables (SIPRE), and of the partner windows of the last two.
+// They do nothing but record each call, in order and with its arguments (a partner window:
+// the partner its record buffer held), so the module's calls can be checked.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ struct SiblingCall {
     std::string entry;  // "BRUMA:INIT", "FANDU:KILL", ...
     const bruma::ErrorClass* errors = nullptr;  // INIT only; as passed (null stays null)
     const bruma::IniClass* settings = nullptr;  // INIT only; as passed
+    std::string partner;  // a partner window: the customer or supplier its buffer held
 };
 
 // The calls since the process started or since the last ClearSiblingCalls (any thread).
@@ -35,10 +37,22 @@ void Kill();                                                      // FANDU:KILL
 namespace Morka {
 void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // MORKA:INIT
 void Kill();                                                      // MORKA:KILL
+// The payables windows the supplier pick lists open for the supplier in APS4.
+void TAP_OUTSTANDING();
+void TSUPPSTATEMENT();
+void TAPADVANCE();
+void TM_POHISTORY();
+void TM_POOUTSTANDING();
 }  // namespace Morka
 namespace Sipre {
 void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // SIPRE:INIT
 void Kill();                                                      // SIPRE:KILL
+// The receivables windows the customer pick lists open for the customer in ARC7.
+void TCUSTSTATEMENT();
+void TARADVANCE();
+void TAR_OUTSTANDING();
+void TM_SOHISTORY();
+void TM_SOOUTSTANDING();
 }  // namespace Sipre
 
 }  // namespace cb::siblings

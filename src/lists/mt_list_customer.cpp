@@ -1,0 +1,239 @@
+// The four customer pick lists (one window family, differing in filter, joins and widths)
+// and their dispatcher.
+#include "lists/mt_list_customer.h"
+
+#include "lists/partner_pick.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
+#include "platform/bruma/tables/ar.h"
+#include "platform/bruma/tables/ca_contra.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/gl.h"
+#include "platform/bruma/tables/qy_setup.h"
+#include "platform/db/quote.h"
+#include "platform/runtime/message.h"
+#include "platform/siblings/siblings.h"
+
+namespace {
+
+using cb::db::SqlInt;
+using cb::db::SqlText;
+using cb::lists::PartnerState;
+using cb::templates::ListSlots;
+
+ListSlots::SelectField CustField(const std::string& name, const std::string& key_name = "") {
+    const std::string prefix = name.substr(0, name.find(':'));
+    const std::string key = key_name.empty() ? "" : key_name.substr(key_name.find(':') + 1);
+    ListSlots::SelectField f{name, ARCUSTOMER, &Access::ARCUSTOMER, nullptr, key_name};
+    auto pick = [&](cb::bruma::TableRef t, cb::bruma::FileManager& m) {
+        f.table = t;
+        f.manager = &m;
+    };
+    if (prefix == "ARC7") {
+        if (key == "KEY1") f.key = &ARCUSTOMER_Record::KEY1;
+        if (key == "FK_ARCUSTOMER_REF_ARAREAE") f.key = &ARCUSTOMER_Record::FK_ARCUSTOMER_REF_ARAREAE;
+        if (key == "FK_PriceID") f.key = &ARCUSTOMER_Record::FK_PriceID;
+    } else if (prefix == "QYC2") {
+        pick(QYCOUNTRY, Access::QYCOUNTRY);
+        if (!key.empty()) f.key = &QYCOUNTRY_Record::KEY1;
+    } else if (prefix == "ARS5") {
+        pick(ARSALESREP, Access::ARSALESREP);
+        if (!key.empty()) f.key = &ARSALESREP_Record::KEY1;
+    } else if (prefix == "ARC10") {
+        pick(ARCUSTOMERGROUPD, Access::ARCUSTOMERGROUPD);
+        if (!key.empty()) f.key = &ARCUSTOMERGROUPD_Record::KEY1;
+    } else if (prefix == "ARC9") {
+        pick(ARCUSTOMERGROUPC, Access::ARCUSTOMERGROUPC);
+        if (!key.empty()) f.key = &ARCUSTOMERGROUPC_Record::KEY1;
+    } else if (prefix == "ARC8") {
+        pick(ARCUSTOMERGROUPB, Access::ARCUSTOMERGROUPB);
+        if (!key.empty()) f.key = &ARCUSTOMERGROUPB_Record::KEY1;
+    } else if (prefix == "ARC11") {
+        pick(ARCUSTOMERGROUPA, Access::ARCUSTOMERGROUPA);
+        if (!key.empty()) f.key = &ARCUSTOMERGROUPA_Record::KEY1;
+    } else if (prefix == "ARG") {
+        pick(ARGLGROUP, Access::ARGLGROUP);
+        if (!key.empty()) f.key = &ARGLGROUP_Record::KEY1;
+    } else if (prefix == "ARG22") {
+        pick(ARGLGROUPDTL, Access::ARGLGROUPDTL);
+        if (key == "FK_ARGLGROUPDTL_REF1_GLCOA") f.key = &ARGLGROUPDTL_Record::FK_ARGLGROUPDTL_REF1_GLCOA;
+        if (key == "Fk_ArDeferred") f.key = &ARGLGROUPDTL_Record::Fk_ArDeferred;
+        if (key == "Fk_ArAdvance") f.key = &ARGLGROUPDTL_Record::Fk_ArAdvance;
+    } else if (prefix == "GLC7") {
+        pick(GLCOA, Access::GLCOA);
+        if (!key.empty()) f.key = &GLCOA_Record::KEY1;
+    }
+    return f;
+}
+
+class CustomerPick : public cb::lists::PartnerPick {
+  public:
+    // `list` 1 to 4.
+    CustomerPick(int list, const char* procedure, const char* module)
+        : PartnerPick(procedure, module,
+                      {"?STRING33",
+                       "?STRING34",
+                       {"?STRING1", "?STRING2", "?STRING3", "?STRING4"},
+                       {"?CUSTSTATEMENT", "?ADVANCE", "?OUTSTANDING"},
+                       {"?SALESHISTORY", "?OUTSTANDINGORDER"}}),
+          list_(list) {
+        OwnTables = {&Relate::ARCUSTOMER, &Relate::ARTABLENAMES, &Relate::CATRDTL};
+        Slots.primary = ARCUSTOMER;
+        Slots.prefix = "ARC7";
+        Slots.file = &Access::ARCUSTOMER;
+        Slots.joins = {{"QYC2", &QYCOUNTRY_Record::KEY1, "ARC7:CountryID", &Relate::QYCOUNTRY},
+                       {"ARS5", &ARSALESREP_Record::KEY1, "ARC7:SalesRepID", &Relate::ARSALESREP},
+                       {"ARC10", &ARCUSTOMERGROUPD_Record::KEY1, "ARC7:GroupD_ID", &Relate::ARCUSTOMERGROUPD},
+                       {"ARC9", &ARCUSTOMERGROUPC_Record::KEY1, "ARC7:GroupC_ID", &Relate::ARCUSTOMERGROUPC},
+                       {"ARC8", &ARCUSTOMERGROUPB_Record::KEY1, "ARC7:GroupB_ID", &Relate::ARCUSTOMERGROUPB},
+                       {"ARC11", &ARCUSTOMERGROUPA_Record::KEY1, "ARC7:GroupA_ID", &Relate::ARCUSTOMERGROUPA},
+                       {"ARG", &ARGLGROUP_Record::KEY1, "ARC7:GL_GroupID", &Relate::ARGLGROUP}};
+        if (list_ != 3) {
+            Slots.joins.push_back({"ARG22", &ARGLGROUPDTL_Record::FK_ARGLGROUPDTL_REF_ARGLGROUP, "ARG:ID",
+                                   &Relate::ARGLGROUPDTL});
+            Slots.joins.push_back({"GLC7", &GLCOA_Record::KEY1, "ARG22:AR_Acc", &Relate::GLCOA});
+        }
+        Slots.select_fields = {
+            CustField("ARC7:CustID", "ARC7:KEY1"), CustField("ARC7:CustName"), CustField("ARC7:Address"),
+            CustField("ARC7:Phones"), CustField("ARC7:City"), CustField("ARC7:State"), CustField("ARC7:BlockAR_"),
+            CustField("ARC7:AreaID", "ARC7:FK_ARCUSTOMER_REF_ARAREAE"), CustField("ARC7:CurrencyID"),
+            CustField("ARC7:PriceID", "ARC7:FK_PriceID"), CustField("ARC7:CreditStatus"), CustField("ARC7:CreditLimit"),
+            CustField("ARC7:IgnoreCL_"), CustField("QYC2:CountryID", "QYC2:KEY1"), CustField("QYC2:Name_"),
+            CustField("ARS5:SalesRepID", "ARS5:KEY1"), CustField("ARS5:Name_"), CustField("ARC10:GroupD_ID", "ARC10:KEY1"),
+            CustField("ARC10:Description"), CustField("ARC9:GroupC_ID", "ARC9:KEY1"), CustField("ARC9:Description"),
+            CustField("ARC8:GroupB_ID", "ARC8:KEY1"), CustField("ARC8:Description"), CustField("ARC11:GroupA_ID", "ARC11:KEY1"),
+            CustField("ARC11:Description"), CustField("ARG:ID", "ARG:KEY1"), CustField("ARG:Description")};
+        // The pane's order block is no column of the list: the lists that fetch the whole
+        // customer row see it, list 3 asks for it as a field.
+        if (list_ == 3) Slots.select_fields.push_back(CustField("ARC7:BlockSO_"));
+        const std::string account = list_ == 1 ? "ARG22:AR_DeferredPmt" : list_ == 2 ? "ARG22:AR_Acc" : "ARG22:AR_Advance";
+        const std::string account_key = list_ == 1 ? "ARG22:Fk_ArDeferred"
+                                        : list_ == 2 ? "ARG22:FK_ARGLGROUPDTL_REF1_GLCOA"
+                                                     : "ARG22:Fk_ArAdvance";
+        if (list_ != 3) {
+            Slots.select_fields.push_back(CustField("ARG22:EntityID"));
+            Slots.select_fields.push_back(CustField(account, account_key));
+            Slots.select_fields.push_back(CustField("GLC7:COAID", "GLC7:KEY1"));
+            if (list_ != 4) Slots.select_fields.push_back(CustField("GLC7:EntityID"));
+        }
+        Slots.queue_fields = {{1, "ARC7:CustID"}, {2, "ARC7:CustName"}, {3, "ARC7:Address"}, {4, "ARC11:Description"}};
+        const std::vector<std::string> hidden = {
+            "ARC7:BlockAR_", "ARC8:Description", "ARC9:Description", "ARC10:Description", "ARG:Description",
+            "ARS5:Name_", "ARC7:AreaID", "ARC7:CurrencyID", "ARC7:City", "ARC7:State", "QYC2:Name_",
+            "ARC7:Phones", "ARC7:CreditLimit", "ARC7:IgnoreCL_", "ARC7:CreditStatus"};
+        if (list_ == 2) Slots.queue_fields.push_back({0, account});
+        for (const std::string& h : hidden) {
+            Slots.queue_fields.push_back({0, h});
+            if (list_ == 1 && h == "ARC7:BlockAR_") Slots.queue_fields.push_back({0, account});
+        }
+        if (list_ == 1) Slots.queue_fields.insert(Slots.queue_fields.end(), {{0, "GLC7:EntityID"}, {0, "ARG22:EntityID"}});
+        if (list_ == 2) Slots.queue_fields.insert(Slots.queue_fields.end(), {{0, "ARG22:EntityID"}, {0, "GLC7:EntityID"}});
+        if (list_ == 4) Slots.queue_fields.insert(Slots.queue_fields.end(), {{0, account}, {0, "ARG22:EntityID"}});
+        Slots.queue_fields.push_back({0, "ARC7:PriceID"});
+        if (list_ == 3) Slots.queue_fields.push_back({0, "ARC7:BlockSO_"});
+        FilterFields = hidden;
+        FilterFields.insert(FilterFields.end(), {"ARC7:Address", "ARC11:Description", "ARC7:PriceID"});
+        if (list_ != 3) FilterFields.insert(FilterFields.end(), {account, "ARG22:EntityID"});
+        if (list_ == 1 || list_ == 2) FilterFields.push_back("GLC7:EntityID");
+        namespace sipre = cb::siblings::Sipre;
+        ExtraButtons = {{"?CUSTSTATEMENT", sipre::TCUSTSTATEMENT},
+                        {"?ADVANCE", sipre::TARADVANCE},
+                        {"?OUTSTANDING", sipre::TAR_OUTSTANDING},
+                        {"?SALESHISTORY", sipre::TM_SOHISTORY},
+                        {"?OUTSTANDINGORDER", sipre::TM_SOOUTSTANDING}};
+        Slots.sort_choices = {{"ID", "ARC7:CustID"},
+                              {"Name", "ARC7:CustName"},
+                              {"Address", "ARC7:Address"},
+                              {"Group A Description", "ARC11:Description"}};
+    }
+
+  protected:
+    void BuildFilter(ListSlots& slots) override {
+        const std::string account = SqlInt(CAT2.COAID);
+        const std::string entity = SqlText(GLC7.EntityID.str());
+        std::string head;
+        switch (list_) {
+            case 1:
+                head = "ARC7.\"BlockAR_\"=0 and ARG22.\"EntityID\"=" + entity + " and ARG22.\"AR_DeferredPmt\"=" + account;
+                break;
+            case 2:
+                head = "ARG22.\"AR_Acc\" = " + account + " AND ARC7.\"BlockAR_\"=0 and ARG22.\"EntityID\"= " + entity;
+                break;
+            case 4:
+                head = "ARG22.\"AR_Advance\" = " + account + " AND ARC7.\"BlockAR_\"=0 and ARG22.\"EntityID\"= " + entity;
+                break;
+            default:
+                head = "ARC7.\"BlockAR_\"=0";
+        }
+        slots.global_filter = head + " and " +
+                              cb::lists::UserLimitTail(cb::bruma::GetConfig("ZUV_Customer_UserLimited", "G", "G", "0"),
+                                                       "ARGLGroupDtl", "ARG22", "ARG");
+        if (list_ != 3) List().SetFetchRecord(1);
+    }
+
+    PartnerState Current() const override {
+        return {ARC7.CustID.str(), static_cast<int>(ARC7.IgnoreCL_), static_cast<int>(ARC7.CreditStatus),
+                static_cast<int>(ARC7.BlockAR_), static_cast<int>(ARC7.BlockSO_)};
+    }
+
+    std::vector<std::string> Captions() override {
+        // The first setup row, read through a second opening of the table.
+        Relate::ARTABLENAMES.OpenTable();
+        Access::ARTABLENAMES.SetAtStart(ARTABLENAMES_Record::KEY1);
+        Access::ARTABLENAMES.GetNext();
+        Relate::ARTABLENAMES.CloseTable();
+        return {ART.GroupACaption.str(), ART.GroupBCaption.str(), ART.GroupCCaption.str(), ART.GroupDCaption.str()};
+    }
+
+  private:
+    int list_;
+};
+
+void Run(int list, const char* procedure, const char* module) {
+    CustomerPick window(list, procedure, module);
+    window.Procedure();
+}
+
+}  // namespace
+
+void MT_ListCustomer() { Run(1, "MT_ListCustomer", "telbu$telbu034"); }
+void MT_ListCustomer2() { Run(2, "MT_ListCustomer2", "telbu$telbu089"); }
+void MT_ListCustomer3() { Run(3, "MT_ListCustomer3", "telbu$telbu177"); }
+void MT_ListCustomer4() { Run(4, "MT_ListCustomer4", "telbu$telbu192"); }
+
+void MT_CHOOSECUSTOMER() {
+    // Until a list answers, the lookup is cancelled: an answer left by an earlier list must
+    // not read as a choice.
+    GlobalResponse = cb::bruma::RequestCancelled;
+    CAC5.ListID = CAT2.ListID.str();
+    Relate::CACONTRAACCLIST.OpenTable();
+    const int found = Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1);
+    Relate::CACONTRAACCLIST.CloseTable();
+    if (found != 0) {
+        cb::Message("Contra account list " + CAT2.ListID.str() + " not found: no customer list can be chosen.");
+        return;
+    }
+    if (CAC5.PostAR_ != 1) {
+        if (CAC5.PostARAdv_ == 1) {
+            MT_ListCustomer4();
+        } else {
+            MT_ListCustomer3();
+        }
+        return;
+    }
+    const std::string kind = CAT4.DocType.str();
+    if (kind == "5" || kind == "6" || kind == "7" || kind == "8") {
+        ART.ID = 1;
+        Relate::ARTABLENAMES.OpenTable();
+        const int setup = Access::ARTABLENAMES.GetByKey(ARTABLENAMES_Record::KEY1);
+        Relate::ARTABLENAMES.CloseTable();
+        if (setup != 0) return;
+        if (ART.CheckToReceivable_ == 0) {
+            MT_ListCustomer();
+        } else {
+            MT_ListCustomer2();
+        }
+        return;
+    }
+    MT_ListCustomer2();
+}

@@ -1,0 +1,228 @@
+// The four supplier pick lists (one window family, differing in filter, joins and widths)
+// and their dispatcher.
+#include "lists/mt_list_supplier.h"
+
+#include "lists/partner_pick.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
+#include "platform/bruma/tables/ap.h"
+#include "platform/bruma/tables/ca_contra.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/gl.h"
+#include "platform/bruma/tables/qy_setup.h"
+#include "platform/db/quote.h"
+#include "platform/runtime/message.h"
+#include "platform/siblings/siblings.h"
+
+namespace {
+
+using cb::db::SqlInt;
+using cb::db::SqlText;
+using cb::lists::PartnerState;
+using cb::templates::ListSlots;
+
+ListSlots::SelectField SuppField(const std::string& name, const std::string& key_name = "") {
+    const std::string prefix = name.substr(0, name.find(':'));
+    const std::string key = key_name.empty() ? "" : key_name.substr(key_name.find(':') + 1);
+    ListSlots::SelectField f{name, APSUPPLIER, &Access::APSUPPLIER, nullptr, key_name};
+    auto pick = [&](cb::bruma::TableRef t, cb::bruma::FileManager& m) {
+        f.table = t;
+        f.manager = &m;
+    };
+    if (prefix == "APS4") {
+        if (key == "KEY1") f.key = &APSUPPLIER_Record::KEY1;
+        if (key == "FK_APSUPPLIER_REF_QYCURRENCY") f.key = &APSUPPLIER_Record::FK_APSUPPLIER_REF_QYCURRENCY;
+        if (key == "FK_PriceID") f.key = &APSUPPLIER_Record::FK_PriceID;
+    } else if (prefix == "QYC2") {
+        pick(QYCOUNTRY, Access::QYCOUNTRY);
+        if (!key.empty()) f.key = &QYCOUNTRY_Record::KEY1;
+    } else if (prefix == "APS3") {
+        pick(APSUPPLIERGROUPB, Access::APSUPPLIERGROUPB);
+        if (!key.empty()) f.key = &APSUPPLIERGROUPB_Record::KEY1;
+    } else if (prefix == "APS2") {
+        pick(APSUPPLIERGROUPA, Access::APSUPPLIERGROUPA);
+        if (!key.empty()) f.key = &APSUPPLIERGROUPA_Record::KEY1;
+    } else if (prefix == "APG") {
+        pick(APGLGROUP, Access::APGLGROUP);
+        if (!key.empty()) f.key = &APGLGROUP_Record::KEY1;
+    } else if (prefix == "APG2") {
+        pick(APGLGROUPDTL, Access::APGLGROUPDTL);
+        if (key == "KEY1") f.key = &APGLGROUPDTL_Record::KEY1;
+        if (key == "Fk_ApAcc") f.key = &APGLGROUPDTL_Record::Fk_ApAcc;
+        if (key == "Fk_ApDeferred") f.key = &APGLGROUPDTL_Record::Fk_ApDeferred;
+        if (key == "Fk_ApAdvance") f.key = &APGLGROUPDTL_Record::Fk_ApAdvance;
+    } else if (prefix == "GLC7") {
+        pick(GLCOA, Access::GLCOA);
+        if (!key.empty()) f.key = &GLCOA_Record::KEY1;
+    }
+    return f;
+}
+
+class SupplierPick : public cb::lists::PartnerPick {
+  public:
+    // `list` 1 to 4.
+    SupplierPick(int list, const char* procedure, const char* module)
+        : PartnerPick(procedure, module,
+                      {list == 1 ? "?STRING29" : "?STRING27",
+                       list == 1 ? "?STRING30" : "?STRING28",
+                       {"?STRING1", "?STRING2"},
+                       {"?OUTSTANDING", "?SUPPSTATEMENT", "?ADVANCE"},
+                       {"?PURCHISTORY", "?OUTSTANDINGORDER"},
+                       list != 2}),
+          list_(list) {
+        OwnTables = {&Relate::APSUPPLIER, &Relate::APTABLENAMES, &Relate::CATRDTL};
+        Slots.primary = APSUPPLIER;
+        Slots.prefix = "APS4";
+        Slots.file = &Access::APSUPPLIER;
+        Slots.joins = {{"QYC2", &QYCOUNTRY_Record::KEY1, "APS4:CountryID", &Relate::QYCOUNTRY},
+                       {"APS3", &APSUPPLIERGROUPB_Record::KEY1, "APS4:GroupB_ID", &Relate::APSUPPLIERGROUPB},
+                       {"APS2", &APSUPPLIERGROUPA_Record::KEY1, "APS4:GroupA_ID", &Relate::APSUPPLIERGROUPA},
+                       {"APG", &APGLGROUP_Record::KEY1, "APS4:GL_GroupID", &Relate::APGLGROUP}};
+        if (list_ != 3) {
+            Slots.joins.push_back({"APG2", &APGLGROUPDTL_Record::FK_APGLGROUPDTL_REF_APGLGROUP, "APG:ID",
+                                   &Relate::APGLGROUPDTL});
+            Slots.joins.push_back({"GLC7", &GLCOA_Record::KEY1, "APG2:AP_Acc", &Relate::GLCOA});
+        }
+        Slots.select_fields = {
+            SuppField("APS4:SuppID", "APS4:KEY1"), SuppField("APS4:SuppName"),
+            SuppField("APS4:CurrencyID", "APS4:FK_APSUPPLIER_REF_QYCURRENCY"), SuppField("APS4:Address"),
+            SuppField("APS4:City"), SuppField("APS4:State"), SuppField("APS4:Phones"),
+            SuppField("APS4:PriceGroupID", "APS4:FK_PriceID"), SuppField("APS4:CreditLimit"),
+            SuppField("APS4:CreditStatus"), SuppField("APS4:BlockAP_"), SuppField("APS4:AreaID"),
+            SuppField("APS4:IgnoreCL_"), SuppField("QYC2:CountryID", "QYC2:KEY1"), SuppField("QYC2:Name_"),
+            SuppField("APS3:GroupB_ID", "APS3:KEY1"), SuppField("APS3:Description"),
+            SuppField("APS2:GroupA_ID", "APS2:KEY1"), SuppField("APS2:Description"),
+            SuppField("APG:ID", "APG:KEY1"), SuppField("APG:Description")};
+        const std::string account = list_ == 1 ? "APG2:AP_DeferredPmt" : list_ == 2 ? "APG2:AP_Acc" : "APG2:AP_Advance";
+        const std::string account_key = list_ == 1 ? "APG2:Fk_ApDeferred" : list_ == 2 ? "APG2:Fk_ApAcc" : "APG2:Fk_ApAdvance";
+        if (list_ != 3) {
+            Slots.select_fields.push_back(SuppField("APG2:EntityID", "APG2:KEY1"));
+            Slots.select_fields.push_back(SuppField(account, account_key));
+            Slots.select_fields.push_back(SuppField("GLC7:COAID", "GLC7:KEY1"));
+            if (list_ != 4) Slots.select_fields.push_back(SuppField("GLC7:EntityID"));
+        }
+        // List 1 tests the order block but fetches no whole row: it reads the block as a field.
+        if (list_ == 1) Slots.select_fields.push_back(SuppField("APS4:BlockPO_"));
+        Slots.queue_fields = {{1, "APS4:SuppID"}, {2, "APS4:SuppName"}, {3, "APS4:Address"}, {4, "APS2:Description"}};
+        std::vector<std::string> hidden = {"APS4:BlockAP_"};
+        if (list_ != 3) hidden.push_back(account);
+        for (const char* h : {"APS3:Description", "APG:Description", "APS4:AreaID", "APS4:CurrencyID", "APS4:City",
+                              "APS4:State", "QYC2:Name_", "APS4:Phones", "APS4:CreditLimit", "APS4:IgnoreCL_",
+                              "APS4:CreditStatus"}) {
+            hidden.push_back(h);
+        }
+        if (list_ != 3) hidden.push_back("APG2:EntityID");
+        if (list_ == 1 || list_ == 2) hidden.push_back("GLC7:EntityID");
+        hidden.push_back("APS4:PriceGroupID");
+        for (const std::string& h : hidden) Slots.queue_fields.push_back({0, h});
+        if (list_ == 1) Slots.queue_fields.push_back({0, "APS4:BlockPO_"});
+        FilterFields = hidden;
+        FilterFields.insert(FilterFields.end(), {"APS4:Address", "APS2:Description"});
+        namespace morka = cb::siblings::Morka;
+        ExtraButtons = {{"?OUTSTANDING", morka::TAP_OUTSTANDING},
+                        {"?SUPPSTATEMENT", morka::TSUPPSTATEMENT},
+                        {"?ADVANCE", morka::TAPADVANCE},
+                        {"?PURCHISTORY", morka::TM_POHISTORY},
+                        {"?OUTSTANDINGORDER", morka::TM_POOUTSTANDING}};
+        Slots.sort_choices = {{"ID", "APS4:SuppID"},
+                              {"Name", "APS4:SuppName"},
+                              {"Address", "APS4:Address"},
+                              {"Group A Description", "APS2:Description"}};
+    }
+
+  protected:
+    void BuildFilter(ListSlots& slots) override {
+        const std::string account = SqlInt(CAT2.COAID);
+        const std::string entity = SqlText(GLC7.EntityID.str());
+        std::string head;
+        switch (list_) {
+            case 1:
+                head = "APS4.\"BlockAP_\"=0 and APG2.\"AP_DeferredPmt\" = " + account + " and APG2.\"EntityID\"=" + entity;
+                break;
+            case 2:
+                head = "APS4.\"BlockAP_\"=0 and APG2.\"AP_Acc\"=" + account + " and APG2.\"EntityID\"=" + entity;
+                break;
+            case 4:
+                head = "APG2.\"AP_Advance\"=" + account + " AND APS4.\"BlockAP_\"=0 and APG2.\"EntityID\"=" + entity;
+                break;
+            default:
+                head = "APS4.\"BlockAP_\"=0";
+        }
+        // A range that was never loaded (both bounds 0) is no range: every group is offered.
+        const std::int64_t from = Glo.FromSuppGroup;
+        const std::int64_t to = Glo.ToSuppGroup;
+        if (from != 0 || to != 0) {
+            head += " and APS4.\"GroupA_ID\" >= " + SqlInt(from) + " and APS4.\"GroupA_ID\" <= " + SqlInt(to);
+        }
+        slots.global_filter = head + " and " +
+                              cb::lists::UserLimitTail(cb::bruma::GetConfig("ZUV_Supplier_UserLimited", "G", "G", "0"),
+                                                       "APGLGroupDtl", "APG2", "APG");
+        if (list_ == 3 || list_ == 4) List().SetFetchRecord(1);
+    }
+
+    PartnerState Current() const override {
+        return {APS4.SuppID.str(), static_cast<int>(APS4.IgnoreCL_), static_cast<int>(APS4.CreditStatus),
+                static_cast<int>(APS4.BlockAP_), static_cast<int>(APS4.BlockPO_)};
+    }
+
+    std::vector<std::string> Captions() override {
+        // The first setup row, read through a second opening of the table.
+        Relate::APTABLENAMES.OpenTable();
+        Access::APTABLENAMES.SetAtStart(APTABLENAMES_Record::KEY1);
+        Access::APTABLENAMES.GetNext();
+        Relate::APTABLENAMES.CloseTable();
+        return {APT.GroupACaption.str(), APT.GroupBCaption.str()};
+    }
+
+  private:
+    int list_;
+};
+
+void Run(int list, const char* procedure, const char* module) {
+    SupplierPick window(list, procedure, module);
+    window.Procedure();
+}
+
+}  // namespace
+
+void MT_ListSupplier() { Run(1, "MT_ListSupplier", "telbu$telbu035"); }
+void MT_ListSupplier2() { Run(2, "MT_ListSupplier2", "telbu$telbu093"); }
+void MT_ListSupplier3() { Run(3, "MT_ListSupplier3", "telbu$telbu178"); }
+void MT_ListSupplier4() { Run(4, "MT_ListSupplier4", "telbu$telbu193"); }
+
+void MT_CHOOSESUPPLIER() {
+    // Until a list answers, the lookup is cancelled: an answer left by an earlier list must
+    // not read as a choice.
+    GlobalResponse = cb::bruma::RequestCancelled;
+    CAC5.ListID = CAT2.ListID.str();
+    Relate::CACONTRAACCLIST.OpenTable();
+    const int found = Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1);
+    Relate::CACONTRAACCLIST.CloseTable();
+    if (found != 0) {
+        cb::Message("Contra account list " + CAT2.ListID.str() + " not found: no supplier list can be chosen.");
+        return;
+    }
+    if (CAC5.PostAP_ != 1) {
+        if (CAC5.PostAPAdv_ == 1) {
+            MT_ListSupplier4();
+        } else {
+            MT_ListSupplier3();
+        }
+        return;
+    }
+    const std::string kind = CAT4.DocType.str();
+    if (kind == "5" || kind == "6" || kind == "7" || kind == "8") {
+        APT.ID = 1;
+        Relate::APTABLENAMES.OpenTable();
+        const int setup = Access::APTABLENAMES.GetByKey(APTABLENAMES_Record::KEY1);
+        Relate::APTABLENAMES.CloseTable();
+        if (setup != 0) return;
+        if (APT.CheckToPayable_ == 0) {
+            MT_ListSupplier();
+        } else {
+            MT_ListSupplier2();
+        }
+        return;
+    }
+    MT_ListSupplier2();
+}
