@@ -3,46 +3,18 @@
 // account chosen from the account pick list. Screenshots go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { build, artifacts, launchChromium, startProgram } from './helpers.js';
+import { artifacts, openAtMenu } from './helpers.js';
 
-const programPath = path.join(build, 'cashbank');
-
-let program, browser, page, folder, database;
+let session, page;
 
 before(async () => {
-  assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
-  mkdirSync(artifacts, { recursive: true });
-  folder = mkdtempSync(path.join(os.tmpdir(), 'cashbank-contra-'));
-  database = path.join(folder, 'cashbank.db');
-  program = await startProgram(programPath, ['--database', database, '--port', '0', '--language', 'en']);
-  const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
-  assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-  page = await context.newPage();
-  page.on('pageerror', (e) => { throw e; });
-  await page.goto(program.address);
-  const form = windowTitled('Login');
-  await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
-  await form.locator('[data-name="?LOC:Password"]').fill(login[1]);
-  await form.locator('[data-name="?OK"]').click();
-  const choice = windowTitled('Working Context');
-  await choice.locator('[data-name="?OK"]').click();
-  await windowTitled('Cash and Bank').waitFor();
+  session = await openAtMenu('contra');
+  ({ page } = session);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (program && program.child.exitCode === null && program.child.signalCode === null) {
-    program.child.kill('SIGTERM');
-    const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
-    await program.exited;
-    clearTimeout(timer);
-  }
-  if (folder) rmSync(folder, { recursive: true, force: true });
+  if (session) await session.stop();
 });
 
 const windowTitled = (title) =>

@@ -1,6 +1,9 @@
-// What the browser tests share: finding Debian's chromium and starting a program of the
-// build that prints the address of its browser display.
+// What the browser tests share: finding Debian's chromium, starting a program of the build that
+// prints the address of its browser display, and a logged-in page at the program's menu.
+import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -73,4 +76,48 @@ export async function timeKeyPresses(page, keys) {
   const presses = (await page.evaluate(() => window.presses)).filter((p) => p.painted);
   const sorted = (f) => presses.map(f).sort((a, b) => a - b);
   return { drawn: sorted((p) => p.drawn - p.down), painted: sorted((p) => p.painted - p.down) };
+}
+
+// A program of the build on a new database of its own, and a browser page logged in as the
+// demo's ADMIN on the context the window offers first, showing the menu. `stop()` closes the
+// browser, ends the program and removes its folder.
+export async function openAtMenu(name) {
+  const programPath = path.join(build, 'cashbank');
+  assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
+  mkdirSync(artifacts, { recursive: true });
+  const folder = mkdtempSync(path.join(os.tmpdir(), `cashbank-${name}-`));
+  const database = path.join(folder, 'cashbank.db');
+  let program, browser;
+  const stop = async () => {
+    if (browser) await browser.close();
+    if (program && program.child.exitCode === null && program.child.signalCode === null) {
+      program.child.kill('SIGTERM');
+      const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
+      await program.exited;
+      clearTimeout(timer);
+    }
+    rmSync(folder, { recursive: true, force: true });
+  };
+  try {
+    program = await startProgram(programPath, ['--database', database, '--port', '0', '--language', 'en']);
+    const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
+    assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
+    browser = await launchChromium();
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    await page.goto(program.address);
+    const windowTitled = (title) =>
+      page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
+    const form = windowTitled('Login');
+    await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
+    await form.locator('[data-name="?LOC:Password"]').fill(login[1]);
+    await form.locator('[data-name="?OK"]').click();
+    await windowTitled('Working Context').locator('[data-name="?OK"]').click();
+    await windowTitled('Cash and Bank').waitFor();
+    return { program, browser, context, page, folder, database, stop };
+  } catch (e) {
+    await stop();
+    throw e;
+  }
 }

@@ -4,46 +4,20 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { build, artifacts, launchChromium, startProgram } from './helpers.js';
+import { artifacts, openAtMenu } from './helpers.js';
 
-const programPath = path.join(build, 'cashbank');
-
-let program, browser, context, page, folder, origin;
+let session, program, page, folder, origin;
 
 before(async () => {
-  assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
-  mkdirSync(artifacts, { recursive: true });
-  folder = mkdtempSync(path.join(os.tmpdir(), 'cashbank-receipts-'));
-  program = await startProgram(programPath, ['--database', path.join(folder, 'cashbank.db'), '--port', '0',
-                                             '--language', 'en']);
+  session = await openAtMenu('receipts');
+  ({ program, page, folder } = session);
   origin = new URL(program.address).origin;
-  const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
-  assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
-  browser = await launchChromium();
-  context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-  page = await context.newPage();
-  page.on('pageerror', (e) => { throw e; });
-  await page.goto(program.address);
-  const form = windowTitled('Login');
-  await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
-  await form.locator('[data-name="?LOC:Password"]').fill(login[1]);
-  await form.locator('[data-name="?OK"]').click();
-  await windowTitled('Working Context').locator('[data-name="?OK"]').click();
-  await windowTitled('Cash and Bank').waitFor();
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (program && program.child.exitCode === null && program.child.signalCode === null) {
-    program.child.kill('SIGTERM');
-    const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
-    await program.exited;
-    clearTimeout(timer);
-  }
-  if (folder) rmSync(folder, { recursive: true, force: true });
+  if (session) await session.stop();
 });
 
 const windowTitled = (title) =>
