@@ -22,6 +22,7 @@
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_functions.h"
+#include "list_steps.h"
 
 namespace {
 
@@ -155,17 +156,6 @@ struct Plain {
     }
 };
 
-double MedianMicros(const std::function<void()>& step) {
-    std::vector<double> t;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 // The process's resident size in kB.
 long ResidentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -173,6 +163,8 @@ long ResidentKb() {
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+double MedianMicros(const std::function<void()>& step) { return cb::bench::MedianMicros(step, repeats); }
 
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
@@ -205,39 +197,13 @@ void Run(int rows) {
     plain.Prepare(path);
     const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
 
-    struct Step {
-        const char* name;
-        double ours;
-        double direct;
-    };
+    using cb::bench::Step;
     std::vector<Step> steps;
-    steps.push_back({"open, first page", MedianMicros([] {
-                         List l;
-                         l.Open();
-                     }),
-                     MedianMicros([&] { plain.Read(plain.first); })});
+    cb::bench::OpenStep<List>(plain, repeats, steps);
     {
         List l;
         l.Open();
-        steps.push_back({"page down x10", MedianMicros([&] {
-                             l.list.Navigate(cb::kHomeKey);
-                             for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
-                         }),
-                         MedianMicros([&] {
-                             plain.Read(plain.first);
-                             for (int i = 0; i < 10; ++i) plain.After();
-                         })});
-        steps.push_back({"search entry", MedianMicros([&] {
-                             l.locator = middle;
-                             l.list.Locate();
-                         }),
-                         MedianMicros([&] { plain.From(middle); })});
-        bool desc = false;
-        steps.push_back({"reverse order", MedianMicros([&] { l.list.ForceHeaderClick("CAT4:TrNo"); }),
-                         MedianMicros([&] {
-                             desc = !desc;
-                             plain.Read(desc ? plain.first_desc : plain.first);
-                         })});
+        const bool desc = cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
         steps.push_back({"End", MedianMicros([&] { l.list.Navigate(cb::kEndKey); }),
                          MedianMicros([&] { plain.Read(desc ? plain.first : plain.first_desc); })});
         steps.push_back({"Home", MedianMicros([&] { l.list.Navigate(cb::kHomeKey); }),

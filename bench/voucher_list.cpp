@@ -18,6 +18,7 @@
 #include "platform/bruma/tables/all.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_functions.h"
+#include "list_steps.h"
 
 namespace {
 
@@ -119,16 +120,7 @@ struct Plain {
     }
 };
 
-double MedianMicros(const std::function<void()>& step) {
-    std::vector<double> t;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+double MedianMicros(const std::function<void()>& step) { return cb::bench::MedianMicros(step, repeats); }
 
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
@@ -177,39 +169,13 @@ void Run(int rows) {
     plain.Prepare(path);
     const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
 
-    struct Step {
-        const char* name;
-        double ours;
-        double direct;
-    };
+    using cb::bench::Step;
     std::vector<Step> steps;
-    steps.push_back({"open, first page", MedianMicros([] {
-                         List l;
-                         l.Open();
-                     }),
-                     MedianMicros([&] { plain.Read(plain.first); })});
+    cb::bench::OpenStep<List>(plain, repeats, steps);
     {
         List l;
         l.Open();
-        steps.push_back({"page down x10", MedianMicros([&] {
-                             l.list.Navigate(cb::kHomeKey);
-                             for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
-                         }),
-                         MedianMicros([&] {
-                             plain.Read(plain.first);
-                             for (int i = 0; i < 10; ++i) plain.After();
-                         })});
-        steps.push_back({"search entry", MedianMicros([&] {
-                             l.locator = middle;
-                             l.list.Locate();
-                         }),
-                         MedianMicros([&] { plain.From(middle); })});
-        bool desc = false;
-        steps.push_back({"reverse order", MedianMicros([&] { l.list.ForceHeaderClick("CAT4:TrNo"); }),
-                         MedianMicros([&] {
-                             desc = !desc;
-                             plain.Read(desc ? plain.first_desc : plain.first);
-                         })});
+        cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
         if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
         if (!l.queue.empty() && (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
             std::printf("the partner's name is missing\n");
