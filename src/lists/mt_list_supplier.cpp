@@ -11,7 +11,6 @@
 #include "platform/bruma/tables/gl.h"
 #include "platform/bruma/tables/qy_setup.h"
 #include "platform/db/quote.h"
-#include "platform/runtime/message.h"
 #include "platform/siblings/siblings.h"
 
 namespace {
@@ -194,14 +193,7 @@ void MT_CHOOSESUPPLIER() {
     // Until a list answers, the lookup is cancelled: an answer left by an earlier list must
     // not read as a choice.
     GlobalResponse = cb::bruma::RequestCancelled;
-    CAC5.ListID = CAT2.ListID.str();
-    Relate::CACONTRAACCLIST.OpenTable();
-    const int found = Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1);
-    Relate::CACONTRAACCLIST.CloseTable();
-    if (found != 0) {
-        cb::Message("Contra account list " + CAT2.ListID.str() + " not found: no supplier list can be chosen.");
-        return;
-    }
+    if (!cb::lists::ReadLineContraList("supplier")) return;
     if (CAC5.PostAP_ != 1) {
         if (CAC5.PostAPAdv_ == 1) {
             MT_ListSupplier4();

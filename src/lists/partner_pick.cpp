@@ -4,7 +4,10 @@
 #include <charconv>
 
 #include "platform/bruma/globals.h"
+#include "platform/bruma/tables/ca_contra.h"
+#include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/quote.h"
+#include "platform/runtime/message.h"
 
 namespace cb::lists {
 
@@ -92,6 +95,17 @@ std::string UserLimitTail(const std::string& limited, const std::string& detail,
     return "(" + n + "=0 or (" + n + "=1 and exists(select 1 from DBA." + detail + " " + alias + " where " + alias +
            ".\"ID\" = " + group + ".\"ID\" and exists(select 1 from DBA.LoginEntities where EntityID=" + alias +
            ".\"EntityID\" and LoginID=" + cb::db::SqlText(login) + "))))";
+}
+
+bool ReadLineContraList(const std::string& partners) {
+    CAC5.ListID = CAT2.ListID.str();
+    Relate::CACONTRAACCLIST.OpenTable();
+    const int found = Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1);
+    Relate::CACONTRAACCLIST.CloseTable();
+    if (found == 0) return true;
+    cb::Message("Contra account list " + CAT2.ListID.str() + " not found: no " + partners +
+                " list can be chosen.");
+    return false;
 }
 
 }  // namespace cb::lists

@@ -58,6 +58,11 @@ class PartnerPick : public templates::SelectListWindow {
 // row of `detail` in an entity of the current login, anything else no partner. The value is
 // written as a number (a value that is no whole number admits nobody); the sub-query scans the
 // group's rows under its own `alias`, so any entity row of the group counts.
+// Reads the contra list of the voucher line in the buffers (CAT2:ListID) into CAC5, for a
+// dispatcher: false, with a message naming the `partners` whose list cannot be chosen, when
+// there is no such list.
+bool ReadLineContraList(const std::string& partners);
+
 std::string UserLimitTail(const std::string& limited, const std::string& detail, const std::string& alias,
                           const std::string& group);
 

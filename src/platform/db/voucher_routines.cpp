@@ -337,44 +337,34 @@ Status GetPkApproval(RoutineCall& call) {
     return Status::Ok();
 }
 
-// 1 when every row of a lower group is approved (the voucher's earlier groups are done).
-Status AllowedToApprove(RoutineCall& call) {
-    const char* name = "QY_AllowedToApprove";
+// 1 when no approval row of the voucher matches `rows` (a condition on the group number ?3):
+// the group-order test both approval directions make.
+Status NoApprovalRowsWhere(RoutineCall& call, const char* name, int group_arg, const char* rows) {
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    auto group = IntOf(call.Arg(4));
+    auto group = IntOf(call.Arg(group_arg));
     if (!group) return ArgError(name, "the group number is not a number");
     std::vector<SqlValue> params = key.params();
     params.push_back(*group);
-    SqlValue waiting;
+    SqlValue count;
     if (Status s = QueryValue(call.db,
-                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
-                              " AND GroupNo < ?3 AND Approved <> 1",
-                              params, waiting);
+                              std::string("SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND ") +
+                                  rows,
+                              params, count);
         !s.ok())
         return s;
-    call.Return(std::int64_t{IntOf(waiting).value_or(1) == 0 ? 1 : 0});
+    call.Return(std::int64_t{IntOf(count).value_or(1) == 0 ? 1 : 0});
     return Status::Ok();
+}
+
+// 1 when every row of a lower group is approved (the voucher's earlier groups are done).
+Status AllowedToApprove(RoutineCall& call) {
+    return NoApprovalRowsWhere(call, "QY_AllowedToApprove", 4, "GroupNo < ?3 AND Approved <> 1");
 }
 
 // 1 when no row of a higher group is approved (the later groups have taken theirs back).
 Status AllowedToUnapprove(RoutineCall& call) {
-    const char* name = "QY_AllowedToUnapprove";
-    VoucherKey key;
-    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    auto group = IntOf(call.Arg(3));
-    if (!group) return ArgError(name, "the group number is not a number");
-    std::vector<SqlValue> params = key.params();
-    params.push_back(*group);
-    SqlValue later;
-    if (Status s = QueryValue(call.db,
-                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
-                              " AND GroupNo > ?3 AND Approved = 1",
-                              params, later);
-        !s.ok())
-        return s;
-    call.Return(std::int64_t{IntOf(later).value_or(1) == 0 ? 1 : 0});
-    return Status::Ok();
+    return NoApprovalRowsWhere(call, "QY_AllowedToUnapprove", 3, "GroupNo > ?3 AND Approved = 1");
 }
 
 Status DetailApproved(RoutineCall& call) {
