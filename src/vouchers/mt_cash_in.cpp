@@ -1,7 +1,7 @@
 // MT_CashIn is its slot values: the voucher list template does every step.
 #include "vouchers/mt_cash_in.h"
 
-#include "common/templates/voucher_list_window.h"
+#include "vouchers/voucher_list_window.h"
 
 namespace {
 

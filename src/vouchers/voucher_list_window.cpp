@@ -2,7 +2,7 @@
 // guard, the button states of the selected row, the row refresh after an action, and the
 // actions themselves (approve, post, unpost, void, print, remark, number). Every value that
 // enters SQL text goes through the quoting helpers; a check whose query fails refuses.
-#include "common/templates/voucher_list_window.h"
+#include "vouchers/voucher_list_window.h"
 
 #include <algorithm>
 #include <cctype>
