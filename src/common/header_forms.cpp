@@ -14,23 +14,42 @@ std::mutex& Lock() {
     return m;
 }
 
-std::map<std::string, HeaderFormProcedure, std::less<>>& Forms() {
-    static std::map<std::string, HeaderFormProcedure, std::less<>> forms;
+using FormMap = std::map<std::string, HeaderFormProcedure, std::less<>>;
+
+FormMap& Forms() {
+    static FormMap forms;
     return forms;
+}
+
+FormMap& LineForms() {
+    static FormMap forms;
+    return forms;
+}
+
+void Register(FormMap& forms, std::string_view name, HeaderFormProcedure procedure) {
+    std::lock_guard<std::mutex> guard(Lock());
+    if (procedure) forms[std::string(name)] = std::move(procedure);
+    else if (auto it = forms.find(name); it != forms.end()) forms.erase(it);
+}
+
+HeaderFormProcedure Find(const FormMap& forms, std::string_view name) {
+    std::lock_guard<std::mutex> guard(Lock());
+    const auto it = forms.find(name);
+    return it == forms.end() ? HeaderFormProcedure{} : it->second;
 }
 
 }  // namespace
 
 void RegisterHeaderForm(std::string_view name, HeaderFormProcedure procedure) {
-    std::lock_guard<std::mutex> guard(Lock());
-    if (procedure) Forms()[std::string(name)] = std::move(procedure);
-    else if (auto it = Forms().find(name); it != Forms().end()) Forms().erase(it);
+    Register(Forms(), name, std::move(procedure));
 }
 
-HeaderFormProcedure HeaderForm(std::string_view name) {
-    std::lock_guard<std::mutex> guard(Lock());
-    const auto it = Forms().find(name);
-    return it == Forms().end() ? HeaderFormProcedure{} : it->second;
+HeaderFormProcedure HeaderForm(std::string_view name) { return Find(Forms(), name); }
+
+void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure) {
+    Register(LineForms(), name, std::move(procedure));
 }
+
+HeaderFormProcedure LineForm(std::string_view name) { return Find(LineForms(), name); }
 
 }  // namespace cb

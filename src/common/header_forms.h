@@ -3,6 +3,10 @@
 // thread's CATRHDR buffer, and reads only GlobalResponse afterwards. Each form registers
 // itself here under its procedure name, so a list does not depend on the form's code and
 // runs, with a clear message, before its form exists.
+//
+// The line forms (MT_Detail2 for receipt lines) are found the same way by the header forms:
+// the request in GlobalRequest, the line in the thread's CATRDTL buffer, the header in
+// CATRHDR; only GlobalResponse is read afterwards.
 #pragma once
 
 #include <functional>
@@ -17,5 +21,9 @@ using HeaderFormProcedure = std::function<void()>;
 void RegisterHeaderForm(std::string_view name, HeaderFormProcedure procedure);
 // The form of that name; empty when none is registered.
 HeaderFormProcedure HeaderForm(std::string_view name);
+
+// The line forms, by their procedure names, as the header forms above.
+void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure);
+HeaderFormProcedure LineForm(std::string_view name);
 
 }  // namespace cb

@@ -309,9 +309,29 @@ int WindowManager::SaveOnChangeAction() {
 int WindowManager::Write(int (WindowManager::*save)()) {
     ErrorClass& previous = update_file_->Errors();
     update_file_->SetErrors(Reporter());
-    const int rv = (this->*save)();
+    const int rv = InOneTransaction([&] { return (this->*save)(); });
     update_file_->SetErrors(previous);
     return rv;
+}
+
+// The row's write and what WriteAlongside adds to it, in one transaction: both stay or
+// neither does. Without a connection the write itself reports the failure.
+int WindowManager::InOneTransaction(const std::function<int()>& write) {
+    db::Connection* connection = db::ThreadConnection();
+    if (connection == nullptr) return write();
+    db::TransactionGuard transaction(*connection);
+    if (!transaction.begin_status().ok()) {
+        Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, transaction.begin_status().message);
+        return kLevelNotify;
+    }
+    int rv = write();
+    if (rv == 0) rv = WriteAlongside(EffectiveRequest());
+    if (rv != 0) return rv;  // the guard rolls the row's write back with the rest
+    if (const db::Status done = transaction.Commit(); !done.ok()) {
+        Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, done.message);
+        return kLevelNotify;
+    }
+    return 0;
 }
 
 int WindowManager::CarryOutDelete(bool ask) {
@@ -323,8 +343,10 @@ int WindowManager::CarryOutDelete(bool ask) {
     }
     ErrorClass& previous = update_file_->Errors();
     update_file_->SetErrors(Reporter());
-    int rv = CheckRowUnchanged();
-    if (rv == 0) rv = update_file_->RemoveRow(1);
+    const int rv = InOneTransaction([&] {
+        const int unchanged = CheckRowUnchanged();
+        return unchanged != 0 ? unchanged : update_file_->RemoveRow(1);
+    });
     update_file_->SetErrors(previous);
     return rv == 0 ? kLevelBenign : kLevelNotify;
 }

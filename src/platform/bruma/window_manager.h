@@ -142,6 +142,12 @@ public:
     // The write of a new row and of a changed row (TakeCompleted); 0 = written.
     virtual int SaveOnInsertAction();
     virtual int SaveOnChangeAction();
+    // Writes that belong to the completed row's write, all or nothing with it (the log row
+    // of a changed credit limit, the entity rows that follow a changed ID): called inside
+    // the write's transaction once the row was written (or deleted), with the request being
+    // completed. Non-0 refuses the completion and undoes the row's write with them; the
+    // override reports why. The framework's writes nothing.
+    virtual int WriteAlongside(int /*request*/) { return 0; }
 
     // --- Set-up --------------------------------------------------------------------------
     void AddItem(WindowComponent& item);
@@ -223,6 +229,7 @@ private:
     int PrimeAndWrite();
     int DropPrimedRow();
     int Write(int (WindowManager::*save)());
+    int InOneTransaction(const std::function<int()>& write);
     void CopyRowToHistory();
     void ApplyTranslator();
 

@@ -45,6 +45,10 @@ std::vector<std::string> form_log;
 thread_local FWITEM_Record item_history;
 // The drop list's filter for the next opening.
 std::string kind_filter = "FWK:Active = 1";
+// What the form writes along with a completed row: a kind row "L" (the log of the write),
+// and whether it then refuses the completion.
+bool writes_alongside = false;
+bool alongside_refuses = false;
 
 // --- A pick list of kinds: leaves the chosen row in the FWK buffer ----------------------
 
@@ -195,6 +199,19 @@ public:
         return rv;
     }
 
+    int WriteAlongside(int request) override {
+        if (!writes_alongside) return kLevelBenign;
+        FWK.Clear();
+        FWK.Kind = "L";
+        FWK.Description = std::to_string(request);
+        if (Access::FWKIND.AddRow() != 0) return kLevelNotify;
+        if (alongside_refuses) {
+            Message("The log refused the write", "Warning", Icon::Exclamation);
+            return kLevelNotify;
+        }
+        return kLevelBenign;
+    }
+
 private:
     std::string kind_desc_;
     ListQueue kinds_;
@@ -213,6 +230,8 @@ protected:
     void SetUp() override {
         form_log.clear();
         kind_filter = "FWK:Active = 1";
+        writes_alongside = false;
+        alongside_refuses = false;
         item_history.Clear();
         GlobalRequest = 0;
         GlobalResponse = 0;
@@ -535,6 +554,53 @@ TEST_F(WindowManagerTest, FailedWriteIsReportedAndKeepsTheWindowOpen) {
     EXPECT_EQ(h.Messages()[0].request.text.rfind("Adding this record creates a duplicate entry in FWITEM.", 0), 0u);
     EXPECT_EQ(GlobalResponse, RequestCompleted);
     EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I9|Duplicate||0"}));
+}
+
+// What a form writes along with the row is in the row's transaction: a refusal there leaves
+// neither the row's write nor the form's own rows, and the form stays open.
+TEST_F(WindowManagerTest, WritesAlongsideTheRowStayOrGoWithIt) {
+    AddItem("I1", "One");
+    AddItem("I2", "Two");
+    writes_alongside = true;
+    const auto log_rows = [this] {
+        db::Rows rows;
+        EXPECT_TRUE(tmp_.db().Query("SELECT Description FROM FWKIND WHERE Kind = 'L'", {}, rows, 10).ok());
+        return rows.rows.size();
+    };
+    {
+        SCOPED_TRACE("refused change: the row keeps its text, no log row, the window stays");
+        alongside_refuses = true;
+        Harness h;
+        h.On("Record Will Be Changed").Set("?FWI:Description", "Refused").Press("?OK").Answer(kButtonOk)
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?FWI:Description"), "Refused"); })
+            .Press("?CANCEL").Answer(kButtonYes);
+        OnRow(ChangeRecord, "I1");
+        ASSERT_TRUE(h.Run(FW_ItemForm));
+        EXPECT_EQ(h.MessageTexts().front(), "The log refused the write");
+        EXPECT_EQ(GlobalResponse, RequestCancelled);
+        EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I2|Two|C|0"}));
+        EXPECT_EQ(log_rows(), 0u);
+    }
+    {
+        SCOPED_TRACE("refused delete: the row stays");
+        Harness h;
+        h.On("FW_ItemForm").Press("?OK").Answer(kButtonYes).Answer(kButtonOk).Press("?CANCEL");
+        OnRow(DeleteRecord, "I2");
+        ASSERT_TRUE(h.Run(FW_ItemForm));
+        EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I2|Two|C|0"}));
+        EXPECT_EQ(log_rows(), 0u);
+    }
+    {
+        SCOPED_TRACE("completed change: the row and its log row");
+        alongside_refuses = false;
+        Harness h;
+        h.On("Record Will Be Changed").Set("?FWI:Description", "One changed").Press("?OK");
+        OnRow(ChangeRecord, "I1");
+        ASSERT_TRUE(h.Run(FW_ItemForm));
+        EXPECT_EQ(GlobalResponse, RequestCompleted);
+        EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One changed|C|0", "I2|Two|C|0"}));
+        EXPECT_EQ(log_rows(), 1u);
+    }
 }
 
 TEST_F(WindowManagerTest, ChangeByAnotherStationIsNotOverwritten) {
