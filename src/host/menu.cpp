@@ -10,6 +10,7 @@
 #include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
 #include "master/mm_contra_account.h"
+#include "master/mm_employee.h"
 #include "master/ms_bank_account.h"
 #include "master/ms_cash_account.h"
 #include "master/mm_numbering.h"
@@ -35,7 +36,7 @@ const MenuEntry kEntries[] = {
     {G::Master, "Transaction Types", "MM_TransactionType", &MM_TransactionType},
     {G::Master, "Voucher Numbering", "MM_Numbering", &MM_Numbering},
     {G::Master, "Contra-Account Lists", "MM_ContraAccount", &MM_ContraAccount},
-    {G::Master, "Employees", "MM_Employee", nullptr},
+    {G::Master, "Employees", "MM_Employee", &MM_Employee},
     {G::Master, "Check Book", "MM_CheckBook", nullptr},
     {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
 
