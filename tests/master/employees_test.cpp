@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "lists/contra_fixture.h"
+#include "lists/mt_list_project.h"
 #include "master/mm_employee_form.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/qy_people.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/qy_setup.h"
+#include "platform/db/demo.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/temp_database.h"
@@ -33,16 +37,21 @@ std::string Cell(const cb::db::SqlValue& v) {
     return "NULL";
 }
 
+// CLERK with every right of the employee windows.
+void LogInClerk(cb::db::Connection& db) {
+    ds_SetPath(cb::access::kDataLocation, "", "");
+    cb::access::Logout();
+    ASSERT_TRUE(cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+    ASSERT_TRUE(cb::access::SetRights(db, "TEmpployee", "CLERK", 0x1Fu).ok());
+    ASSERT_TRUE(cb::access::SetRights(db, "MM_EmployeeForm", "CLERK", 0x03u).ok());
+    ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+}
+
 class Employees : public ::testing::Test {
   protected:
     void SetUp() override {
         cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
-        ds_SetPath(cb::access::kDataLocation, "", "");
-        cb::access::Logout();
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
-        ASSERT_TRUE(cb::access::SetRights(db_.db(), "TEmpployee", "CLERK", 0x1Fu).ok());
-        ASSERT_TRUE(cb::access::SetRights(db_.db(), "MM_EmployeeForm", "CLERK", 0x03u).ok());
-        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+        LogInClerk(db_.db());
         GLO.CURRENTENTITYID = "E01";
         // The clerk may use E01, E02 and E09 (which the suite does not know); E03 is another
         // login's.
@@ -321,6 +330,39 @@ TEST_F(Employees, AnEntityRowTakesOnlyTheLoginsOwnEntities) {
         .Press("?SELECT");
     ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, "FREE"); }));
     EXPECT_EQ(EntityRows(), (Texts{"FREE|E01|1|NULL", "FREE|E02|0|CLERK"}));
+}
+
+// The demo company shows both: an employee whose ID is fixed by another module's use, and
+// projects on the loan account on either side of their loan's start.
+TEST(EmployeesOnTheDemoCompany, ShowAFixedIdAndProjectsByTheVouchersKind) {
+    cb::testing::TempDatabase db;
+    cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
+    ASSERT_TRUE(cb::db::CreateDemoData(db.db()).ok());
+    LogInClerk(db.db());
+    for (const auto& [id, fixed] : std::vector<std::pair<const char*, bool>>{{"EMP001", false}, {"EMP002", true}}) {
+        SCOPED_TRACE(id);
+        QYEM.Clear();
+        QYEM.EmployeeID = id;
+        ASSERT_EQ(Access::QYEMPLOYEE.GetByKey(QYEMPLOYEE_Record::QYEMPLOYEE), 0);
+        Harness h;
+        h.On("MM_EmployeeForm")
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Disabled("?QYEM:EmployeeID"), fixed); })
+            .Press("?Cancel");
+        GlobalRequest = cb::bruma::ChangeRecord;
+        ASSERT_TRUE(h.Run(MM_EmployeeForm));
+    }
+    for (const auto& [kind, project] : std::vector<std::pair<const char*, const char*>>{{"3", "PRJ01"}, {"4", "PRJ03"}}) {
+        SCOPED_TRACE(kind);
+        CAT4.Clear();
+        CAT4.DocType = kind;
+        Harness h;
+        h.On("MT_ListProject")
+            .Check([&](const WindowView& w) { EXPECT_EQ(cb::testing::FirstColumn(w), Texts{project}); })
+            .Press("?EXIT");
+        GlobalRequest = cb::bruma::SelectRecord;
+        ASSERT_TRUE(h.Run([] { MT_ListProject(1141); }));
+    }
+    cb::access::Logout();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/bruma/tables/all.h"
+#include "platform/db/demo_employees.h"
 #include "platform/db/demo_vouchers.h"
 #include "platform/db/demo_writer.h"
 
@@ -514,6 +515,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddCustomers(w);
     AddSuppliers(w);
     AddEmployeesAndProjects(w, today, creator);
+    AddEmployeeDemo(w, today);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
