@@ -96,4 +96,10 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind);
 // True: every test passed; false: refused, its message shown.
 bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check);
 
+// The order of a sequential set for the approver and group in `state` (nothing to test when
+// state.sequential is not 1): with `group_flag` the database says whether the other groups
+// have done their part; without, the neighbouring approver's row decides. False: refused,
+// its message shown. Reads neighbouring rows into CAT3.
+bool ApprovalOrderAllows(const ApprovalState& state, bool approve, int group_flag);
+
 }  // namespace cb::vouchers

@@ -108,6 +108,9 @@ Outcome RatePeriodTyped(FieldState& state, const HeaderKind& kind);
 
 // --- Date ----------------------------------------------------------------------------------
 
+// "CA_ENFORCE_SERVER_DATE" into state.enforce (every request, when the form starts: the
+// date's editability after each event depends on it).
+void ReadServerDateSetting(FieldState& state);
 // ServerDateWindow at the start of a new voucher: the server date becomes the voucher date
 // (a failed read shows the driver's message in a "File Error" box and goes on), the limit is
 // worked out and the day counts are read. True: the date is editable and an accepted event is
