@@ -92,7 +92,6 @@ protected:
 };
 
 TEST_F(CashReceiptForm, ANewReceiptWithTwoLinesIsSavedNumberedAndGetsItsApprovalRows) {
-    const std::string expected_number = One("SELECT 'CR' || '' FROM CATRTYPE WHERE TrType = 'CR'");
     h_.On("MT_CashIn").Press("?INSERT").Press("?EXIT");
     h_.On("MT_CashInForm")
         .Check([](const WindowView& w) {
@@ -129,7 +128,6 @@ TEST_F(CashReceiptForm, ANewReceiptWithTwoLinesIsSavedNumberedAndGetsItsApproval
     EXPECT_EQ(Header(sys, "LastLoginID"), "CLERK");
     EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)), "2");
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)), "1");
-    (void)expected_number;
 }
 
 TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
@@ -199,7 +197,7 @@ TEST_F(CashReceiptForm, TheQuickFormOffersTheNextReceipt) {
     EXPECT_EQ(GlobalResponse, RequestCompleted);
     // The completed voucher stays; the one offered after it was never completed and goes.
     EXPECT_EQ(Count("CATRHDR"), "7");
-    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE TrNo LIKE 'CR%' AND CATRSys = 7"), "1");
+    EXPECT_EQ(Header(7, "TrNo").substr(0, 2), "CR");
 }
 
 TEST_F(CashReceiptForm, WithoutAccessANewReceiptIsRefusedBeforeAnyRowIsWritten) {
