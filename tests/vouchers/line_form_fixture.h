@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,7 +121,11 @@ public:
                 const auto& v = row[i];
                 if (const auto* s = std::get_if<std::string>(&v)) line += *s;
                 else if (const auto* n = std::get_if<std::int64_t>(&v)) line += std::to_string(*n);
-                else if (const auto* d = std::get_if<double>(&v)) line += std::to_string(*d);
+                else if (const auto* d = std::get_if<double>(&v)) {
+                    std::ostringstream text;
+                    text << std::setprecision(15) << *d;
+                    line += text.str();
+                }
                 else line += "<null>";
             }
             out.push_back(line);

@@ -72,5 +72,182 @@ TEST_F(ReceiptLineTest, ANewLineIsPrimedConvertedAndStoredUnderTheNextNumber) {
     EXPECT_EQ(Line(6), std::vector<std::string>{"FREE|5|USD|10|150000|150000|10|C||CLERK"});
 }
 
+TEST_F(ReceiptLineTest, ACancelledNewLineTakesEveryRowSavedUnderItWithIt) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Check([this](const WindowView&) {
+            // What the lower tabs save under the new line's key before OK.
+            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
+            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
+                 "VALUES ('JKT', 1, 6, 1, 'JKT', 9, 1, 10)");
+        })
+        .Set("?CAT2:AMOUNT", "10")
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_TRUE(Line(6).empty());
+    EXPECT_TRUE(Rows("SELECT 1 FROM CATRCCDTL WHERE CA_DetSys = 6").empty());
+    EXPECT_TRUE(Rows("SELECT 1 FROM RPPMTALLOCATION WHERE CA_DetSys = 6").empty());
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
+// Each kind of contra list typed on a new line: what stays in the list and account fields,
+// the partner rows shown, and the message, if any.
+TEST_F(ReceiptLineTest, EachContraListKindWithItsChecks) {
+    struct Case {
+        const char* typed;
+        const char* list_after;
+        const char* code_after;
+        bool customer_shown;
+        bool code_enabled;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"CUST", "CUST", "2-010", true, true, {}},
+        {"FREE6", "FREE6", "6-010", false, false, {}},
+        {"SUPP", "", "", false, true, {}},
+        {"BOND", "", "", false, true, {}},
+        {"BLK", "", "", false, true, {}},
+        {"BLKACC", "", "", false, true, {}},
+        {"OTHER", "", "", false, true, {}},
+        {"EURO", "", "", false, true, {"Exchange Rate for Currency EUR is not exists"}},
+    };
+    LoadHeader();
+    for (const Case& c : cases) {
+        Script script = h_.On("MT_Detail2").Set("?CAT2:LISTID", c.typed);
+        for (std::size_t i = 0; i < c.messages.size(); ++i) script.Answer(kButtonOk);
+        script.Check([c](const WindowView& w) {
+                EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), c.list_after) << c.typed;
+                EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), c.code_after) << c.typed;
+                EXPECT_EQ(w.Visible("?CAT2:CUSTOMERID"), c.customer_shown) << c.typed;
+                EXPECT_EQ(w.Enabled("?LOC:ACCCODE"), c.code_enabled) << c.typed;
+            })
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
+        EXPECT_EQ(RunForm(InsertRecord), RequestCancelled) << c.typed;
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        expected.push_back("The record was changed. Leave without saving the changes?");
+    }
+    EXPECT_EQ(h_.MessageTexts(), expected);
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
+TEST_F(ReceiptLineTest, AListNotFoundOpensTheListPickList) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "NOPE")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "NOPE");
+            EXPECT_TRUE(w.Focused("?CAT2:LISTID"));
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    h_.On("MT_ListCAL3").Close();
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+}
+
+TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "CUST")
+        .Set("?CAT2:AMOUNT", "1000")
+        .Press("?OK")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:CUSTOMERID")); })
+        .Set("?CAT2:CUSTOMERID", "CB")  // blocked: removed from the line
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:CUSTOMERID")), ""); })
+        .Set("?CAT2:CUSTOMERID", "C1")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?LOC:CUSTNAME")), "Andi"); })
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Line(6), std::vector<std::string>{"CUST|201|IDR|1000|1000|1000|0.0667|C|C1|CLERK"});
+
+    // The group's receivable account is 201: a list on 202 posting to receivables is refused.
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "CUSTX")
+        .Set("?CAT2:CUSTOMERID", "C1")
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), "0"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(),
+              (std::vector<std::string>{"Account ID must be in 'Account Receivable' in Customer GL Group.",
+                                        "The record was changed. Leave without saving the changes?"}));
+}
+
+TEST_F(ReceiptLineTest, DeletingALineAsksAndRefusesWhereItMust) {
+    Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
+         "VALUES ('JKT', 1, 2, 1, 'JKT', 9, 1, 10)");
+    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+         "('JKT', 1, 5, 1, 'D1', 1, 100, 100)");
+    struct Case {
+        int line;
+        int answer;
+        bool approved;
+        const char* refusal;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {1, kButtonNo, false, nullptr, false},
+        {2, kButtonYes, false, " Cannot delete this record because payment allocations exist.", false},
+        {1, kButtonYes, true, " Cannot delete detail from approved transaction.", false},
+        {5, kButtonYes, false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        Exec(std::string("UPDATE CATRHDR SET Approved = ") + (c.approved ? "1" : "0"));
+        LoadHeader();
+        LoadLine(c.line);
+        h_.Outside().Answer(c.answer);
+        if (c.refusal != nullptr) h_.Outside().Answer(kButtonOk);
+        const int response = RunForm(DeleteRecord);
+        EXPECT_EQ(response, c.deleted ? RequestCompleted : RequestCancelled) << c.line;
+        EXPECT_EQ(Line(c.line).empty(), c.deleted) << c.line;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(h_.MessageTexts().back(), c.refusal);
+        }
+    }
+    // The deleted line's cost-centre split went with it.
+    EXPECT_TRUE(Rows("SELECT 1 FROM CATRCCDTL WHERE CA_DetSys = 5").empty());
+    EXPECT_TRUE(h_.OpenedWindows().empty());
+}
+
+TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
+    Exec("UPDATE QYPERIOD SET CAStatus = 1");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Changing transaction detail");
+            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT",
+                                  "?CAT2:REMARKS"}) {
+                EXPECT_FALSE(w.Enabled(c)) << c;
+            }
+        })
+        .Press("?CANCEL");
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
+TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {
+    Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
+    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+         "('JKT', 1, 1, 1, 'D1', 0, 90, 90)");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Press("?CANCEL")
+        .Answer(kButtonOk)  // the split is 90 of 100
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Changing transaction detail");
+            Exec("UPDATE CATRCCDTL SET Amount = 100 WHERE CA_DetSys = 1");
+        })
+        .Press("?CANCEL");
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
+}
+
 }  // namespace
 }  // namespace cb::test
