@@ -249,5 +249,72 @@ TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {
     EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
 }
 
+TEST_F(ReceiptLineTest, QuickEntryStaysOpenForTheNextLineOfItsKindOnly) {
+    ASSERT_EQ(cb::bruma::SetConfig("CA_QuickForm1", "G", "G", "1"), 0);
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";  // an account without a cost-centre split
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "40")
+        .Press("?OK")
+        .Check([this](const WindowView& w) {
+            // Stored, and a fresh line primed under the next number.
+            EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|40|40|40|0.0027|C||CLERK"});
+            EXPECT_EQ(Rows("SELECT CA_DetSys, Amount FROM CATRDTL WHERE CA_DetSys = 7"),
+                      std::vector<std::string>{"7|0"});
+            EXPECT_EQ(w.Title(), "Adding transaction detail");
+            EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID"));
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "FREE6");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "0.00");
+            EXPECT_EQ(w.Height(), 196);
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);  // a line was stored
+    EXPECT_EQ(Rows("SELECT CA_DetSys FROM CATRDTL WHERE CA_DetSys > 5"), std::vector<std::string>{"6"});
+
+    // The switch of cash receipts does nothing on a bank receipt.
+    Exec("UPDATE CATRHDR SET DocType = '3', TrType = 'BR'");
+    LoadHeader();
+    h_.On("MT_Detail2").Set("?CAT2:AMOUNT", "5").Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Rows("SELECT CA_DetSys, Amount FROM CATRDTL WHERE CA_DetSys > 5"),
+              (std::vector<std::string>{"6|40", "7|5"}));
+}
+
+TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "12.3456")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "12.35"); })
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|12.3456|12.3456|12.3456|0.0008|C||CLERK"});
+}
+
+TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {
+    GLO.CCEditAllowed = 1;  // left by another form: never inherited
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "View Record");
+            EXPECT_EQ(GLO.CCEditAllowed, 0);
+        })
+        .Press("?CALLLOOKUP")  // opens no pick list
+        .Press("?OK");
+    EXPECT_EQ(RunForm(ViewRecord), RequestCancelled);
+    EXPECT_EQ(h_.OpenedWindows().size(), 1u);  // the form itself, no pick list
+}
+
+TEST_F(ReceiptLineTest, WithoutTheAccessRightNoLineIsPrimedOrShown) {
+    LogIn(0);
+    LoadHeader();
+    h_.Outside().Answer(kButtonOk);  // the access-control library's refusal
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_TRUE(h_.OpenedWindows().empty());
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
 }  // namespace
 }  // namespace cb::test
