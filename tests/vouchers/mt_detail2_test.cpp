@@ -316,5 +316,77 @@ TEST_F(ReceiptLineTest, WithoutTheAccessRightNoLineIsPrimedOrShown) {
     EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
 }
 
+// A bank receipt with project financing on: the project line's project, its loan start and
+// proposed amount, and one project line per voucher.
+class ProjectLineTest : public ReceiptLineTest {
+public:
+    void SetUp() override {
+        ReceiptLineTest::SetUp();
+        ASSERT_EQ(cb::bruma::SetConfig("UsePF_and_InvSch", "G", "G", "1"), 0);
+        Exec("UPDATE CATRHDR SET DocType = '3', TrType = 'BR'");
+        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, ProposedAmount) "
+             "VALUES ('P1', 'Bridge', 1, 7, 500), ('P4', 'Harbour', 1, 7, 1000), ('P3', 'Road', 1, 5, 500)");
+        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, ProposedAmount, "
+             "LoanStartDate) VALUES ('P2', 'Dam', 1, 7, 500, '2026-01-05')");
+        LoadHeader();
+    }
+    std::vector<std::string> LoanStarts() {
+        return Rows("SELECT ProjectID, coalesce(LoanStartDate, '') FROM QYPROJECTS ORDER BY ProjectID");
+    }
+};
+
+TEST_F(ProjectLineTest, TheProjectsLoanStartsOnTheVoucherDateAndItsProposedAmountCaps) {
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Visible("?CAT2:PROJECTID")); })
+        .Set("?CAT2:PROJECTID", "P2")  // its loan has started: refused, and the line written
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:PROJECTID")), "");
+            EXPECT_EQ(Rows("SELECT ListID, ProjectID FROM CATRDTL WHERE CA_DetSys = 6"),
+                      std::vector<std::string>{"PROJ|"});
+        })
+        .Set("?CAT2:PROJECTID", "P3")  // on another bank-loan account: refused
+        .Set("?CAT2:PROJECTID", "P1")
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?PROJECTDESC")), "Bridge");
+            EXPECT_EQ(LoanStarts()[0], "P1|2026-12-01");
+        })
+        .Set("?CAT2:AMOUNT", "600")
+        .Answer(kButtonNo)  // the proposed amount caps it
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "500.00");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "500.00");
+        })
+        .Set("?CAT2:PROJECTID", "P4")  // the previous project's loan start goes
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"Amount detail exceeds Proposed Amount (IDR 500). Do you want to  process anyway?"});
+    EXPECT_EQ(LoanStarts(), (std::vector<std::string>{"P1|", "P2|2026-01-05", "P3|", "P4|2026-12-01"}));
+    // The early writes and the save went to one row.
+    EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, ProjectID, Amount FROM CATRDTL WHERE CA_DetSys > 5"),
+              std::vector<std::string>{"6|PROJ|P4|500"});
+}
+
+TEST_F(ProjectLineTest, ASecondProjectLineIsRefusedButTheProjectLineMayKeepItsList) {
+    Exec("UPDATE CATRDTL SET ListID = 'PROJ', COAID = 7, ProjectID = 'P4' WHERE CA_DetSys = 2");
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), ""); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    LoadLine(2);
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "PROJ");
+            EXPECT_EQ(Trim(w.Value("?CAT2:PROJECTID")), "P4");
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
 }  // namespace
 }  // namespace cb::test
