@@ -316,6 +316,27 @@ TEST_F(ReceiptLineTest, WithoutTheAccessRightNoLineIsPrimedOrShown) {
     EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
 }
 
+TEST_F(ReceiptLineTest, AWriteTheDatabaseRefusesShowsItsMessageAndKeepsTheForm) {
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER no_line BEFORE UPDATE ON CATRDTL BEGIN "
+                                                     "SELECT RAISE(ABORT, 'lines are frozen'); END")
+                    .ok());
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "40")
+        .Press("?OK")
+        .Check([](const WindowView& w) {
+            ASSERT_TRUE(w.Box().has_value());
+            EXPECT_NE(w.Box()->text.find("lines are frozen"), std::string::npos) << w.Box()->text;
+        })
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "40.00"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
 // A bank receipt with project financing on: the project line's project, its loan start and
 // proposed amount, and one project line per voucher.
 class ProjectLineTest : public ReceiptLineTest {
