@@ -352,7 +352,7 @@ public:
         LoadHeader();
     }
     std::vector<std::string> LoanStarts() {
-        return Rows("SELECT ProjectID, coalesce(LoanStartDate, '') FROM QYPROJECTS ORDER BY ProjectID");
+        return Rows("SELECT ProjectID, LoanStartDate FROM QYPROJECTS ORDER BY ProjectID");
     }
 };
 
@@ -383,7 +383,7 @@ TEST_F(ProjectLineTest, TheProjectsLoanStartsOnTheVoucherDateAndItsProposedAmoun
     EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
     EXPECT_EQ(h_.MessageTexts(),
               std::vector<std::string>{"Amount detail exceeds Proposed Amount (IDR 500). Do you want to  process anyway?"});
-    EXPECT_EQ(LoanStarts(), (std::vector<std::string>{"P1|", "P2|2026-01-05", "P3|", "P4|2026-12-01"}));
+    EXPECT_EQ(LoanStarts(), (std::vector<std::string>{"P1|<null>", "P2|2026-01-05", "P3|<null>", "P4|2026-12-01"}));
     // The early writes and the save went to one row.
     EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, ProjectID, Amount FROM CATRDTL WHERE CA_DetSys > 5"),
               std::vector<std::string>{"6|PROJ|P4|500"});
