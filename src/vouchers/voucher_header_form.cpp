@@ -853,16 +853,17 @@ void VoucherHeaderForm::ApproveButton() {
                                   "?INSERT", "?DELETE"}) {
                 w.Disable(c);
             }
-            if (r.approved) w.SetText("?TAB:5", Translate("Approved"));
         } else {
             for (const char* c : {"?CAT4:TRDATE", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
                 w.Enable(c);
             }
             w.Disable("?TRTYPESTR");
             w.Disable("?CAT4:TRNO");
-            w.SetText("?TAB:5", Translate("Approval"));
             ApplyRights();
         }
+        // The tab tells the header's state as stored, also when an unapprove leaves other
+        // approvals standing.
+        w.SetText("?TAB:5", Translate(r.approved ? "Approved" : "Approval"));
     }
     if (r.reset || r.written) {
         Reset(1);

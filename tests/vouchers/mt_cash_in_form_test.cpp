@@ -11,6 +11,7 @@
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/window_manager.h"
+#include "platform/db/suite_routines.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
@@ -30,6 +31,7 @@ protected:
         VoucherListTest::SetUp();
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights).ok());
         cb::RegisterCashReceiptForm();
+        cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
         const cb::Date today = cb::Date::Today();
         GLO.CURRENTSITEID = "JKT";
         GLO.CURRENTENTITYID = One("SELECT min(EntityID) FROM QYENTITY");
@@ -287,6 +289,86 @@ TEST_F(CashReceiptForm, TheServerDateRuleLimitsTheDateOfANewReceipt) {
         const std::vector<std::string> shown = h.MessageTexts();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), message), c.accepted ? 0 : 1);
     }
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// Approve and Unapprove on the Approval tab of a voucher under a sequential set without
+// groups (voucher 2: approver 1 is BOSS, approver 2 CLERK, who is logged in).
+struct ApprovalCase {
+    const char* name;
+    std::vector<std::string> setup;  // statements that put the rows in the case's state
+    int row;                         // the approval row chosen
+    std::string caption;             // the button's caption once the row is chosen
+    std::vector<std::string> messages;
+    std::string approved_after;      // of the chosen row
+    std::string tab_after;
+};
+
+TEST_F(CashReceiptForm, ApprovalFollowsTheOrderOfASequentialSet) {
+    const ApprovalCase cases[] = {
+        {"the first approver has not approved",
+         {"UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2", "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"},
+         2, "Approve", {"Access denied !|Another user must approve first."}, "0", "Approval"},
+        {"the first approver has approved", {"UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"}, 2, "Approve", {}, "1", "Approved"},
+        {"the later approver has approved",
+         {"UPDATE CATRHDRAPPROVAL SET ApproverID = 'CLERK', Approved = 1 WHERE CATRSys = 2 AND ApproverNo = 1",
+          "UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS', Approved = 1 WHERE CATRSys = 2 AND ApproverNo = 2",
+          "UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 2"},
+         1, "Unapprove", {"Access denied !|Another user must unapprove first."}, "1", "Approved"},
+    };
+    for (const ApprovalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApproverID = CASE ApproverNo WHEN 1 THEN 'BOSS' ELSE 'CLERK'"
+             " END WHERE CATRSys = 2");
+        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2 AND ApproverNo = 2");
+        for (const std::string& sql : c.setup) Exec(sql);
+        Harness h;
+        Script form = h.On("MT_CashInForm")
+                          .ChooseTab("?CURRENTTAB", 3)
+                          .ChooseRow("?LIST:2", c.row)
+                          .Check([&](const WindowView& w) {
+                              EXPECT_EQ(w.Text("?APPROVE"), c.caption);
+                              EXPECT_TRUE(w.Enabled("?APPROVE"));
+                          })
+                          .Press("?APPROVE");
+        for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
+        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), c.tab_after); }).Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 2); }));
+        EXPECT_EQ(h.MessageTexts(), c.messages);
+        EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = " +
+                      std::to_string(c.row)),
+                  c.approved_after);
+    }
+}
+
+TEST_F(CashReceiptForm, UnapprovingOwnRowWritesTheUserLineToTheExceptionLog) {
+    Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 2");
+    Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 2");
+    const std::string number = Header(2, "TrNo");
+    h_.On("MT_CashInForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .ChooseRow("?LIST:2", 2)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Text("?TAB:5"), "Approved");
+            EXPECT_EQ(w.Text("?APPROVE"), "Unapprove");
+            EXPECT_TRUE(w.Disabled("?INSERT"));
+            EXPECT_TRUE(w.Disabled("?CAT4:TRDATE"));
+        })
+        .Press("?APPROVE")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Text("?APPROVE"), "Approve");
+            EXPECT_EQ(w.Text("?TAB:5"), "Approval");
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run([this] { CallForm(2, 2); }));
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = 2"), "0");
+    EXPECT_EQ(Header(2, "Approved"), "0");
+    EXPECT_EQ(One("SELECT EventStr FROM QYEXCEPTIONLOG"), "User CLERK unapprove trno: " + number);
 }
 
 }  // namespace
