@@ -373,3 +373,82 @@ TEST_F(CashReceiptForm, UnapprovingOwnRowWritesTheUserLineToTheExceptionLog) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// What another station does while the form is open is seen before the form writes.
+TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
+    // 1. A remark changed meanwhile: the header is not saved for a new line, and no line
+    //    form opens.
+    {
+        Harness h;
+        h.On("MT_CashInForm")
+            .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET HdrRemarks = 'theirs' WHERE CATRSys = 1"); })
+            .Press("?INSERT")
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+        ASSERT_EQ(h.MessageTexts().size(), 1u);
+        EXPECT_NE(h.MessageTexts()[0].find("changed"), std::string::npos) << h.MessageTexts()[0];
+        EXPECT_TRUE(line_requests_.empty());
+        EXPECT_EQ(Header(1, "HdrRemarks"), "theirs");
+    }
+    // 2. Approval begun meanwhile: no new line.
+    Exec("DELETE FROM CATRHDRAPPROVAL WHERE CATRSys = 1");
+    Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES"
+         " ('JKT', 1, 1, 'BOSS', 0, 1), ('JKT', 1, 2, 'CLERK', 0, 1)");
+    {
+        Harness h;
+        h.On("MT_CashInForm")
+            .Check([this](const WindowView&) {
+                Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 1 AND ApproverNo = 1");
+            })
+            .Press("?INSERT")
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"Cannot insert detail from approved transaction."});
+        EXPECT_TRUE(line_requests_.empty());
+    }
+    // 3. Approved meanwhile: OK shows the voucher as stored and does not save over it.
+    Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 1");
+    {
+        Harness h;
+        h.On("MT_CashInForm")
+            .ChooseTab("?CURRENTTAB", 2)
+            .Set("?CAT4:HDRREMARKS", "mine")
+            .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 1"); })
+            .Press("?OK")
+            .Answer(cb::kButtonOk)
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "theirs"); })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"This voucher was approved meanwhile. It was not saved."});
+        EXPECT_EQ(Header(1, "HdrRemarks"), "theirs");
+        EXPECT_EQ(GlobalResponse, RequestCancelled);
+    }
+}
+
+TEST_F(CashReceiptForm, ImmediateApproveApprovesTheLoginsRowAtCompletion) {
+    GLO.CAIMMEDIATEAPPROVE = 1;
+    h_.On("MT_CashInForm")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?LOC:IMMEDIATEAPPROVE"), "1");
+            EXPECT_TRUE(w.Enabled("?LOC:IMMEDIATEAPPROVE"));
+        })
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?INSERT")
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    const int sys = NewestSys();
+    EXPECT_EQ(One("SELECT ApproverID || ':' || Approved FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)),
+              "CLERK:1");
+    EXPECT_EQ(Header(sys, "Approved"), "1");
+    EXPECT_EQ(Header(sys, "TrNo").substr(0, 2), "CR");
+}
+
+}  // namespace
+}  // namespace cb::test
