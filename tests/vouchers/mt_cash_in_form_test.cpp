@@ -452,3 +452,37 @@ TEST_F(CashReceiptForm, ImmediateApproveApprovesTheLoginsRowAtCompletion) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+TEST_F(CashReceiptForm, TheCaptionFollowsTheRequestAndAViewedReceiptIsNotWritten) {
+    const std::string number = Header(1, "TrNo");
+    const std::string changed_by = Header(1, "coalesce(ChangeLoginID, '')");
+    struct Case {
+        int request;
+        std::string title;
+        bool type_drop_shown;  // the new voucher's drop, else the saved voucher's
+    };
+    for (const Case& c : {Case{1, "New Cash Receipt   (New)", true},
+                          Case{2, "Change/View Cash Receipt   (" + number + ")", false},
+                          Case{6, "View Record", false}}) {
+        SCOPED_TRACE(c.request);
+        Harness h;
+        Script form = h.On("MT_CashInForm").Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Title(), c.title);
+            EXPECT_EQ(w.Visible("?TRTYPESTR"), c.type_drop_shown);
+            EXPECT_EQ(w.Visible("?TRTYPESTR2"), !c.type_drop_shown);
+            EXPECT_EQ(w.Enabled("?LOC:IMMEDIATEAPPROVE"), c.request == 1);
+        });
+        if (c.request == 6) form.Press("?OK");
+        else form.Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { CallForm(c.request, c.request == 1 ? 0 : 1); }));
+        EXPECT_EQ(GlobalResponse, RequestCancelled);
+    }
+    EXPECT_EQ(Count("CATRHDR"), "6");
+    EXPECT_EQ(Header(1, "coalesce(ChangeLoginID, '')"), changed_by);
+}
+
+}  // namespace
+}  // namespace cb::test
