@@ -140,6 +140,13 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
         .Check([&](const WindowView& w) {
             EXPECT_EQ(w.Rows("?LIST").size(), 1u);
             EXPECT_EQ(Count("CATRHDR"), "7");  // the primed header is there while the form is
+            // What the line's windows save under it.
+            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+                 "('JKT', 7, 1, 1, 'ADM', 1, 100, 100)");
+            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount)"
+                 " VALUES ('JKT', 7, 1, 1, 'JKT', 1, 1, 100)");
+            Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES"
+                 " ('JKT', 7, 1, 'CLERK', 0, 1)");
         })
         .Press("?CANCEL")
         .Answer(cb::kButtonYes);
@@ -147,6 +154,9 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
     EXPECT_EQ(GlobalResponse, RequestCancelled);
     EXPECT_EQ(Count("CATRHDR"), "6");
     EXPECT_EQ(Count("CATRDTL"), lines);
+    for (const char* table : {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL"}) {
+        EXPECT_EQ(One(std::string("SELECT count(*) FROM ") + table + " WHERE CATRSys = 7"), "0") << table;
+    }
 }
 
 // A type whose numbering cannot give a number: OK saves the header and its approval rows but
