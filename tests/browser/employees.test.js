@@ -46,7 +46,8 @@ test('an ID with a blank is refused and a new employee is stored', async () => {
   await page.screenshot({ path: path.join(artifacts, 'employees-bad-id.png') });
   await box().locator('button', { hasText: 'OK' }).click();
   await box().waitFor({ state: 'detached' });
-  assert.equal(await form.locator('[data-name="?QYEM:EmployeeID"]').inputValue(), '');
+  // The program clears the refused ID once the box is answered.
+  await page.waitForFunction(() => document.querySelector('[data-name="?QYEM:EmployeeID"]').value === '');
   await form.locator('[data-name="?QYEM:EmployeeID"]').fill('EMP009');
   await form.locator('[data-name="?QYEM:EmpName"]').fill('Dewi Lestari');
   await form.locator('[data-name="?OK"]').click();
