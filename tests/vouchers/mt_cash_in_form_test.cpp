@@ -347,8 +347,12 @@ TEST_F(CashReceiptForm, ApprovalFollowsTheOrderOfASequentialSet) {
                           })
                           .Press("?APPROVE");
         for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
-        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), c.tab_after); }).Press("?CANCEL");
+        // OK on the approved voucher completes it as stored.
+        const bool approved = c.tab_after == "Approved";
+        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), c.tab_after); })
+            .Press(approved ? "?OK" : "?CANCEL");
         ASSERT_TRUE(h.Run([this] { CallForm(2, 2); }));
+        EXPECT_EQ(GlobalResponse, approved ? RequestCompleted : RequestCancelled);
         EXPECT_EQ(h.MessageTexts(), c.messages);
         EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = " +
                       std::to_string(c.row)),
