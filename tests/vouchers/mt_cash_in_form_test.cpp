@@ -500,3 +500,46 @@ TEST_F(CashReceiptForm, TheCaptionFollowsTheRequestAndAViewedReceiptIsNotWritten
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The relation text of the chosen line: partner, account, remarks and couple number joined by
+// ", ", by whether the line has a partner, whether its account's contra list fixes the account
+// and whether it has remarks.
+struct RelationCase {
+    const char* customer;
+    int fixed;
+    const char* remarks;
+    std::string text;  // {N} the customer's name, {A} the account's description
+};
+
+TEST_F(CashReceiptForm, TheRelationTextOfTheChosenLine) {
+    const std::string name = One("SELECT CustName FROM ARCUSTOMER WHERE CustID = 'C002'");
+    const std::string account = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1401");
+    const RelationCase cases[] = {
+        {"C002", 0, "Cash", "{N}, {A}, Cash, CPL-1"}, {"C002", 0, "", "{N}, {A}, CPL-1"},
+        {"C002", 1, "Cash", "{N}, Cash, CPL-1"},      {"C002", 1, "", "{N}, CPL-1"},
+        {"", 1, "", ", CPL-1"},                       {"", 0, "Cash", "{A}, Cash, CPL-1"},
+        {"", 0, "", "{A}, CPL-1"},
+    };
+    for (const RelationCase& c : cases) {
+        std::string expected = c.text;
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{N}", name}, {"{A}", account}}) {
+            if (const auto at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), value);
+        }
+        SCOPED_TRACE(expected);
+        Exec(std::string("UPDATE CATRDTL SET CustomerID = '") + c.customer + "', Remarks = '" + c.remarks +
+             "', CoupleTRNo = 'CPL-1' WHERE CATRSys = 1");
+        Exec("UPDATE CACONTRAACCLIST SET FixedCOAID = " + std::to_string(c.fixed) + " WHERE COAID = 1401");
+        Harness h;
+        h.On("MT_CashInForm")
+            .ChooseRow("?LIST", 1)
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?HUBUNGAN"), expected); })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+    }
+}
+
+}  // namespace
+}  // namespace cb::test
