@@ -399,16 +399,20 @@ TEST_P(Immediate, ApprovesTheLoginsRowOnlyAfterTheVoucherTests) {
     c.setup(*this);
     Load(1);
     ApprovalState state;
-    state.approver_no = 1;
-    state.group_no = 1;
+    const bool approver = cb::vouchers::TakeLoginsRow(state);
+    if (approver) {
+        EXPECT_EQ(state.approver_no, 1);
+        EXPECT_EQ(state.group_no, 1);
+    }
     for (std::size_t i = 0; i < c.messages.size(); ++i) h_.Outside().Answer(cb::kButtonOk);
     bool approved = false;
-    ASSERT_TRUE(h_.Run([&] { approved = cb::vouchers::ImmediateApproval(state, Kind()); }));
+    // The completion asks for immediate approval only when the login has a row.
+    ASSERT_TRUE(h_.Run([&] { approved = approver && cb::vouchers::ImmediateApproval(state, Kind()); }));
     EXPECT_EQ(h_.MessageTexts(), c.messages);
     EXPECT_EQ(approved, c.approved);
     EXPECT_EQ(Row(1, 1), c.approved ? "1" : "0");
     EXPECT_EQ(Header(1, "Approved"), c.approved ? "1" : "0");
-    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(saves_, approver ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Immediate, ::testing::ValuesIn(kImmediateCases),

@@ -177,6 +177,24 @@ TEST_P(DateEditability, FollowsTheSettingTheRequestAndTheRight) {
 INSTANTIATE_TEST_SUITE_P(Cases, DateEditability, ::testing::ValuesIn(kEditableCases),
                          [](const auto& info) { return Named(info.param.what); });
 
+TEST_F(HeaderFields, OkChecksTheDayWindowWithTheRightsInForceThen) {
+    Config("CA_ENFORCE_SERVER_DATE", "1");
+    Config("CashReceiptBackdated", "1");
+    Load(1);
+    FieldState state;
+    cb::vouchers::ReadServerDateSetting(state);
+    ASSERT_TRUE(cb::vouchers::ServerDateAtStart(state, kCashReceiptFields, 0));
+    CAT4.TrDate = Today15June().AddDays(-2);
+    // The date right granted while the form was open lifts the window at OK.
+    EXPECT_TRUE(cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields, InsertRecord,
+                                                cb::vouchers::kChangeTrDateRight));
+    EXPECT_EQ(CAT4.TrDate, Today15June().AddDays(-2));
+    EXPECT_EQ(Shown(1, [&] { EXPECT_FALSE(cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields,
+                                                                          InsertRecord, 0)); }),
+              std::vector<std::string>{"Transaction Date must be between 14-06-2026 and 15-06-2026 for this transaction"});
+    EXPECT_TRUE(CAT4.TrDate.IsNull());
+}
+
 TEST_F(HeaderFields, TheSupervisorLevelLiftsTheLimitLikeTheDateRight) {
     ASSERT_TRUE(cb::access::SetLevel(db_.db(), "CLERK", 3).ok());
     LogIn(kAllVoucherRights);
