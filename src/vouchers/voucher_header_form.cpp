@@ -924,11 +924,16 @@ int VoucherHeaderForm::Ok() {
         SqlReaction::Untitled);
     if (!approved) return kLevelNotify;
     if (*approved == 1) {
+        const bool meanwhile = CAT4.Approved != 1;
         RereadRowNow();
         Reset(1);
-        Message(Translate("This voucher was approved meanwhile. It was not saved."), Translate("Information"),
-                Icon::Information);
-        return kLevelNotify;
+        if (meanwhile) {
+            Message(Translate("This voucher was approved meanwhile. It was not saved."), Translate("Information"),
+                    Icon::Information);
+            return kLevelNotify;
+        }
+        // Approved here or before the form opened: its fields are locked and it stays as stored.
+        return kLevelBenign;
     }
     if (!SaveHeader()) return kLevelNotify;
     if (CAT4.Approved == 0 && CAT4.Void_ == 0) {
