@@ -91,6 +91,9 @@ struct VoucherHeaderForm::State {
     std::string relation;
     std::string account_ccy;
     std::string set_description;
+    // The Approve button's action, untranslated ("Approve" / "Unapprove"): the shown text
+    // may be a translation.
+    std::string approve_caption = vouchers::kApproveCaption;
     int immediate = 0;
     int height_at_init = 0;
     // The number the database gave the primed header: the header keeps it until completion
@@ -557,10 +560,16 @@ void VoucherHeaderForm::RelationText() {
     state_->relation = text.substr(0, 255);
 }
 
+void VoucherHeaderForm::SetApproveCaption(const std::string& caption) {
+    if (caption.empty()) return;
+    state_->approve_caption = caption;
+    window()->SetText("?APPROVE", Translate(caption));
+}
+
 void VoucherHeaderForm::ApproveButtonAtRefresh() {
     cb::Window& w = *window();
     const vouchers::ButtonState b = vouchers::ApproveButtonAtRefresh();
-    if (!b.caption.empty()) w.SetText("?APPROVE", Translate(b.caption));
+    SetApproveCaption(b.caption);
     if (b.enabled) w.Enable("?APPROVE");
     else w.Disable("?APPROVE");
 }
@@ -668,7 +677,7 @@ void VoucherHeaderForm::ApprovalRowSelected() {
     cb::Window& w = *window();
     const std::optional<vouchers::ButtonState> b = vouchers::ApproveButtonForRow(state_->approval, CAT3.ApproverNo);
     if (!b) return;
-    if (!b->caption.empty()) w.SetText("?APPROVE", Translate(b->caption));
+    SetApproveCaption(b->caption);
     if (b->enabled) w.Enable("?APPROVE");
     else w.Disable("?APPROVE");
     if (b->set_description_shown) {
@@ -850,8 +859,8 @@ void VoucherHeaderForm::ApproveButton() {
     kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
     kind.reconciled_guard = slots_.reconciled_guard;
     const vouchers::ApprovalResult r =
-        vouchers::ApproveOrUnapprove(state_->approval, kind, w.Text(Control("?APPROVE")), VSU1.TAmount1);
-    if (!r.caption.empty()) w.SetText("?APPROVE", Translate(r.caption));
+        vouchers::ApproveOrUnapprove(state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
+    SetApproveCaption(r.caption);
     if (r.written) {
         RereadRowNow();
         if (r.locked) {
@@ -984,8 +993,7 @@ int VoucherHeaderForm::Ok() {
     }
     Reset(1);
     if (NewVoucher()) {
-        s.fields.date_limited = vouchers::DateLimited(s.fields, Mask());
-        if (!vouchers::DayWindowAllows(s.fields, FieldKind(), Request)) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;
@@ -1023,12 +1031,7 @@ int VoucherHeaderForm::TakeCompleted() {
     CAT4.CATRSys = sys;
     if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
         if (insert) {
-            CAT3.SiteID = site;
-            CAT3.CATRSys = sys;
-            CAT3.ApproverID = GLO.CURRENTLOGIN.str();
-            if (s.immediate == 1 && Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) == 0) {
-                s.approval.approver_no = CAT3.ApproverNo;
-                s.approval.group_no = CAT3.GroupNo;
+            if (vouchers::TakeLoginsRow(s.approval) && s.immediate == 1) {
                 vouchers::ApprovalKind kind;
                 kind.save_header = [] { return Access::CATRHDR.PutRow(); };
                 kind.reconciled_guard = slots_.reconciled_guard;

@@ -110,6 +110,7 @@ private:
     void LineSelected();
     void ApprovalRowSelected();
     void ApproveButtonAtRefresh();
+    void SetApproveCaption(const std::string& caption);
     void ApproveButton();
     bool LineInsertAllowed();
     bool LineChangeAllowed();
