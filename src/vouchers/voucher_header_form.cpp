@@ -260,7 +260,8 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                                row("CAT3:Approved"),
                                row("CAT3:GroupNo"),
                                row("CAT3:ApprovedDate")};
-    approvals.queue_fields = {{1, "CAT3:Approved"},   {2, "CAT3:GroupNo"},      {3, "CAT3:ApproverNo"},
+    // The "A" column shows only the approved icon (RowFlags), no text of its own.
+    approvals.queue_fields = {{0, "CAT3:Approved"},   {2, "CAT3:GroupNo"},      {3, "CAT3:ApproverNo"},
                               {4, "CAT3:ApproverID"}, {5, "CAT3:ApprovedDate"}, {0, "CAT3:SiteID"},
                               {0, "CAT3:CATRSys"}};
     approvals.list = "?LIST:2";
@@ -570,6 +571,12 @@ void VoucherHeaderForm::ApproveButtonAtRefresh() {
     cb::Window& w = *window();
     const vouchers::ButtonState b = vouchers::ApproveButtonAtRefresh();
     SetApproveCaption(b.caption);
+    // The row the button acts on until another is chosen: the one in the buffer, when it is
+    // this voucher's.
+    if (CAT3.SiteID.str() == CAT4.SiteID.str() && CAT3.CATRSys == CAT4.CATRSys) {
+        state_->approval.approver_no = CAT3.ApproverNo;
+        state_->approval.group_no = CAT3.GroupNo;
+    }
     if (b.enabled) w.Enable("?APPROVE");
     else w.Disable("?APPROVE");
 }
