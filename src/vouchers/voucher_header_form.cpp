@@ -311,8 +311,6 @@ int VoucherHeaderForm::Init() {
     return kLevelBenign;
 }
 
-int VoucherHeaderForm::Kill() { return RecordForm::Kill(); }
-
 void VoucherHeaderForm::BindLocals(cb::WindowBindings& bindings) {
     bindings.Bind("LOC:TrTypeStr", state_->type_text, 50);
     bindings.Bind("LOC:TrTypeStr2", state_->type_text2, 50);
@@ -1114,7 +1112,5 @@ int VoucherHeaderForm::TakeCloseEvent() {
     }
     return RecordForm::TakeCloseEvent();
 }
-
-int VoucherHeaderForm::TakeAccepted() { return RecordForm::TakeAccepted(); }
 
 }  // namespace cb::templates
