@@ -339,6 +339,163 @@ TEST_F(CashAccounts, CreditLimitChangeIsLoggedOnlyWhenStored) {
     }
 }
 
+// The log row and the account's change are one write: storage that refuses either leaves
+// neither (the form stays open with the database's message), and a completed OK leaves both.
+TEST_F(CashAccounts, ExceptionLogRowStandsOrFallsWithTheAccountsWrite) {
+    struct Case {
+        const char* what;
+        const char* trigger;  // SQLite form; nullptr: storage takes everything
+        const char* refusal;  // the message the box shows
+    };
+    const Case cases[] = {
+        {"the account's write refused",
+         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CACASHACCOUNTS BEGIN SELECT RAISE(ABORT, 'account locked'); END",
+         "account locked"},
+        {"the log row refused",
+         "CREATE TRIGGER refuse_it BEFORE INSERT ON QYEXCEPTIONLOG BEGIN SELECT RAISE(ABORT, 'log is full'); END",
+         "log is full"},
+        {"completed", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.trigger != nullptr) {
+            ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), c.trigger).ok());
+        }
+        Harness h;
+        auto form = h.On("MS_CashAccountForm");
+        form.ChooseTab("?CurrentTab", 3).Press("?ChangeDateCL");
+        h.On("MS_ChangeDateCL").Set("?LOC:CreditLimit", "2000").Press("?OK");
+        form.Press("?OK");
+        if (c.refusal != nullptr) {
+            const std::string refusal = c.refusal;
+            form.Check([refusal](const WindowView& w) {
+                    ASSERT_TRUE(w.Box().has_value());
+                    EXPECT_NE(w.Box()->text.find(refusal), std::string::npos) << w.Box()->text;
+                })
+                .Answer(cb::kButtonOk)
+                .Press("?Cancel")
+                .Answer(cb::kButtonYes);
+        }
+        ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"1000"});
+            EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
+            ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER refuse_it").ok());
+        } else {
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"2000"});
+            EXPECT_EQ(Query("SELECT EventStr FROM QYEXCEPTIONLOG"),
+                      Texts{"User CLERK changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 2000"});
+        }
+    }
+}
+
+// The dialog on its own, over account 20 (limit 1000, applied 400, start 01-01-2026, due
+// 31-12-2026): each boundary pair of its two checks side by side.
+TEST_F(CashAccounts, ChangeDialogChecksTheLimitAndTheDueDateAtTheirBoundaries) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* refusal;  // nullptr: accepted
+        const char* shown;    // the field afterwards
+        const char* remain;   // the remaining limit afterwards
+    };
+    const Case cases[] = {
+        {"?LOC:CreditLimit", "400", nullptr, "400.00", "0.00"},
+        {"?LOC:CreditLimit", "399.99", "New Credit Limit must be greater than or equal with Credit Limit Applied.",
+         "1,000.00", "600.00"},
+        {"?LOC:LoanDueDate", "02-01-2026", nullptr, "02-01-2026", "600.00"},
+        {"?LOC:LoanDueDate", "01-01-2026", "Loan Due Date must be greater than Loan Start Date.", "31-12-2026",
+         "600.00"},
+        {"?LOC:LoanDueDate", "31-12-2025", "Loan Due Date must be greater than Loan Start Date.", "31-12-2026",
+         "600.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        Harness h;
+        auto dialog = h.On("MS_ChangeDateCL");
+        dialog.Set(c.field, c.typed);
+        if (c.refusal != nullptr) {
+            const std::string refusal = c.refusal;
+            dialog
+                .Check([refusal](const WindowView& w) {
+                    ASSERT_TRUE(w.Box().has_value());
+                    EXPECT_EQ(w.Box()->text, refusal);
+                    EXPECT_EQ(w.Box()->title, "Warning");
+                })
+                .Answer(cb::kButtonOk);
+        }
+        const std::string field = c.field, shown = c.shown, remain = c.remain;
+        const bool refused = c.refusal != nullptr;
+        dialog
+            .Check([=](const WindowView& w) {
+                EXPECT_FALSE(w.Box().has_value());
+                EXPECT_EQ(w.Value(field), shown);
+                EXPECT_EQ(w.Value("?LOC:CLRemain"), remain);
+                if (refused) {
+                    EXPECT_TRUE(w.Focused(field));
+                }
+            })
+            .Press("?Cancel");
+        ASSERT_TRUE(h.Run([] {
+            CAC3.Clear();
+            CAC3.COAID = 20;
+            Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1);
+            MS_ChangeDateCL("IDR");
+        }));
+    }
+}
+
+// How the dialog ends: OK hands the values to the buffer only when the limit is not 0 and a
+// due date is given (else the empty field takes the focus, without a message); Cancel after
+// changing both leaves the buffer as it was. Either way the answer is the current login.
+TEST_F(CashAccounts, ChangeDialogHandsBackOnlyWhatOkAccepted) {
+    Exec("UPDATE QYPROJECTS SET ThirdPartyFinancing = 0");  // nothing applied: a limit of 0 passes its check
+    struct Case {
+        const char* what;
+        const char* limit;
+        const char* due;
+        const char* end;      // the button that ends it
+        const char* focused;  // after a refused OK, nullptr: OK closed it
+        int response;
+        const char* buffer;   // CreditLimit|CLRemain|LoanDueDate afterwards
+    };
+    const Case cases[] = {
+        {"OK", "1500", "30-06-2027", "?OK", nullptr, RequestCompleted, "1500|1500|2027-06-30"},
+        {"OK with a limit of 0", "0", "30-06-2027", "?OK", "?LOC:CreditLimit", RequestCancelled, "1000|600|2026-12-31"},
+        {"OK without a due date", "1500", "", "?OK", "?LOC:LoanDueDate", RequestCancelled, "1000|600|2026-12-31"},
+        {"Cancel after both changed", "1500", "30-06-2027", "?Cancel", nullptr, RequestCancelled,
+         "1000|600|2026-12-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        auto dialog = h.On("MS_ChangeDateCL");
+        dialog.Set("?LOC:CreditLimit", c.limit).Set("?LOC:LoanDueDate", c.due).Press(c.end);
+        if (c.focused != nullptr) {
+            const std::string focused = c.focused;
+            dialog
+                .Check([focused](const WindowView& w) {
+                    EXPECT_FALSE(w.Box().has_value());
+                    EXPECT_TRUE(w.Focused(focused));
+                })
+                .Press("?Cancel");
+        }
+        std::string login;
+        GLO.CURRENTLOGIN = "CLERK";
+        ASSERT_TRUE(h.Run([&login] {
+            CAC3.Clear();
+            CAC3.COAID = 20;
+            Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1);
+            login = MS_ChangeDateCL("IDR");
+        }));
+        EXPECT_EQ(login, "CLERK");
+        EXPECT_EQ(GlobalResponse, c.response);
+        EXPECT_EQ(CAC3.CreditLimit.ToString() + "|" + CAC3.CLRemain.ToString() + "|" +
+                      CAC3.LoanDueDate.ToIso(),
+                  c.buffer);
+    }
+}
+
 // Without the bank-loan switch the kind list has no Bank Loan, and a stored loan shows only
 // its General tab.
 TEST_F(CashAccounts, WithoutTheLoanSwitchOnlyGeneralShows) {
