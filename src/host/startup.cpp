@@ -14,6 +14,8 @@
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
+#include "master/ms_loan_history.h"
+#include "partners/partner_windows.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
@@ -170,6 +172,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
+    // The receivables and payables windows the partner pick lists' buttons open.
+    partners::ProvidePartnerWindows();
 
     // 4. The database: its tables on every start, the demo company in a new one. The setting
     // names an SQLite file or a PostgreSQL server (a postgresql:// connection string).
