@@ -123,7 +123,8 @@ db::Status CreateDemoCompany(db::Connection& db, std::vector<access::DemoLogin>&
     db::TransactionGuard guard(db);
     if (!guard.begin_status().ok()) return guard.begin_status();
     db::DemoOptions options;
-    options.logins = {access::kDemoSupervisor, access::kDemoClerk};
+    options.logins = {access::kDemoSupervisor};
+    options.head_office_logins = {access::kDemoClerk};
     db::Status s = db::CreateDemoData(db, options);
     if (!s.ok()) return s;
     // The suite's setup row holds no reporting currencies, so the company's two live in the

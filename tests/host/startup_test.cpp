@@ -37,7 +37,10 @@ TEST_F(StartupTest, NewDatabaseGetsTheDemoCompanyAndItsUsersOnce) {
     EXPECT_NE(admin_password_, clerk_password_);
     EXPECT_EQ(Count("SELECT count(*) FROM SECUSERS"), 2);
     EXPECT_EQ(Count("SELECT count(*) FROM QYSETUP"), 1);
-    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID IN ('ADMIN', 'CLERK')"), 4);
+    // The supervisor works in both entities, the clerk at the head office only.
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'ADMIN'"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK' AND EntityID = 'E01'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK'"), 1);
     // Only hashes are stored: neither password appears anywhere in the users' rows.
     db::Rows rows;
     ASSERT_TRUE(db::ThreadConnection()->Query("SELECT * FROM SECUSERS", {}, rows).ok());
