@@ -226,6 +226,8 @@ StartResult StartHost(const HostSettings& settings) {
         result.error = "Cannot record the program's version in " + shown + ".";
         return result;
     }
+    // 6. Loan-history rows of windows that ended without closing on this workstation.
+    cash::RemoveAbandonedHistorySessions();
     result.created = is_new;
     result.ok = true;
     return result;

@@ -3,6 +3,7 @@
 // and due date with the exception-log row of a stored change, the key that never moves from
 // under the rows naming it, the collateral numbering and the bank-account list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/process.h"
 #include "platform/runtime/thread.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -619,12 +621,6 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
     cb::cash::EndHistorySession(first, 20, a);
     cb::cash::EndHistorySession(second, 20, b);
     EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY"), Texts{"0"});
-    // A window that never closed, from yesterday, is cleared by the next draw.
-    Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate) VALUES "
-         "(9, 0, 'OLD', 'SESSION', '2000-01-01'), (9, 20, 'X', 'Loan', '2000-01-01')");
-    const std::int64_t third = cb::cash::DrawHistorySession(a);
-    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 9"), Texts{"0"});
-    cb::cash::EndHistorySession(third, 20, a);
 
     h_.On("MS_LoanHistory")
         .Check([](const WindowView& w) {
@@ -641,6 +637,56 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
         MS_LoanHistory();
     }));
     EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY"), Texts{"0"});
+}
+
+// Rows of windows that ended without closing go at the next start, and only those: a session
+// of a process still running here, or of another machine, may belong to an open window, even
+// one left open over midnight; a draw removes nothing.
+TEST_F(CashAccounts, AbandonedHistorySessionsGoAtTheNextStartOnly) {
+    const std::string here = cb::cash::HistoryMachineKey();
+    const std::string running = std::to_string(::getppid());
+    const std::string gone = "2147483000";  // above any process number the system hands out
+    const std::string mine = std::to_string(cb::ProcessId());
+    struct Case {
+        int session;
+        std::string owner;  // "" an owner-less marker of the earlier layout; "-" no marker at all
+        std::string pid;
+        const char* date;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {1, here, running, "2000-01-01", true},     // a running process's window over midnight
+        {2, here, gone, "2999-01-01", false},       // its process is gone
+        {3, here, mine, "2999-01-01", false},       // an earlier process with this one's number
+        {4, "OTHERHOST1", gone, "2000-01-01", true},  // another machine's: it cannot be told here
+        {5, "", "0", "2000-01-01", false},          // owner-less, from before today
+        {6, "", "0", "2999-01-01", true},           // owner-less, today's or later
+        {7, "-", "0", "2999-01-01", false},         // rows no marker holds
+    };
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(c.session);
+        if (c.owner != "-") {
+            Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate, ProjectID, "
+                 "Amount) VALUES (" + n + ", 0, 'T" + n + "', 'SESSION', '" + c.date + "', '" + c.owner + "', " +
+                 c.pid + ")");
+        }
+        Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate) VALUES (" + n +
+             ", 20, 'X', 'Loan', '2026-02-01')");
+    }
+    const std::string token = "TOKENC";
+    const std::int64_t drawn = cb::cash::DrawHistorySession(token);
+    EXPECT_EQ(drawn, 8);
+    EXPECT_EQ(Query("SELECT count(DISTINCT SessionID) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID < 8"),
+              Texts{"7"});
+    cb::cash::EndHistorySession(drawn, 20, token);
+
+    EXPECT_EQ(cb::cash::RemoveAbandonedHistorySessions(), 2);
+    Texts kept;
+    for (const Case& c : cases) {
+        if (c.kept) kept.push_back(std::to_string(c.session));
+    }
+    EXPECT_EQ(Query("SELECT DISTINCT SessionID FROM CACASHACCOUNTS_PROJECTFINHISTORY ORDER BY SessionID"), kept);
+    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE BankLoanAcc = 20"), Texts{"3"});
 }
 
 // The bank-account list shows kind 2 only; the account list shows every account.
