@@ -26,6 +26,7 @@
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "vouchers/mt_cash_in_form.h"
 
 namespace cb::host {
 
@@ -173,6 +174,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
+    // The voucher lists open their header forms by name.
+    RegisterCashReceiptForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 
