@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 #include "platform/access/access.h"
 #include "platform/bruma/tables/ca_vouchers.h"
@@ -72,6 +73,8 @@ struct ButtonCase {
     const char* log;           // the newest exception-log line, "<none>"
     bool reconciled_guard = false;
 };
+// Cases read by their description in test names and failures.
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
 
 void Reset(HeaderApproval& t, int sys) {
     t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0, ApprovedDate = NULL WHERE CATRSys = " + std::to_string(sys));
@@ -291,6 +294,7 @@ struct StateCase {
     bool enabled;
     std::optional<bool> description;
 };
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.what; }
 
 const StateCase kStateCases[] = {
     {"own row, not approved", 1, 1, false, [](HeaderApproval&) {}, "Approve", true, true},
@@ -376,6 +380,7 @@ struct ImmediateCase {
     std::vector<std::string> messages;
     bool approved;
 };
+void PrintTo(const ImmediateCase& c, std::ostream* os) { *os << c.what; }
 
 const ImmediateCase kImmediateCases[] = {
     {"the login's row", [](HeaderApproval&) {}, {}, true},

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 #include "platform/access/access.h"
 #include "platform/bruma/settings.h"
@@ -80,6 +81,8 @@ struct DateCase {
     const char* message;  // "" = accepted
     bool cleared;         // refused by the day window: the date is emptied
 };
+// Cases read by their description in test names and failures.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.what; }
 
 const DateCase kDateCases[] = {
     {"three days back of three", "1", "3", "0", false, InsertRecord, -3, "", false},
@@ -154,6 +157,7 @@ struct EditableCase {
     bool date_right;
     std::optional<bool> editable;
 };
+void PrintTo(const EditableCase& c, std::ostream* os) { *os << c.what; }
 
 const EditableCase kEditableCases[] = {
     {"rule off, saved voucher", 0, ChangeRecord, false, true},
@@ -270,6 +274,7 @@ struct RateCase {
     std::optional<bool> lines;
     std::optional<bool> ok;
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.what; }
 
 const std::string kNoPeriod = "There is no appropriate Exchange Rate ID for this type.";
 const std::string kNoRate2606 = "2nd currency rate for period 2606 unavailable.";

@@ -347,8 +347,12 @@ TEST_F(CashReceiptForm, ApprovalFollowsTheOrderOfASequentialSet) {
                           })
                           .Press("?APPROVE");
         for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
-        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), c.tab_after); }).Press("?CANCEL");
+        // OK on the approved voucher completes it as stored.
+        const bool approved = c.tab_after == "Approved";
+        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), c.tab_after); })
+            .Press(approved ? "?OK" : "?CANCEL");
         ASSERT_TRUE(h.Run([this] { CallForm(2, 2); }));
+        EXPECT_EQ(GlobalResponse, approved ? RequestCompleted : RequestCancelled);
         EXPECT_EQ(h.MessageTexts(), c.messages);
         EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = " +
                       std::to_string(c.row)),
@@ -492,6 +496,74 @@ TEST_F(CashReceiptForm, TheCaptionFollowsTheRequestAndAViewedReceiptIsNotWritten
     }
     EXPECT_EQ(Count("CATRHDR"), "6");
     EXPECT_EQ(Header(1, "coalesce(ChangeLoginID, '')"), changed_by);
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The relation text of the chosen line: partner, account, remarks and couple number joined by
+// ", ", by whether the line has a partner, whether its account's contra list fixes the account
+// and whether it has remarks.
+struct RelationCase {
+    const char* customer;
+    int fixed;
+    const char* remarks;
+    std::string text;  // {N} the customer's name, {A} the account's description
+};
+
+TEST_F(CashReceiptForm, TheRelationTextOfTheChosenLine) {
+    const std::string name = One("SELECT CustName FROM ARCUSTOMER WHERE CustID = 'C002'");
+    const std::string account = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1401");
+    const RelationCase cases[] = {
+        {"C002", 0, "Cash", "{N}, {A}, Cash, CPL-1"}, {"C002", 0, "", "{N}, {A}, CPL-1"},
+        {"C002", 1, "Cash", "{N}, Cash, CPL-1"},      {"C002", 1, "", "{N}, CPL-1"},
+        {"", 1, "", ", CPL-1"},                       {"", 0, "Cash", "{A}, Cash, CPL-1"},
+        {"", 0, "", "{A}, CPL-1"},
+    };
+    for (const RelationCase& c : cases) {
+        std::string expected = c.text;
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{N}", name}, {"{A}", account}}) {
+            if (const auto at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), value);
+        }
+        SCOPED_TRACE(expected);
+        Exec(std::string("UPDATE CATRDTL SET CustomerID = '") + c.customer + "', Remarks = '" + c.remarks +
+             "', CoupleTRNo = 'CPL-1' WHERE CATRSys = 1");
+        Exec("UPDATE CACONTRAACCLIST SET FixedCOAID = " + std::to_string(c.fixed) + " WHERE COAID = 1401");
+        Harness h;
+        h.On("MT_CashInForm")
+            .ChooseRow("?LIST", 1)
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?HUBUNGAN"), expected); })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+    }
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The approval row shown first is the one the button acts on, without choosing it again.
+TEST_F(CashReceiptForm, TheFirstApprovalRowIsApprovedWithoutChoosingIt) {
+    h_.On("MT_CashInForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .Check([](const WindowView& w) {
+            ASSERT_EQ(w.Rows("?LIST:2").size(), 1u);
+            EXPECT_EQ(w.Rows("?LIST:2")[0][0], "");  // the "A" column holds only the icon
+            EXPECT_EQ(w.Text("?APPROVE"), "Approve");
+        })
+        .Press("?APPROVE")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), "Approved"); })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([this] { CallForm(2, 1); }));
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 1"), "1");
+    EXPECT_EQ(Header(1, "Approved"), "1");
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
 }
 
 }  // namespace
