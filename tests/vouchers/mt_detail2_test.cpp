@@ -3,6 +3,7 @@
 // checks and messages; deletion; locks; the cost-centre test; quick entry.
 #include <gtest/gtest.h>
 
+#include "common/rights.h"
 #include "platform/bruma/settings.h"
 #include "vouchers/line_form_fixture.h"
 #include "vouchers/mt_detail2.h"
@@ -177,6 +178,74 @@ TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
     EXPECT_EQ(h_.MessageTexts(),
               (std::vector<std::string>{"Account ID must be in 'Account Receivable' in Customer GL Group.",
                                         "The record was changed. Leave without saving the changes?"}));
+}
+
+// Account codes typed on a free line: the receipt accounts of the login's entities that are
+// neither blocked nor system accounts.
+TEST_F(ReceiptLineTest, TypedAccountCodesAndTheirChecks) {
+    struct Case {
+        const char* code;
+        const char* code_after;
+        const char* currency_after;
+    };
+    const std::vector<Case> cases = {
+        {"2-020", "2-020", "IDR"},  // accepted: its account and currency
+        {"1-100", "", "USD"},       // the cash account, a system account
+        {"8-010", "", "USD"},       // blocked
+        {"9-010", "", "USD"},       // an entity the login does not have
+        {"0-000", "", "USD"},       // no such account
+    };
+    LoadHeader();
+    for (const Case& c : cases) {
+        h_.On("MT_Detail2")
+            .Set("?LOC:ACCCODE", c.code)
+            .Check([c](const WindowView& w) {
+                EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), c.code_after) << c.code;
+                EXPECT_EQ(Trim(w.Value("?CAT2:CURRENCYID:4")), c.currency_after) << c.code;
+            })
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
+        EXPECT_EQ(RunForm(InsertRecord), RequestCancelled) << c.code;
+    }
+}
+
+TEST_F(ReceiptLineTest, AChosenCurrencyTakesItsRateOrIsRefused) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "10")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "150,000.00"); })
+        .ChooseRow("?CAT2:CURRENCYID:4", 2)  // IDR: rate 1, the amounts recomputed at once
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:XRRATEACC")), "1.00");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "10.00");
+        })
+        .ChooseRow("?CAT2:CURRENCYID:4", 1)  // EUR: no rate in the period
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:CURRENCYID:4")), "");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "0.00");
+        })
+        .Press("?OK")  // no currency: refused
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:CURRENCYID:4")); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"Exchange Rate for Currency EUR is not exists",
+                                                            "The record was changed. Leave without saving the changes?"}));
+}
+
+TEST_F(ReceiptLineTest, WithoutChgApproveTheAccountCodeStaysDisabled) {
+    LogIn(0xFFFFFFFFu & ~cb::RightBit(2));
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_FALSE(w.Enabled("?LOC:ACCCODE"));
+            EXPECT_FALSE(w.Enabled("?CALLLOOKUP:5"));
+            EXPECT_TRUE(w.Enabled("?CAT2:LISTID"));
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
 }
 
 TEST_F(ReceiptLineTest, DeletingALineAsksAndRefusesWhereItMust) {
