@@ -416,7 +416,7 @@ void VoucherLineForm::OwnSetup() {
         }
     }
     // 16. The cost-centre permission starts closed; the member's priming and change set-up.
-    GLO.CCEditAllowed = 0;
+    Glo.CCEditAllowed = 0;
     ReadLineList();
     if (ReadLineAccount()) {
         AccCode = GLC7.Code.str();
@@ -643,7 +643,7 @@ int VoucherLineForm::WriteAlongside(int request) {
 
 void VoucherLineForm::Closing() {
     // The cost-centre permission of this form is never left for the next one.
-    GLO.CCEditAllowed = 0;
+    Glo.CCEditAllowed = 0;
     RecordForm::Closing();
 }
 

@@ -362,13 +362,13 @@ TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
 }
 
 TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {
-    GLO.CCEditAllowed = 1;  // left by another form: never inherited
+    Glo.CCEditAllowed = 1;  // left by another form: never inherited
     LoadHeader();
     LoadLine(1);
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "View Record");
-            EXPECT_EQ(GLO.CCEditAllowed, 0);
+            EXPECT_EQ(Glo.CCEditAllowed, 0);
         })
         .Press("?CALLLOOKUP")  // opens no pick list
         .Press("?OK");
