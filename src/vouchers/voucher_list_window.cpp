@@ -32,6 +32,7 @@
 #include "vouchers/mt_change_no.h"
 #include "vouchers/mt_change_remark.h"
 #include "vouchers/header_approval.h"
+#include "vouchers/header_fields.h"
 
 namespace cb::templates {
 
@@ -220,8 +221,7 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = 0;
     // 1.9 The amount picture.
-    const bool four = Trimmed(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4";
-    window()->SetColumnPicture(Control("?LIST"), 12, four ? "@n-25.4" : "@n-25.2");
+    window()->SetColumnPicture(Control("?LIST"), 12, cb::vouchers::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel()) window()->Unhide(Control("?CHANGETRNO"));
     else window()->Hide(Control("?CHANGETRNO"));
