@@ -25,6 +25,7 @@
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_detail2.h"
 
 namespace cb::host {
 
@@ -171,8 +172,9 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
-    // The voucher lists open their header forms by name.
+    // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
+    RegisterReceiptLineForm();
 
     // 4. The database: its tables on every start, the demo company in a new one. The setting
     // names an SQLite file or a PostgreSQL server (a postgresql:// connection string).
