@@ -300,6 +300,29 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
     EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
 }
 
+TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheChosenGroupWithoutEditing) {
+    Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
+    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+         "('JKT', 1, 1, 1, 'D1', 0, 60, 60), ('JKT', 1, 1, 1, 'D2', 0, 40, 40), ('JKT', 1, 2, 1, 'D1', 0, 5, 5)");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Hidden("?COSTCENTER")); })
+        .ChooseTab("?SHEET2", 2)
+        .ChooseRow("?VCC:DESCRIPTION", 1)
+        .Check([](const WindowView& w) {
+            const auto rows = w.Rows("?LIST:2");
+            ASSERT_EQ(rows.size(), 2u);  // this line's rows of the group, not line 2's
+            EXPECT_EQ(Trim(rows[0][0]), "D1");
+            EXPECT_EQ(Trim(rows[0][1]), "Sales");
+            EXPECT_EQ(Trim(rows[1][0]), "D2");
+            EXPECT_FALSE(w.Enabled("?DELETE:2"));
+            EXPECT_FALSE(w.Enabled("?SAVE:2"));
+        })
+        .Press("?CANCEL");
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
 TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {
     Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
     Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
