@@ -31,7 +31,7 @@ ctest -j "$jobs" --output-on-failure --timeout 600
 # posted there, nor the voucher list's tests that stand on them), and a few tests whose own
 # SQL is SQLite's (DROP TABLE under views).
 not_yet='(DemoData|DemoDataOnce|DemoVouchers|Posting|VoucherRoutines)\.|KtxQueryTest\.FromASortValueAlone'
-not_yet+='|(MTBankIn|MTBankInPrint|MTCashIn|MTCashInFilter|VoucherActions|VoucherApprove|VoucherApproveRow|VoucherForms|VoucherPrint)\.'
+not_yet+='|(BankReconciliation|MTBankIn|MTBankInPrint|MTCashIn|MTCashInFilter|VoucherActions|VoucherApprove|VoucherApproveRow|VoucherForms|VoucherPrint)\.'
 not_yet+='|TransactionTypes\.DefaultRateTypeFixed|VoucherContraPicks\.ProjectLineLookup'
 CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' -E "$not_yet"
 # --- end of the database server ---
