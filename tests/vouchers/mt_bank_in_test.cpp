@@ -331,6 +331,40 @@ TEST_F(MTBankIn, UnpostIsRefusedOnceTheLedgerPostedTheJournal) {
     EXPECT_EQ(Header(Sys("reconciled"), "Posted"), "1");
 }
 
+// The account check that cannot be asked ends the post, not the program.
+TEST_F(MTBankIn, AFailedAccountCheckShowsTheDriversMessageAndPostsNothing) {
+    AddBatch();
+    const int sys = Sys("approved");
+    Exec("ALTER TABLE CATRDTL RENAME COLUMN COAID TO COAIDGone");
+    h_.On("MT_BankIn")
+        .ChooseRow("?LIST", Row("approved"))
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Enabled("?POSTED")); })
+        .Press("?POSTED")
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?POSTED"), "&Post"); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_BankIn));
+    EXPECT_FALSE(h_.ProgramEnded().has_value());
+    ASSERT_EQ(h_.Messages().size(), 1u);
+    EXPECT_EQ(h_.Messages()[0].request.title, "File Error");
+    EXPECT_NE(h_.MessageTexts()[0].find("COAID"), std::string::npos) << h_.MessageTexts()[0];
+    EXPECT_EQ(Header(sys, "Posted"), "0");
+}
+
+TEST_F(MTBankIn, HdrRemarksChangesTheRemarkAndTheRowShowsIt) {
+    const int sys = Sys("approved");
+    const int row = Row("approved");
+    auto list = h_.On("MT_BankIn");
+    list.ChooseRow("?LIST", row).Press("?BUTTON15");
+    h_.On("MT_ChangeRemark").Set("?REMARK", "Transfer of INV-0002; it's booked").Press("?OKBUTTON");
+    list.Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").at(row - 1).at(kRemarksColumn), "Transfer of INV-0002; it's booked");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_BankIn));
+    EXPECT_EQ(Header(sys, "HdrRemarks"), "Transfer of INV-0002; it's booked");
+}
+
 // A void receipt keeps its allocation, but the invoice it paid is open again.
 TEST_F(MTBankIn, VoidKeepsTheAllocationButTheInvoiceIsOpenAgain) {
     const int sys = Sys("in approval");
