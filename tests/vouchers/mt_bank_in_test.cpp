@@ -365,6 +365,22 @@ TEST_F(MTBankIn, HdrRemarksChangesTheRemarkAndTheRowShowsIt) {
     EXPECT_EQ(Header(sys, "HdrRemarks"), "Transfer of INV-0002; it's booked");
 }
 
+// Change No asks the bank list's own rights: a CHANGENO user without Restrict ChangeNo there.
+TEST_F(MTBankIn, ChangeNoRenumbersForTheChangeNoGroupByTheBankRights) {
+    const int sys = Sys("new");
+    LogIn(kAllBankRights & ~cb::RightBit(6));
+    GLO.CURRENTUSERGROUP = "ChangeNo";
+    auto list = h_.On("MT_BankIn");
+    list.ChooseRow("?LIST", Row("new"))
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Visible("?CHANGETRNO")); })
+        .Press("?CHANGETRNO");
+    h_.On("MT_ChangeNo").Set("?LOC:NEWTRNO", "BR-O'NEW-1").Press("?OKBUTTON");
+    list.Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_BankIn));
+    EXPECT_TRUE(h_.Messages().empty()) << h_.MessageTexts().front();
+    EXPECT_EQ(Header(sys, "TrNo"), "BR-O'NEW-1");
+}
+
 // A void receipt keeps its allocation, but the invoice it paid is open again.
 TEST_F(MTBankIn, VoidKeepsTheAllocationButTheInvoiceIsOpenAgain) {
     const int sys = Sys("in approval");
