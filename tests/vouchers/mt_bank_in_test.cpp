@@ -5,6 +5,8 @@
 // receipts' set, posting, unposting, voiding and printing.
 #include "vouchers/mt_bank_in.h"
 
+#include <map>
+
 #include "common/header_forms.h"
 #include "common/rights.h"
 #include "platform/report/report_test_support.h"
@@ -30,9 +32,14 @@ protected:
         VoucherListTest::SetUp();
         LogIn(kAllBankRights);
     }
-    // The demo bank receipt whose remark ends with "(state)".
+    // The demo bank receipt of that state, by its remark.
     int Sys(const std::string& state) {
-        return std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks LIKE '%(" + state + ")'"));
+        static const std::map<std::string, std::string> kRemarks = {
+            {"approved", "Payment of INV-0002 (approved)"},       {"new", "Takings of the week (new)"},
+            {"in approval", "Payment of INV-0001 (in approval)"}, {"posted", "Interest of the month (posted)"},
+            {"reconciled", "Branch transfer (reconciled)"},        {"void", "Payment of INV-0003 (void)"}};
+        return std::stoi(
+            One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = '" + kRemarks.at(state) + "'"));
     }
     // Its row in the list (1-based), found by its number among the rows the list shows.
     static int RowOf(const WindowView& w, const std::string& no) {
@@ -309,8 +316,8 @@ TEST_F(MTBankIn, ApprovalKeepsTheGroupOrderThenPostAndUnpost) {
 
 TEST_F(MTBankIn, AFailingCheckStatementRefusesTheApproval) {
     const int begun = Sys("in approval");
-    // The cost-centre checks cannot be asked once their table is gone.
-    Exec("DROP TABLE CATRCCDTL");
+    // The cost-centre checks cannot be asked once their table has another name.
+    Exec("ALTER TABLE CATRCCDTL RENAME TO CATRCCDTLGONE");
     h_.On("MT_BankIn").ChooseRow("?LIST", Row("in approval")).Press("?APPROVE").Answer(cb::kButtonOk).Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_BankIn));
     ASSERT_EQ(h_.Messages().size(), 1u);

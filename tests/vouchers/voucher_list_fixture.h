@@ -53,7 +53,8 @@ public:
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     std::string One(const std::string& sql) {
         cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
+        const cb::db::Status status = db_.db().Query(sql, {}, rows);
+        EXPECT_TRUE(status.ok()) << sql << ": " << status.message;
         if (rows.rows.empty()) return "<none>";
         const auto& v = rows.rows[0][0];
         if (const auto* s = std::get_if<std::string>(&v)) return *s;
