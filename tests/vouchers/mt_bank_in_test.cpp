@@ -9,6 +9,8 @@
 
 #include "common/header_forms.h"
 #include "common/rights.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/window_manager.h"
 #include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
@@ -412,6 +414,30 @@ TEST_F(MTBankIn, VoidKeepsTheAllocationButTheInvoiceIsOpenAgain) {
     EXPECT_EQ(One(open_sql), "10000000");
     // The demo's void receipt paid INV-0003 in full, and it is all open.
     EXPECT_EQ(One("SELECT Discrepancy FROM VINVOICETOPAY WHERE TRNo = 'INV-0003'"), "2750000");
+}
+
+// Insert and Change reach the bank receipt form by its name, with the list's kind in force.
+TEST_F(MTBankIn, InsertAndChangeCallTheBankReceiptForm) {
+    struct Call {
+        int request;
+        std::string doc_type;
+        int sys;
+    };
+    std::vector<Call> calls;
+    cb::RegisterHeaderForm("MT_BankInForm", [&] {
+        calls.push_back({GlobalRequest, GLO.DOCTYPE.str(), CAT4.CATRSys});
+        GlobalResponse = cb::bruma::RequestCancelled;
+    });
+    const int sys = Sys("posted");
+    h_.On("MT_BankIn").Press("?INSERT").ChooseRow("?LIST", Row("posted")).Press("?CHANGE").Press("?EXIT");
+    const bool clean = h_.Run(MT_BankIn);
+    cb::RegisterHeaderForm("MT_BankInForm", {});
+    ASSERT_TRUE(clean);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].request, 1);
+    EXPECT_EQ(calls[0].doc_type, "3");
+    EXPECT_EQ(calls[1].request, 2);
+    EXPECT_EQ(calls[1].sys, sys);
 }
 
 class MTBankInPrint : public MTBankIn {
