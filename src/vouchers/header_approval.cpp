@@ -93,18 +93,15 @@ bool AllocatedRefuses() {
     return false;
 }
 
-// Unapproving a bank voucher: reconciled or carrying a bank date, in the form or as stored
-// (the reconciliation may have marked it since the form read it).
+// Unapproving a bank voucher: reconciled or carrying a bank date as stored. The bank date and
+// the flag are the reconciliation's: the form's copy may be older than the row.
 bool ReconciledRefuses() {
-    bool reconciled = CAT4.Reconciled == 1 || !CAT4.BankDate.IsNull();
-    if (!reconciled) {
-        SqlCarrierView view(kSlotInt, kSlotDate, SqlReaction::Untitled);
-        if (view.Run("Select Reconciled, BankDate from DBA.CATRHdr where SiteID=" + Site() + " and CATRSys=" + Sys(),
-                     SqlReaction::Untitled) != 0) {
-            return true;
-        }
-        if (view.Next() == 0) reconciled = DUM.IntSlot == 1 || !DUM.DateSlot.IsNull();
+    SqlCarrierView view(kSlotInt, kSlotDate, SqlReaction::Untitled);
+    if (view.Run("Select Reconciled, BankDate from DBA.CATRHdr where SiteID=" + Site() + " and CATRSys=" + Sys(),
+                 SqlReaction::Untitled) != 0) {
+        return true;
     }
+    const bool reconciled = view.Next() == 0 && (DUM.IntSlot == 1 || !DUM.DateSlot.IsNull());
     if (reconciled) Warn("Cannot unapprove !|This transaction has been reconciled");
     return reconciled;
 }

@@ -37,7 +37,8 @@ struct ApprovalKind {
     // Writes the header buffer over the stored row (the form's own update, which refuses a
     // row changed since the form read it); non-0 = not written (already reported).
     std::function<int()> save_header;
-    // Bank vouchers: a voucher that is reconciled or carries a bank date is not unapproved.
+    // Bank vouchers: a voucher that is reconciled or carries a bank date, as stored, is not
+    // unapproved.
     bool reconciled_guard = false;
 };
 

@@ -32,6 +32,7 @@
 #include "vouchers/mt_change_no.h"
 #include "vouchers/mt_change_remark.h"
 #include "vouchers/header_approval.h"
+#include "vouchers/header_fields.h"
 
 namespace cb::templates {
 
@@ -237,8 +238,7 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = 0;
     // 1.9 The amount picture.
-    const bool four = Trimmed(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4";
-    window()->SetColumnPicture(Control("?LIST"), amount_column_, four ? "@n-25.4" : "@n-25.2");
+    window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::vouchers::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel()) window()->Unhide(Control("?CHANGETRNO"));
     else window()->Hide(Control("?CHANGETRNO"));

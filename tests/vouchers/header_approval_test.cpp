@@ -204,6 +204,20 @@ TEST_F(HeaderApproval, ASupervisorUnapprovingAnotherApproversRowLogsItAsTheSuper
     EXPECT_EQ(LastLog(), "Supervisor (CLERK) unapprove trno: " + number);
 }
 
+TEST_F(HeaderApproval, TheReconciledTestReadsTheStoredVoucherNotTheFormsCopy) {
+    // A reconciliation undone since the form read the voucher no longer refuses.
+    Exec("UPDATE CATRHDR SET Reconciled = 1, BankDate = '2026-01-05' WHERE CATRSys = 6");
+    Load(6);
+    Exec("UPDATE CATRHDR SET Reconciled = 0, BankDate = NULL WHERE CATRSys = 6");
+    ApprovalState state;
+    ASSERT_TRUE(cb::vouchers::ApproveButtonForRow(state, 1).has_value());
+    ASSERT_TRUE(h_.Run([&] {
+        EXPECT_TRUE(cb::vouchers::ApproveOrUnapprove(state, Kind(true), "Unapprove", CAT4.Amount1).written);
+    }));
+    EXPECT_TRUE(h_.MessageTexts().empty());
+    EXPECT_EQ(Row(6, 1), "0");
+}
+
 TEST_F(HeaderApproval, AnUnapproveWhoseLogLineFailsWritesNothing) {
     cb::db::RegisterRoutine("QYInsert_QYExceptionLog",
                             [](cb::db::RoutineCall&) { return cb::db::Status::Error("the log is full"); });

@@ -8,6 +8,8 @@
 
 #include "platform/access/access.h"
 #include "platform/bruma/settings.h"
+#include "platform/bruma/window_manager.h"
+#include "platform/runtime/window_bindings.h"
 #include "platform/bruma/tables/ca_types.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/qy_people.h"
@@ -440,6 +442,73 @@ TEST_F(HeaderFields, AnEmployeeMustBeUnblockedAndOfTheVouchersEntity) {
     const Outcome cleared = cb::vouchers::AdvanceToggled();
     EXPECT_EQ(cleared.employee_fields, std::optional<bool>(false));
     EXPECT_TRUE(CAT4.EmployeeID.empty());
+}
+
+// A window with one type drop, as the header form sets it up.
+class TypeDropWindow : public cb::bruma::WindowManager {
+public:
+    TypeDropWindow(cb::vouchers::TypeDrop which, int request)
+        : WindowManager("HF_TypeDrop"), which_(which), request_(request) {}
+    int Init() override {
+        if (const int rv = WindowManager::Init()) return rv;
+        Relate::CATRTYPEUSERS.OpenTable();
+        cb::WindowBindings b;
+        b.Bind("LOC:TypeDesc", desc_, 50).Bind("LOC:TypeID", id_, 6).List("?LOC:TypeDesc", rows_);
+        if (const int rv = Open("test/fw_drop", "", b)) return rv;
+        cb::vouchers::InitTypeDrop(drop_, "?LOC:TypeDesc", rows_, *this, kCashReceiptFields, which_, request_);
+        AddItem(drop_);
+        OKControl = window()->Number("?OK");
+        AddItem(OKControl, RequestCompleted);
+        return cb::bruma::kLevelBenign;
+    }
+    int Kill() override {
+        const int rv = WindowManager::Kill();
+        Relate::CATRTYPEUSERS.CloseTable();
+        return rv;
+    }
+
+private:
+    cb::vouchers::TypeDrop which_;
+    int request_;
+    std::string desc_;
+    std::string id_;
+    cb::ListQueue rows_;
+    cb::bruma::FileDropClass drop_;
+};
+
+TEST_F(HeaderFields, TheTypeDropsOfferTheLoginsUsableTypesAndAChoiceSetsTheVouchersType) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* what;
+        cb::vouchers::TypeDrop which;
+        int request;
+        Rows shown;
+        const char* chosen;  // CAT4:TrType after choosing the first row
+    };
+    // Bank types, disbursements and the system type are of other kinds; Surabaya's type
+    // is outside the login's entities once the range ends at E01. The test window shows 20
+    // characters.
+    const Case cases[] = {
+        {"new voucher", cb::vouchers::TypeDrop::New, InsertRecord,
+         {{"Cash receipt"}, {"Cash receipt, manual"}}, "CR"},
+        {"saved voucher of its own type", cb::vouchers::TypeDrop::Saved, ChangeRecord,
+         {{"Cash receipt, manual"}}, "MCR"},
+    };
+    GLO.ENTITY2 = "E01";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAT4.TrType = "MCR";
+        cb::test::Harness h;
+        h.On("HF_TypeDrop")
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Rows("?LOC:TypeDesc"), c.shown); })
+            .ChooseRow("?LOC:TypeDesc", 1)
+            .Press("?OK");
+        ASSERT_TRUE(h.Run([&] {
+            TypeDropWindow window(c.which, c.request);
+            window.Run();
+        }));
+        EXPECT_EQ(CAT4.TrType.str(), c.chosen);
+    }
 }
 
 TEST_F(HeaderFields, TheTypeDropsFilterByKindLoginAndUsableAccount) {
