@@ -1,8 +1,9 @@
 // The cash receipt list over the demo company's first six vouchers, all made cash receipts so
 // the list shows one voucher of every state: 1 new, 2 in approval (sequential, its first step
 // done), 3 approved (by groups), 4 posted, 5 void, 6 approved by one of two. CLERK is the
-// first approver of every set and BOSS the second. The demo's bank receipts after them stay
-// bank receipts; a bank list's fixture passes its rights name and keeps every kind as made.
+// first approver of every set and BOSS the second. The demo's other vouchers (its bank
+// receipts) are taken away with everything under them, so the cash world is those six; a bank
+// list's fixture passes its rights name and keeps every voucher as the demo made it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +33,15 @@ public:
         GlobalRequest = 0;
         GlobalResponse = 0;
         ASSERT_TRUE(cb::db::CreateDemoData(db_.db(), {{"CLERK", "BOSS"}}).ok());
-        if (cash_receipts_) Exec("UPDATE CATRHDR SET DocType = '1' WHERE CATRSys <= 6");
+        if (cash_receipts_) {
+            for (const char* table : {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL", "CATRDTL"}) {
+                Exec(std::string("DELETE FROM ") + table + " WHERE CATRSys > 6");
+            }
+            Exec("DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > 6)");
+            Exec("DELETE FROM GLTRHDR WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > 6)");
+            Exec("DELETE FROM CATRHDR WHERE CATRSys > 6");
+            Exec("UPDATE CATRHDR SET DocType = '1'");
+        }
         Exec("UPDATE QYPERIOD SET ClosingRateID = 1");
         ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         LogIn(kAllVoucherRights);

@@ -56,7 +56,7 @@ TEST_F(VoucherForms, WithoutTheFormInsertAndChangeSayItIsNotAvailable) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"The voucher form is not available yet.",
                                                            "The voucher form is not available yet."}));
-    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE DocType = '1'"), "6");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR"), "6");
 }
 
 TEST_F(VoucherForms, ChangeHandsTheSelectedVoucherAndKeepsItsRowSelected) {
@@ -85,7 +85,7 @@ TEST_F(VoucherForms, DeleteStampsTheLoginAndACancelledDeleteLeavesNoStamp) {
     EXPECT_EQ(calls_[0].request, 3);
     EXPECT_EQ(calls_[0].last_login, "CLERK");  // stamped before the form decides
     EXPECT_EQ(Header(1, "LastLoginID"), "BOSS");
-    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE DocType = '1'"), "6");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR"), "6");
 }
 
 TEST_F(VoucherForms, ACompletedDeleteRemovesTheVoucherFromTheList) {
