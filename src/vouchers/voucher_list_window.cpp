@@ -89,7 +89,12 @@ public:
             GlobalResponse = RequestCancelled;
             return RequestCancelled;
         }
-        if (request != DeleteRecord) return SqlList::CallUpdate(request);
+        // The row the list shows selected afterwards gets the buttons of its own state.
+        if (request != DeleteRecord) {
+            const int rv = SqlList::CallUpdate(request);
+            owner_.Post(kEventNewSelection, owner_.Control("?LIST"));
+            return rv;
+        }
         // The delete stamp names who asked for the delete; a delete the form refused or the
         // user cancelled must not leave it behind.
         const std::string site = CAT4.SiteID.str();
@@ -109,6 +114,7 @@ public:
                 Access::CATRHDR.PutRow();
             }
         }
+        owner_.Post(kEventNewSelection, owner_.Control("?LIST"));
         return rv;
     }
 
