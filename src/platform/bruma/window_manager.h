@@ -220,6 +220,11 @@ public:
     int RereadRowNow();
     // A primed row is in the database and not yet completed.
     bool PrimedRowPending() const { return primed_pending_; }
+    // A field rule's write of the form's row before OK (a changed or a primed row; a new row
+    // not primed is not written): the row as the buffer holds it. The row
+    // so written is what completion later compares against, so the form's own early write is
+    // never taken for another station's change. 0 = written; a failure is reported.
+    int WriteRowNow();
 
 private:
     struct ResponseButton {
