@@ -244,7 +244,11 @@ int WindowManager::SaveRowNow() {
 
 int WindowManager::RereadRowNow() {
     if (update_file_ == nullptr) return kLevelNotify;
-    return RereadRow();
+    const int rv = RereadRow();
+    // What the window shows now is stored: closing it leaves nothing unsaved to ask about.
+    // A new row stays unsaved work until it is completed, whatever was written of it.
+    if (rv == 0 && EffectiveRequest() != InsertRecord) opened_row_ = primed_row_;
+    return rv;
 }
 
 // The new row numbered and added at once (PrimeKey); the form goes on from the row as the
