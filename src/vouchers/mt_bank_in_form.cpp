@@ -1,6 +1,8 @@
 // MT_BankInForm is its slot values and one rule of its own: the bank date and the reconciled
 // flag are shown read-only. The template's reconciled guard refuses to unapprove a receipt
-// whose stored row is reconciled or carries a bank date.
+// whose stored row is reconciled or carries a bank date; the slots give the bank receipt's
+// delete refusal, leave a posted receipt's line buttons to the refresh, lock a void receipt's
+// lines and keep the rate type for the quick form's next receipt.
 #include "vouchers/mt_bank_in_form.h"
 
 #include "common/header_forms.h"
@@ -20,7 +22,13 @@ class BankReceiptForm : public cb::templates::VoucherHeaderForm {
                              .change_caption = "Change/View Bank Receipt ",
                              .line_form = "MT_Detail2",
                              .fields = &cb::vouchers::kBankReceiptFields,
-                             .reconciled_guard = true}) {}
+                             .reconciled_guard = true,
+                             .locked_delete = {.text = "Cannot delete Approved record.",
+                                               .title = "Warning",
+                                               .icon = cb::Icon::Exclamation},
+                             .posted_disables_line_buttons = false,
+                             .void_disables_change = true,
+                             .restart_keeps_rate_type = true}) {}
 
   protected:
     // The reconciliation alone sets the two fields: the user sees them and cannot change

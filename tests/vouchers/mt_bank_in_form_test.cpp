@@ -234,20 +234,59 @@ TEST_F(BankReceiptForm, AReconciledReceiptIsRefusedItsUnapprovalWhateverTheFormS
             .Press("?APPROVE");
         if (c.refused) form.Answer(cb::kButtonOk);
         form.Press("?CANCEL");
-        if (!c.refused) form.Answer(cb::kButtonYes);  // the unapproval changed the header
         ASSERT_TRUE(h.Run([&] { CallForm(2, sys); }));
         if (c.refused) {
             ASSERT_FALSE(h.MessageTexts().empty());
             EXPECT_EQ(h.MessageTexts().front(), "Cannot unapprove !|This transaction has been reconciled");
             EXPECT_EQ(One("SELECT min(Approved) FROM CATRHDRAPPROVAL" + key), "1");
         } else {
-            EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"The record was changed. Leave without saving the changes?"});
+            EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
             EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL" + key + " AND ApproverID = 'CLERK'"), "0");
         }
         // Back to the demo's state for the next case.
         Exec("UPDATE CATRHDR SET Reconciled = 0, BankDate = NULL, Approved = 0" + key);
         Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0" + key);
     }
+}
+
+TEST_F(BankReceiptForm, AnApprovedReceiptIsNotDeletedAndAVoidOneKeepsItsLines) {
+    const int approved = Sys("approved");
+    h_.Outside().Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run([&] { CallForm(3, approved); }));
+    ASSERT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cannot delete Approved record."});
+    EXPECT_EQ(h_.Messages()[0].request.title, "Warning");
+    EXPECT_EQ(h_.Messages()[0].request.icon, cb::Icon::Exclamation);
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(approved)), "1");
+
+    const int void_sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = 'Payment of INV-0003 (void)'"));
+    Harness h;
+    h.On("MT_BankInForm")
+        .Check([](const WindowView& w) {
+            for (const char* c : {"?INSERT", "?CHANGE", "?DELETE"}) EXPECT_TRUE(w.Disabled(c)) << c;
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([&] { CallForm(2, void_sys); }));
+}
+
+TEST_F(BankReceiptForm, TheQuickFormKeepsTheRateTypeForTheNextReceipt) {
+    Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_QuickForm3', 'G', 'G', '1')");
+    std::string rate_type;
+    h_.On("MT_BankInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Check([&](const WindowView& w) { rate_type = w.Value("?QYX3:XRTYPE"); })
+        .Press("?INSERT")
+        .Press("?OK")
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "New Bank Receipt    (New)");
+            EXPECT_TRUE(w.Rows("?LIST").empty());
+            EXPECT_FALSE(rate_type.empty());
+            EXPECT_EQ(w.Value("?QYX3:XRTYPE"), rate_type);
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([&] { CallForm(1, 0); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
 }
 
 }  // namespace
