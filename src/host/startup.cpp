@@ -24,8 +24,10 @@
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "common/header_forms.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_detail2.h"
 
 namespace cb::host {
 
@@ -175,6 +177,9 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    // Named here too: a registration made only by a static object of the module's library is
+    // not linked into the program when nothing else of that file is used.
+    RegisterLineForm("MT_Detail2", MT_Detail2);
 
     // 4. The database: its tables on every start, the demo company in a new one. The setting
     // names an SQLite file or a PostgreSQL server (a postgresql:// connection string).

@@ -97,8 +97,6 @@ test('a receipt entered in the form is approved and posted', async () => {
   await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Bank receipt BCA' });
   await enabled('?INSERT');
   await form.locator('[data-name="?INSERT"]').click();
-  await page.waitForTimeout(1500);
-  await page.screenshot({ path: path.join(artifacts, 'bank-receipt-debug.png') });
   const line = windowTitled('Adding transaction detail');
   await line.waitFor();
   await line.locator('[data-name="?CAT2:LISTID"]').fill('REVENUE');
