@@ -4,9 +4,12 @@
 // unapproval whatever the form shows. The lines are entered in a stand-in of the receipt line
 // form that follows its contract (request in GlobalRequest, the header in CATRHDR, the answer
 // in GlobalResponse).
+#include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "common/header_forms.h"
+#include "platform/bruma/carrier.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/window_manager.h"
 #include "platform/db/suite_routines.h"
@@ -72,6 +75,11 @@ protected:
     }
     int Row(int sys) {
         return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " + std::to_string(sys)));
+    }
+    static std::string D6(cb::Date d) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
+        return text;
     }
     int NewestSys() { return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'")); }
     // Both approvers' rows of `sys` approved, the header's Approved derived from them.
@@ -246,6 +254,52 @@ TEST_F(BankReceiptForm, AReconciledReceiptIsRefusedItsUnapprovalWhateverTheFormS
         // Back to the demo's state for the next case.
         Exec("UPDATE CATRHDR SET Reconciled = 0, BankDate = NULL, Approved = 0" + key);
         Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0" + key);
+    }
+}
+
+// The bank receipts' own day limits; the cash receipts' keys do not count here.
+TEST_F(BankReceiptForm, TheBankReceiptDayLimitsHoldTheDateOfANewReceipt) {
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "fBankReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
+    const cb::Date today = cb::bruma::ServerDate();
+    const cb::Date start = today.AddDays(-40);
+    const cb::Date end = today.AddDays(40);
+    Exec("UPDATE QYPERIOD SET StartDate = '" + start.ToIso() + "', EndDate = '" + end.ToIso() +
+         "' WHERE PeriodID = " + std::to_string(GLO.CURRENTPERIOD));
+    struct Case {
+        int back, forward, offset;
+        const char* shown;  // the message, "" = accepted
+    };
+    const std::string window = "Transaction Date must be between " + D6(today.AddDays(-3)) + " and " +
+                               D6(today.AddDays(2)) + " for this transaction";
+    const std::string period = "Transaction Date must be between " + D6(start) + " and " + D6(end) + " for this period";
+    const Case cases[] = {
+        {3, 2, -3, ""}, {3, 2, -4, "window"}, {3, 2, 2, ""}, {3, 2, 3, "window"}, {3, 2, 41, "period"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("typed " + std::to_string(c.offset));
+        Exec("DELETE FROM QYCONFIG");
+        for (const auto& [key, value] : {std::pair<std::string, int>{"CA_ENFORCE_SERVER_DATE", 1},
+                                         {"BankReceiptBackdated", c.back}, {"BankReceiptPostdated", c.forward},
+                                         {"CashReceiptBackdated", 0}, {"CashReceiptPostdated", 0}}) {
+            Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('" + key + "', 'G', 'G', '" +
+                 std::to_string(value) + "')");
+        }
+        const std::string typed = D6(today.AddDays(c.offset));
+        const bool accepted = std::string(c.shown).empty();
+        Harness h;
+        Script form = h.On("MT_BankInForm").Set("?CAT4:TRDATE", typed);
+        if (!accepted) form.Answer(cb::kButtonOk);
+        form.Check([&](const WindowView& w) {
+                if (accepted) EXPECT_EQ(w.Value("?CAT4:TRDATE"), typed);
+                else EXPECT_NE(w.Value("?CAT4:TRDATE"), typed);
+            })
+            .Press("?CANCEL");
+        // "The record was changed...": the date kept, or cleared by the day window.
+        if (std::string(c.shown) != "period") form.Answer(cb::kButtonYes);
+        ASSERT_TRUE(h.Run([this] { CallForm(1, 0); }));
+        const std::vector<std::string> shown = h.MessageTexts();
+        const std::string expected = std::string(c.shown) == "window" ? window : period;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), accepted ? 0 : 1) << ::testing::PrintToString(shown);
     }
 }
 
