@@ -447,3 +447,132 @@ TEST_F(CheckBook, RefusedVoidChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run window's refusals, each selecting its field without a message, in the window's
+// order; the boundary pairs side by side (end 1000 needs a counter length of 4; an end equal
+// to the start passes).
+TEST_F(CheckBook, RunWindowRefusesAnIncompleteRun) {
+    struct Case {
+        const char* code;
+        const char* prefix;
+        const char* first;
+        const char* last;
+        const char* length;
+        const char* refused_at;  // nullptr: the run is registered
+    };
+    const Case cases[] = {
+        {"", "Q", "1", "2", "1", "?CAC3:Code"},
+        {"1-100", "Q", "1", "2", "1", "?CAC3:Code"},  // a cash account is no bank
+        {"2-200", "", "1", "2", "1", "?LOC:Prefix"},
+        {"2-200", "Q", "0", "2", "1", "?LOC:StartNo"},
+        {"2-200", "Q", "5", "4", "1", "?LOC:EndNo"},
+        {"2-200", "Q", "998", "1000", "3", "?LOC:CounterLength"},
+        {"2-200", "Q", "998", "1000", "4", nullptr},
+        {"2-200", "R", "7", "7", "1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + c.first + "-" + c.last + "/" + c.length);
+        const Texts before = Book();
+        Harness h;
+        auto run = h.On("MP_CreateCheck");
+        run.Check([](const WindowView& w) { EXPECT_FALSE(w.Value("?LOC:RegisterDate").empty()); });
+        if (*c.code != 0) run.Set("?CAC3:Code", c.code);
+        run.Set("?LOC:Prefix", c.prefix)
+            .Set("?LOC:StartNo", c.first)
+            .Set("?LOC:EndNo", c.last)
+            .Set("?LOC:CounterLength", c.length)
+            .Set("?LOC:RegisterDate", "02-03-2026")
+            .Set("?LOC:RegisterTime", "10:15")
+            .Press("?OK");
+        if (c.refused_at != nullptr) {
+            run.Check([&c](const WindowView& w) {
+                   EXPECT_FALSE(w.Box().has_value());
+                   EXPECT_TRUE(w.Focused(c.refused_at));
+               })
+                .Press("?Cancel");
+        } else {
+            run.Check([](const WindowView& w) {
+                   ASSERT_TRUE(w.Box().has_value());
+                   EXPECT_EQ(w.Box()->text, "Create Check Success.");
+                   EXPECT_EQ(w.Box()->title, "Create Check");
+               })
+                .Answer(cb::kButtonOk);
+        }
+        ASSERT_TRUE(h.Run([] { MP_CreateCheck(); }));
+        if (c.refused_at != nullptr) {
+            EXPECT_EQ(Book(), before);
+        } else {
+            const std::string like = std::string(c.prefix) + "%";
+            Texts expected;
+            for (int n = std::stoi(c.first); n <= std::stoi(c.last); ++n) {
+                expected.push_back("22|" + cb::db::CheckBookNumber(c.prefix, n, std::stoi(c.length)) +
+                                   "|0|2026-03-02 10:15:00");
+            }
+            EXPECT_EQ(Query("SELECT COAID, ChkNo, Status_, substr(CAST(RegisterDate AS text), 1, 19) FROM CA_CHECKBOOK "
+                            "WHERE ChkNo LIKE '" + like + "' ORDER BY ChkNo"),
+                      expected);
+        }
+    }
+}
+
+// A run that would register a number some account's book or the check list already has
+// writes none of its numbers; the window stays open with the driver's message.
+TEST_F(CheckBook, RunOverAnExistingNumberWritesNothing) {
+    struct Case {
+        const char* prefix;
+        const char* first;
+        const char* last;
+        const char* taken;
+    };
+    const Case cases[] = {{"A", "3", "6", "A003"}, {"C", "899", "901", "C900"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        const Texts before = Book();
+        Harness h;
+        h.On("MP_CreateCheck")
+            .Set("?CAC3:Code", "2-200")
+            .Set("?LOC:Prefix", c.prefix)
+            .Set("?LOC:StartNo", c.first)
+            .Set("?LOC:EndNo", c.last)
+            .Set("?LOC:CounterLength", "3")
+            .Press("?OK")
+            .Check([&c](const WindowView& w) {
+                ASSERT_TRUE(w.Box().has_value());
+                EXPECT_EQ(w.Box()->title, "File Error");
+                EXPECT_NE(w.Box()->text.find(c.taken), std::string::npos) << w.Box()->text;
+            })
+            .Answer(cb::kButtonOk)
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAC3:Code"), "2-200"); })
+            .Press("?Cancel");
+        ASSERT_TRUE(h.Run([] { MP_CreateCheck(); }));
+        EXPECT_EQ(Book(), before);
+    }
+}
+
+// From the bank-account window: its Check Book button opens the book for the highlighted
+// account, whose Create Check# button registers a run that the list then shows.
+TEST_F(CheckBook, BankAccountWindowOpensTheBookAndARunShowsInIt) {
+    Harness h;
+    h.On("MS_BankAccount").ChooseRow("?LIST", 2).Press("?CheckBook").Press("?EXIT");
+    auto book = h.On("MM_CheckBook");
+    book.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 5u); }).Press("?CreateCheck");
+    h.On("MP_CreateCheck")
+        .Set("?CAC3:Code", "2-100")
+        .Set("?LOC:Prefix", "Z")
+        .Set("?LOC:StartNo", "1")
+        .Set("?LOC:EndNo", "2")
+        .Set("?LOC:CounterLength", "2")
+        .Press("?OK")
+        .Answer(cb::kButtonOk);
+    book.Check([](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").size(), 7u);
+            EXPECT_NE(RowOf(w, "Z01"), 0);
+            EXPECT_NE(RowOf(w, "Z02"), 0);
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h.Run([] { MS_BankAccount(); }));
+}
+
+}  // namespace
