@@ -87,6 +87,15 @@ class CheckBook : public ::testing::Test {
         }
         return out;
     }
+    // The stored number through the table's buffer (either engine's timestamp reads alike):
+    // "status|YYYY-MM-DD hh:mm:ss", "" when the account has no such number.
+    static std::string Stored(std::int32_t coaid, const std::string& number) {
+        CCB.Clear();
+        CCB.COAID = coaid;
+        CCB.ChkNo = number;
+        if (Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK) != 0) return "";
+        return std::to_string(CCB.Status_) + "|" + CCB.RegisterDate_DATE.ToIso() + " " + CCB.RegisterDate_TIME.ToHms();
+    }
     Texts Book() { return Query("SELECT COAID, ChkNo, Status_, Remarks FROM CA_CHECKBOOK ORDER BY COAID, ChkNo"); }
     Texts Log() { return Query("SELECT EventStr, Module, Menu, Submenu, UserID FROM QYEXCEPTIONLOG ORDER BY Sys"); }
     static Texts Column(const WindowView& w, std::size_t column) {
@@ -319,12 +328,11 @@ TEST_F(CheckBook, NewNumberIsRefusedWhenTheCheckListOrAnyBookHasIt) {
             GlobalRequest = cb::bruma::InsertRecord;
             MM_CheckBookForm(0);
         }));
-        const Texts stored = Query("SELECT COAID, Status_, substr(RegisterDate, 1, 10) = '" + cb::Date::Today().ToIso() +
-                                   "' FROM CA_CHECKBOOK WHERE ChkNo = '" + (std::string(c.number) == "O'BRIEN" ? "O''BRIEN" : c.number) + "'");
         if (c.message != nullptr) {
             EXPECT_EQ(Book(), before);
         } else {
-            EXPECT_EQ(stored, Texts{"21|0|1"});
+            const std::string stored = Stored(21, c.number);
+            EXPECT_EQ(stored.substr(0, 12), "0|" + cb::Date::Today().ToIso());
         }
     }
 }
@@ -504,15 +512,12 @@ TEST_F(CheckBook, RunWindowRefusesAnIncompleteRun) {
         if (c.refused_at != nullptr) {
             EXPECT_EQ(Book(), before);
         } else {
-            const std::string like = std::string(c.prefix) + "%";
-            Texts expected;
-            for (int n = std::stoi(c.first); n <= std::stoi(c.last); ++n) {
-                expected.push_back("22|" + cb::db::CheckBookNumber(c.prefix, n, std::stoi(c.length)) +
-                                   "|0|2026-03-02 10:15:00");
+            const int first = std::stoi(c.first), last = std::stoi(c.last);
+            for (int n = first - 1; n <= last + 1; ++n) {
+                const std::string number = cb::db::CheckBookNumber(c.prefix, n, std::stoi(c.length));
+                EXPECT_EQ(Stored(22, number), n < first || n > last ? "" : "0|2026-03-02 10:15:00") << number;
             }
-            EXPECT_EQ(Query("SELECT COAID, ChkNo, Status_, substr(CAST(RegisterDate AS text), 1, 19) FROM CA_CHECKBOOK "
-                            "WHERE ChkNo LIKE '" + like + "' ORDER BY ChkNo"),
-                      expected);
+            EXPECT_EQ(Book().size(), before.size() + static_cast<std::size_t>(last - first + 1));
         }
     }
 }
