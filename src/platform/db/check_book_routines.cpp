@@ -18,7 +18,7 @@ namespace cb::db {
 namespace {
 
 constexpr std::size_t kNumberSize = 15;     // CA_CHECKBOOK.ChkNo
-constexpr std::int64_t kLongestRun = 10000;  // numbers one call registers
+constexpr std::int64_t kLongestRun = 1000;  // numbers one call registers (a few dozen books)
 
 std::optional<std::int64_t> IntArg(const SqlValue& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;

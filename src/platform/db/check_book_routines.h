@@ -5,7 +5,8 @@
 //   prefix followed by n with leading zeros to the counter length, registered at the given
 //   'YYYY-MM-DD hh:mm:ss'. A number is unique over the whole book and the check list, so a run
 //   that would register a number already registered (for any account) or already on the check
-//   list writes nothing and says which number.
+//   list writes nothing and says which number. A run holds at most 1000 numbers, and each must
+//   fit the 15 characters of a check number.
 #pragma once
 
 #include <cstdint>
