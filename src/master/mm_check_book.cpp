@@ -60,6 +60,13 @@ class CheckBookRows : public cb::templates::SqlList {
         if (row.cells.empty()) return;
         row.cells[0].icon = CCB.Status_ == kVoid ? kVoidIcon : CCB.Status_ == kIssued ? kIssuedIcon : 0;
     }
+
+  public:
+    // The status column is its icon alone: its number would only crowd the narrow column.
+    void FillQueueField(cb::ListRow& row, int column) override {
+        if (column == 1) return;
+        SqlList::FillQueueField(row, column);
+    }
 };
 
 class CheckBookList : public cb::templates::SqlListWindow {
