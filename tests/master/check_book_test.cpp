@@ -283,6 +283,32 @@ TEST_F(CheckBook, ViewModeLeavesOnlyTheListAndStillCloses) {
     }
 }
 
+// The number form opened to view shows the number and writes nothing; its close box closes it
+// (an Esc no control takes is the close box in the browser).
+TEST_F(CheckBook, ViewedNumberFormStillCloses) {
+    Harness h;
+    h.On("MM_CheckBookForm")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "View Record");
+            EXPECT_EQ(w.Value("?CCB:ChkNo"), "A003");
+            EXPECT_EQ(w.Value("?LOC:Status"), "Void");
+            EXPECT_EQ(w.Value("?CCB:Remarks"), "torn");
+            EXPECT_TRUE(w.Visible("?CCB:Remarks"));
+            EXPECT_EQ(w.Value("?LOC:BankInfo"), "Bank Central Asia - 001-22");
+        })
+        .Close();
+    const Texts before = Book();
+    ASSERT_TRUE(h.Run([] {
+        CCB.COAID = 21;
+        CCB.ChkNo = "A003";
+        Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK);
+        GlobalRequest = cb::bruma::ViewRecord;
+        MM_CheckBookForm(0);
+    }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(Book(), before);
+}
+
 // A new number needs an account and a number that neither the check list nor any account's
 // book holds; a free one is stored open, at the server's date.
 TEST_F(CheckBook, NewNumberIsRefusedWhenTheCheckListOrAnyBookHasIt) {
@@ -578,6 +604,32 @@ TEST_F(CheckBook, BankAccountWindowOpensTheBookAndARunShowsInIt) {
         })
         .Press("?EXIT");
     ASSERT_TRUE(h.Run([] { MS_BankAccount(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's entry: the account chosen first opens its book; a cancelled choice opens none.
+TEST_F(CheckBook, MenuEntryOpensTheBookOfTheChosenAccount) {
+    {
+        Harness h;
+        h.On("MS_BankAccountSelect")
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 2u); })  // unblocked banks
+            .DoubleClick("?LIST", 1);
+        h.On("MM_CheckBook")
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(w.Rows("?LIST").size(), 5u);
+                EXPECT_TRUE(w.Visible("?CreateCheck"));
+                EXPECT_FALSE(w.Visible("?SELECT"));
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h.Run([] { MM_CheckBookOfChosenAccount(); }));
+    }
+    Harness h;
+    h.On("MS_BankAccountSelect").Press("?EXIT");
+    ASSERT_TRUE(h.Run([] { MM_CheckBookOfChosenAccount(); }));
+    EXPECT_EQ(h.OpenedWindows().size(), 1u);  // the pick list alone
 }
 
 }  // namespace
