@@ -26,14 +26,12 @@ trap cleanup EXIT
 CB_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pg_folder")
 export CB_TEST_PG
 ctest -j "$jobs" --output-on-failure --timeout 600
-# Not yet on the server: the vouchers' approval rule (a routine the approval triggers call
-# inside their statements has no server function yet, so demo vouchers cannot be approved and
-# posted there, nor the voucher list's tests that stand on them), and a few tests whose own
-# SQL is SQLite's (DROP TABLE under views).
-not_yet='(DemoData|DemoDataOnce|DemoVouchers|Posting|VoucherRoutines)\.|KtxQueryTest\.FromASortValueAlone'
-not_yet+='|(MTCashIn|MTCashInFilter|VoucherActions|VoucherApprove|VoucherApproveRow|VoucherForms|VoucherPrint)\.'
-not_yet+='|TransactionTypes\.DefaultRateTypeFixed|VoucherContraPicks\.ProjectLineLookup'
-CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' -E "$not_yet"
+# Tests that cannot run on the server yet, as a ctest pattern (with a few words why each);
+# none at present.
+not_yet=''
+exclude=()
+if [ -n "$not_yet" ]; then exclude=(-E "$not_yet"); fi
+CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' "${exclude[@]}"
 # --- end of the database server ---
 
 # --- Browser tests: Playwright (tests/browser, pinned in its package-lock.json) driving

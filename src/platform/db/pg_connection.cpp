@@ -416,10 +416,12 @@ class PgConnection final : public Connection {
     }
 
     // Routines registered after this connection opened get their server functions.
+    // The installer's own statements come back here: marked as synchronised first, they pass.
     void SyncRoutines() {
         std::uint64_t generation = RoutineRegistryGeneration();
         if (generation == routines_generation_) return;
-        if (InstallServerFunctions(*this).ok()) routines_generation_ = generation;
+        routines_generation_ = generation;
+        if (!InstallServerFunctions(*this).ok()) routines_generation_ = static_cast<std::uint64_t>(-1);
     }
 
     PGconn* conn_;

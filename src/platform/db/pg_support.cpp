@@ -5,6 +5,8 @@
 // .cpp), case for case, and the same table of SQL tests runs against both.
 #include "platform/db/pg_support.h"
 
+#include <cstdint>
+
 #include "platform/db/routines.h"
 
 namespace cb::db {
@@ -209,6 +211,23 @@ Status InstallServerSupport(Connection& db) {
 Status InstallServerFunctions(Connection& db) {
     auto definitions = ServerFunctionDefinitions();
     if (definitions.empty()) return Status::Ok();
+    // A mark of what is installed (a hash of every definition, in name order): a connection
+    // to a schema that holds these already installs nothing, so opening one costs one query.
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const auto& [name, sql] : definitions) {
+        for (unsigned char c : name + '\n' + sql + '\n') hash = (hash ^ c) * 1099511628211ull;
+    }
+    const std::string mark = "SELECT '" + std::to_string(hash) + "'::text";
+    Rows found;
+    if (Status s = db.Query("SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                            " WHERE p.proname = 'cb_routines_version' AND n.nspname = current_schema()",
+                            {}, found);
+        !s.ok())
+        return s;
+    if (!found.rows.empty() && std::get_if<std::string>(&found.rows[0][0]) &&
+        std::get<std::string>(found.rows[0][0]) == mark) {
+        return Status::Ok();
+    }
     TransactionGuard guard(db);
     if (!guard.begin_status().ok()) return guard.begin_status();
     for (const auto& [name, sql] : definitions) {
@@ -216,6 +235,12 @@ Status InstallServerFunctions(Connection& db) {
             return Status::Error("cannot install the server function of " + name + ": " + s.message);
         }
     }
+    std::string quoted_mark;
+    for (char c : mark) quoted_mark += c == '\'' ? std::string("''") : std::string(1, c);
+    if (Status s = RunServerText(db, "CREATE OR REPLACE FUNCTION cb_routines_version() RETURNS text"
+                                     " LANGUAGE sql IMMUTABLE AS '" + quoted_mark + "'");
+        !s.ok())
+        return s;
     return guard.Commit();
 }
 

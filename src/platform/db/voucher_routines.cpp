@@ -358,40 +358,44 @@ Status NoApprovalRowsWhere(RoutineCall& call, const char* name, int group_arg, c
 }
 
 // 1 when every row of a lower group is approved (the voucher's earlier groups are done).
+constexpr const char* kOpenLowerGroup = "GroupNo < ?3 AND Approved <> 1";
 Status AllowedToApprove(RoutineCall& call) {
-    return NoApprovalRowsWhere(call, "QY_AllowedToApprove", 4, "GroupNo < ?3 AND Approved <> 1");
+    return NoApprovalRowsWhere(call, "QY_AllowedToApprove", 4, kOpenLowerGroup);
 }
 
 // 1 when no row of a higher group is approved (the later groups have taken theirs back).
+constexpr const char* kApprovedHigherGroup = "GroupNo > ?3 AND Approved = 1";
 Status AllowedToUnapprove(RoutineCall& call) {
-    return NoApprovalRowsWhere(call, "QY_AllowedToUnapprove", 3, "GroupNo > ?3 AND Approved = 1");
+    return NoApprovalRowsWhere(call, "QY_AllowedToUnapprove", 3, kApprovedHigherGroup);
 }
+
+constexpr const char* kApprovedRowsSql =
+    "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND Approved = 1";
 
 Status DetailApproved(RoutineCall& call) {
     VoucherKey key;
     if (Status s = ReadKey(call, "GETDETAILAPPROVED", key); !s.ok()) return s;
     SqlValue any;
-    if (Status s = QueryValue(call.db,
-                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND Approved = 1",
-                              key.params(), any);
+    if (Status s = QueryValue(call.db, kApprovedRowsSql, key.params(), any);
         !s.ok())
         return s;
     call.Return(std::int64_t{IntOf(any).value_or(1) != 0 ? 1 : 0});
     return Status::Ok();
 }
 
+// The lines whose contra list asks for payment allocation and which are not allocated in full.
+constexpr const char* kShortAllocationsSql =
+    "SELECT count(*) FROM CATRDTL d JOIN CACONTRAACCLIST l ON l.ListID = d.ListID"
+    " WHERE d.SiteID = ?1 AND d.CATRSys = ?2 AND l.PmtAlloc_ = 1"
+    " AND round(coalesce((SELECT sum(a.Amount) FROM RPPMTALLOCATION a WHERE a.SiteID = d.SiteID"
+    " AND a.CATRSys = d.CATRSys AND a.CA_DetSys = d.CA_DetSys), 0), 4) <> round(d.Amount, 4)";
+
 // 1 when every line whose contra list asks for payment allocation is allocated in full.
 Status CheckPmtAllocation(RoutineCall& call) {
     VoucherKey key;
     if (Status s = ReadKey(call, "CA_CheckPmtAllocation", key); !s.ok()) return s;
     SqlValue short_lines;
-    if (Status s = QueryValue(
-            call.db,
-            "SELECT count(*) FROM CATRDTL d JOIN CACONTRAACCLIST l ON l.ListID = d.ListID"
-            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2 AND l.PmtAlloc_ = 1"
-            " AND round(coalesce((SELECT sum(a.Amount) FROM RPPMTALLOCATION a WHERE a.SiteID = d.SiteID"
-            " AND a.CATRSys = d.CATRSys AND a.CA_DetSys = d.CA_DetSys), 0), 4) <> round(d.Amount, 4)",
-            key.params(), short_lines);
+    if (Status s = QueryValue(call.db, kShortAllocationsSql, key.params(), short_lines);
         !s.ok())
         return s;
     call.Return(std::int64_t{IntOf(short_lines).value_or(1) == 0 ? 1 : 0});
@@ -400,18 +404,18 @@ Status CheckPmtAllocation(RoutineCall& call) {
 
 // The first line (by number) of an account that needs a split whose split of some required
 // group does not add up to the line's amount; 0 when every split adds up.
+constexpr const char* kUnevenSplitSql =
+    "SELECT min(d.CA_DetSys) FROM CATRDTL d JOIN GLCOACC g ON g.COAID = d.COAID"
+    " WHERE d.SiteID = ?1 AND d.CATRSys = ?2"
+    " AND round(coalesce((SELECT sum(c.Amount) FROM CATRCCDTL c WHERE c.SiteID = d.SiteID"
+    " AND c.CATRSys = d.CATRSys AND c.CA_DetSys = d.CA_DetSys AND c.CC_No = g.CC_No), 0), 4)"
+    " <> round(d.Amount, 4)";
+
 Status CheckCC(RoutineCall& call) {
     VoucherKey key;
     if (Status s = ReadKey(call, "CATRHdr_CheckCC", key); !s.ok()) return s;
     SqlValue line;
-    if (Status s = QueryValue(
-            call.db,
-            "SELECT min(d.CA_DetSys) FROM CATRDTL d JOIN GLCOACC g ON g.COAID = d.COAID"
-            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2"
-            " AND round(coalesce((SELECT sum(c.Amount) FROM CATRCCDTL c WHERE c.SiteID = d.SiteID"
-            " AND c.CATRSys = d.CATRSys AND c.CA_DetSys = d.CA_DetSys AND c.CC_No = g.CC_No), 0), 4)"
-            " <> round(d.Amount, 4)",
-            key.params(), line);
+    if (Status s = QueryValue(call.db, kUnevenSplitSql, key.params(), line);
         !s.ok())
         return s;
     call.Return(IntOf(line).value_or(0));
@@ -709,6 +713,53 @@ Status ConvertCurrency(RoutineCall& call) {
 
 }  // namespace
 
+// The server twins of the routines that SQL calls inside its statements (the voucher list's
+// void asks GETDETAILAPPROVED in its UPDATE's WHERE; checks over many vouchers ask the rest):
+// the same SQL as the C++ routines, the arguments as the function's parameters. PL/pgSQL,
+// whose body the server reads at the first call, so they install before the tables exist.
+std::string ServerTwin(const std::string& name, const std::string& parameters, std::string value) {
+    // ?N of the routine's SQL is the function's Nth parameter.
+    for (std::size_t at = value.find('?'); at != std::string::npos; at = value.find('?', at)) {
+        value[at] = '$';
+    }
+    return "CREATE OR REPLACE FUNCTION " + name + "(" + parameters +
+           ") RETURNS bigint LANGUAGE plpgsql STABLE AS $f$ BEGIN RETURN (" + value + "); END $f$";
+}
+
+void RegisterServerTwins() {
+    const std::string key = "site bpchar, voucher bigint";
+    auto when_none = [](const std::string& count_sql) {
+        return "SELECT CASE WHEN (" + count_sql + ") = 0 THEN 1 ELSE 0 END";
+    };
+    const std::string rows = "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND ";
+    // The group is the routine's third parameter; the function has the module before it.
+    auto group_at = [](std::string condition, const char* parameter) {
+        return condition.replace(condition.find("?3"), 2, parameter);
+    };
+    RegisterServerFunction("getdetailapproved",
+                           ServerTwin("getdetailapproved", key + ", module bpchar DEFAULT 'CA'",
+                                      "SELECT CASE WHEN (" + std::string(kApprovedRowsSql) + ") <> 0 THEN 1 ELSE 0 END"));
+    // An empty module is the cash module, as the routine reads it.
+    std::string rule = kRuleForVoucherSql;
+    const std::string module = "(CASE WHEN ?3 = '' OR ?3 IS NULL THEN 'CA' ELSE ?3 END)";
+    for (std::size_t at = rule.find("?3"); at != std::string::npos; at = rule.find("?3", at + module.size())) {
+        rule.replace(at, 2, module);
+    }
+    RegisterServerFunction("getpk_approval", ServerTwin("getpk_approval", key + ", module bpchar DEFAULT 'CA'",
+                                                        "SELECT coalesce((SELECT PK FROM (" + rule + ") r), 0)"));
+    RegisterServerFunction("qy_allowedtoapprove",
+                           ServerTwin("qy_allowedtoapprove", key + ", module bpchar, approver bigint, group_no bigint",
+                                      when_none(rows + group_at(kOpenLowerGroup, "?5"))));
+    RegisterServerFunction("qy_allowedtounapprove",
+                           ServerTwin("qy_allowedtounapprove", key + ", module bpchar, group_no bigint",
+                                      when_none(rows + group_at(kApprovedHigherGroup, "?4"))));
+    RegisterServerFunction("ca_checkpmtallocation",
+                           ServerTwin("ca_checkpmtallocation", key, when_none(kShortAllocationsSql)));
+    RegisterServerFunction("catrhdr_checkcc", ServerTwin("catrhdr_checkcc", key,
+                                                         "SELECT coalesce((" + std::string(kUnevenSplitSql) + "), 0)"));
+    RegisterServerFunction("ca_checkcoaid", ServerTwin("ca_checkcoaid", key, kMissingAccountsSql));
+}
+
 bool ApprovedByRule(const ApprovalRule& rule, std::span<const ApprovalStep> steps) {
     // 1. No rows: nothing approves the voucher.
     if (steps.empty()) return false;
@@ -756,6 +807,7 @@ void RegisterVoucherRoutines() {
         RegisterRoutine("CAChangeTRNo", ChangeTrNo);
         RegisterRoutine("CA_DeleteTemporaryVouchers", DeleteTemporaryVouchers);
         RegisterRoutine("GETCONVCURR", ConvertCurrency);
+        RegisterServerTwins();
     });
 }
 
@@ -768,9 +820,73 @@ Status RegisterVoucherSqlFunctions(sqlite3* db) {
 
 namespace {
 
+// cb_voucher_approved on the server: ApprovedByRule over the voucher's approval rows and the
+// detail row in force (kRuleForVoucherSql), in SQL, so the triggers derive the flag inside the
+// statement that changed a row, as SQLite's do. Keep the two in step: the approval tests run
+// the same cases on both engines. The key is compared under the text collation explicitly: a
+// parameter's own collation would otherwise conflict with the column's.
+constexpr const char* kServerVoucherApproved = R"SQL(
+CREATE OR REPLACE FUNCTION cb_voucher_approved(site bpchar, voucher bigint) RETURNS integer
+LANGUAGE plpgsql STABLE AS $f$
+DECLARE
+  all_rows bigint;
+  approved_rows bigint;
+  open_group bigint;
+  first_open bigint;
+  counted bigint;
+  needed bigint;
+  sequential boolean := false;
+  by_groups boolean := false;
+  partial boolean := false;
+  minimal bigint := 0;
+  r record;
+BEGIN
+  -- 1. The rows; none: nothing to derive.
+  SELECT count(*), count(*) FILTER (WHERE Approved = 1),
+         min(coalesce(GroupNo, 0)) FILTER (WHERE coalesce(Approved, 0) <> 1),
+         min(ApproverNo) FILTER (WHERE coalesce(Approved, 0) <> 1)
+    INTO all_rows, approved_rows, open_group, first_open
+    FROM CATRHDRAPPROVAL WHERE SiteID = site COLLATE cbtext AND CATRSys = voucher;
+  IF all_rows = 0 THEN RETURN NULL; END IF;
+  -- 2. The rule in force (none: every approver must approve, in any order).
+  SELECT d.Sequential_, d.Group_, d.Partial_, d.Minimal_ INTO r FROM CATRHDR h
+    JOIN CATRTYPE t ON t.TrType = h.TrType
+    JOIN QYAPPROVALSETDTL d ON d.AppSetID = t.AppSetID
+   WHERE h.SiteID = site COLLATE cbtext AND h.CATRSys = voucher AND t.AppSetID <> ''
+     AND (d.Module = 'CA' OR d.Module = '')
+     AND (SELECT coalesce(sum(l.Amount1), 0) FROM CATRDTL l WHERE l.SiteID = h.SiteID AND l.CATRSys = h.CATRSys)
+         BETWEEN d.AmountFrom AND (CASE WHEN d.AmountTo = 0 THEN 9e18 ELSE d.AmountTo END)
+   ORDER BY d.AmountFrom DESC, d.PK LIMIT 1;
+  IF FOUND THEN
+    sequential := coalesce(r.Sequential_ = 1, false);
+    by_groups := coalesce(r.Group_ <> 0, false);
+    partial := coalesce(r.Partial_ = 1, false);
+    minimal := coalesce(r.Minimal_, 0);
+  END IF;
+  -- 3. The approvals that count, in the order the rule demands.
+  IF sequential AND by_groups THEN
+    SELECT count(*) INTO counted FROM CATRHDRAPPROVAL
+     WHERE SiteID = site COLLATE cbtext AND CATRSys = voucher
+       AND (open_group IS NULL OR coalesce(GroupNo, 0) < open_group
+            OR (coalesce(GroupNo, 0) = open_group AND Approved = 1));
+  ELSIF sequential THEN
+    IF first_open IS NULL THEN
+      counted := all_rows;
+    ELSE
+      SELECT count(*) INTO counted FROM CATRHDRAPPROVAL
+       WHERE SiteID = site COLLATE cbtext AND CATRSys = voucher AND ApproverNo < first_open;
+    END IF;
+  ELSE
+    counted := approved_rows;
+  END IF;
+  -- 4. Every row, or the minimal count (at least one, at most all) of a partial rule.
+  needed := CASE WHEN partial THEN least(greatest(minimal, 1), all_rows) ELSE all_rows END;
+  RETURN CASE WHEN counted >= needed THEN 1 ELSE 0 END;
+END $f$)SQL";
+
 // The same rules as server triggers (PL/pgSQL). The server has no row number of its own: a
 // temporary voucher number comes from a sequence, and the rules that number a row set the
-// value before the row is stored. The approval derivation has no server form yet.
+// value before the row is stored.
 std::vector<std::string> ServerVoucherSchemaStatements() {
     auto rule = [](const std::string& name, const std::string& when, const std::string& table,
                    const std::string& body, const char* result) {
@@ -794,6 +910,15 @@ std::vector<std::string> ServerVoucherSchemaStatements() {
              "IF NEW.No_ = 0 THEN NEW.No_ := (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
              " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); END IF;",
              "NEW"),
+        kServerVoucherApproved,
+        // The header's Approved after a change of one of its rows; a voucher left without rows
+        // is not approved.
+        rule("catrhdrapproval_approved", "AFTER INSERT OR UPDATE OR DELETE", "CATRHDRAPPROVAL",
+             "DECLARE k record; BEGIN IF TG_OP = 'DELETE' THEN k := OLD; ELSE k := NEW; END IF;"
+             " UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), 0)"
+             " WHERE SiteID = k.SiteID AND CATRSys = k.CATRSys"
+             " AND Approved IS DISTINCT FROM coalesce(cb_voucher_approved(SiteID, CATRSys), 0); END;",
+             "NULL"),
     };
 }
 

@@ -57,7 +57,8 @@ bool ApprovedByRule(const ApprovalRule& rule, std::span<const ApprovalStep> step
 void RegisterVoucherRoutines();
 
 // The SQL function the approval triggers call, cb_voucher_approved(site, voucher): 1 or 0
-// from the voucher's approval rows, NULL when it has none. Every SQLite connection has it.
+// from the voucher's approval rows, NULL when it has none. Every SQLite connection has it; on
+// the server it is a function of the schema (VoucherSchemaStatements).
 Status RegisterVoucherSqlFunctions(sqlite3* db);
 
 // The database's own rules on voucher tables, created with the schema ("if not exists"):

@@ -122,12 +122,12 @@ TEST_F(KtxQueryTest, FromASortValueAloneMatchesThePlainOrder) {
         const char* plain_where;
         const char* plain_order;
     } cases[] = {
-        {false, true, "2017-03-02", "Day >= '2017-03-02'", "Day, RowID"},
-        {false, false, "2017-03-02", "Day > '2017-03-02'", "Day, RowID"},
-        {true, true, "2017-03-03", "Day <= '2017-03-03' OR Day IS NULL", "Day DESC, RowID DESC"},
-        {true, false, "2017-03-03", "Day < '2017-03-03' OR Day IS NULL", "Day DESC, RowID DESC"},
-        {true, false, "2017-03-01", "Day IS NULL", "Day DESC, RowID DESC"},
-        {false, false, "2017-03-04", "0", "Day, RowID"},
+        {false, true, "2017-03-02", "Day >= '2017-03-02'", "Day NULLS FIRST, RowID"},
+        {false, false, "2017-03-02", "Day > '2017-03-02'", "Day NULLS FIRST, RowID"},
+        {true, true, "2017-03-03", "Day <= '2017-03-03' OR Day IS NULL", "Day DESC NULLS LAST, RowID DESC"},
+        {true, false, "2017-03-03", "Day < '2017-03-03' OR Day IS NULL", "Day DESC NULLS LAST, RowID DESC"},
+        {true, false, "2017-03-01", "Day IS NULL", "Day DESC NULLS LAST, RowID DESC"},
+        {false, false, "2017-03-04", "1 = 0", "Day NULLS FIRST, RowID"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.plain_where) + (c.descending ? " reversed" : ""));

@@ -63,7 +63,7 @@ const Check kStates[] = {
      "select min(c) from (select count(*) as c from QYAPPROVALSETDTL where Sequential_ = 0 and Partial_ = 0"
      " union all select count(*) from QYAPPROVALSETDTL where Sequential_ = 1 and Group_ = 0"
      " union all select count(*) from QYAPPROVALSETDTL where Sequential_ = 1 and Group_ <> 0"
-     " union all select count(*) from QYAPPROVALSETDTL where Partial_ = 1)"},
+     " union all select count(*) from QYAPPROVALSETDTL where Partial_ = 1) as kinds"},
     {"cost centres of an account that requires a split",
      "select count(*) from VCCDTL v join GLCOSTCENTER c on c.CC_No = v.cc_no where c.Closed = 0"},
     {"numbering rows of the four kinds", "select count(distinct t.DocType) - 3 from CANUMBERING n join CATRTYPE t"
@@ -73,9 +73,6 @@ const Check kStates[] = {
 class DemoVouchers : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        // The database's voucher rules (approval, temporary numbers, removal with the header)
-        // are SQLite triggers; the server's are not written yet.
-        if (testing::EngineUnderTest() == Engine::Postgres) GTEST_SKIP() << "voucher rules on SQLite only";
         const Date today = *Date::TryParseIso(GetParam());
         SetClockForTesting([today] { return ClockReading{today, Time::FromHms(9, 30, 0)}; });
         db_ = temp_.Open();

@@ -46,9 +46,6 @@ INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1703, 'IDR', 'USD', 160
 class VoucherRoutines : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The database's voucher rules (approval, temporary numbers, removal with the header)
-        // are SQLite triggers; the server's are not written yet.
-        if (testing::EngineUnderTest() == Engine::Postgres) GTEST_SKIP() << "voucher rules on SQLite only";
         SetClockForTesting([] { return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)}; });
         RegisterVoucherRoutines();
         db_ = temp_.Open();
@@ -77,6 +74,24 @@ protected:
         return "NULL";
     }
     Status Run(const std::string& sql) { return RunOriginalSql(*db_, sql, nullptr); }
+    // The first column of every row, joined by `separator` (the engines' aggregates differ).
+    std::string List(const std::string& sql, const std::string& separator) {
+        Rows rows;
+        Status status = RunOriginalSql(*db_, sql, &rows);
+        EXPECT_TRUE(status.ok()) << sql << ": " << status.message;
+        std::string out;
+        for (const auto& r : rows.rows) {
+            if (!out.empty()) out += separator;
+            if (auto* i = std::get_if<std::int64_t>(&r.front())) out += std::to_string(*i);
+            if (auto* t = std::get_if<std::string>(&r.front())) out += *t;
+        }
+        return out;
+    }
+    // Takes a table away so that a routine's statement on it fails (the server drops the views
+    // that read it too; SQLite leaves them to fail when read).
+    void DropTable(const std::string& table) {
+        Sql("drop table " + table + (testing::EngineUnderTest() == Engine::Postgres ? " cascade" : ""));
+    }
 
     // A voucher of site JKT with one line per amount (expense list EXP, side C).
     void Voucher(int sys, const std::string& type, std::vector<std::string> amounts, const std::string& number = "") {
@@ -178,8 +193,8 @@ TEST_F(VoucherRoutines, ApprovalRowsComeFromTheDetailRowInForceForTheTotal) {
         SCOPED_TRACE(std::string(c.type) + " " + c.total);
         Voucher(sys, c.type, {});
         BuildApproval(sys, c.type, c.total);
-        EXPECT_EQ(Value("select coalesce(group_concat(ApproverID, ''), '') from (select ApproverID from CATRHDRAPPROVAL"
-                        " where CATRSys = " + std::to_string(sys) + " and Approved = 0 order by ApproverNo)"),
+        EXPECT_EQ(List("select ApproverID from CATRHDRAPPROVAL where CATRSys = " + std::to_string(sys) +
+                           " and Approved = 0 order by ApproverNo", ""),
                   c.approvers);
     }
     // The number of the detail row in force follows the voucher's line total.
@@ -258,12 +273,12 @@ TEST_F(VoucherRoutines, ChecksPassRefuseAndFailWhenTheirStatementFails) {
         const char* call;     // with %d for the voucher
         const char* passing;  // its value for voucher 1
         const char* refusing; // for voucher 2
-        const char* break_it; // a statement after which the check cannot be made
+        const char* break_it; // a table without which the check cannot be made
     };
     const Case cases[] = {
-        {"Select DBA.CATRHdr_CheckCC('JKT', %d)", "0", "2", "drop table CATRCCDTL"},
-        {"Select DBA.CA_CheckPmtAllocation('JKT', %d)", "1", "0", "drop table RPPMTALLOCATION"},
-        {"Select DBA.CA_CheckCOAID('JKT',%d)", "0", "2", "drop table GLCOA"},
+        {"Select DBA.CATRHdr_CheckCC('JKT', %d)", "0", "2", "CATRCCDTL"},
+        {"Select DBA.CA_CheckPmtAllocation('JKT', %d)", "1", "0", "RPPMTALLOCATION"},
+        {"Select DBA.CA_CheckCOAID('JKT',%d)", "0", "2", "GLCOA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -276,7 +291,7 @@ TEST_F(VoucherRoutines, ChecksPassRefuseAndFailWhenTheirStatementFails) {
     // A failing statement is the driver's error, never a value that reads as passed.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.break_it);
-        Sql(c.break_it);
+        DropTable(c.break_it);
         char call1[128];
         std::snprintf(call1, sizeof call1, c.call, 1);
         Rows rows;
@@ -287,6 +302,49 @@ TEST_F(VoucherRoutines, ChecksPassRefuseAndFailWhenTheirStatementFails) {
     }
 }
 
+// The routines SQL calls inside its statements give there what their calls give: on SQLite the
+// same C++ routine, on the server its server function. The vouchers cover each answer.
+TEST_F(VoucherRoutines, RoutinesInsideStatementsGiveWhatTheirCallsGive) {
+    Voucher(1, "GRP", {"100"});
+    BuildApproval(1, "GRP", "100");
+    SetApproved(1, 1, 1);
+    SetApproved(1, 2, 1);
+    Voucher(2, "RANGE", {"999999", "2"});
+    BuildApproval(2, "RANGE", "1000001");
+    Line(2, 3, "AR", 201, "500", "C001");
+    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, Amount) values ('JKT', 2, 3, 0, 200)");
+    Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values ('JKT', 2, 2, 1, 'ADM', 2)");
+    Line(2, 4, "TRV", 0, "1");
+    Voucher(3, "NONE", {});
+    const char* calls[] = {
+        "DBA.GETDETAILAPPROVED('JKT', %d, 'CA')",   "DBA.GetPK_Approval('JKT', %d, 'CA')",
+        "DBA.GetPK_Approval('JKT', %d, '')",        "DBA.QY_AllowedToApprove('JKT', %d, 'CA', 3, 2)",
+        "DBA.QY_AllowedToApprove('JKT', %d, 'CA', 1, 1)", "DBA.QY_AllowedToUnapprove('JKT', %d, 'CA', 1)",
+        "DBA.CA_CheckPmtAllocation('JKT', %d)",     "DBA.CATRHdr_CheckCC('JKT', %d)",
+        "DBA.CA_CheckCOAID('JKT', %d)",
+    };
+    for (const char* call : calls) {
+        for (int sys : {1, 2, 3}) {
+            char text[160];
+            std::snprintf(text, sizeof text, call, sys);
+            SCOPED_TRACE(text);
+            const std::string called = Value(std::string("Select ") + text);
+            EXPECT_NE(called, "NULL");
+            EXPECT_EQ(Value(std::string("select ") + text + " from CATRHDR where CATRSys = " + std::to_string(sys)),
+                      called);
+            // And over the rows: the key's values as the arguments.
+            std::string over_rows = text;
+            over_rows.replace(over_rows.find("'JKT', " + std::to_string(sys)), 8 + (sys > 9), "SiteID, CATRSys");
+            EXPECT_EQ(Value("select count(*) from CATRHDR where CATRSys = " + std::to_string(sys) + " and " +
+                            over_rows + " = " + called),
+                      "1");
+        }
+    }
+}
+
+// One table of cases for the rule in C++ (ApprovedByRule, what SQLite's triggers call) and for
+// the database's own derivation (cb_voucher_approved, the server's function on PostgreSQL):
+// each case's rule becomes an approval set, its steps a voucher's approval rows.
 TEST_F(VoucherRoutines, ApprovalRuleCasesOfTheRuleItself) {
     using S = ApprovalStep;
     struct Case {
@@ -296,19 +354,57 @@ TEST_F(VoucherRoutines, ApprovalRuleCasesOfTheRuleItself) {
     };
     const Case cases[] = {
         {{}, {}, false},                                       // no rows approve nothing
+        {{}, {{1, 1, true}, {2, 1, true}}, true},              // plain: every row
+        {{}, {{1, 1, true}, {2, 1, false}}, false},
         {{.partial = true, .minimal = 5}, {{1, 1, true}, {2, 1, true}}, true},   // minimal above the rows: all
         {{.partial = true, .minimal = 0}, {{1, 1, true}, {2, 1, false}}, true},  // minimal 0: one
         {{.partial = true, .minimal = 0}, {{1, 1, false}, {2, 1, false}}, false},
+        // Sequential: only the approvals before the first open one count.
+        {{.sequential = true}, {{1, 1, false}, {2, 1, true}, {3, 1, true}}, false},
+        {{.sequential = true, .partial = true, .minimal = 2}, {{1, 1, true}, {2, 1, true}, {3, 1, false}}, true},
+        {{.sequential = true, .partial = true, .minimal = 2}, {{1, 1, true}, {2, 1, false}, {3, 1, true}}, false},
+        // By groups: a later group's approvals count once the groups before it are complete,
+        // whatever the approvers' order inside the group.
+        {{.sequential = true, .by_groups = true}, {{1, 1, true}, {2, 1, true}, {3, 2, true}}, true},
         {{.sequential = true, .by_groups = true, .partial = true, .minimal = 3},
          {{1, 1, true}, {2, 1, true}, {3, 2, false}, {4, 2, true}}, true},
         {{.sequential = true, .by_groups = true, .partial = true, .minimal = 3},
          {{1, 1, true}, {2, 1, false}, {3, 2, true}, {4, 2, true}}, false},
+        {{.sequential = true, .by_groups = true, .partial = true, .minimal = 2},
+         {{1, 2, true}, {2, 1, false}, {3, 1, true}}, false},
+        // Groups without the sequential flag: plain.
+        {{.by_groups = true}, {{1, 2, true}, {2, 1, true}}, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE("case " + std::to_string(++n));
         EXPECT_EQ(ApprovedByRule(c.rule, c.steps), c.approved);
+        const std::string set = SqlText("R" + std::to_string(n)), sys = std::to_string(100 + n);
+        Sql("insert into QYAPPROVALSETDTL (PK, AppSetID, Module, AmountFrom, AmountTo, Sequential_, Group_, Partial_,"
+            " Minimal_) values (" + sys + ", " + set + ", 'CA', 0, 0, " + std::to_string(int{c.rule.sequential}) +
+            ", " + std::to_string(int{c.rule.by_groups}) + ", " + std::to_string(int{c.rule.partial}) + ", " +
+            std::to_string(c.rule.minimal) + ")");
+        Sql("insert into CATRTYPE (TrType, COAID, DocType, AppSetID) values (" + set + ", 101, '1', " + set + ")");
+        Voucher(100 + n, "R" + std::to_string(n), {"100"});
+        for (const S& step : c.steps) {
+            Sql("insert into CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) values"
+                " ('JKT', " + sys + ", " + std::to_string(step.approver_no) + ", 'U" +
+                std::to_string(step.approver_no) + "', " + std::to_string(int{step.approved}) + ", " +
+                std::to_string(step.group_no) + ")");
+        }
+        EXPECT_EQ(Value("select coalesce(cb_voucher_approved('JKT', " + sys + "), -1)"),
+                  c.steps.empty() ? "-1" : c.approved ? "1" : "0");
+        EXPECT_EQ(Header(100 + n, "Approved"), c.approved ? "1" : "0");
     }
+    // A type without approval set: every approver, in any order.
+    Voucher(99, "NONE", {"100"});
+    Sql("insert into CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) values"
+        " ('JKT', 99, 2, 'B', 1, 1), ('JKT', 99, 1, 'A', 0, 1)");
+    EXPECT_EQ(Header(99, "Approved"), "0");
+    Sql("update CATRHDRAPPROVAL set Approved = 1 where CATRSys = 99 and ApproverNo = 1");
+    EXPECT_EQ(Header(99, "Approved"), "1");
+    Sql("delete from CATRHDRAPPROVAL where CATRSys = 99");
+    EXPECT_EQ(Header(99, "Approved"), "0");
 }
 
 // --- Posting ----------------------------------------------------------------------------------
@@ -339,7 +435,8 @@ TEST_F(Posting, WritesTheVouchersJournalUnderItsNumberAndUnpostingTakesItBack) {
     EXPECT_EQ(Value("select sum(case DC when 'D' then Amount1 else -Amount1 end) from GLTRDTL"), "0");
     EXPECT_EQ(Value("select sum(Amount1) from GLTRDTL where COAID = 101 and DC = 'D'"), "600");
     // The customer line's receivable transaction, linked both ways, and its allocation's journal.
-    EXPECT_EQ(Value("select TRManualRef || '/' || CustID || '/' || Amount from RPTRANSHDR"), "CR-0001/C001/500");
+    EXPECT_EQ(Value("select TRManualRef || '/' || CustID from RPTRANSHDR"), "CR-0001/C001");
+    EXPECT_EQ(Value("select Amount from RPTRANSHDR"), "500");
     EXPECT_EQ(Value("select count(*) from CATRDTL d join RPTRANSHDR r on r.TRNo = d.TRNo where d.CA_DetSys = 2"), "1");
     EXPECT_EQ(Value("select JournalFlag || '/' || JournalNo from RPPMTALLOCATION"), "1/CR-0001");
 
@@ -384,7 +481,7 @@ TEST_F(Posting, RefusesAVoucherItMayNotPostAndLeavesNothingWritten) {
         ASSERT_TRUE(db_->Rollback().ok());
     }
     // A failure half way (the receivable table gone) takes the journal back with it.
-    Sql("drop table RPTRANSHDR");
+    DropTable("RPTRANSHDR");
     EXPECT_EQ(Post(1).code, kDriverError);
     EXPECT_EQ(Count("GLTRHDR") + Count("GLTRDTL"), "00");
     EXPECT_EQ(Header(1, "Posted"), "0");
@@ -470,13 +567,13 @@ TEST_F(VoucherRoutines, AllocationsAreNumberedPerLineAndLowerWhatIsOpen) {
         Sql(std::string("insert into RPPMTALLOCATION (SiteID, CATRSys, SchNo_, Amount, CA_DetSys, No_, SchSiteID,"
                         " SchSys) values ('JKT', ") + a + ", 1, 0, 'JKT', 1)");
     }
-    EXPECT_EQ(Value("select group_concat(No_, ',') from (select No_ from RPPMTALLOCATION where CATRSys = 1 order by No_)"),
-              "1,2");
+    EXPECT_EQ(List("select No_ from RPPMTALLOCATION where CATRSys = 1 order by No_", ","), "1,2");
     EXPECT_EQ(Value("select Discrepancy from VINVOICETOPAY where No_ = 1"), "200");
     EXPECT_EQ(Value("select Discrepancy from VINVOICETOPAY where No_ = 2"), "300");
     // A void voucher pays nothing.
     Sql("update CATRHDR set Void_ = 1 where CATRSys = 2");
-    EXPECT_EQ(Value("select Discrepancy || '/' || AmtPaid from VINVOICETOPAY where No_ = 1"), "300/200");
+    EXPECT_EQ(Value("select Discrepancy from VINVOICETOPAY where No_ = 1"), "300");
+    EXPECT_EQ(Value("select AmtPaid from VINVOICETOPAY where No_ = 1"), "200");
 }
 
 TEST_F(VoucherRoutines, ConversionBetweenCurrencies) {
