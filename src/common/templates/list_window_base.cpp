@@ -33,6 +33,9 @@ void ListWindowBase::NoteHeight() { height_at_setup_ = window()->Height(); }
 void ListWindowBase::SetUpList() {
     // 1.-2. The view's joined tables; the use of each table of the view.
     for (const ListSlots::Join& j : Slots.joins) j.table->OpenTable();
+    if (SecondSlots) {
+        for (const ListSlots::Join& j : SecondSlots->joins) j.table->OpenTable();
+    }
     joins_opened_ = true;
     if (Slots.file != nullptr) Slots.file->DeclareUse(Request == SelectRecord ? 3 : 2);
     for (const ListSlots::Join& j : Slots.joins) j.table->file().DeclareUse(2);
@@ -40,6 +43,7 @@ void ListWindowBase::SetUpList() {
     //    the list, with the filter built now, once.
     if (SecondSlots) {
         if (SecondSlots->file != nullptr) SecondSlots->file->DeclareUse(2);
+        for (const ListSlots::Join& j : SecondSlots->joins) j.table->file().DeclareUse(2);
         second_list_->Setup(*SecondSlots, *this, second_queue_);
     }
     BuildFilter(Slots);
@@ -53,6 +57,9 @@ void ListWindowBase::CloseJoins() {
     if (!joins_opened_) return;
     joins_opened_ = false;
     for (const ListSlots::Join& j : Slots.joins) j.table->CloseTable();
+    if (SecondSlots) {
+        for (const ListSlots::Join& j : SecondSlots->joins) j.table->CloseTable();
+    }
 }
 
 void ListWindowBase::InitLocator() {
