@@ -121,3 +121,15 @@ TEST_F(RateByDate, RatesFollowThePeriodRowAndAPeriodIsPicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The close box answers cancelled as Exit does, whatever row was under the cursor.
+TEST_F(RateByDate, ClosingTheWindowCancels) {
+    Harness h;
+    h.On("SelectXRRate_Date").ChooseRow("?LIST", 2).Close();
+    ASSERT_TRUE(h.Run([] { Pick("2017-08-15"); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
+}  // namespace

@@ -633,3 +633,29 @@ TEST_F(CheckBook, MenuEntryOpensTheBookOfTheChosenAccount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form's lookup button: the picked bank account's code and bank information are shown and
+// the new number is stored for that account.
+TEST_F(CheckBook, LookupButtonPicksTheNumbersAccount) {
+    Harness h;
+    auto form = h.On("MM_CheckBookForm");
+    form.Press("?LookupAccount");
+    h.On("MS_BankAccountSelect").DoubleClick("?LIST", 2);
+    form.Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAC3:Code"), "2-200");
+            EXPECT_EQ(w.Value("?LOC:BankInfo"), "Bank BNI - 900-1");
+        })
+        .Set("?CCB:ChkNo", "B002")
+        .Press("?OK");
+    ASSERT_TRUE(h.Run([] {
+        CCB.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MM_CheckBookForm(0);
+    }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    EXPECT_EQ(Stored(22, "B002").substr(0, 2), "0|");
+}
+
+}  // namespace
