@@ -131,6 +131,13 @@ class CheckBookList : public cb::templates::SqlListWindow {
         }
     }
 
+    // The buttons follow the first row as soon as the list shows it.
+    using cb::templates::SqlListWindow::Open;
+    void Open() override {
+        SqlListWindow::Open();
+        StatusButtons();
+    }
+
     int TakeFieldEvent() override {
         const int rv = SqlListWindow::TakeFieldEvent();
         StatusButtons();
@@ -199,14 +206,9 @@ class CheckBookList : public cb::templates::SqlListWindow {
             return;
         }
         const bool open = CCB.Status_ == kOpen;
-        for (const char* c : {"?Void", "?DELETE"}) {
-            if (Picking() && std::string(c) == "?DELETE") continue;  // picking keeps Delete off
-            if (open) {
-                w->Enable(c);
-            } else {
-                w->Disable(c);
-            }
-        }
+        auto follow = [&](const char* button) { open ? w->Enable(button) : w->Disable(button); };
+        follow("?Void");
+        if (!Picking()) follow("?DELETE");  // picking keeps Delete off
     }
 
     // The highlighted number read again by its key: only an open number is voided.

@@ -6,6 +6,7 @@
 // list and says so.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 

@@ -228,6 +228,20 @@ TEST_F(CheckBook, ButtonsFollowTheHighlightedNumbersStatus) {
     EXPECT_FALSE(seen[2].delete_on);
 }
 
+// A book whose first row is issued opens with Void and Delete already off.
+TEST_F(CheckBook, ButtonsFollowTheFirstRowAtOnce) {
+    Exec("UPDATE CA_CHECKBOOK SET Status_ = 1 WHERE Status_ = 0");
+    Harness h;
+    h.On("MM_CheckBook")
+        .Check([](const WindowView& w) {
+            ASSERT_GE(w.Selected("?LIST"), 1);
+            EXPECT_FALSE(w.Enabled("?Void"));
+            EXPECT_FALSE(w.Enabled("?DELETE"));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h.Run([] { MM_CheckBook("0"); }));
+}
+
 // Create Check# with its right only; Void hidden from a user holding Restrict Void unless a
 // supervisor.
 TEST_F(CheckBook, RightsShowCreateCheckAndVoid) {
