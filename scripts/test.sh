@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build-test"
 rm -rf "$build"
-jobs=$(nproc)
+jobs=${CB_JOBS:-$(nproc)}  # CB_JOBS: fewer jobs on a shared machine
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCB_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"

@@ -24,6 +24,7 @@
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "vouchers/mt_cash_in_form.h"
 
 namespace cb::host {
 
@@ -170,6 +171,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
+    // The voucher lists open their header forms by name.
+    RegisterCashReceiptForm();
 
     // 4. The database: its tables on every start, the demo company in a new one. The setting
     // names an SQLite file or a PostgreSQL server (a postgresql:// connection string).

@@ -31,6 +31,8 @@
 #include "platform/bruma/settings.h"
 #include "vouchers/mt_change_no.h"
 #include "vouchers/mt_change_remark.h"
+#include "vouchers/header_approval.h"
+#include "vouchers/header_fields.h"
 
 namespace cb::templates {
 
@@ -219,8 +221,7 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = 0;
     // 1.9 The amount picture.
-    const bool four = Trimmed(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4";
-    window()->SetColumnPicture(Control("?LIST"), 12, four ? "@n-25.4" : "@n-25.2");
+    window()->SetColumnPicture(Control("?LIST"), 12, cb::vouchers::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel()) window()->Unhide(Control("?CHANGETRNO"));
     else window()->Hide(Control("?CHANGETRNO"));
@@ -452,32 +453,8 @@ void VoucherListWindow::Approve() {
     auto ask = [](const std::string& sql) { return AskNumber(sql, SqlReaction::Untitled); };
     // 1. The voucher tests, unless the database already marked the header approved.
     if (CAT4.Approved != 1 && PeriodOpen()) {
-        if (CAT4.TrNo.str().rfind(':', 0) == 0) {
-            return Warn("Cannot approve document with malformed transaction number (:nnn...).", cb::Icon::Exclamation);
-        }
-        if (CAT4.Amount < Decimal{}) return Warn("Cannot approve document with negative amount.", cb::Icon::Exclamation);
-        CAT2.SiteID = CAT4.SiteID.str();
-        CAT2.CATRSys = CAT4.CATRSys;
-        if (Access::CATRDTL.GetByKey(CATRDTL_Record::FK_CATRDTL_REF_CATRHDR) != 0) {
-            return Warn("Access Denied !|Transaction detail is empty.", cb::Icon::Exclamation);
-        }
-        const auto no_account =
-            ask("select 1 from DBA.CATRDtl where SiteID=" + site + " And CATRSys=" + sys + " and isnull(COAID,0) = 0 ");
-        if (!no_account) return;
-        if (*no_account == 1) return Warn("Access denied !|One or more detail(s) has no COA ID.", cb::Icon::Stop);
-        const auto cc_line = ask("Select DBA.CATRHdr_CheckCC(" + site + "," + sys + ")");
-        if (!cc_line) return;
-        if ((*cc_line & 0xFFFF) != 0) {
-            return Warn("Cost Center total for line detail = " + std::to_string(*cc_line & 0xFFFF) +
-                            " must be same with detail amount",
-                        cb::Icon::Exclamation);
-        }
-        const auto placeholder = ask("Select 1 where exists(select * from DBA.CATRCCDtl where SiteID=" + site +
-                                     " And CATRSys=" + sys + " And CC_ID='0')");
-        if (!placeholder) return;
-        if (*placeholder == 1) {
-            return Warn("Cannot approve transaction with default \"0\" cost center ID", cb::Icon::Exclamation);
-        }
+        int cc_line = 0;
+        if (!cb::vouchers::VoucherApprovable(CAT4.Amount, true, cc_line)) return;
     }
     if (!MoreApprovalTests()) return;
     // 2. The rule in force. The group flag is this voucher's own: without a rule row there is
@@ -491,21 +468,11 @@ void VoucherListWindow::Approve() {
         group_flag = QYA2.Group_;
     }
     // 3. The order.
-    if (sequential_ == 1) {
-        if (group_flag != 0) {
-            const auto allowed = ask("select DBA.QY_AllowedToApprove(" + site + "," + sys + ", 'CA'," +
-                                     SqlInt(own_approver_) + "," + SqlInt(own_group_) + ")");
-            if (!allowed) return;
-            if (*allowed == 0) return Warn("Access denied !|Another group must approve first.", cb::Icon::Stop);
-        } else if (own_approver_ > 1) {
-            CAT3.SiteID = CAT4.SiteID.str();
-            CAT3.CATRSys = CAT4.CATRSys;
-            CAT3.ApproverNo = static_cast<std::int16_t>(own_approver_ - 1);
-            if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY1) == 0 && CAT3.Approved == 0) {
-                return Warn("Access denied !|Another user must approve first.", cb::Icon::Stop);
-            }
-        }
-    }
+    cb::vouchers::ApprovalState order;
+    order.approver_no = own_approver_;
+    order.group_no = own_group_;
+    order.sequential = sequential_;
+    if (!cb::vouchers::ApprovalOrderAllows(order, true, group_flag)) return;
     // 4. The allocation.
     const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
     if (!allocated) return;

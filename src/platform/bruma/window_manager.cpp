@@ -213,6 +213,40 @@ int WindowManager::CheckRowUnchanged() {
     return kLevelBenign;
 }
 
+int WindowManager::SaveRowNow() {
+    if (update_file_ == nullptr || primed_row_.empty()) return kLevelNotify;
+    ErrorClass& previous = update_file_->Errors();
+    update_file_->SetErrors(Reporter());
+    int rv = kLevelBenign;
+    db::Connection* connection = db::ThreadConnection();
+    if (connection == nullptr) {
+        rv = CheckRowUnchanged();
+        if (rv == 0) rv = update_file_->PutRow();
+    } else {
+        db::TransactionGuard transaction(*connection);
+        if (!transaction.begin_status().ok()) {
+            Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, transaction.begin_status().message);
+            rv = kLevelNotify;
+        }
+        if (rv == 0) rv = CheckRowUnchanged();
+        if (rv == 0) rv = update_file_->PutRow();
+        if (rv == 0) {
+            if (const db::Status done = transaction.Commit(); !done.ok()) {
+                Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, done.message);
+                rv = kLevelNotify;
+            }
+        }
+    }
+    update_file_->SetErrors(previous);
+    if (rv != 0) return rv;
+    return RereadRowNow();
+}
+
+int WindowManager::RereadRowNow() {
+    if (update_file_ == nullptr) return kLevelNotify;
+    return RereadRow();
+}
+
 // The new row numbered and added at once (PrimeKey); the form goes on from the row as the
 // database stored it, which may have completed it (a temporary number, say). A refusal is
 // reported over the window and keeps it from opening.

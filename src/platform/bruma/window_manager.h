@@ -208,6 +208,16 @@ public:
     // Rows of `file` whose `key` begins with the primed row's primary key columns: removed
     // together with a primed row that was never completed.
     void AddPrimedChild(FileManager& file, const Key& key);
+    // A write of the form's row while the window is open (a voucher header saved before a
+    // line is opened against it): the stored row must still be the one the form last read or
+    // wrote, or the write is refused and reported ("changed at another station"); the row
+    // as written is then the one the form goes on from, and the one completion compares.
+    // Non-0: not written.
+    int SaveRowNow();
+    // The stored row read again by its primary key into the update file's buffer, and made
+    // the one the form goes on from (the database may have changed it meanwhile: a flag it
+    // derives, a total). Non-0: not read (a missing row is reported).
+    int RereadRowNow();
     // A primed row is in the database and not yet completed.
     bool PrimedRowPending() const { return primed_pending_; }
 

@@ -1,0 +1,106 @@
+// Approval inside a voucher header form: the Approval tab's captions, the Approve / Unapprove
+// button's state by the approval row, the button's approve and unapprove with every check in
+// order, and the immediate approval of a new voucher at completion. The voucher is the
+// thread's header buffer (CAT4), its rows the CATRHDRAPPROVAL buffer (CAT3); the database
+// derives the header's Approved from the rows. Messages are shown here; the form applies what
+// is returned to its controls.
+//
+// The voucher tests before an approval (number, amount, lines, accounts, cost centres) are
+// shared with the voucher lists' Approve. A test whose query fails refuses after the driver's
+// message: it never counts as passed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/decimal.h"
+
+namespace cb::vouchers {
+
+inline constexpr const char* kApproveCaption = "Approve";
+inline constexpr const char* kUnapproveCaption = "Unapprove";
+
+// The form's approval state (LOC: values): the selected row and the rule in force.
+struct ApprovalState {
+    int approver_no = 0;     // LOC:ApproverNo of the approval row last selected
+    int group_no = 0;        // LOC:GroupNo
+    int sequential = 0;      // LOC:Sequential: Sequential_ of the detail row in force
+    int group_approval = 0;  // LOC:GroupApproval: its group flag
+    int partial = 0;         // LOC:Partial
+    int minimal = 0;         // LOC:Minimal
+    int cc_check = 0;        // LOC:CCCheck: the last cost-centre check's line, 0 none
+};
+
+// What differs between the header forms here, and how the form writes its header.
+struct ApprovalKind {
+    // Writes the header buffer over the stored row (the form's own update, which refuses a
+    // row changed since the form read it); non-0 = not written (already reported).
+    std::function<int()> save_header;
+    // Bank vouchers: a voucher that is reconciled or carries a bank date, as stored, is not
+    // unapproved.
+    bool reconciled_guard = false;
+};
+
+// --- The Approval tab -----------------------------------------------------------------------
+
+struct ApprovalCaptions {
+    std::string sequential = "-";  // ?STRING9
+    std::string partial = "-";     // ?STRING10
+    std::optional<std::string> set_description;  // ?STRING16, when the type's set is found
+};
+// The captions of a saved voucher from the detail row in force (state.sequential ... minimal
+// taken from it); the window's texts when none is in force. A failed query shows the
+// driver's message and leaves the window's texts.
+ApprovalCaptions ApprovalCaptionsOf(ApprovalState& state);
+
+struct ButtonState {
+    std::string caption;  // "Approve" / "Unapprove"; "" = keep the caption
+    bool enabled = false;
+    std::optional<bool> set_description_shown;  // ?STRING16
+};
+// At the header refresh, for the row in the CAT3 buffer: the login's row of a voucher that is
+// not void gives "Unapprove" for an approved row and "Approve" otherwise; anything else
+// disables the button.
+ButtonState ApproveButtonAtRefresh();
+// A row chosen in the approval list (approver number `approver_no`): the row is read, and its
+// approver and group become the state's; what the user may do with it. nullopt: the row is
+// gone, the button is left as it is. A posted voucher disables the button.
+std::optional<ButtonState> ApproveButtonForRow(ApprovalState& state, int approver_no);
+
+// --- Approve / Unapprove ------------------------------------------------------------------
+
+struct ApprovalResult {
+    bool written = false;  // the row was approved or unapproved
+    std::string caption;   // the button's new caption ("" = unchanged)
+    // After a write, from the header read again: true = the header is approved or its
+    // approval has begun (date, type, number, manual reference, remarks, line insert and
+    // delete disabled; the tab reads "Approved" when `approved`), false = open again.
+    bool locked = false;
+    bool approved = false;
+    bool reset = false;    // a forced window reset wanted (also after "Approval list changed")
+};
+// ?APPROVE pressed with the caption `caption` (after the framework's field update). `amount1`:
+// the line total in reporting currency 1 as the window last read it (VSU1:TAmount1).
+ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind, const std::string& caption,
+                                  Decimal amount1);
+
+// ImmediateApproval at the completion of a new voucher: the current login's approval row is
+// approved after the same checks as the button, whenever it approves. True: approved.
+bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind);
+
+// --- Shared with the voucher lists -----------------------------------------------------------
+
+// The voucher tests before approving the voucher in CAT4: a temporary number, a negative
+// `amount`, no lines, a line without account (when `account_test`), a cost-centre split that
+// differs from its line (its line number into `cc_check`), the placeholder cost centre "0".
+// True: every test passed; false: refused, its message shown.
+bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check);
+
+// The order of a sequential set for the approver and group in `state` (nothing to test when
+// state.sequential is not 1): with `group_flag` the database says whether the other groups
+// have done their part; without, the neighbouring approver's row decides. False: refused,
+// its message shown. Reads neighbouring rows into CAT3.
+bool ApprovalOrderAllows(const ApprovalState& state, bool approve, int group_flag);
+
+}  // namespace cb::vouchers

@@ -1,0 +1,116 @@
+// VoucherHeaderForm: the window template of every voucher header form of the module, written
+// once. A header form shows, adds, changes, views or deletes one voucher header (CATRHDR) with
+// its lines (the line list, opened in the kind's line form), its approval rows (the approval
+// list and the Approve / Unapprove button), the totals of its lines and the Immediate Approve
+// box; OK saves the header with its totals, has the database build the approval rows, numbers
+// a new voucher by its type and may approve it at once. A new voucher's header is written as
+// soon as the form opens (with the database's temporary number), so its lines can be saved
+// against it; a new voucher that is not completed goes again with everything saved under it.
+//
+// A member is its HeaderSlots (document kind, rights name, captions, line form, the window's
+// description) and the overrides its own rules add (a bank voucher's reconciled flag and bank
+// date, a disbursement's couple fields). The field rules (type, date, rate, number, employee)
+// are vouchers/header_fields.h, the approval rules vouchers/header_approval.h.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/rights.h"
+#include "common/templates/record_form.h"
+#include "platform/runtime/decimal.h"
+
+namespace cb::vouchers {
+struct HeaderKind;
+struct Outcome;
+}  // namespace cb::vouchers
+
+namespace cb::templates {
+
+class VoucherHeaderForm : public RecordForm {
+public:
+    struct HeaderSlots {
+        std::string doc_type;     // DocumentKind: "1" cash receipt
+        std::string rights_name;  // "fCashReceipt"
+        // The rights list; every header form guards the same controls with the same slots.
+        std::string rights_list = "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate|||||||||||||||||||||";
+        std::string insert_caption;  // "New Cash Receipt "
+        std::string change_caption;  // "Change/View Cash Receipt "
+        std::string line_form;       // "MT_Detail2", found through the line-form registry
+        // What the field rules need of the kind (vouchers/header_fields.h): the server-date
+        // day limits' keys and the messages' form.
+        const vouchers::HeaderKind* fields = nullptr;
+        // Bank vouchers: one that is reconciled or carries a bank date is not unapproved.
+        bool reconciled_guard = false;
+    };
+
+    VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
+    ~VoucherHeaderForm() override;
+
+    int Init() override;
+    int Kill() override;
+    int PrimeUpdate() override;
+    void PrimeFields() override;
+    void Open() override;
+    void Reset(int force = 0) override;
+    int TakeAccepted() override;
+    int TakeCompleted() override;
+    int TakeCloseEvent() override;
+    int TakeEvent() override;
+    int TakeFieldEvent() override;
+    int TakeSelected() override;
+    int TakeWindowEvent() override;
+
+protected:
+    void BindLocals(cb::WindowBindings& bindings) override;
+    void OwnSetup() override;
+    std::optional<int> CheckBefore(int field) override;
+    int React(int field) override;
+
+    const HeaderSlots& Header() const { return slots_; }
+    bool NewVoucher() const { return Request == bruma::InsertRecord; }
+    // The voucher is approved, posted, void or its approval has begun: no new lines, no line
+    // deleted, the header fields locked.
+    bool Locked() const;
+    // The header saved over the stored row, which must be unchanged since the form read or
+    // wrote it; false: not written (reported).
+    bool SaveHeader();
+    // The user's rights under the form's rights name.
+    RightsMask Mask() const;
+    const vouchers::HeaderKind& FieldKind() const;
+    // What a field rule asks of the window, applied to its controls.
+    void Apply(const vouchers::Outcome& outcome);
+
+private:
+    class LineList;
+    class ApprovalList;
+    struct State;
+
+    static std::string QuotedExpressionText(const std::string& text);
+    void RefreshHeader();
+    void LockFields(bool locked);
+    void LineButtons(bool enabled);
+    void DateEditability();
+    void ColumnsAndPictures();
+    void RelationText();
+    void LineSelected();
+    void ApprovalRowSelected();
+    void ApproveButtonAtRefresh();
+    void ApproveButton();
+    bool LineInsertAllowed();
+    bool LineChangeAllowed();
+    bool LineDeleteAllowed();
+    int CallLineForm(int request);
+    void RebuildApprovalRows(Decimal total1);
+    int Ok();
+    void QuickFormRestart();
+    std::string LineFilter() const;
+    std::string ApprovalFilter() const;
+
+    HeaderSlots slots_;
+    State* state_ = nullptr;
+    LineList* lines_ = nullptr;
+    ApprovalList* approvals_ = nullptr;
+};
+
+}  // namespace cb::templates

@@ -1,0 +1,293 @@
+// The cash receipt header form driven from the cash receipt list as a user would: a new
+// voucher with lines saved, numbered and given its approval rows; a cancelled one leaving
+// nothing behind; numbering that fails keeping the form open; the quick form; the delete
+// refusals; approval under a sequential set; the server-date rule. The lines are entered in a
+// stand-in of the receipt line form that follows its contract (request in GlobalRequest, the
+// header in the CATRHDR buffer, the line in CATRDTL, the answer in GlobalResponse).
+#include <algorithm>
+#include <cstdio>
+
+#include "common/header_forms.h"
+#include "platform/bruma/carrier.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/window_manager.h"
+#include "platform/runtime/message.h"
+#include "voucher_list_fixture.h"
+#include "vouchers/mt_cash_in.h"
+#include "vouchers/mt_cash_in_form.h"
+
+namespace cb::test {
+namespace {
+
+using cb::bruma::RequestCancelled;
+using cb::bruma::RequestCompleted;
+
+constexpr std::uint32_t kAllFormRights = 0x7FF;
+
+class CashReceiptForm : public VoucherListTest {
+protected:
+    void SetUp() override {
+        VoucherListTest::SetUp();
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights).ok());
+        cb::RegisterCashReceiptForm();
+        const cb::Date today = cb::Date::Today();
+        GLO.CURRENTSITEID = "JKT";
+        GLO.CURRENTENTITYID = One("SELECT min(EntityID) FROM QYENTITY");
+        GLO.CCY1 = "IDR";
+        GLO.CCY2 = "USD";
+        GLO.CACURRENTXRPERIOD = (today.Year() % 100) * 100 + today.Month();
+        GLO.CAIMMEDIATEAPPROVE = 0;
+        // The line form's stand-in: a new line of the header in the buffer, 100 in every
+        // currency unless the test says otherwise; a delete removes the selected line.
+        cb::RegisterLineForm("MT_Detail2", [this] {
+            line_requests_.push_back(GlobalRequest);
+            if (GlobalRequest == 1) {
+                const std::string key = "'" + CAT4.SiteID.str() + "', " + std::to_string(CAT4.CATRSys);
+                const std::string next = One("SELECT coalesce(max(CA_DetSys), 0) + 1 FROM CATRDTL WHERE SiteID = " +
+                                             key.substr(0, key.find(',')) + " AND CATRSys = " +
+                                             std::to_string(CAT4.CATRSys));
+                Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, AmountCA, Amount1,"
+                     " Amount2, CurrencyID, Remarks) VALUES (" + key + ", " + next + ", 'REVENUE', 1401, 'C', " +
+                     line_amount_ + ", " + line_amount_ + ", " + line_amount_ + ", " + line_amount_ +
+                     ", 'IDR', 'line " + next + "')");
+                GlobalResponse = RequestCompleted;
+            } else if (GlobalRequest == 3) {
+                Exec("DELETE FROM CATRDTL WHERE SiteID = '" + CAT2.SiteID.str() + "' AND CATRSys = " +
+                     std::to_string(CAT2.CATRSys) + " AND CA_DetSys = " + std::to_string(CAT2.CA_DetSys));
+                GlobalResponse = RequestCompleted;
+            } else {
+                GlobalResponse = RequestCancelled;
+            }
+        });
+    }
+    void TearDown() override {
+        cb::RegisterLineForm("MT_Detail2", {});
+        cb::RegisterHeaderForm("MT_CashInForm", {});
+        VoucherListTest::TearDown();
+    }
+    void Config(const std::string& key, const std::string& value) {
+        Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('" + key + "', 'G', 'G', '" + value +
+             "')");
+    }
+    std::string Count(const std::string& table) { return One("SELECT count(*) FROM " + table); }
+    // The voucher the form primed: the highest of the site.
+    int NewestSys() { return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'")); }
+
+    // The form called as the list calls it, with the voucher `sys` in the buffer.
+    void CallForm(int request, int sys = 0) {
+        CAT4.Clear();
+        CAT4.SiteID = "JKT";
+        CAT4.CATRSys = sys;
+        GlobalRequest = request;
+        MT_CashInForm();
+    }
+    static std::string D6(cb::Date d) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
+        return text;
+    }
+
+    std::vector<int> line_requests_;
+    std::string line_amount_ = "100";
+};
+
+TEST_F(CashReceiptForm, ANewReceiptWithTwoLinesIsSavedNumberedAndGetsItsApprovalRows) {
+    h_.On("MT_CashIn").Press("?INSERT").Press("?EXIT");
+    h_.On("MT_CashInForm")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "New Cash Receipt   (New)");
+            EXPECT_TRUE(w.Disabled("?OK"));
+            EXPECT_TRUE(w.Disabled("?INSERT"));
+            EXPECT_TRUE(w.Hidden("?TRTYPESTR2"));
+            EXPECT_TRUE(w.Disabled("?COSTCENTER"));
+            EXPECT_EQ(w.Control("?COSTCENTER").tip, "This window is not available yet.");
+        })
+        .ChooseRow("?TRTYPESTR", 1)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?TRTYPESTR"), "Cash receipt");
+            EXPECT_FALSE(w.Disabled("?OK"));
+            EXPECT_FALSE(w.Disabled("?INSERT"));
+        })
+        .Press("?INSERT")
+        .Press("?INSERT")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").size(), 2u);
+            EXPECT_EQ(w.Value("?VSU1:TAMOUNTCA"), "200.00");
+        })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    EXPECT_EQ(line_requests_, (std::vector<int>{1, 1}));
+    const int sys = NewestSys();
+    EXPECT_EQ(sys, 7);
+    const std::string number = Header(sys, "TrNo");
+    EXPECT_NE(number.front(), ':');
+    EXPECT_EQ(number.substr(0, 2), "CR");
+    EXPECT_EQ(Header(sys, "TrType"), "CR");
+    EXPECT_EQ(Header(sys, "DocType"), "1");
+    EXPECT_EQ(Header(sys, "CAST(Amount AS TEXT)").substr(0, 3), "200");
+    EXPECT_EQ(Header(sys, "LastLoginID"), "CLERK");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)), "2");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)), "1");
+}
+
+TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
+    const std::string lines = Count("CATRDTL");
+    h_.On("MT_CashInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").size(), 1u);
+            EXPECT_EQ(Count("CATRHDR"), "7");  // the primed header is there while the form is
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(Count("CATRHDR"), "6");
+    EXPECT_EQ(Count("CATRDTL"), lines);
+}
+
+// A type whose numbering cannot give a number: OK saves the header and its approval rows but
+// does not complete the voucher; the form stays open with what was typed, and Cancel then
+// removes the header with its lines and approval rows.
+TEST_F(CashReceiptForm, ANumberingFailureKeepsTheFormOpen) {
+    Exec("UPDATE CATRTYPE SET Numbering = '9' WHERE TrType = 'CR'");
+    const std::string lines = Count("CATRDTL");
+    const std::string approvals = Count("CATRHDRAPPROVAL");
+    h_.On("MT_CashInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Set("?CAT4:MANUALREF", "REF-1")
+        .Press("?OK")
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT4:MANUALREF"), "REF-1");
+            EXPECT_EQ(w.Value("?TRTYPESTR"), "Cash receipt");
+            const int sys = NewestSys();
+            EXPECT_EQ(Header(sys, "TrNo").front(), ':');
+            EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)), "1");
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(Count("CATRHDR"), "6");
+    EXPECT_EQ(Count("CATRDTL"), lines);
+    EXPECT_EQ(Count("CATRHDRAPPROVAL"), approvals);
+}
+
+TEST_F(CashReceiptForm, TheQuickFormOffersTheNextReceipt) {
+    Config("CA_QuickForm1", "1");
+    h_.On("MT_CashInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?OK")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "New Cash Receipt   (New)");
+            EXPECT_TRUE(w.Rows("?LIST").empty());
+            EXPECT_TRUE(w.Rows("?LIST:2").empty());
+            EXPECT_EQ(w.Value("?TRTYPESTR"), "");
+            EXPECT_TRUE(w.Disabled("?OK"));
+            EXPECT_TRUE(w.Disabled("?PMT_ALLOCATION"));
+            EXPECT_TRUE(w.Hidden("?CAT4:EMPLOYEEID"));
+            EXPECT_TRUE(w.Focused("?CAT4:TRDATE"));
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    // The completed voucher stays; the one offered after it was never completed and goes.
+    EXPECT_EQ(Count("CATRHDR"), "7");
+    EXPECT_EQ(Header(7, "TrNo").substr(0, 2), "CR");
+}
+
+TEST_F(CashReceiptForm, WithoutAccessANewReceiptIsRefusedBeforeAnyRowIsWritten) {
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights & ~1u).ok());
+    h_.Outside().Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"You do not have access to this window."});
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(Count("CATRHDR"), "6");
+}
+
+struct DeleteCase {
+    const char* name;
+    int sys;
+    bool allocated;  // an allocation row is added to the voucher first
+    std::vector<int> answers;
+    std::vector<std::string> messages;
+    bool deleted;
+};
+
+TEST_F(CashReceiptForm, DeleteIsRefusedOrConfirmedOnce) {
+    const DeleteCase cases[] = {
+        {"approved", 3, false, {cb::kButtonOk}, {"It cannot be deleted."}, false},
+        {"approval begun", 2, false, {cb::kButtonOk}, {"It cannot be deleted."}, false},
+        {"answered No", 1, false, {cb::kButtonNo}, {"Are you sure you want to delete the highlighted record?"}, false},
+        {"allocations", 1, true, {cb::kButtonYes, cb::kButtonOk},
+         {"Are you sure you want to delete the highlighted record?",
+          "Cannot delete this record because payment allocations exist."},
+         false},
+        {"confirmed", 1, false, {cb::kButtonYes}, {"Are you sure you want to delete the highlighted record?"}, true},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.allocated) {
+            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount)"
+                 " VALUES ('JKT', 1, 1, 1, 'JKT', 1, 1, 100)");
+        }
+        Harness h;
+        Script outside = h.Outside();
+        for (int answer : c.answers) outside.Answer(answer);
+        ASSERT_TRUE(h.Run([&] { CallForm(3, c.sys); }));
+        EXPECT_EQ(h.MessageTexts(), c.messages);
+        EXPECT_EQ(h.OpenedWindows().size(), 0u);
+        EXPECT_EQ(GlobalResponse, c.deleted ? RequestCompleted : RequestCancelled);
+        EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(c.sys)), c.deleted ? "0" : "1");
+        if (c.allocated) Exec("DELETE FROM RPPMTALLOCATION WHERE CATRSys = 1");
+    }
+}
+
+// The server-date rule for a user without the date right: a new receipt's date may lie the
+// backdated days before the server date and the postdated days after it, both included.
+struct DateCase {
+    const char* setting;
+    int back;
+    int forward;
+    int offset;  // the date typed, in days from the server date
+    bool accepted;
+};
+
+TEST_F(CashReceiptForm, TheServerDateRuleLimitsTheDateOfANewReceipt) {
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
+    // A period wide enough for every date below.
+    const cb::Date today = cb::bruma::ServerDate();
+    Exec("UPDATE QYPERIOD SET StartDate = '" + today.AddDays(-40).ToIso() + "', EndDate = '" +
+         today.AddDays(40).ToIso() + "' WHERE PeriodID = " + std::to_string(GLO.CURRENTPERIOD));
+    const DateCase cases[] = {
+        {"1", 3, 0, 0, true},  {"1", 3, 0, -3, true}, {"1", 3, 0, -4, false}, {"1", 3, 0, 1, false},
+        {"1", 0, 2, 2, true},  {"1", 0, 2, 3, false}, {"0", 3, 0, -10, true}, {"2", 0, 0, -10, true},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(std::string("setting ") + c.setting + ", back " + std::to_string(c.back) + ", forward " +
+                     std::to_string(c.forward) + ", typed " + std::to_string(c.offset));
+        Exec("DELETE FROM QYCONFIG");
+        Config("CA_ENFORCE_SERVER_DATE", c.setting);
+        Config("CashReceiptBackdated", std::to_string(c.back));
+        Config("CashReceiptPostdated", std::to_string(c.forward));
+        const std::string typed = D6(today.AddDays(c.offset));
+        const std::string message = "Transaction Date must be between " + D6(today.AddDays(-c.back)) + " and " +
+                                    D6(today.AddDays(c.forward)) + " for this transaction";
+        Harness h;
+        Script form = h.On("MT_CashInForm").Set("?CAT4:TRDATE", typed);
+        if (!c.accepted) form.Answer(cb::kButtonOk);
+        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:TRDATE"), c.accepted ? typed : ""); })
+            .Press("?CANCEL");
+        if (c.offset != 0 || !c.accepted) form.Answer(cb::kButtonYes);  // "The record was changed..."
+        ASSERT_TRUE(h.Run([this] { CallForm(1); }));
+        const std::vector<std::string> shown = h.MessageTexts();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), message), c.accepted ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace cb::test
