@@ -350,6 +350,16 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     return result;
 }
 
+bool TakeLoginsRow(ApprovalState& state) {
+    CAT3.SiteID = CAT4.SiteID.str();
+    CAT3.CATRSys = CAT4.CATRSys;
+    CAT3.ApproverID = GLO.CURRENTLOGIN.str();
+    if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) != 0) return false;
+    state.approver_no = CAT3.ApproverNo;
+    state.group_no = CAT3.GroupNo;
+    return true;
+}
+
 bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     // 1.
     if (kind.save_header && kind.save_header() != 0) return false;

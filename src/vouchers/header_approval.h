@@ -85,6 +85,11 @@ struct ApprovalResult {
 ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind, const std::string& caption,
                                   Decimal amount1);
 
+// The current login's approval row of the voucher (by the approver key) into CAT3, its
+// approver and group into the state; false when the login is not among the approvers.
+// The completion of a new voucher asks it before ImmediateApproval.
+bool TakeLoginsRow(ApprovalState& state);
+
 // ImmediateApproval at the completion of a new voucher: the current login's approval row is
 // approved after the same checks as the button, whenever it approves. True: approved.
 bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind);

@@ -299,6 +299,11 @@ bool DayWindowAllows(FieldState& state, const HeaderKind& kind, int request) {
     return false;
 }
 
+bool DayWindowAllowsOk(FieldState& state, const HeaderKind& kind, int request, RightsMask rights) {
+    if (IsInsert(request)) state.date_limited = DateLimited(state, rights);
+    return DayWindowAllows(state, kind, request);
+}
+
 bool CheckDateOnFirstEntry(const FieldState& state) { return state.last_tr_date.IsNull() && !CAT4.TrDate.IsNull(); }
 
 namespace {

@@ -126,6 +126,9 @@ std::optional<bool> DateEditable(const FieldState& state, int request, RightsMas
 // when CAT4:TrDate lies within it or the window does not apply. Outside: the message, the
 // date cleared; the caller selects ?CAT4:TRDATE and stops.
 bool DayWindowAllows(FieldState& state, const HeaderKind& kind, int request);
+// OK on a new voucher: the limit worked out again (the rights may have changed), then the day
+// window as above.
+bool DayWindowAllowsOk(FieldState& state, const HeaderKind& kind, int request, RightsMask rights);
 // TAKESELECTED on ?CAT4:TRDATE: true when an accepted event is to be posted to the date (the
 // first entry into a voucher that has a date).
 bool CheckDateOnFirstEntry(const FieldState& state);

@@ -340,7 +340,7 @@ int VoucherHeaderForm::PrimeUpdate() {
         return kLevelNotify;
     };
     if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
-        Message(Translate("It cannot be deleted."), Translate("Information"), Icon::Information);
+        Message(Translate(slots_.locked_delete.text), Translate(slots_.locked_delete.title), slots_.locked_delete.icon);
         return refuse();
     }
     if (Message(Translate("Are you sure you want to delete the highlighted record?"), Translate("Confirm Delete"),
@@ -467,6 +467,11 @@ void VoucherHeaderForm::RefreshHeader() {
     Reset();
     vouchers::RefreshEmployeeName(s.employee_name);
     ApproveButtonAtRefresh();
+    // The relation text of the line in the buffer, with its account's contra list and account.
+    CAC5.COAID = CAT2.COAID;
+    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::FK_CACONTRAACCLIST_REF_GLCOA) != 0) CAC5.Clear();
+    GLC7.COAID = CAT2.COAID;
+    if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
     RelationText();
     if (NewVoucher()) s.relation.clear();
     w.Display();
@@ -485,6 +490,7 @@ void VoucherHeaderForm::LockFields(bool locked) {
                               "?CALLLOOKUP"}) {
             w.Disable(c);
         }
+        if (slots_.void_disables_change && CAT4.Void_ == 1) w.Disable("?CHANGE");
     }
     w.SetText("?TAB:5", Translate(CAT4.Approved == 1 ? "Approved" : "Approval"));
 }
@@ -614,7 +620,7 @@ int VoucherHeaderForm::TakeWindowEvent() {
         if (CAT4.Advance_ == 0) w->Hide(c);
         else w->Unhide(c);
     }
-    if (CAT4.Approved == 1 && CAT4.Posted == 1) {
+    if (slots_.posted_disables_line_buttons && CAT4.Approved == 1 && CAT4.Posted == 1) {
         w->Disable("?INSERT");
         w->Disable("?DELETE");
     }
@@ -748,10 +754,10 @@ int VoucherHeaderForm::CallLineForm(int request) {
     return response;
 }
 
-void VoucherHeaderForm::RebuildApprovalRows(Decimal total1) {
-    CarrierStatement("Call DBA.CACreate_CATRHdr_Approval(" + SqlText(Trimmed(CAT4.SiteID.str())) + "," +
+bool VoucherHeaderForm::RebuildApprovalRows(Decimal total1) {
+    return CarrierStatement("Call DBA.CACreate_CATRHdr_Approval(" + SqlText(Trimmed(CAT4.SiteID.str())) + "," +
                          SqlInt(CAT4.CATRSys) + "," + SqlText(CAT4.TrType.str()) + "," + SqlAmount(total1) + ")",
-                     SqlReaction::FileError);
+                     SqlReaction::FileError) == 0;
 }
 
 // --- Accepted events --------------------------------------------------------------------------
@@ -853,16 +859,17 @@ void VoucherHeaderForm::ApproveButton() {
                                   "?INSERT", "?DELETE"}) {
                 w.Disable(c);
             }
-            if (r.approved) w.SetText("?TAB:5", Translate("Approved"));
         } else {
             for (const char* c : {"?CAT4:TRDATE", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
                 w.Enable(c);
             }
             w.Disable("?TRTYPESTR");
             w.Disable("?CAT4:TRNO");
-            w.SetText("?TAB:5", Translate("Approval"));
             ApplyRights();
         }
+        // The tab tells the header's state as stored, also when an unapprove leaves other
+        // approvals standing.
+        w.SetText("?TAB:5", Translate(r.approved ? "Approved" : "Approval"));
     }
     if (r.reset || r.written) {
         Reset(1);
@@ -917,11 +924,16 @@ int VoucherHeaderForm::Ok() {
         SqlReaction::Untitled);
     if (!approved) return kLevelNotify;
     if (*approved == 1) {
+        const bool meanwhile = CAT4.Approved != 1;
         RereadRowNow();
         Reset(1);
-        Message(Translate("This voucher was approved meanwhile. It was not saved."), Translate("Information"),
-                Icon::Information);
-        return kLevelNotify;
+        if (meanwhile) {
+            Message(Translate("This voucher was approved meanwhile. It was not saved."), Translate("Information"),
+                    Icon::Information);
+            return kLevelNotify;
+        }
+        // Approved here or before the form opened: its fields are locked and it stays as stored.
+        return kLevelBenign;
     }
     if (!SaveHeader()) return kLevelNotify;
     if (CAT4.Approved == 0 && CAT4.Void_ == 0) {
@@ -963,9 +975,12 @@ int VoucherHeaderForm::Ok() {
     CAT4.Amount2 = *amount2;
     if (!SaveHeader()) return kLevelNotify;
     if (CAT4.Approved != 1 && GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
-        RebuildApprovalRows(CAT4.Amount1);
+        // A voucher whose approval rows could not be built is not completed: it would go
+        // unapproved without anyone to approve it.
+        const bool built = RebuildApprovalRows(CAT4.Amount1);
         // The database may have derived the header's flags from the new rows.
         RereadRowNow();
+        if (!built) return kLevelNotify;
     }
     Reset(1);
     if (NewVoucher()) {
@@ -1045,8 +1060,11 @@ void VoucherHeaderForm::QuickFormRestart() {
     CAT4.EmployeeID = "";
     for (const char* c : {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) w.Hide(c);
     s.employee_name.clear();
-    QYX3.Clear();
-    QYXT.Clear();
+    QYX3.XRPeriod = 0;
+    if (!slots_.restart_keeps_rate_type) {
+        QYX3.Clear();
+        QYXT.Clear();
+    }
     s.type_text.clear();
     s.fields.saved_tr_type = "0";
     CAT2.Clear();
@@ -1076,7 +1094,8 @@ int VoucherHeaderForm::TakeCloseEvent() {
                 GLC7.COAID = CAT2.COAID;
                 Access::GLCOA.GetByKey(GLCOA_Record::KEY1);
                 Message(Translate("Cost Center total for Account Code = ") + Trimmed(GLC7.Code.str()) +
-                            Translate(" must be same with detail amount."),
+                            Translate(FieldKind().full_stops ? " must be same with detail amount."
+                                                             : " must be same with detail amount"),
                         Translate("Warning"), Icon::Exclamation);
                 window()->Cycle();
                 return kLevelNotify;

@@ -19,6 +19,7 @@
 #include "common/rights.h"
 #include "common/templates/record_form.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/message.h"
 
 namespace cb::vouchers {
 struct HeaderKind;
@@ -42,6 +43,19 @@ public:
         const vouchers::HeaderKind* fields = nullptr;
         // Bank vouchers: one that is reconciled or carries a bank date is not unapproved.
         bool reconciled_guard = false;
+        // The refusal to delete a voucher that is approved or whose approval has begun.
+        struct Refusal {
+            std::string text = "It cannot be deleted.";
+            std::string title = "Information";
+            cb::Icon icon = cb::Icon::Information;
+        };
+        Refusal locked_delete{};
+        // An approved and posted voucher gets no new or deleted line after any window event.
+        bool posted_disables_line_buttons = true;
+        // A void voucher's lines cannot be changed either.
+        bool void_disables_change = false;
+        // The quick form's next voucher keeps the rate type shown.
+        bool restart_keeps_rate_type = false;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -101,7 +115,7 @@ private:
     bool LineChangeAllowed();
     bool LineDeleteAllowed();
     int CallLineForm(int request);
-    void RebuildApprovalRows(Decimal total1);
+    bool RebuildApprovalRows(Decimal total1);
     int Ok();
     void QuickFormRestart();
     std::string LineFilter() const;

@@ -78,15 +78,16 @@ export async function timeKeyPresses(page, keys) {
   return { drawn: sorted((p) => p.drawn - p.down), painted: sorted((p) => p.painted - p.down) };
 }
 
-// A program of the build on a new database of its own, and a browser page logged in as the
-// demo's ADMIN on the context the window offers first, showing the menu. `stop()` closes the
-// browser, ends the program and removes its folder.
-export async function openAtMenu(name) {
+// A program of the build on a new database of its own (a file in a new folder, or `database`
+// when given: a server's connection string), and a browser page logged in as the demo's ADMIN
+// on the context the window offers first, showing the menu. `stop()` closes the browser, ends
+// the program and removes its folder.
+export async function openAtMenu(name, { database: given } = {}) {
   const programPath = path.join(build, 'cashbank');
   assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
   mkdirSync(artifacts, { recursive: true });
   const folder = mkdtempSync(path.join(os.tmpdir(), `cashbank-${name}-`));
-  const database = path.join(folder, 'cashbank.db');
+  const database = given || path.join(folder, 'cashbank.db');
   let program, browser;
   const stop = async () => {
     if (browser) await browser.close();

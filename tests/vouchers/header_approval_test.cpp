@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 #include "platform/access/access.h"
 #include "platform/bruma/tables/ca_vouchers.h"
@@ -72,6 +73,8 @@ struct ButtonCase {
     const char* log;           // the newest exception-log line, "<none>"
     bool reconciled_guard = false;
 };
+// Cases read by their description in test names and failures.
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
 
 void Reset(HeaderApproval& t, int sys) {
     t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0, ApprovedDate = NULL WHERE CATRSys = " + std::to_string(sys));
@@ -291,6 +294,7 @@ struct StateCase {
     bool enabled;
     std::optional<bool> description;
 };
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.what; }
 
 const StateCase kStateCases[] = {
     {"own row, not approved", 1, 1, false, [](HeaderApproval&) {}, "Approve", true, true},
@@ -376,6 +380,7 @@ struct ImmediateCase {
     std::vector<std::string> messages;
     bool approved;
 };
+void PrintTo(const ImmediateCase& c, std::ostream* os) { *os << c.what; }
 
 const ImmediateCase kImmediateCases[] = {
     {"the login's row", [](HeaderApproval&) {}, {}, true},
@@ -399,16 +404,20 @@ TEST_P(Immediate, ApprovesTheLoginsRowOnlyAfterTheVoucherTests) {
     c.setup(*this);
     Load(1);
     ApprovalState state;
-    state.approver_no = 1;
-    state.group_no = 1;
+    const bool approver = cb::vouchers::TakeLoginsRow(state);
+    if (approver) {
+        EXPECT_EQ(state.approver_no, 1);
+        EXPECT_EQ(state.group_no, 1);
+    }
     for (std::size_t i = 0; i < c.messages.size(); ++i) h_.Outside().Answer(cb::kButtonOk);
     bool approved = false;
-    ASSERT_TRUE(h_.Run([&] { approved = cb::vouchers::ImmediateApproval(state, Kind()); }));
+    // The completion asks for immediate approval only when the login has a row.
+    ASSERT_TRUE(h_.Run([&] { approved = approver && cb::vouchers::ImmediateApproval(state, Kind()); }));
     EXPECT_EQ(h_.MessageTexts(), c.messages);
     EXPECT_EQ(approved, c.approved);
     EXPECT_EQ(Row(1, 1), c.approved ? "1" : "0");
     EXPECT_EQ(Header(1, "Approved"), c.approved ? "1" : "0");
-    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(saves_, approver ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Immediate, ::testing::ValuesIn(kImmediateCases),

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 #include "platform/access/access.h"
 #include "platform/bruma/settings.h"
@@ -80,6 +81,8 @@ struct DateCase {
     const char* message;  // "" = accepted
     bool cleared;         // refused by the day window: the date is emptied
 };
+// Cases read by their description in test names and failures.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.what; }
 
 const DateCase kDateCases[] = {
     {"three days back of three", "1", "3", "0", false, InsertRecord, -3, "", false},
@@ -154,6 +157,7 @@ struct EditableCase {
     bool date_right;
     std::optional<bool> editable;
 };
+void PrintTo(const EditableCase& c, std::ostream* os) { *os << c.what; }
 
 const EditableCase kEditableCases[] = {
     {"rule off, saved voucher", 0, ChangeRecord, false, true},
@@ -176,6 +180,24 @@ TEST_P(DateEditability, FollowsTheSettingTheRequestAndTheRight) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DateEditability, ::testing::ValuesIn(kEditableCases),
                          [](const auto& info) { return Named(info.param.what); });
+
+TEST_F(HeaderFields, OkChecksTheDayWindowWithTheRightsInForceThen) {
+    Config("CA_ENFORCE_SERVER_DATE", "1");
+    Config("CashReceiptBackdated", "1");
+    Load(1);
+    FieldState state;
+    cb::vouchers::ReadServerDateSetting(state);
+    ASSERT_TRUE(cb::vouchers::ServerDateAtStart(state, kCashReceiptFields, 0));
+    CAT4.TrDate = Today15June().AddDays(-2);
+    // The date right granted while the form was open lifts the window at OK.
+    EXPECT_TRUE(cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields, InsertRecord,
+                                                cb::vouchers::kChangeTrDateRight));
+    EXPECT_EQ(CAT4.TrDate, Today15June().AddDays(-2));
+    EXPECT_EQ(Shown(1, [&] { EXPECT_FALSE(cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields,
+                                                                          InsertRecord, 0)); }),
+              std::vector<std::string>{"Transaction Date must be between 14-06-2026 and 15-06-2026 for this transaction"});
+    EXPECT_TRUE(CAT4.TrDate.IsNull());
+}
 
 TEST_F(HeaderFields, TheSupervisorLevelLiftsTheLimitLikeTheDateRight) {
     ASSERT_TRUE(cb::access::SetLevel(db_.db(), "CLERK", 3).ok());
@@ -252,6 +274,7 @@ struct RateCase {
     std::optional<bool> lines;
     std::optional<bool> ok;
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.what; }
 
 const std::string kNoPeriod = "There is no appropriate Exchange Rate ID for this type.";
 const std::string kNoRate2606 = "2nd currency rate for period 2606 unavailable.";

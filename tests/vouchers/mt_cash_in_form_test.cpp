@@ -11,6 +11,7 @@
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/window_manager.h"
+#include "platform/db/suite_routines.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
@@ -30,6 +31,7 @@ protected:
         VoucherListTest::SetUp();
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights).ok());
         cb::RegisterCashReceiptForm();
+        cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
         const cb::Date today = cb::Date::Today();
         GLO.CURRENTSITEID = "JKT";
         GLO.CURRENTENTITYID = One("SELECT min(EntityID) FROM QYENTITY");
@@ -138,6 +140,13 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
         .Check([&](const WindowView& w) {
             EXPECT_EQ(w.Rows("?LIST").size(), 1u);
             EXPECT_EQ(Count("CATRHDR"), "7");  // the primed header is there while the form is
+            // What the line's windows save under it.
+            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+                 "('JKT', 7, 1, 1, 'ADM', 1, 100, 100)");
+            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount)"
+                 " VALUES ('JKT', 7, 1, 1, 'JKT', 1, 1, 100)");
+            Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES"
+                 " ('JKT', 7, 1, 'CLERK', 0, 1)");
         })
         .Press("?CANCEL")
         .Answer(cb::kButtonYes);
@@ -145,6 +154,9 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
     EXPECT_EQ(GlobalResponse, RequestCancelled);
     EXPECT_EQ(Count("CATRHDR"), "6");
     EXPECT_EQ(Count("CATRDTL"), lines);
+    for (const char* table : {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL"}) {
+        EXPECT_EQ(One(std::string("SELECT count(*) FROM ") + table + " WHERE CATRSys = 7"), "0") << table;
+    }
 }
 
 // A type whose numbering cannot give a number: OK saves the header and its approval rows but
@@ -286,6 +298,246 @@ TEST_F(CashReceiptForm, TheServerDateRuleLimitsTheDateOfANewReceipt) {
         ASSERT_TRUE(h.Run([this] { CallForm(1); }));
         const std::vector<std::string> shown = h.MessageTexts();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), message), c.accepted ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// Approve and Unapprove on the Approval tab of a voucher under a sequential set without
+// groups (voucher 2: approver 1 is BOSS, approver 2 CLERK, who is logged in).
+struct ApprovalCase {
+    const char* name;
+    std::vector<std::string> setup;  // statements that put the rows in the case's state
+    int row;                         // the approval row chosen
+    std::string caption;             // the button's caption once the row is chosen
+    std::vector<std::string> messages;
+    std::string approved_after;      // of the chosen row
+    std::string tab_after;
+};
+
+TEST_F(CashReceiptForm, ApprovalFollowsTheOrderOfASequentialSet) {
+    const ApprovalCase cases[] = {
+        {"the first approver has not approved",
+         {"UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2", "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"},
+         2, "Approve", {"Access denied !|Another user must approve first."}, "0", "Approval"},
+        {"the first approver has approved", {"UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"}, 2, "Approve", {}, "1", "Approved"},
+        {"the later approver has approved",
+         {"UPDATE CATRHDRAPPROVAL SET ApproverID = 'CLERK', Approved = 1 WHERE CATRSys = 2 AND ApproverNo = 1",
+          "UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS', Approved = 1 WHERE CATRSys = 2 AND ApproverNo = 2",
+          "UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 2"},
+         1, "Unapprove", {"Access denied !|Another user must unapprove first."}, "1", "Approved"},
+    };
+    for (const ApprovalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApproverID = CASE ApproverNo WHEN 1 THEN 'BOSS' ELSE 'CLERK'"
+             " END WHERE CATRSys = 2");
+        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2 AND ApproverNo = 2");
+        for (const std::string& sql : c.setup) Exec(sql);
+        Harness h;
+        Script form = h.On("MT_CashInForm")
+                          .ChooseTab("?CURRENTTAB", 3)
+                          .ChooseRow("?LIST:2", c.row)
+                          .Check([&](const WindowView& w) {
+                              EXPECT_EQ(w.Text("?APPROVE"), c.caption);
+                              EXPECT_TRUE(w.Enabled("?APPROVE"));
+                          })
+                          .Press("?APPROVE");
+        for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
+        // OK on the approved voucher completes it as stored.
+        const bool approved = c.tab_after == "Approved";
+        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), c.tab_after); })
+            .Press(approved ? "?OK" : "?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 2); }));
+        EXPECT_EQ(GlobalResponse, approved ? RequestCompleted : RequestCancelled);
+        EXPECT_EQ(h.MessageTexts(), c.messages);
+        EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = " +
+                      std::to_string(c.row)),
+                  c.approved_after);
+    }
+}
+
+TEST_F(CashReceiptForm, UnapprovingOwnRowWritesTheUserLineToTheExceptionLog) {
+    Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 2");
+    Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 2");
+    const std::string number = Header(2, "TrNo");
+    h_.On("MT_CashInForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .ChooseRow("?LIST:2", 2)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Text("?TAB:5"), "Approved");
+            EXPECT_EQ(w.Text("?APPROVE"), "Unapprove");
+            EXPECT_TRUE(w.Disabled("?INSERT"));
+            EXPECT_TRUE(w.Disabled("?CAT4:TRDATE"));
+        })
+        .Press("?APPROVE")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Text("?APPROVE"), "Approve");
+            EXPECT_EQ(w.Text("?TAB:5"), "Approval");
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run([this] { CallForm(2, 2); }));
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = 2"), "0");
+    EXPECT_EQ(Header(2, "Approved"), "0");
+    EXPECT_EQ(One("SELECT EventStr FROM QYEXCEPTIONLOG"), "User CLERK unapprove trno: " + number);
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// What another station does while the form is open is seen before the form writes.
+TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
+    // 1. A remark changed meanwhile: the header is not saved for a new line, and no line
+    //    form opens.
+    {
+        Harness h;
+        h.On("MT_CashInForm")
+            .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET HdrRemarks = 'theirs' WHERE CATRSys = 1"); })
+            .Press("?INSERT")
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+        ASSERT_EQ(h.MessageTexts().size(), 1u);
+        EXPECT_NE(h.MessageTexts()[0].find("changed"), std::string::npos) << h.MessageTexts()[0];
+        EXPECT_TRUE(line_requests_.empty());
+        EXPECT_EQ(Header(1, "HdrRemarks"), "theirs");
+    }
+    // 2. Approval begun meanwhile: no new line.
+    Exec("DELETE FROM CATRHDRAPPROVAL WHERE CATRSys = 1");
+    Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES"
+         " ('JKT', 1, 1, 'BOSS', 0, 1), ('JKT', 1, 2, 'CLERK', 0, 1)");
+    {
+        Harness h;
+        h.On("MT_CashInForm")
+            .Check([this](const WindowView&) {
+                Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 1 AND ApproverNo = 1");
+            })
+            .Press("?INSERT")
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"Cannot insert detail from approved transaction."});
+        EXPECT_TRUE(line_requests_.empty());
+    }
+    // 3. Approved meanwhile: OK shows the voucher as stored and does not save over it.
+    Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 1");
+    {
+        Harness h;
+        h.On("MT_CashInForm")
+            .ChooseTab("?CURRENTTAB", 2)
+            .Set("?CAT4:HDRREMARKS", "mine")
+            .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 1"); })
+            .Press("?OK")
+            .Answer(cb::kButtonOk)
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "theirs"); })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
+        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"This voucher was approved meanwhile. It was not saved."});
+        EXPECT_EQ(Header(1, "HdrRemarks"), "theirs");
+        EXPECT_EQ(GlobalResponse, RequestCancelled);
+    }
+}
+
+TEST_F(CashReceiptForm, ImmediateApproveApprovesTheLoginsRowAtCompletion) {
+    GLO.CAIMMEDIATEAPPROVE = 1;
+    h_.On("MT_CashInForm")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?LOC:IMMEDIATEAPPROVE"), "1");
+            EXPECT_TRUE(w.Enabled("?LOC:IMMEDIATEAPPROVE"));
+        })
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?INSERT")
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    const int sys = NewestSys();
+    EXPECT_EQ(One("SELECT ApproverID || ':' || Approved FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)),
+              "CLERK:1");
+    EXPECT_EQ(Header(sys, "Approved"), "1");
+    EXPECT_EQ(Header(sys, "TrNo").substr(0, 2), "CR");
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+TEST_F(CashReceiptForm, TheCaptionFollowsTheRequestAndAViewedReceiptIsNotWritten) {
+    const std::string number = Header(1, "TrNo");
+    const std::string changed_by = Header(1, "coalesce(ChangeLoginID, '')");
+    struct Case {
+        int request;
+        std::string title;
+        bool type_drop_shown;  // the new voucher's drop, else the saved voucher's
+    };
+    for (const Case& c : {Case{1, "New Cash Receipt   (New)", true},
+                          Case{2, "Change/View Cash Receipt   (" + number + ")", false},
+                          Case{6, "View Record", false}}) {
+        SCOPED_TRACE(c.request);
+        Harness h;
+        Script form = h.On("MT_CashInForm").Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Title(), c.title);
+            EXPECT_EQ(w.Visible("?TRTYPESTR"), c.type_drop_shown);
+            EXPECT_EQ(w.Visible("?TRTYPESTR2"), !c.type_drop_shown);
+            EXPECT_EQ(w.Enabled("?LOC:IMMEDIATEAPPROVE"), c.request == 1);
+        });
+        if (c.request == 6) form.Press("?OK");
+        else form.Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { CallForm(c.request, c.request == 1 ? 0 : 1); }));
+        EXPECT_EQ(GlobalResponse, RequestCancelled);
+    }
+    EXPECT_EQ(Count("CATRHDR"), "6");
+    EXPECT_EQ(Header(1, "coalesce(ChangeLoginID, '')"), changed_by);
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The relation text of the chosen line: partner, account, remarks and couple number joined by
+// ", ", by whether the line has a partner, whether its account's contra list fixes the account
+// and whether it has remarks.
+struct RelationCase {
+    const char* customer;
+    int fixed;
+    const char* remarks;
+    std::string text;  // {N} the customer's name, {A} the account's description
+};
+
+TEST_F(CashReceiptForm, TheRelationTextOfTheChosenLine) {
+    const std::string name = One("SELECT CustName FROM ARCUSTOMER WHERE CustID = 'C002'");
+    const std::string account = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1401");
+    const RelationCase cases[] = {
+        {"C002", 0, "Cash", "{N}, {A}, Cash, CPL-1"}, {"C002", 0, "", "{N}, {A}, CPL-1"},
+        {"C002", 1, "Cash", "{N}, Cash, CPL-1"},      {"C002", 1, "", "{N}, CPL-1"},
+        {"", 1, "", ", CPL-1"},                       {"", 0, "Cash", "{A}, Cash, CPL-1"},
+        {"", 0, "", "{A}, CPL-1"},
+    };
+    for (const RelationCase& c : cases) {
+        std::string expected = c.text;
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{N}", name}, {"{A}", account}}) {
+            if (const auto at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), value);
+        }
+        SCOPED_TRACE(expected);
+        Exec(std::string("UPDATE CATRDTL SET CustomerID = '") + c.customer + "', Remarks = '" + c.remarks +
+             "', CoupleTRNo = 'CPL-1' WHERE CATRSys = 1");
+        Exec("UPDATE CACONTRAACCLIST SET FixedCOAID = " + std::to_string(c.fixed) + " WHERE COAID = 1401");
+        Harness h;
+        h.On("MT_CashInForm")
+            .ChooseRow("?LIST", 1)
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?HUBUNGAN"), expected); })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
     }
 }
 

@@ -244,7 +244,11 @@ int WindowManager::SaveRowNow() {
 
 int WindowManager::RereadRowNow() {
     if (update_file_ == nullptr) return kLevelNotify;
-    return RereadRow();
+    const int rv = RereadRow();
+    // What the window shows now is stored: closing it leaves nothing unsaved to ask about.
+    // A new row stays unsaved work until it is completed, whatever was written of it.
+    if (rv == 0 && EffectiveRequest() != InsertRecord) opened_row_ = primed_row_;
+    return rv;
 }
 
 // The new row numbered and added at once (PrimeKey); the form goes on from the row as the
@@ -383,6 +387,26 @@ int WindowManager::CarryOutDelete(bool ask) {
     });
     update_file_->SetErrors(previous);
     return rv == 0 ? kLevelBenign : kLevelNotify;
+}
+
+int WindowManager::WriteRowNow() {
+    if (update_file_ == nullptr) return kLevelNotify;
+    const int request = EffectiveRequest();
+    if (request != ChangeRecord && !(request == InsertRecord && primed_pending_)) return kLevelNotify;
+    const TableDecl& decl = update_file_->decl();
+    // The row's key is the one primed or read: the write goes to exactly that row.
+    const std::vector<db::SqlValue> edited = ReadColumns(decl, decl.buffer());
+    WriteColumns(decl, decl.buffer(), primed_row_);
+    int rv = ReadByPrimaryKey(*update_file_);
+    WriteColumns(decl, decl.buffer(), edited);
+    if (rv != 0) return kLevelNotify;  // the read reported why
+    ErrorClass& previous = update_file_->Errors();
+    update_file_->SetErrors(Reporter());
+    rv = update_file_->PutRow();  // one statement: all or nothing by itself
+    update_file_->SetErrors(previous);
+    if (rv != 0) return kLevelNotify;
+    primed_row_ = ReadColumns(decl, decl.buffer());
+    return kLevelBenign;
 }
 
 int WindowManager::TakeCompleted() {

@@ -211,15 +211,22 @@ public:
     // A write of the form's row while the window is open (a voucher header saved before a
     // line is opened against it): the stored row must still be the one the form last read or
     // wrote, or the write is refused and reported ("changed at another station"); the row
-    // as written is then the one the form goes on from, and the one completion compares.
+    // as written is then the one the form goes on from, and the one completion compares
+    // (RereadRowNow).
     // Non-0: not written.
     int SaveRowNow();
     // The stored row read again by its primary key into the update file's buffer, and made
     // the one the form goes on from (the database may have changed it meanwhile: a flag it
-    // derives, a total). Non-0: not read (a missing row is reported).
+    // derives, a total); a changed row then has nothing left unsaved for Cancel to ask about
+    // (a new row has, until it is completed). Non-0: not read (a missing row is reported).
     int RereadRowNow();
     // A primed row is in the database and not yet completed.
     bool PrimedRowPending() const { return primed_pending_; }
+    // A field rule's write of the form's row before OK (a changed or a primed row; a new row
+    // not primed is not written): the row as the buffer holds it. The row
+    // so written is what completion later compares against, so the form's own early write is
+    // never taken for another station's change. 0 = written; a failure is reported.
+    int WriteRowNow();
 
 private:
     struct ResponseButton {

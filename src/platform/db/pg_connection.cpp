@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,7 +26,7 @@ namespace {
 
 // Type identifiers of the server's built-in types (pg_type.oid, fixed by the server).
 constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kOidOid = 26,
-              kTextOid = 25, kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
+              kTextOid = 25, kUnknownOid = 705, kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
 
 // A statement that fails on a serialisation conflict or a deadlock outside a transaction
 // was undone as a whole by the server, so sending it again is safe; a few tries, then the
@@ -78,6 +79,46 @@ SqlValue NumericValue(std::string_view text) {
         }
     }
     return t;
+}
+
+// A value read over the storage a previous run left in `into`: text reuses its room.
+void ReadValueInto(const PGresult* r, int row, int col, Oid type, SqlValue& into) {
+    if (PQgetisnull(r, row, col)) {
+        into = std::monostate{};
+        return;
+    }
+    const char* v = PQgetvalue(r, row, col);
+    const auto length = static_cast<std::size_t>(PQgetlength(r, row, col));
+    switch (type) {
+        case kBoolOid:
+            into = std::int64_t{length == 1 && v[0] == 't' ? 1 : 0};
+            return;
+        case kInt2Oid:
+        case kInt4Oid:
+        case kInt8Oid:
+        case kOidOid: {
+            std::int64_t n = 0;
+            std::from_chars(v, v + length, n);
+            into = n;
+            return;
+        }
+        case kFloat4Oid:
+        case kFloat8Oid: {
+            double d = 0;
+            std::from_chars(v, v + length, d);
+            into = d;
+            return;
+        }
+        case kNumericOid:
+            into = NumericValue(std::string_view(v, length));
+            return;
+        default:
+            if (auto* text = std::get_if<std::string>(&into)) {
+                text->assign(v, length);
+            } else {
+                into.emplace<std::string>(v, length);
+            }
+    }
 }
 
 SqlValue ReadValue(const PGresult* r, int row, int col) {
@@ -192,6 +233,19 @@ struct Result {
     }
 };
 
+// A statement prepared on the server under a name of its own. Prepared without types, the
+// server gave every parameter the type its place in the text asks for and reads any value's
+// text as that; only a text that leaves a parameter's type open (`?1 IS NULL`, `select ?1`,
+// where the server refuses or takes text) is prepared with the types of the values of a run (whole numbers and doubles typed, text
+// left to the server), and again when a run's values are of other kinds.
+struct ServerStatement {
+    std::string name;
+    bool typed = false;
+    std::vector<Oid> types;
+};
+
+class PgPreparedQuery;
+
 class PgConnection final : public Connection {
   public:
     explicit PgConnection(PGconn* conn) : conn_(conn) {}
@@ -231,6 +285,8 @@ class PgConnection final : public Connection {
             return Status::Error(e.what());
         }
     }
+
+    std::unique_ptr<PreparedQuery> PrepareQuery(std::string_view sql, Status& status) override;
 
     // The server has no row number of a table's own: nothing in the module reads it back.
     std::int64_t LastInsertRowId() override { return 0; }
@@ -316,6 +372,22 @@ class PgConnection final : public Connection {
     }
 
   private:
+    friend class PgPreparedQuery;
+
+    Status RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params, std::size_t max_rows,
+                       std::vector<std::vector<SqlValue>>& out, std::size_t& rows);
+
+    // A statement its query no longer needs, kept for the next query of the same text (a list
+    // opened again), up to a limit; beyond it the server forgets it.
+    void Idle(std::string sql, ServerStatement statement) {
+        if (statement.name.empty()) return;
+        if (idle_.size() < kIdleLimit && !idle_.contains(sql)) {
+            idle_.emplace(std::move(sql), std::move(statement));
+        } else {
+            Plain("DEALLOCATE " + statement.name);
+        }
+    }
+
     template <typename F>
     Status Run(std::string_view sql, F&& send, Rows* out, std::size_t max_rows = 0) {
         for (int attempt = 0;; ++attempt) {
@@ -361,32 +433,10 @@ class PgConnection final : public Connection {
             return Status::Error("statement expects " + std::to_string(count) + " parameters, " +
                                  std::to_string(params.size()) + " given");
         }
-        // Numbers travel typed (a whole number as bigint, a double as double precision);
-        // text goes untyped, so the server reads it as the column's type: a date, an amount
-        // written exactly as numeric, a code.
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size());
-        std::vector<Oid> types(params.size(), 0);
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            const SqlValue& p = params[i];
-            if (std::holds_alternative<std::monostate>(p)) {
-                values[i] = nullptr;
-                continue;
-            }
-            if (auto* n = std::get_if<std::int64_t>(&p)) {
-                texts[i] = std::to_string(*n);
-                types[i] = kInt8Oid;
-            } else if (auto* d = std::get_if<double>(&p)) {
-                texts[i] = ShortestDouble(*d);
-                types[i] = kFloat8Oid;
-            } else {
-                const std::string& s = std::get<std::string>(p);
-                texts[i] = s.substr(0, s.find('\0'));  // the server's text ends at a NUL
-                // A parameter the text never names has nothing to take its type from.
-                if (i >= used.size() || !used[i]) types[i] = kTextOid;
-            }
-            values[i] = texts[i].c_str();
-        }
+        std::vector<std::string> texts;
+        std::vector<const char*> values;
+        std::vector<Oid> types;
+        Bind(params, used, texts, values, types);
         // Inside a transaction a failed statement must undo only itself (as on SQLite), not
         // leave the whole transaction refusing every later statement.
         const bool guard = depth_ > 0;
@@ -411,6 +461,36 @@ class PgConnection final : public Connection {
         return status;
     }
 
+    // Numbers travel typed (a whole number as bigint, a double as double precision); text
+    // goes untyped, so the server reads it as the column's type: a date, an amount written
+    // exactly as numeric, a code. `texts` keeps the values' text alive for `values`.
+    static void Bind(std::span<const SqlValue> params, const std::vector<bool>& used,
+                     std::vector<std::string>& texts, std::vector<const char*>& values,
+                     std::vector<Oid>& types) {
+        texts.resize(params.size());
+        values.assign(params.size(), nullptr);
+        types.assign(params.size(), 0);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const SqlValue& p = params[i];
+            if (std::holds_alternative<std::monostate>(p)) continue;
+            if (auto* n = std::get_if<std::int64_t>(&p)) {
+                char buffer[24];
+                auto end = std::to_chars(buffer, buffer + sizeof buffer, *n).ptr;
+                texts[i].assign(buffer, end);
+                types[i] = kInt8Oid;
+            } else if (auto* d = std::get_if<double>(&p)) {
+                texts[i] = ShortestDouble(*d);
+                types[i] = kFloat8Oid;
+            } else {
+                const std::string& s = std::get<std::string>(p);
+                texts[i].assign(s, 0, s.find('\0'));  // the server's text ends at a NUL
+                // A parameter the text never names has nothing to take its type from.
+                if (i >= used.size() || !used[i]) types[i] = kTextOid;
+            }
+            values[i] = texts[i].c_str();
+        }
+    }
+
     std::string SavepointName(const char* verb, int level) const {
         return std::string(verb) + "cb_sp" + std::to_string(level);
     }
@@ -424,11 +504,182 @@ class PgConnection final : public Connection {
         if (!InstallServerFunctions(*this).ok()) routines_generation_ = static_cast<std::uint64_t>(-1);
     }
 
+    static constexpr std::size_t kIdleLimit = 256;
+
     PGconn* conn_;
+    std::unordered_map<std::string, ServerStatement> idle_;
+    std::uint64_t statements_named_ = 0;
     int depth_ = 0;
     std::int64_t changes_ = 0;
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
 };
+
+// One query's text made the server's own once, prepared on the server at its first run, run
+// by name after it, its rows read over the storage of the previous run.
+class PgPreparedQuery final : public PreparedQuery {
+  public:
+    PgPreparedQuery(PgConnection& connection, std::string sql, std::weak_ptr<const bool> alive)
+        : connection_(connection), sql_(std::move(sql)), alive_(std::move(alive)) {}
+    ~PgPreparedQuery() override {
+        if (!alive_.expired()) connection_.Idle(std::move(sql_), std::move(statement_));
+    }
+    Status Run(std::span<const SqlValue> params, std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
+               std::size_t& rows) override {
+        rows = 0;
+        if (!Usable()) return Status::Error("the connection of the prepared query was closed");
+        try {
+            return connection_.RunPrepared(*this, params, max_rows, out, rows);
+        } catch (const std::exception& e) {
+            return Status::Error(e.what());
+        }
+    }
+    bool Usable() const override { return !alive_.expired(); }
+
+  private:
+    friend class PgConnection;
+
+    PgConnection& connection_;
+    std::string sql_;   // as given: the key of the connection's idle statements
+    std::string text_;  // the server's form
+    int parameters_ = 0;
+    std::vector<bool> used_;
+    ServerStatement statement_;
+    std::weak_ptr<const bool> alive_;
+    // A run's bound values, kept for the next run's room.
+    std::vector<std::string> texts_;
+    std::vector<const char*> values_;
+    std::vector<Oid> types_;
+};
+
+std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, Status& status) {
+    try {
+        SyncRoutines();
+        auto query = std::make_unique<PgPreparedQuery>(*this, std::string(sql), alive_);
+        std::vector<std::string> statements;
+        query->text_ = NormaliseForServer(sql, &query->parameters_, &statements, &query->used_);
+        if (statements.size() > 1) {
+            status = Status::Error("more than one statement in the SQL text");
+            return nullptr;
+        }
+        if (auto idle = idle_.find(query->sql_); idle != idle_.end()) {
+            query->statement_ = std::move(idle->second);
+            idle_.erase(idle);
+            status = Status::Ok();
+            return query;
+        }
+        // Prepared now, as SQLite prepares, so that a text the server refuses is refused here.
+        std::string name = "cb_q" + std::to_string(++statements_named_);
+        if (depth_ > 0) {
+            if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) {
+                status = s;
+                return nullptr;
+            }
+        }
+        Result prepared(PQprepare(conn_, name.c_str(), query->text_.c_str(), query->parameters_, nullptr));
+        const std::string state = SqlState(prepared.r);
+        if (depth_ > 0) {
+            if (!prepared.ok()) Plain("ROLLBACK TO SAVEPOINT cb_statement");
+            Plain("RELEASE SAVEPOINT cb_statement");
+        }
+        if (prepared.ok()) {
+            // A parameter the server made text had no type from its place (`select ?1`): the
+            // values' types then decide, as for a statement sent with them (Send).
+            Result described(PQdescribePrepared(conn_, name.c_str()));
+            bool open_type = !described.ok();
+            for (int i = 0; !open_type && i < PQnparams(described.r); ++i) {
+                const Oid type = PQparamtype(described.r, i);
+                open_type = type == kTextOid || type == kUnknownOid;
+            }
+            if (open_type) {
+                Plain("DEALLOCATE " + name);
+            } else {
+                query->statement_.name = std::move(name);
+            }
+        } else if (state != "42P18") {  // 42P18: a parameter's type is left open, see above
+            status = Status::Error(ResultMessage(prepared.r, conn_, sql));
+            return nullptr;
+        }
+        status = Status::Ok();
+        return query;
+    } catch (const std::exception& e) {
+        status = Status::Error(e.what());
+        return nullptr;
+    }
+}
+
+Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params, std::size_t max_rows,
+                                 std::vector<std::vector<SqlValue>>& out, std::size_t& rows) {
+    SyncRoutines();
+    if (static_cast<std::size_t>(query.parameters_) != params.size()) {
+        return Status::Error("statement expects " + std::to_string(query.parameters_) + " parameters, " +
+                             std::to_string(params.size()) + " given");
+    }
+    Bind(params, query.used_, query.texts_, query.values_, query.types_);
+    ServerStatement& statement = query.statement_;
+    // Values of other kinds than those it was prepared for (a number where text was): again.
+    if (!statement.name.empty() && statement.typed && statement.types != query.types_) {
+        Plain("DEALLOCATE " + statement.name);
+        statement.name.clear();
+    }
+    const int count = static_cast<int>(params.size());
+    // Inside a transaction a failed statement must undo only itself, as Send does.
+    const bool guard = depth_ > 0;
+    if (guard) {
+        if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
+    }
+    Status status;
+    for (int attempt = 0;; ++attempt) {
+        if (statement.name.empty()) {
+            std::string name = "cb_q" + std::to_string(++statements_named_);
+            Result prepared(PQprepare(conn_, name.c_str(), query.text_.c_str(), count, query.types_.data()));
+            if (!prepared.ok()) {
+                status = Status::Error(ResultMessage(prepared.r, conn_, query.sql_));
+                break;
+            }
+            statement.name = std::move(name);
+            statement.typed = true;
+            statement.types = query.types_;
+        }
+        Result r(PQexecPrepared(conn_, statement.name.c_str(), count, query.values_.data(), nullptr, nullptr, 0));
+        if (r.ok()) {
+            const char* tuples = PQcmdTuples(r.r);
+            changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
+            const int fields = PQnfields(r.r);
+            const int n = PQntuples(r.r);
+            for (int i = 0; i < n && rows < max_rows; ++i, ++rows) {
+                if (out.size() <= rows) out.emplace_back();
+                std::vector<SqlValue>& row = out[rows];
+                row.resize(static_cast<std::size_t>(fields));
+                for (int c = 0; c < fields; ++c) ReadValueInto(r.r, i, c, PQftype(r.r, c), row[static_cast<std::size_t>(c)]);
+            }
+            status = Status::Ok();
+            break;
+        }
+        const std::string state = SqlState(r.r);
+        status = Status::Error(ResultMessage(r.r, conn_, query.sql_));
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            status.message = "the connection to the database server is lost: " + status.message;
+            break;
+        }
+        // The server forgot the statement, or a table under it changed its columns: prepared
+        // again once. Outside a transaction a conflict was undone whole: sent again.
+        if (attempt == 0 && (state == "26000" || state == "0A000") && !guard) {
+            statement.name.clear();
+            continue;
+        }
+        if (!guard && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
+        break;
+    }
+    if (guard) {
+        if (status.ok()) {
+            if (Status s = Plain("RELEASE SAVEPOINT cb_statement"); !s.ok()) return s;
+        } else {
+            Plain("ROLLBACK TO SAVEPOINT cb_statement");
+            Plain("RELEASE SAVEPOINT cb_statement");
+        }
+    }
+    return status;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -146,11 +147,21 @@ void SumResult(sqlite3_context* ctx, const ExactSum* s, bool total) {
     sqlite3_result_error(ctx, message.c_str(), -1);
 }
 
+// SQLite's aggregate memory is aligned for 8 bytes only, the 128-bit sum wants 16 (an
+// optimised build moves it with aligned instructions and faults on a misaligned one): the
+// state lives at the first aligned address of a block large enough for that. The block keeps
+// its address from call to call, and so does the state.
+ExactSum* Aligned(void* block) {
+    if (block == nullptr) return nullptr;
+    auto at = reinterpret_cast<std::uintptr_t>(block);
+    at = (at + alignof(ExactSum) - 1) & ~static_cast<std::uintptr_t>(alignof(ExactSum) - 1);
+    return reinterpret_cast<ExactSum*>(at);
+}
 ExactSum* State(sqlite3_context* ctx) {
-    return static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    return Aligned(sqlite3_aggregate_context(ctx, sizeof(ExactSum) + alignof(ExactSum)));
 }
 ExactSum* StateIfAny(sqlite3_context* ctx) {
-    return static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    return Aligned(sqlite3_aggregate_context(ctx, 0));
 }
 
 void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {

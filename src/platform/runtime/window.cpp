@@ -246,6 +246,10 @@ bool Window::UpdateOne(ControlState& c) {
             // A password entry's variable took its text when it was typed; its screen value
             // holds none to read back.
             if (c.password) return true;
+            // Text that shows the variable as it is leaves it alone: reading it back could
+            // only lose what the picture hides (the third and fourth decimals of an amount
+            // shown with two).
+            if (c.value == Shown(v->Get(), c.picture)) return true;
             return TakeText(c, c.value, *v);
         default:
             return true;  // display-only controls never write their variable

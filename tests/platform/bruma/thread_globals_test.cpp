@@ -2,11 +2,14 @@
 // from the login's preserved values) it stays as it was on every other thread.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <thread>
+#include <vector>
 
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
 #include "platform/runtime/binding.h"
+#include "platform/runtime/ini.h"
 #include "support/fixtures/temp_database.h"
 
 namespace cb::bruma {
@@ -33,12 +36,48 @@ TEST(ThreadGlobals, SupplierGroupRangeIsTheCallingThreads) {
     other.join();
     EXPECT_EQ(other_from, 0);
     EXPECT_EQ(by_name, 20);   // the login's preserved value
-    EXPECT_EQ(other_to, 0);   // none preserved: the bound as it was
+    EXPECT_EQ(other_to, INT32_MAX);  // none preserved: open on that side
     EXPECT_EQ(Glo.FromSuppGroup, 3);
     EXPECT_EQ(Glo.ToSuppGroup, 9);
     EXPECT_EQ(ToInt(ResolveVariable("GLO:TOSUPPGROUP")->Get()), 9);
     ResetGlobals();
     EXPECT_EQ(Glo.ToSuppGroup, 0);
+}
+
+// Where each bound comes from, and a bound stored nowhere left open (the cases add to what
+// the ones before them stored).
+TEST(ThreadGlobals, SupplierGroupRangeFromTheSettingsFileOrTheLogin) {
+    cb::testing::TempDatabase db;  // its folder holds the settings files too
+    ResetGlobals();
+    GLO.CURRENTLOGIN = "CLERK";
+    struct Case {
+        const char* what;
+        const char* limited;
+        const char* ini_from, *ini_to, *preserved_from;
+        std::int32_t from, to;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored anywhere: every group", "0", nullptr, nullptr, nullptr, INT32_MIN, INT32_MAX},
+        {"the settings file's lower bound only", "0", "4", nullptr, nullptr, 4, INT32_MAX},
+        {"the settings file's two bounds", "0", "2", "5", nullptr, 2, 5},
+        {"by login, the preserved lower bound", "1", "2", "5", "7", 7, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SetConfig("ZUV_UserLimited", "G", "G", c.limited), 0);
+        if (c.ini_from != nullptr) {
+            ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:FromSuppGroup", c.ini_from));
+        }
+        if (c.ini_to != nullptr) {
+            ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:ToSuppGroup", c.ini_to));
+        }
+        if (c.preserved_from != nullptr) {
+            ASSERT_EQ(SetPreserved("AP", "CLERK", "Glo:FromSuppGroup", c.preserved_from, "Preserved"), 0);
+        }
+        LoadSupplierGroupRange();
+        EXPECT_EQ(Glo.FromSuppGroup, c.from) << c.what;
+        EXPECT_EQ(Glo.ToSuppGroup, c.to) << c.what;
+    }
+    ResetGlobals();
 }
 
 }  // namespace

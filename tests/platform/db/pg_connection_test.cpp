@@ -151,5 +151,85 @@ TEST_F(OnTheServer, ACommitTheServerRefusesIsAnErrorAndKeepsNothing) {
     EXPECT_TRUE(again.Commit().ok());
 }
 
+// A prepared query on the server: prepared once (a refused text refused at once), run again
+// with new values of any kind over the caller's rows, its server statement kept for the next
+// query of the same text; a failed run inside a transaction undoes only itself; a text whose
+// parameter has no type of its own takes the values' types; a closed connection fails a run.
+TEST_F(OnTheServer, APreparedQueryIsPreparedOnceAndRunsOverTheCallersRows) {
+    auto c = db_->Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table T (k integer, v text, a numeric(19,4));"
+                                  "insert into T values (1, 'a long text that needs its own room', 1.5),"
+                                  " (2, 'b', 922337203685477.5807), (3, null, null)")
+                         .ok());
+    auto statements = [&] {
+        Rows rows;
+        EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements", {}, rows).ok());
+        return std::get<std::int64_t>(rows.rows.at(0).at(0));
+    };
+    const std::int64_t before = statements();
+    const char* text = "select k, v, a from T where k >= ?1 order by k";
+    Status status;
+    auto q = c->PrepareQuery(text, status);
+    ASSERT_TRUE(q && status.ok()) << status.message;
+    std::vector<std::vector<SqlValue>> out;
+    std::size_t rows = 0;
+    ASSERT_TRUE(q->Run(std::vector<SqlValue>{std::int64_t{1}}, 10, out, rows).ok());
+    ASSERT_EQ(rows, 3u);
+    EXPECT_EQ(std::get<std::string>(out[0][1]), "a long text that needs its own room");
+    EXPECT_EQ(std::get<double>(out[0][2]), 1.5);
+    EXPECT_EQ(std::get<std::string>(out[1][2]), "922337203685477.5807");  // every digit
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(out[2][1]));
+    // The same statement for a value of another kind; max_rows holds; rows past it stay.
+    ASSERT_TRUE(q->Run(std::vector<SqlValue>{std::string("2")}, 1, out, rows).ok());
+    ASSERT_EQ(rows, 1u);
+    EXPECT_EQ(std::get<std::int64_t>(out[0][0]), 2);
+    EXPECT_EQ(std::get<std::string>(out[0][1]), "b");
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(statements(), before + 1);
+    EXPECT_EQ(q->Run({}, 10, out, rows).code, kDriverError);  // a parameter missing
+    // A list opened again finds the statement its last instance left.
+    q.reset();
+    q = c->PrepareQuery(text, status);
+    ASSERT_TRUE(q && status.ok());
+    ASSERT_TRUE(q->Run(std::vector<SqlValue>{std::int64_t{3}}, 10, out, rows).ok());
+    EXPECT_EQ(rows, 1u);
+    EXPECT_EQ(statements(), before + 1);
+
+    EXPECT_FALSE(c->PrepareQuery("select k from nowhere", status));
+    EXPECT_EQ(status.code, kDriverError);
+    EXPECT_NE(status.message.find("nowhere"), std::string::npos) << status.message;
+    EXPECT_FALSE(c->PrepareQuery("select 1; select 2", status));
+
+    // Inside a transaction a failing run undoes itself alone.
+    auto divide = c->PrepareQuery("select 10 / ?1", status);
+    ASSERT_TRUE(divide);
+    {
+        TransactionGuard guard(*c);
+        ASSERT_TRUE(c->Exec("insert into T values (4, 'd', 0)").ok());
+        EXPECT_EQ(divide->Run(std::vector<SqlValue>{std::int64_t{0}}, 1, out, rows).code, kDriverError);
+        EXPECT_EQ(rows, 0u);
+        ASSERT_TRUE(divide->Run(std::vector<SqlValue>{std::int64_t{5}}, 1, out, rows).ok());
+        EXPECT_EQ(std::get<std::int64_t>(out[0][0]), 2);
+        ASSERT_TRUE(c->Exec("insert into T values (5, 'e', 0)").ok());
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    Rows count;
+    ASSERT_TRUE(c->Query("select count(*) from T", {}, count).ok());
+    EXPECT_EQ(count.rows[0][0], SqlValue{std::int64_t{5}});
+
+    // No type from the text: the values give it, run by run.
+    auto echo = c->PrepareQuery("select ?1", status);
+    ASSERT_TRUE(echo && status.ok()) << status.message;
+    ASSERT_TRUE(echo->Run(std::vector<SqlValue>{std::int64_t{7}}, 1, out, rows).ok());
+    EXPECT_EQ(out[0][0], SqlValue{std::int64_t{7}});
+    ASSERT_TRUE(echo->Run(std::vector<SqlValue>{std::string("x")}, 1, out, rows).ok());
+    EXPECT_EQ(out[0][0], SqlValue{std::string("x")});
+
+    c.reset();
+    EXPECT_FALSE(q->Usable());
+    EXPECT_EQ(q->Run(std::vector<SqlValue>{std::int64_t{1}}, 10, out, rows).code, kDriverError);
+    EXPECT_EQ(rows, 0u);
+}
+
 }  // namespace
 }  // namespace cb::db

@@ -58,6 +58,20 @@ TEST(Window, UpdateReadsTheScreenBackThroughThePicture) {
     EXPECT_EQ(w->ScreenValue("?LOC:Amount"), "0.1250");
 }
 
+TEST(Window, UpdateKeepsTheDecimalsAShorterPictureHides) {
+    AcceptFormLocals locals;
+    locals.amount = Decimal::Parse("12.3456");
+    auto w = OpenAcceptForm(locals);
+    ASSERT_EQ(w->ScreenValue("?LOC:Amount"), "12.35");
+    // Shown as it is: reading it back keeps all four decimals.
+    EXPECT_TRUE(w->Update("?LOC:Amount"));
+    EXPECT_EQ(locals.amount, Decimal::Parse("12.3456"));
+    // Text that differs from what the variable shows is read, as typed text is.
+    locals.amount = Decimal::Parse("99");
+    EXPECT_TRUE(w->Update("?LOC:Amount"));
+    EXPECT_EQ(locals.amount, Decimal::Parse("12.35"));
+}
+
 TEST(Window, TypedTextIsReadThroughThePictureOrRejected) {
     test::Harness h;
     AcceptFormLocals locals;

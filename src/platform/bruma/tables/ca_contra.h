@@ -45,6 +45,13 @@ CB_DECLARE_TABLE(CACONTRAACCLIST, CAC5, CB_COLUMNS_CACONTRAACCLIST)
     COLUMN(COAID, Long, 0)                                                                 \
     COLUMN(ConnType, Short, 0)                                                             \
     COLUMN(Blocked_, Short, 0)                                                             \
+    COLUMN(PostAR_, Short, 0)                                                              \
+    COLUMN(PostAP_, Short, 0)                                                              \
+    COLUMN(PostARAdv_, Short, 0)                                                           \
+    COLUMN(PostAPAdv_, Short, 0)                                                           \
+    COLUMN(PmtAlloc_, Short, 0)                                                            \
+    COLUMN(FixedCOAID, Short, 0)                                                           \
     KEY(ListID_, Unique, ListID)
 CB_DECLARE_VIEW(CACRCONTRAACCLIST, CAC7, CB_COLUMNS_CACRCONTRAACCLIST,
-                "select ListID, Description, COAID, ConnType, Blocked_ from CACONTRAACCLIST")
+                "select ListID, Description, COAID, ConnType, Blocked_, PostAR_, PostAP_, PostARAdv_,"
+                " PostAPAdv_, PmtAlloc_, FixedCOAID from CACONTRAACCLIST")

@@ -1,0 +1,650 @@
+// The voucher line form template: the opening in its order (priming, locks, pictures, lists),
+// the rates and amounts of a line, the delete rules, completion with the cost-centre test,
+// the close test, quick entry and the lookups by number. Field rules of one form are its
+// member's.
+#include "vouchers/voucher_line_form.h"
+
+#include "lists/account_pick.h"
+#include "lists/mt_list_cal3.h"
+#include "lists/mt_list_customer.h"
+#include "lists/mt_list_supplier.h"
+#include "platform/bruma/carrier.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
+#include "platform/bruma/tables/all.h"
+#include "platform/bruma/voucher_library.h"
+#include "platform/db/quote.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/message.h"
+
+namespace cb::templates {
+
+using namespace cb::bruma;
+using cb::db::SqlInt;
+using cb::db::SqlText;
+
+namespace {
+
+thread_local CATRDTL_Record line_history;
+
+std::string Trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// One whole number through the carrier; nullopt when the statement failed (after its box).
+std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
+    SqlCarrierView view(kSlotInt);
+    if (view.Run(sql, reaction) != 0) return std::nullopt;
+    if (view.Next(reaction) != 0) return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
+    return DUM.IntSlot;
+}
+
+std::optional<Decimal> CarrierAmount(const std::string& sql, SqlReaction reaction) {
+    SqlCarrierView view(kSlotAmount);
+    if (view.Run(sql, reaction) != 0) return std::nullopt;
+    if (view.Next(reaction) != 0) return view.ErrorCode() != 0 ? std::nullopt : std::optional<Decimal>(Decimal());
+    return DUM.AmountSlot;
+}
+
+// The allocation rows of the line: the lower list of the "Payment Allocation" tab.
+class AllocationList : public SqlList {
+protected:
+    // The allocation tab's entry and its buttons come with the allocation rules; until then
+    // the list only shows the line's rows.
+    bool InsertGuard() override { return false; }
+    bool ChangeGuard() override { return false; }
+    bool DeleteGuard() override { return false; }
+};
+
+// The cost-centre rows of the line in the chosen group: the lower list of "Cost Center".
+class CostCentreList : public SqlList {
+protected:
+    bool InsertGuard() override { return false; }
+    bool ChangeGuard() override { return false; }
+    bool DeleteGuard() override { return false; }
+};
+
+}  // namespace
+
+VoucherLineForm::~VoucherLineForm() = default;
+
+VoucherLineForm::VoucherLineForm(LineFormDecl decl)
+    : RecordForm(decl.procedure, decl.module), decl_(std::move(decl)) {
+    PrimaryFile = &Access::CATRDTL;
+    PrimaryTable = &Relate::CATRDTL;
+    // The files the form reads.
+    OpenedTables = {&Relate::APGLGROUPDTL,   &Relate::APSUPPLIER,      &Relate::APTABLENAMES,  &Relate::ARCUSTOMER,
+                    &Relate::ARGLGROUPDTL,   &Relate::ARTABLENAMES,    &Relate::CACRCONTRAACCLIST,
+                    &Relate::CACONTRAACCLIST, &Relate::CATRCCDTL,      &Relate::CATRDTL,       &Relate::CATRHDR,
+                    &Relate::CATRTYPE,       &Relate::DUMMYTOTALS,     &Relate::GLCOSTCENTERNAMES, &Relate::QYCCTPL,
+                    &Relate::QYCCTPLDTL,     &Relate::QYCONFIG,        &Relate::QYCURRENCY,    &Relate::QYPERIOD,
+                    &Relate::QYXRPERIOD,     &Relate::QYXRATE,         &Relate::RPPMTALLOCATION, &Relate::VCARECEIPT_COA,
+                    &Relate::VCCDTL,         &Relate::VINVOICETOPAY,   &Relate::VSUMCACCDTL,   &Relate::GLCOA,
+                    &Relate::GLCOACC,        &Relate::QYPROJECTS,      &Relate::CACHECKDTL,    &Relate::GLCOSTCENTER,
+                    &Relate::LOGINENTITIES};
+    RightsSlot = decl_.rights;
+    FirstFieldSlot = 0;
+    OkButton = "?OK";
+    CancelButton = "?CANCEL";
+    CancelActionSlot = kCancelQuery;
+    Caption.view = "View Record";
+    Caption.insert = "Adding transaction detail";
+    Caption.change = "Changing transaction detail";
+    // History: list, rate, currency, the amounts, remarks and the partners.
+    SetHistory(CAT2, line_history,
+               {{"?CAT2:LISTID", 4}, {"?CAT2:CURRENCYID:4", 20}, {"?CAT2:AMOUNT", 9}, {"?CAT2:AMOUNT1", 11},
+                {"?CAT2:AMOUNT2", 12}, {"?CAT2:REMARKS", 17}, {"?CAT2:CUSTOMERID", 13}, {"?CAT2:PROJECTID", 25},
+                {"?CAT2:SUPPLIERID", 14}});
+    // A new line is numbered and written when it is primed; rows saved under it go with it
+    // when it is never completed.
+    PrimeKeySlot = &CATRDTL_Record::KEY1;
+    PrimedChildren = {{&Access::RPPMTALLOCATION, &RPPMTALLOCATION_Record::FK_CA},
+                      {&Access::CATRCCDTL, &CATRCCDTL_Record::FK}};
+    // Lookups by number: the pick lists the handlers open through Run.
+    // (No field or button of their own: the member's handlers open them.)
+    const auto lookup = [](int number, std::function<void()> pick) {
+        LookupSlot slot;
+        slot.number = number;
+        slot.pick = std::move(pick);
+        return slot;
+    };
+    Lookups = {lookup(1, [] { MT_ListCAL3(); }), lookup(2, [] { MT_ListCOAID3(); }),
+               lookup(4, [] { MT_CHOOSECUSTOMER(); }), lookup(6, [] { MT_CHOOSESUPPLIER(); })};
+    // The currency and cost-centre group drop lists.
+    DropLists = {{"?CAT2:CURRENCYID:4", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
+                  {{"QYC:CurrencyID", "CAT2:CurrencyID"}}},
+                 {"?VCC:DESCRIPTION", &Relate::VCCDTL, &VCCDTL_Record::PK_, "", "", {"vCC:description"},
+                  {{"vCC:cc_no", "GLO:CC_No"}}, {}, {{"vCC:coaid", "CAT2:COAID"}}}};
+    // The two lists of the lower sheet.
+    ListSlots allocations;
+    allocations.name = "SQL3";
+    allocations.primary = RPPMTALLOCATION;
+    allocations.prefix = "PMA";
+    allocations.file = &Access::RPPMTALLOCATION;
+    allocations.joins = {{"VIN3", &VINVOICETOPAY_Record::PK, "PMA:SchSiteID,PMA:SchSys,PMA:SchNo_", &Relate::VINVOICETOPAY}};
+    allocations.select_fields = {
+        {"PMA:SiteID", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
+        {"PMA:CATRSys", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
+        {"PMA:CA_DetSys", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
+        {"PMA:No_", RPPMTALLOCATION, &Access::RPPMTALLOCATION, &RPPMTALLOCATION_Record::RPPMTALLOCATION,
+         "PMA:RPPMTALLOCATION"},
+        {"PMA:Amount", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
+        {"VIN3:TRNo", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
+        {"VIN3:CurrencyID", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
+        {"VIN3:OrderNo", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
+        {"VIN3:ShipNo", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
+    };
+    allocations.queue_fields = {{1, "VIN3:TRNo"}, {2, "VIN3:CurrencyID"}, {3, "PMA:Amount"}, {4, "VIN3:OrderNo"},
+                                {5, "VIN3:ShipNo"}, {6, "PMA:No_"}, {0, "PMA:SiteID"}, {0, "PMA:CATRSys"},
+                                {0, "PMA:CA_DetSys"}};
+    allocations.list = "?LIST";
+    allocations.insert = "?INSERT";
+    allocations.change = "?CHANGE";
+    allocations.del = "?DELETE";
+    allocation_list_ = std::make_unique<AllocationList>();
+    cost_centre_list_ = std::make_unique<CostCentreList>();
+    EmbeddedLists.push_back({allocations, allocation_list_.get()});
+    ListSlots centres;
+    centres.name = "SQL7";
+    centres.primary = CATRCCDTL;
+    centres.prefix = "CATC";
+    centres.file = &Access::CATRCCDTL;
+    centres.joins = {{"GLC8", &GLCOSTCENTER_Record::KEY1, "CATC:CC_No,CATC:CC_ID", &Relate::GLCOSTCENTER}};
+    centres.select_fields = {
+        {"CATC:SiteID", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
+        {"CATC:CATRSys", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
+        {"CATC:CA_DetSys", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
+        {"CATC:CC_No", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
+        {"CATC:CC_ID", CATRCCDTL, &Access::CATRCCDTL, &CATRCCDTL_Record::CATRCCDTL, "CATC:CATRCCDTL"},
+        {"CATC:Pct", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
+        {"CATC:Amount", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
+        {"GLC8:Description", GLCOSTCENTER, &Access::GLCOSTCENTER, nullptr, ""},
+    };
+    centres.queue_fields = {{1, "CATC:CC_ID"}, {2, "GLC8:Description"}, {3, "CATC:Pct"}, {4, "CATC:Amount"},
+                            {0, "CATC:SiteID"}, {0, "CATC:CATRSys"}, {0, "CATC:CA_DetSys"}, {0, "CATC:CC_No"}};
+    centres.list = "?LIST:2";
+    centres.insert = "?INSERT:2";
+    centres.change = "?CHANGE:2";
+    centres.del = "?DELETE:2";
+    EmbeddedLists.push_back({centres, cost_centre_list_.get()});
+}
+
+// --- Shared rules ------------------------------------------------------------------------------
+
+bool VoucherLineForm::VoucherLocked() const {
+    if (CAT4.Approved != 0 || CAT4.Posted != 0 || CAT4.Void_ != 0) return true;
+    return GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1;
+}
+
+std::optional<bool> VoucherLineForm::PeriodOpen() {
+    QYP.PeriodID = CAT4.PeriodID;
+    if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return std::nullopt;
+    return QYP.CAStatus == 0;
+}
+
+bool VoucherLineForm::ReadHeaderAgain() { return Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0; }
+
+bool VoucherLineForm::LineHasAllocation() {
+    const std::optional<std::int64_t> found = CarrierInt(
+        "Select 1 where exists(select 1 from DBA.RPPmtAllocation where SiteID = " + SqlText(CAT2.SiteID.str()) +
+            " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) + ")",
+        SqlReaction::Untitled);
+    return !found || *found == 1;
+}
+
+std::optional<double> VoucherLineForm::LookUpLineRate(const std::string& currency) {
+    QYX4.XRPeriod = CAT4.XRPeriod;
+    QYX4.Ccy1 = GLO.CCY1.str();
+    QYX4.Ccy2 = currency;
+    if (Access::QYXRATE.GetByKey(QYXRATE_Record::KEY1) != 0) return std::nullopt;
+    return QYX4.Rate;
+}
+
+bool VoucherLineForm::CheckCurrencyRate(const std::string& currency) {
+    const std::optional<std::int64_t> found =
+        CarrierInt("Select 1 where exists (select * from DBA.QYXRate where XRPeriod=" + SqlInt(CAT4.XRPeriod) +
+                       " AND Ccy2=" + SqlText(currency) + ")",
+                   SqlReaction::Untitled);
+    if (found && *found == 1) return true;
+    Message(Translate("Exchange Rate for Currency " + Trim(currency) + " is not exists"), Translate("Warning"),
+            Icon::Exclamation);
+    return false;
+}
+
+void VoucherLineForm::ComputeLineAmounts() {
+    // 1. Not in an approved voucher, nor once its approval has begun.
+    const bool begun = GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0;
+    if (vouchers::MayRecompute(decl_.form, CAT4.Approved != 0, begun)) {
+        // 2.-6. The three derived amounts.
+        const vouchers::LineRates rates{CAT2.XRRateAcc, CAT2.XRRateCA, CAT4.XRStdRate};
+        if (const auto set = vouchers::ComputeLineAmounts(CAT2.Amount, rates,
+                                                          vouchers::RulesOf(decl_.form).product_kept_first)) {
+            CAT2.AmountCA = set->amount_ca;
+            CAT2.Amount1 = set->amount1;
+            CAT2.Amount2 = set->amount2;
+        } else {
+            Message(Translate("The amount is too large to be converted."), Translate("Warning"), Icon::Exclamation);
+            CAT2.Amount = Decimal();
+            CAT2.AmountCA = CAT2.Amount1 = CAT2.Amount2 = Decimal();
+        }
+    }
+    // 7. Whether or not they ran: the allocation totals, the cost-centre tab, the redisplay.
+    ComputeAllocationTotals();
+    RefreshCostCentreTab();
+    Reset();
+}
+
+void VoucherLineForm::ComputeAllocationTotals() {
+    const std::optional<Decimal> total = CarrierAmount(
+        "select Sum(amount) from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
+            " and CATrSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys),
+        SqlReaction::Untitled);
+    TotalAllocated = total.value_or(Decimal());
+    Unallocated = Decimal::TrySub(CAT2.Amount, TotalAllocated).value_or(Decimal());
+}
+
+void VoucherLineForm::RefreshCostCentreTab() {
+    if (window() == nullptr) return;
+    GLCCC.COAID = CAT2.COAID;
+    Access::GLCOACC.Set(GLCOACC_Record::KEY1);
+    const bool needed = CAT2.COAID != 0 && Access::GLCOACC.GetNext() == 0 && GLCCC.COAID == CAT2.COAID;
+    if (needed) window()->Unhide("?COSTCENTER");
+    else window()->Hide("?COSTCENTER");
+    ResizeLineWindow();
+}
+
+void VoucherLineForm::ResizeLineWindow() {
+    cb::Window* w = window();
+    if (w == nullptr) return;
+    const int height = vouchers::LineWindowHeight(!w->Hidden("?PMT_ALLOCATION"), !w->Hidden("?COSTCENTER"));
+    w->SetHeight(height);
+    const int buttons = height - vouchers::kLineButtonsAboveBottom;
+    w->SetPosition("?OK", 300, buttons);
+    w->SetPosition("?CANCEL", 350, buttons);
+}
+
+void VoucherLineForm::ApplyAllocationTabRule() {
+    if (window() == nullptr) return;
+    const bool shown = vouchers::AllocationTabShown(CAC7.ConnType, CAT2.CustomerID.str(), CAT2.SupplierID.str(),
+                                                    CAT2.CurrencyID.str(), CAC7.PmtAlloc_);
+    if (shown) window()->Unhide("?PMT_ALLOCATION");
+    else window()->Hide("?PMT_ALLOCATION");
+}
+
+void VoucherLineForm::DisableAllEntries() {
+    for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
+                          "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS", "?CAT2:CUSTOMERID",
+                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?CAT2:PROJECTID",
+                          "?CAT2:PROJECTID:CL", "?PMA:SCHNO_", "?CALLLOOKUP:2", "?ALC:TAMOUNT3", "?SAVE", "?CLEAR",
+                          "?DELETE", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7",
+                          "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL",
+                          "?COSTCENTERDTL"}) {
+        window()->Disable(c);
+    }
+}
+
+bool VoucherLineForm::ReadLineList() {
+    CAC7.ListID = CAT2.ListID.str();
+    if (CAT2.ListID.empty() || Access::CACRCONTRAACCLIST.GetByKey(CACRCONTRAACCLIST_Record::ListID_) != 0) {
+        CAC7.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool VoucherLineForm::ReadLineAccount() {
+    GLC7.COAID = CAT2.COAID;
+    if (CAT2.COAID == 0 || Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) {
+        GLC7.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool VoucherLineForm::QuickEntry() const {
+    for (const auto& [kind, key] : decl_.quick_entry) {
+        if (CAT4.DocType == kind && GetConfig(key, "G", "G", "0") == "1") return true;
+    }
+    return false;
+}
+
+std::string VoucherLineForm::AllocationFilter() const {
+    return "PMA.\"SITEID\"=" + SqlText(CAT2.SiteID.str()) + " AND PMA.\"CATRSYS\"=" + SqlInt(CAT2.CATRSys) +
+           " AND PMA.\"CA_DETSYS\"=" + SqlInt(CAT2.CA_DetSys);
+}
+
+std::string VoucherLineForm::CostCentreFilter() const {
+    return "CATC.\"SITEID\" =" + SqlText(CAT2.SiteID.str()) + " AND CATC.\"CATRSYS\" =" + SqlInt(CAT2.CATRSys) +
+           " AND CATC.\"CA_DETSYS\" =" + SqlInt(CAT2.CA_DetSys) + " AND CATC.\"CC_NO\" =" + SqlInt(GLO.CC_No);
+}
+
+// --- Priming and the opening -------------------------------------------------------------------
+
+void VoucherLineForm::PrimeFields() {
+    // The side and the cash account's rate; the line's key and voucher fields from the header.
+    CAT2.SiteID = CAT4.SiteID.str();
+    CAT2.CATRSys = CAT4.CATRSys;
+    CAT2.EntityID = CAT4.EntityID.str();
+    CAT2.PeriodID = CAT4.PeriodID;
+    CAT.TrType = CAT4.TrType.str();
+    if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
+        GLC7.COAID = CAT.COAID;
+        if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0) {
+            if (const auto rate = LookUpLineRate(GLC7.CurrencyID.str())) CAT2.XRRateCA = *rate;
+        }
+        CAT2.DC = vouchers::LineSideOf(CAT.Inflow_ == 1);
+    }
+    CAT2.LastLoginID = GLO.CURRENTLOGIN.str();
+    PrimeNewLine();
+    RecordForm::PrimeFields();
+}
+
+int VoucherLineForm::PrimeUpdate() {
+    if (Request != DeleteRecord) return RecordForm::PrimeUpdate();
+    // Deleting a line: the question, the allocations, the voucher's state; then the framework
+    // deletes it without showing the form.
+    const int answer = Message(Translate(" Are you sure you want to delete the highlighted record?"),
+                               Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo, kButtonNo);
+    if (answer != kButtonYes) return kLevelNotify;
+    if (LineHasAllocation()) {
+        Message(Translate(" Cannot delete this record because payment allocations exist."), Translate("Warning"),
+                Icon::Stop);
+        return kLevelNotify;
+    }
+    if (ReadHeaderAgain() && VoucherLocked()) {
+        Message(Translate(" Cannot delete detail from approved transaction."), Translate("Warning"), Icon::Stop);
+        return kLevelNotify;
+    }
+    DeleteAction = kDeleteAuto;
+    return RecordForm::PrimeUpdate();
+}
+
+void VoucherLineForm::ApplyPictures() {
+    cb::Window& w = *window();
+    if (GetConfig("CA_AmtFormat", "G", "G", "2") == "4") return;  // every amount as designed, four places
+    const std::string two = "@n-25.2";
+    for (const char* c : {"?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:XRRATEACC", "?LOC:TOTAL_ALOKASI",
+                          "?LOC:DISCREPANCYALLOCATION", "?ALC:AMOUNT", "?ALC:NETAMOUNT", "?ALC:TAMOUNT3"}) {
+        w.SetPicture(c, two);
+    }
+    w.SetColumnPicture("?LIST", 3, two);
+    w.SetColumnPicture("?LIST", 6, two);
+}
+
+void VoucherLineForm::OwnSetup() {
+    cb::Window& w = *window();
+    // 9. The supplier-group range of this thread.
+    LoadSupplierGroupRange();
+    // 10.-11. The login stamp; the pictures by the amount format.
+    CAT2.LastLoginID = GLO.CURRENTLOGIN.str();
+    ApplyPictures();
+    // 12.
+    if (GetConfig("CCShowAll", "G", "G", "0") != "1") w.Hide("?SHOWALL");
+    // 13. The voucher lock: a closed period, or a void, approved, posted or approval-begun voucher.
+    const std::optional<bool> open = PeriodOpen();
+    const bool locked = VoucherLocked();
+    if (open && (!*open || locked)) DisableAllEntries();
+    // 14.
+    if (GLO.CACOPYALLOCATION == 1) {
+        for (const char* c : {"?LOC:DISCREPANCYALLOCATION:PROMPT", "?CAT2:CURRENCYID:3", "?LOC:DISCREPANCYALLOCATION"}) {
+            w.Hide(c);
+        }
+    }
+    if (GLO.CCY1 == GLO.CCY2.str()) {
+        w.Hide("?CAT2:AMOUNT2");
+        w.Hide("?GLO:CCY2");
+    }
+    // 15. The partner lock: allocations, check rows, an approved voucher or a closed period.
+    if (Request == ChangeRecord || Request == ViewRecord) {
+        CAC4.SiteID = CAT2.SiteID.str();
+        CAC4.CATRSys = CAT2.CATRSys;
+        CAC4.CA_DetSys = CAT2.CA_DetSys;
+        const bool checks = Access::CACHECKDTL.Set(CACHECKDTL_Record::FK_CACHECKDTL_REF_CATRDTL) == 0 &&
+                            Access::CACHECKDTL.GetNext() == 0 && CAC4.SiteID == CAT2.SiteID.str() &&
+                            CAC4.CATRSys == CAT2.CATRSys && CAC4.CA_DetSys == CAT2.CA_DetSys;
+        if (LineHasAllocation() || checks || locked || (open && !*open)) {
+            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT"}) w.Disable(c);
+            if (!CAT2.CustomerID.empty()) {
+                w.Disable("?CAT2:CUSTOMERID");
+                w.Disable("?CALLLOOKUP:3");
+            }
+            if (!CAT2.SupplierID.empty()) {
+                w.Disable("?CAT2:SUPPLIERID");
+                w.Disable("?CALLLOOKUP:4");
+            }
+        }
+    }
+    // 16. The cost-centre permission starts closed; the member's priming and change set-up.
+    GLO.CCEditAllowed = 0;
+    ReadLineList();
+    if (ReadLineAccount()) {
+        AccCode = GLC7.Code.str();
+        AccountEntity = GLC7.EntityID.str();
+    }
+    if (Request == InsertRecord) PrimeNewLineOpen();
+    if (Request == ChangeRecord) PrepareLineForChange();
+    // 17. The lower lists' filters for this line, and the prompts shown by their ticks.
+    EmbeddedLists[0].slots.where_clause = AllocationFilter();
+    EmbeddedLists[1].slots.where_clause = CostCentreFilter();
+    // 6. Quick entry: after a new line is saved the form stays open for the next.
+    if (Request == InsertRecord && QuickEntry()) InsertAction = kInsertBatch;
+    // 19. Change only: the cost-centre tab; the account code enabled unless fixed or posted.
+    if (Request == ChangeRecord) {
+        OpenAccCode = AccCode;
+        if (CAT4.Posted != 0 || CAT4.Void_ != 0 || CAC7.FixedCOAID == 1 ||
+            ((CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) &&
+             CAC7.ConnType != 0)) {
+            w.Disable("?LOC:ACCCODE");
+            w.Disable("?CALLLOOKUP:5");
+        }
+    }
+    // 20. Totals, the tabs and the height.
+    ComputeAllocationTotals();
+    RefreshCostCentreTab();
+    design_height_ = w.Height();
+    // The rights' rules of every line form: a fixed account stays disabled after a refresh;
+    // the editing of the lower tabs waits for their own rules.
+    if (WindowRights* rights = RightsInForce()) {
+        rights->reset_rule = [](cb::Window& win) {
+            if (CAC7.FixedCOAID == 1) {
+                win.Disable("?LOC:ACCCODE");
+                win.Disable("?CALLLOOKUP:5");
+            }
+        };
+        rights->apply_rule = [](cb::Window& win) {
+            win.Hide("?INSERT:2");
+            win.Hide("?CHANGE:2");
+            for (const char* c : {"?GROUP1", "?GROUPPMTSAVE", "?GROUPPMTDELETE", "?COSTCENTERDTL", "?SAVE:2", "?CLEAR:2",
+                                  "?DELETE:2", "?SHOWALL", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6"}) {
+                win.Disable(c);
+            }
+        };
+    }
+    w.Display();
+}
+
+void VoucherLineForm::BindLocals(cb::WindowBindings& bindings) {
+    bindings.Bind("LOC:ACCCODE", AccCode, 100)
+        .Bind("LOC:CUSTNAME", CustName, 50)
+        .Bind("LOC:SUPPNAME", SuppName, 50)
+        .Bind("PROJECTDESC", ProjectDesc, 50)
+        .Bind("LOC:TOTAL_ALOKASI", TotalAllocated)
+        .Bind("LOC:DISCREPANCYALLOCATION", Unallocated)
+        .Bind("ALC:AMOUNT", alc_amount_)
+        .Bind("ALC:TRNO", alc_trno_, 15)
+        .Bind("ALC:TRDATE", alc_date_)
+        .Bind("ALC:CCY", alc_ccy_, 3)
+        .Bind("ALC:NETAMOUNT", alc_net_)
+        .Bind("ALC:TAMOUNT3", alc_to_pay_)
+        .Bind("LOC:USETPL", use_tpl_)
+        .Bind("LOC:TPL", tpl_, 10)
+        .Bind("CCI:CC_NO", cc_no_)
+        .Bind("CCI:CC_ID", cc_id_, 10)
+        .Bind("CCI:DESCRIPTION", cc_description_, 25)
+        .Bind("CCI:PCT_", cc_pct_flag_)
+        .Bind("CCI:PCT", cc_pct_)
+        .Bind("CCI:AMOUNT", cc_amount_)
+        .Bind("CCI:AMOUNT1", cc_amount1_)
+        .Bind("CCI:AMOUNT2", cc_amount2_)
+        .Bind("LOC:TPCT", t_pct_)
+        .Bind("LOC:TAMOUNT", t_amount_);
+}
+
+void VoucherLineForm::RelatedRows() {
+    // The descriptions follow the line: its list, its account, the group's totals.
+    ReadLineList();
+    ReadLineAccount();
+    cc_no_ = GLO.CC_No;
+    VSUM3.SiteID = CAT2.SiteID.str();
+    VSUM3.CATRSys = CAT2.CATRSys;
+    VSUM3.CA_DetSys = CAT2.CA_DetSys;
+    VSUM3.CC_No = GLO.CC_No;
+    if (Access::VSUMCACCDTL.GetByKey(VSUMCACCDTL_Record::PK2) == 0) {
+        t_pct_ = VSUM3.TPct;
+        t_amount_ = VSUM3.TAmount;
+    } else {
+        t_pct_ = t_amount_ = Decimal();
+    }
+}
+
+// --- Events ------------------------------------------------------------------------------------
+
+int VoucherLineForm::TakeEvent() {
+    const int rv = RecordForm::TakeEvent();
+    // The cost-centre group chosen: the list shows that group's rows.
+    if (window() != nullptr && Event() == cb::kEventAccepted && Field() == Control("?VCC:DESCRIPTION")) {
+        RestartEmbeddedList(1, CostCentreFilter());
+        Reset();
+    }
+    return rv;
+}
+
+int VoucherLineForm::Run(int number, int request) { return RecordForm::Run(number, request); }
+
+std::optional<int> VoucherLineForm::CheckBefore(int field) {
+    if (field == 0 || field != Control("?OK") || ViewMode()) return std::nullopt;
+    // 1. The voucher read again: an approved, posted or void one, or one in approval, is not
+    //    changed by its lines.
+    if (!ReadHeaderAgain() || VoucherLocked()) {
+        Message(Translate(" Cannot insert/change/delete detail from approved transaction."), Translate("Warning"),
+                Icon::Exclamation);
+        return kLevelNotify;
+    }
+    // 2. A line needs a currency.
+    Update();
+    if (CAT2.CurrencyID.empty()) {
+        window()->Select("?CAT2:CURRENCYID:4");
+        return kLevelNotify;
+    }
+    // 3. The login of the save.
+    CAT2.LastLoginID = GLO.CURRENTLOGIN.str();
+    // 4.-6. The member's checks.
+    return OkRule();
+}
+
+int VoucherLineForm::React(int field) {
+    if (field == 0 || AcceptAll()) return kLevelBenign;
+    if (field == Control("?CAT2:AMOUNT")) {
+        if (const int rv = FieldRule(field); rv != 0) return rv;
+        ComputeLineAmounts();
+        return kLevelBenign;
+    }
+    return FieldRule(field);
+}
+
+bool VoucherLineForm::CostCentresComplete() {
+    if (CAT2.Amount.IsZero() || CAT2.COAID == 0) return true;
+    vCC.coaid = CAT2.COAID;
+    vCC.cc_no = 0;
+    if (Access::VCCDTL.Set(VCCDTL_Record::PK_) != 0) return true;
+    std::vector<std::int32_t> groups;
+    while (Access::VCCDTL.GetNext() == 0 && vCC.coaid == CAT2.COAID) groups.push_back(vCC.cc_no);
+    for (const std::int32_t group : groups) {
+        VSUM3.SiteID = CAT2.SiteID.str();
+        VSUM3.CATRSys = CAT2.CATRSys;
+        VSUM3.CA_DetSys = CAT2.CA_DetSys;
+        VSUM3.CC_No = group;
+        if (Access::VSUMCACCDTL.GetByKey(VSUMCACCDTL_Record::PK2) != 0 || VSUM3.TAmount != CAT2.Amount) {
+            Message(Translate("Cost Center total amount isn't same with detail amount"), Translate("Warning"),
+                    Icon::Exclamation);
+            Reset(1);  // the group drop list filled again
+            return false;
+        }
+    }
+    return true;
+}
+
+int VoucherLineForm::TakeCompleted() {
+    // 1. A new line, or a free line whose account changed: a partner list needs its partner.
+    if (Request == InsertRecord || AccountChanged) {
+        ReadLineList();
+        if (CAC7.ConnType == 1 && CAT2.SupplierID.empty()) {
+            window()->Select("?CAT2:SUPPLIERID");
+            Post(cb::kEventAccepted, Control("?CAT2:LISTID"));
+            return kLevelNotify;
+        }
+        if (CAC7.ConnType == 2 && CAT2.CustomerID.empty()) {
+            window()->Select("?CAT2:CUSTOMERID");
+            Post(cb::kEventAccepted, Control("?CAT2:LISTID"));
+            return kLevelNotify;
+        }
+    }
+    // 2. The cost-centre split adds up, while the voucher may still be changed.
+    const std::optional<bool> open = PeriodOpen();
+    if (!VoucherLocked() && open.value_or(true) && !CostCentresComplete()) return kLevelNotify;
+    // 3.-4. The framework saves the line; quick entry follows in AfterCompletion.
+    return RecordForm::TakeCompleted();
+}
+
+void VoucherLineForm::AfterCompletion(bool stored) {
+    if (!stored || Request != InsertRecord || InsertAction != kInsertBatch || window() == nullptr) return;
+    // Quick entry: the next line, primed by the framework, with the form set up again for it.
+    cb::Window& w = *window();
+    CustName.clear();
+    SuppName.clear();
+    ProjectDesc.clear();
+    RememberedProject.clear();
+    AccCode.clear();
+    for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?CAT2:AMOUNT"}) w.Enable(c);
+    for (const char* c : {"?CAT2:CUSTOMERID:PROMPT", "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?LOC:CUSTNAME",
+                          "?CAT2:PROJECTID:PROMPT", "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PROJECTDESC",
+                          "?CAT2:SUPPLIERID:PROMPT", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?LOC:SUPPNAME",
+                          "?PMT_ALLOCATION", "?COSTCENTER"}) {
+        w.Hide(c);
+    }
+    RestartEmbeddedList(0, AllocationFilter());
+    RestartEmbeddedList(1, CostCentreFilter());
+    ComputeAllocationTotals();
+    ResizeLineWindow();
+    PrimeNewLineOpen();
+    Reset(1);
+}
+
+int VoucherLineForm::TakeCloseEvent() {
+    // A changed line closes only with a complete cost-centre split; a new one is not tested.
+    if (Request == ChangeRecord && Response != RequestCompleted && Event() == cb::kEventCloseWindow) {
+        const std::optional<bool> open = PeriodOpen();
+        if (!VoucherLocked() && open.value_or(true) && !CostCentresComplete()) {
+            window()->Cycle();
+            return kLevelNotify;
+        }
+    }
+    return RecordForm::TakeCloseEvent();
+}
+
+int VoucherLineForm::WriteAlongside(int request) {
+    // A deleted line takes its cost-centre split with it (its allocations refuse the delete).
+    if (request != DeleteRecord) return 0;
+    const std::vector<db::SqlValue> key = {CAT2.SiteID.str(), std::int64_t{CAT2.CATRSys},
+                                           std::int64_t{CAT2.CA_DetSys}};
+    return Access::CATRCCDTL.RemoveMatching(CATRCCDTL_Record::FK, key);
+}
+
+void VoucherLineForm::Closing() {
+    // The cost-centre permission of this form is never left for the next one.
+    GLO.CCEditAllowed = 0;
+    RecordForm::Closing();
+}
+
+}  // namespace cb::templates

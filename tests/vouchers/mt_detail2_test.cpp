@@ -1,0 +1,413 @@
+// The receipt line form driven through the headless display: a new line primed, numbered,
+// converted and stored; a cancelled line leaving nothing; the contra-list kinds with their
+// checks and messages; deletion; locks; the cost-centre test; quick entry.
+#include <gtest/gtest.h>
+
+#include "platform/bruma/settings.h"
+#include "vouchers/line_form_fixture.h"
+#include "vouchers/mt_detail2.h"
+
+namespace cb::test {
+namespace {
+
+using cb::bruma::ChangeRecord;
+using cb::bruma::DeleteRecord;
+using cb::bruma::InsertRecord;
+using cb::bruma::RequestCancelled;
+using cb::bruma::RequestCompleted;
+using cb::bruma::ViewRecord;
+
+std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+class ReceiptLineTest : public LineFormTest {
+public:
+    int RunForm(int request) {
+        GlobalRequest = request;
+        EXPECT_TRUE(h_.Run([] { MT_Detail2(); }));
+        return GlobalResponse;
+    }
+    std::vector<std::string> Line(int line) {
+        return Rows("SELECT ListID, COAID, CurrencyID, Amount, AmountCA, Amount1, Amount2, DC, CustomerID, "
+                    "LastLoginID FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = " +
+                    std::to_string(line));
+    }
+};
+
+TEST_F(ReceiptLineTest, ANewLineIsPrimedConvertedAndStoredUnderTheNextNumber) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Adding transaction detail");
+            // The default list went through the list's rules: its account and currency.
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "FREE");
+            EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), "5-010");
+            EXPECT_EQ(Trim(w.Value("?CAT2:CURRENCYID:4")), "USD");
+            EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID"));
+        })
+        .Set("?CAT2:AMOUNT", "10")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "150,000.00");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT2")), "10.00");
+            // The account needs a cost-centre split: its tab is shown, and the window is tall.
+            EXPECT_FALSE(w.Hidden("?COSTCENTER"));
+            EXPECT_EQ(w.Height(), 352);
+        })
+        .Press("?OK")
+        .Answer(kButtonOk)  // "Cost Center total amount isn't same with detail amount"
+        .Check([this](const WindowView&) {
+            // The new line is already stored under its number (6, after 1, 2 and 5), so the
+            // cost-centre tab can save its split under that key before OK.
+            EXPECT_EQ(Rows("SELECT CA_DetSys FROM CATRDTL WHERE CATRSys = 1 ORDER BY CA_DetSys"),
+                      (std::vector<std::string>{"1", "2", "5", "6"}));
+            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
+        })
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
+    EXPECT_EQ(Line(6), std::vector<std::string>{"FREE|5|USD|10|150000|150000|10|C||CLERK"});
+}
+
+TEST_F(ReceiptLineTest, ACancelledNewLineTakesEveryRowSavedUnderItWithIt) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Check([this](const WindowView&) {
+            // What the lower tabs save under the new line's key before OK.
+            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
+            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
+                 "VALUES ('JKT', 1, 6, 1, 'JKT', 9, 1, 10)");
+        })
+        .Set("?CAT2:AMOUNT", "10")
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_TRUE(Line(6).empty());
+    EXPECT_TRUE(Rows("SELECT 1 FROM CATRCCDTL WHERE CA_DetSys = 6").empty());
+    EXPECT_TRUE(Rows("SELECT 1 FROM RPPMTALLOCATION WHERE CA_DetSys = 6").empty());
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
+// Each kind of contra list typed on a new line: what stays in the list and account fields,
+// the partner rows shown, and the message, if any.
+TEST_F(ReceiptLineTest, EachContraListKindWithItsChecks) {
+    struct Case {
+        const char* typed;
+        const char* list_after;
+        const char* code_after;
+        bool customer_shown;
+        bool code_enabled;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"CUST", "CUST", "2-010", true, true, {}},
+        {"FREE6", "FREE6", "6-010", false, false, {}},
+        {"SUPP", "", "", false, true, {}},
+        {"BOND", "", "", false, true, {}},
+        {"BLK", "", "", false, true, {}},
+        {"BLKACC", "", "", false, true, {}},
+        {"OTHER", "", "", false, true, {}},
+        {"EURO", "", "", false, true, {"Exchange Rate for Currency EUR is not exists"}},
+    };
+    LoadHeader();
+    for (const Case& c : cases) {
+        Script script = h_.On("MT_Detail2").Set("?CAT2:LISTID", c.typed);
+        for (std::size_t i = 0; i < c.messages.size(); ++i) script.Answer(kButtonOk);
+        script.Check([c](const WindowView& w) {
+                EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), c.list_after) << c.typed;
+                EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), c.code_after) << c.typed;
+                EXPECT_EQ(w.Visible("?CAT2:CUSTOMERID"), c.customer_shown) << c.typed;
+                EXPECT_EQ(w.Enabled("?LOC:ACCCODE"), c.code_enabled) << c.typed;
+            })
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
+        EXPECT_EQ(RunForm(InsertRecord), RequestCancelled) << c.typed;
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        expected.push_back("The record was changed. Leave without saving the changes?");
+    }
+    EXPECT_EQ(h_.MessageTexts(), expected);
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
+TEST_F(ReceiptLineTest, AListNotFoundOpensTheListPickList) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "NOPE")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "NOPE");
+            EXPECT_TRUE(w.Focused("?CAT2:LISTID"));
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    h_.On("MT_ListCAL3").Close();
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+}
+
+TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "CUST")
+        .Set("?CAT2:AMOUNT", "1000")
+        .Press("?OK")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:CUSTOMERID")); })
+        .Set("?CAT2:CUSTOMERID", "CB")  // blocked: removed from the line
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:CUSTOMERID")), ""); })
+        .Set("?CAT2:CUSTOMERID", "C1")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?LOC:CUSTNAME")), "Andi"); })
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Line(6), std::vector<std::string>{"CUST|201|IDR|1000|1000|1000|0.0667|C|C1|CLERK"});
+
+    // The group's receivable account is 201: a list on 202 posting to receivables is refused.
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "CUSTX")
+        .Set("?CAT2:CUSTOMERID", "C1")
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), "0"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(),
+              (std::vector<std::string>{"Account ID must be in 'Account Receivable' in Customer GL Group.",
+                                        "The record was changed. Leave without saving the changes?"}));
+}
+
+TEST_F(ReceiptLineTest, DeletingALineAsksAndRefusesWhereItMust) {
+    Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
+         "VALUES ('JKT', 1, 2, 1, 'JKT', 9, 1, 10)");
+    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+         "('JKT', 1, 5, 1, 'D1', 1, 100, 100)");
+    struct Case {
+        int line;
+        int answer;
+        bool approved;
+        const char* refusal;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {1, kButtonNo, false, nullptr, false},
+        {2, kButtonYes, false, " Cannot delete this record because payment allocations exist.", false},
+        {1, kButtonYes, true, " Cannot delete detail from approved transaction.", false},
+        {5, kButtonYes, false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        Exec(std::string("UPDATE CATRHDR SET Approved = ") + (c.approved ? "1" : "0"));
+        LoadHeader();
+        LoadLine(c.line);
+        h_.Outside().Answer(c.answer);
+        if (c.refusal != nullptr) h_.Outside().Answer(kButtonOk);
+        const int response = RunForm(DeleteRecord);
+        EXPECT_EQ(response, c.deleted ? RequestCompleted : RequestCancelled) << c.line;
+        EXPECT_EQ(Line(c.line).empty(), c.deleted) << c.line;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(h_.MessageTexts().back(), c.refusal);
+        }
+    }
+    // The deleted line's cost-centre split went with it.
+    EXPECT_TRUE(Rows("SELECT 1 FROM CATRCCDTL WHERE CA_DetSys = 5").empty());
+    EXPECT_TRUE(h_.OpenedWindows().empty());
+}
+
+TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
+    Exec("UPDATE QYPERIOD SET CAStatus = 1");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Changing transaction detail");
+            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT",
+                                  "?CAT2:REMARKS"}) {
+                EXPECT_FALSE(w.Enabled(c)) << c;
+            }
+        })
+        .Press("?CANCEL");
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
+TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {
+    Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
+    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+         "('JKT', 1, 1, 1, 'D1', 0, 90, 90)");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Press("?CANCEL")
+        .Answer(kButtonOk)  // the split is 90 of 100
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Changing transaction detail");
+            Exec("UPDATE CATRCCDTL SET Amount = 100 WHERE CA_DetSys = 1");
+        })
+        .Press("?CANCEL");
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
+}
+
+TEST_F(ReceiptLineTest, QuickEntryStaysOpenForTheNextLineOfItsKindOnly) {
+    ASSERT_EQ(cb::bruma::SetConfig("CA_QuickForm1", "G", "G", "1"), 0);
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";  // an account without a cost-centre split
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "40")
+        .Press("?OK")
+        .Check([this](const WindowView& w) {
+            // Stored, and a fresh line primed under the next number.
+            EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|40|40|40|0.0027|C||CLERK"});
+            EXPECT_EQ(Rows("SELECT CA_DetSys, Amount FROM CATRDTL WHERE CA_DetSys = 7"),
+                      std::vector<std::string>{"7|0"});
+            EXPECT_EQ(w.Title(), "Adding transaction detail");
+            EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID"));
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "FREE6");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "0.00");
+            EXPECT_EQ(w.Height(), 196);
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);  // a line was stored
+    EXPECT_EQ(Rows("SELECT CA_DetSys FROM CATRDTL WHERE CA_DetSys > 5"), std::vector<std::string>{"6"});
+
+    // The switch of cash receipts does nothing on a bank receipt.
+    Exec("UPDATE CATRHDR SET DocType = '3', TrType = 'BR'");
+    LoadHeader();
+    h_.On("MT_Detail2").Set("?CAT2:AMOUNT", "5").Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Rows("SELECT CA_DetSys, Amount FROM CATRDTL WHERE CA_DetSys > 5"),
+              (std::vector<std::string>{"6|40", "7|5"}));
+}
+
+TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "12.3456")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "12.35"); })
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|12.3456|12.3456|12.3456|0.0008|C||CLERK"});
+}
+
+TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {
+    GLO.CCEditAllowed = 1;  // left by another form: never inherited
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "View Record");
+            EXPECT_EQ(GLO.CCEditAllowed, 0);
+        })
+        .Press("?CALLLOOKUP")  // opens no pick list
+        .Press("?OK");
+    EXPECT_EQ(RunForm(ViewRecord), RequestCancelled);
+    EXPECT_EQ(h_.OpenedWindows().size(), 1u);  // the form itself, no pick list
+}
+
+TEST_F(ReceiptLineTest, WithoutTheAccessRightNoLineIsPrimedOrShown) {
+    LogIn(0);
+    LoadHeader();
+    h_.Outside().Answer(kButtonOk);  // the access-control library's refusal
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_TRUE(h_.OpenedWindows().empty());
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
+TEST_F(ReceiptLineTest, AWriteTheDatabaseRefusesShowsItsMessageAndKeepsTheForm) {
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER no_line BEFORE UPDATE ON CATRDTL BEGIN "
+                                                     "SELECT RAISE(ABORT, 'lines are frozen'); END")
+                    .ok());
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "40")
+        .Press("?OK")
+        .Check([](const WindowView& w) {
+            ASSERT_TRUE(w.Box().has_value());
+            EXPECT_NE(w.Box()->text.find("lines are frozen"), std::string::npos) << w.Box()->text;
+        })
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "40.00"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+}
+
+// A bank receipt with project financing on: the project line's project, its loan start and
+// proposed amount, and one project line per voucher.
+class ProjectLineTest : public ReceiptLineTest {
+public:
+    void SetUp() override {
+        ReceiptLineTest::SetUp();
+        ASSERT_EQ(cb::bruma::SetConfig("UsePF_and_InvSch", "G", "G", "1"), 0);
+        Exec("UPDATE CATRHDR SET DocType = '3', TrType = 'BR'");
+        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, ProposedAmount) "
+             "VALUES ('P1', 'Bridge', 1, 7, 500), ('P4', 'Harbour', 1, 7, 1000), ('P3', 'Road', 1, 5, 500)");
+        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, ProposedAmount, "
+             "LoanStartDate) VALUES ('P2', 'Dam', 1, 7, 500, '2026-01-05')");
+        LoadHeader();
+    }
+    std::vector<std::string> LoanStarts() {
+        return Rows("SELECT ProjectID, LoanStartDate FROM QYPROJECTS ORDER BY ProjectID");
+    }
+};
+
+TEST_F(ProjectLineTest, TheProjectsLoanStartsOnTheVoucherDateAndItsProposedAmountCaps) {
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Visible("?CAT2:PROJECTID")); })
+        .Set("?CAT2:PROJECTID", "P2")  // its loan has started: refused, and the line written
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:PROJECTID")), "");
+            EXPECT_EQ(Rows("SELECT ListID, ProjectID FROM CATRDTL WHERE CA_DetSys = 6"),
+                      std::vector<std::string>{"PROJ|"});
+        })
+        .Set("?CAT2:PROJECTID", "P3")  // on another bank-loan account: refused
+        .Set("?CAT2:PROJECTID", "P1")
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?PROJECTDESC")), "Bridge");
+            EXPECT_EQ(LoanStarts()[0], "P1|2026-12-01");
+        })
+        .Set("?CAT2:AMOUNT", "600")
+        .Answer(kButtonNo)  // the proposed amount caps it
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "500.00");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "500.00");
+        })
+        .Set("?CAT2:PROJECTID", "P4")  // the previous project's loan start goes
+        .Press("?OK");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"Amount detail exceeds Proposed Amount (IDR 500). Do you want to  process anyway?"});
+    EXPECT_EQ(LoanStarts(), (std::vector<std::string>{"P1|<null>", "P2|2026-01-05", "P3|<null>", "P4|2026-12-01"}));
+    // The early writes and the save went to one row.
+    EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, ProjectID, Amount FROM CATRDTL WHERE CA_DetSys > 5"),
+              std::vector<std::string>{"6|PROJ|P4|500"});
+}
+
+TEST_F(ProjectLineTest, ASecondProjectLineIsRefusedButTheProjectLineMayKeepItsList) {
+    Exec("UPDATE CATRDTL SET ListID = 'PROJ', COAID = 7, ProjectID = 'P4' WHERE CA_DetSys = 2");
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), ""); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    LoadLine(2);
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "PROJ");
+            EXPECT_EQ(Trim(w.Value("?CAT2:PROJECTID")), "P4");
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
+}  // namespace
+}  // namespace cb::test
