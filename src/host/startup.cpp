@@ -14,6 +14,8 @@
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
+#include "master/ms_loan_history.h"
+#include "partners/partner_windows.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
@@ -122,7 +124,8 @@ db::Status CreateDemoCompany(db::Connection& db, std::vector<access::DemoLogin>&
     db::TransactionGuard guard(db);
     if (!guard.begin_status().ok()) return guard.begin_status();
     db::DemoOptions options;
-    options.logins = {access::kDemoSupervisor, access::kDemoClerk};
+    options.logins = {access::kDemoSupervisor};
+    options.head_office_logins = {access::kDemoClerk};
     db::Status s = db::CreateDemoData(db, options);
     if (!s.ok()) return s;
     // The suite's setup row holds no reporting currencies, so the company's two live in the
@@ -173,6 +176,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterVoucherRoutines();
     // The voucher lists open their header forms by name.
     RegisterCashReceiptForm();
+    // The receivables and payables windows the partner pick lists' buttons open.
+    partners::ProvidePartnerWindows();
 
     // 4. The database: its tables on every start, the demo company in a new one. The setting
     // names an SQLite file or a PostgreSQL server (a postgresql:// connection string).
@@ -224,6 +229,8 @@ StartResult StartHost(const HostSettings& settings) {
         result.error = "Cannot record the program's version in " + shown + ".";
         return result;
     }
+    // 6. Loan-history rows of windows that ended without closing on this workstation.
+    cash::RemoveAbandonedHistorySessions();
     result.created = is_new;
     result.ok = true;
     return result;

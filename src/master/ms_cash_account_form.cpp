@@ -239,14 +239,20 @@ class CashAccountForm : public cb::templates::RecordForm {
         return std::nullopt;
     }
 
-    void AfterCompletion(bool stored) override {
-        // The log names only a change that was stored: a refused or cancelled OK writes none.
-        if (!stored || Request != cb::bruma::ChangeRecord || pending_log_.empty()) return;
+    // The log row goes in the account's own transaction: a write the database refuses leaves
+    // no log row, and a log row the database refuses undoes the account's write.
+    int WriteAlongside(int request) override {
+        if (request != cb::bruma::ChangeRecord || pending_log_.empty()) return cb::bruma::kLevelBenign;
         if (cb::bruma::CarrierStatement("NoResultCall DBA.QYInsert_QYExceptionLog(0, " + SqlText(pending_log_) +
                                             ", 'CA', 'Master', 'Cash Accounts')",
-                                        SqlReaction::FileError) == 0) {
-            pending_log_.clear();
+                                        SqlReaction::FileError) != 0) {
+            return kRefuse;
         }
+        return cb::bruma::kLevelBenign;
+    }
+
+    void AfterCompletion(bool stored) override {
+        if (stored) pending_log_.clear();
     }
 
   private:

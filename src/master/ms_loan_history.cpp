@@ -4,8 +4,12 @@
 #include "master/ms_loan_history.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
@@ -14,9 +18,11 @@
 #include "platform/bruma/tables/dummytotals.h"
 #include "platform/bruma/tables/gl.h"
 #include "platform/db/cash_routines.h"
+#include "platform/db/connection.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/process.h"
 
 namespace cb::cash {
 
@@ -53,15 +59,27 @@ bool Statement(const std::string& sql) {
 
 }  // namespace
 
+std::string HistoryMachineKey() {
+    // FNV-1a over the host name, 40 bits of it: machines sharing one server need not collide.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : cb::MachineName()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char key[11];
+    std::snprintf(key, sizeof key, "%010llX", static_cast<unsigned long long>(hash & 0xFFFFFFFFFFull));
+    return key;
+}
+
 std::int64_t DrawHistorySession(const std::string& token) {
     const std::string today = cb::db::SqlDate(Date::Today());
-    // Sessions of windows that ended without closing, and their markers.
-    Statement(std::string("delete from ") + kTable + " where SessionID in (select SessionID from " + kTable +
-              " where BankLoanAcc = 0 and Type = 'SESSION' and TRDate < " + today + ")");
+    // Abandoned sessions are not removed here: a window left open over midnight is still open.
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (!Statement(std::string("insert into ") + kTable +
-                       " (SessionID, BankLoanAcc, TRNo, Type, TRDate) select coalesce(max(SessionID), 0) + 1, 0, " +
-                       SqlText(token) + ", 'SESSION', " + today + " from " + kTable)) {
+                       " (SessionID, BankLoanAcc, TRNo, Type, TRDate, ProjectID, Amount) select"
+                       " coalesce(max(SessionID), 0) + 1, 0, " +
+                       SqlText(token) + ", 'SESSION', " + today + ", " + SqlText(HistoryMachineKey()) + ", " +
+                       SqlInt(cb::ProcessId()) + " from " + kTable)) {
             return 0;
         }
         const std::optional<std::int64_t> session =
@@ -75,6 +93,46 @@ std::int64_t DrawHistorySession(const std::string& token) {
         Statement(std::string("delete from ") + kTable + " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
     }
     return 0;
+}
+
+int RemoveAbandonedHistorySessions() {
+    db::Connection* db = db::ThreadConnection();
+    if (db == nullptr) return -1;
+    // 1. This machine's markers, with the process that wrote each.
+    db::Rows markers;
+    const std::vector<db::SqlValue> key = {HistoryMachineKey()};
+    db::Status status = db->Query("select SessionID, Amount from CACASHACCOUNTS_PROJECTFINHISTORY"
+                                  " where BankLoanAcc = 0 and Type = 'SESSION' and ProjectID = ?1",
+                                  key, markers);
+    if (!status.ok()) {
+        HistoryError(status.message);
+        return -1;
+    }
+    // 2. A session's rows and its marker go in one statement: none is left half removed.
+    int removed = 0;
+    auto number = [](const db::SqlValue& v) -> std::int64_t {
+        if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+        if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+        if (const auto* t = std::get_if<std::string>(&v)) return std::atoll(t->c_str());
+        return 0;
+    };
+    for (const auto& row : markers.rows) {
+        const std::int64_t session = number(row.at(0));
+        const std::int64_t owner = number(row.at(1));
+        if (owner != cb::ProcessId() && !cb::ProcessGone(owner)) continue;
+        if (!Statement(std::string("delete from ") + kTable + " where SessionID = " + SqlInt(session))) return -1;
+        ++removed;
+    }
+    // 3. Markers without an owner, from before today, and rows no marker holds.
+    const std::string today = cb::db::SqlDate(Date::Today());
+    if (!Statement(std::string("delete from ") + kTable + " where SessionID in (select SessionID from " + kTable +
+                   " where BankLoanAcc = 0 and Type = 'SESSION' and isnull(ProjectID, '') = '' and TRDate < " +
+                   today + ")") ||
+        !Statement(std::string("delete from ") + kTable + " where BankLoanAcc <> 0 and SessionID not in (select"
+                   " SessionID from " + kTable + " where BankLoanAcc = 0 and Type = 'SESSION')")) {
+        return -1;
+    }
+    return removed;
 }
 
 void EndHistorySession(std::int64_t session, std::int32_t account, const std::string& token) {
@@ -151,12 +209,16 @@ class LoanHistory : public cb::templates::SqlListWindow {
         account_ = CAC3.COAID;
         token_ = NewToken();
         session_ = cb::cash::DrawHistorySession(token_);
-        if (session_ == 0) session_ = 1;
-        cb::bruma::CarrierStatement("NoResultCall DBA.\"CA_InsertProjectFinHistory\"(" + SqlInt(session_) + ", " +
-                                        SqlInt(account_) + ")",
-                                    cb::bruma::SqlReaction::NoCheck);
-        if (cb::bruma::LastCarrierStatus().code != 0) {
-            cb::Message("File Error : " + cb::bruma::LastCarrierStatus().message, "Error", cb::Icon::Exclamation);
+        // Without a session of its own the window fills nothing: rows under a number it does
+        // not hold would mix with another window's (the failure was shown by the draw).
+        if (session_ != 0) {
+            cb::bruma::CarrierStatement("NoResultCall DBA.\"CA_InsertProjectFinHistory\"(" + SqlInt(session_) +
+                                            ", " + SqlInt(account_) + ")",
+                                        cb::bruma::SqlReaction::NoCheck);
+            if (cb::bruma::LastCarrierStatus().code != 0) {
+                cb::Message("File Error : " + cb::bruma::LastCarrierStatus().message, "Error",
+                            cb::Icon::Exclamation);
+            }
         }
         GLC7.COAID = account_;
         if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
@@ -186,7 +248,7 @@ class LoanHistory : public cb::templates::SqlListWindow {
 
     void Closing() override {
         SqlListWindow::Closing();
-        cb::cash::EndHistorySession(session_, account_, token_);
+        if (session_ != 0) cb::cash::EndHistorySession(session_, account_, token_);
     }
 
   private:

@@ -91,6 +91,9 @@ struct VoucherHeaderForm::State {
     std::string relation;
     std::string account_ccy;
     std::string set_description;
+    // The Approve button's action, untranslated ("Approve" / "Unapprove"): the shown text
+    // may be a translation.
+    std::string approve_caption = vouchers::kApproveCaption;
     int immediate = 0;
     int height_at_init = 0;
     // The number the database gave the primed header: the header keeps it until completion
@@ -257,7 +260,8 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                                row("CAT3:Approved"),
                                row("CAT3:GroupNo"),
                                row("CAT3:ApprovedDate")};
-    approvals.queue_fields = {{1, "CAT3:Approved"},   {2, "CAT3:GroupNo"},      {3, "CAT3:ApproverNo"},
+    // The "A" column shows only the approved icon (RowFlags), no text of its own.
+    approvals.queue_fields = {{0, "CAT3:Approved"},   {2, "CAT3:GroupNo"},      {3, "CAT3:ApproverNo"},
                               {4, "CAT3:ApproverID"}, {5, "CAT3:ApprovedDate"}, {0, "CAT3:SiteID"},
                               {0, "CAT3:CATRSys"}};
     approvals.list = "?LIST:2";
@@ -306,8 +310,6 @@ int VoucherHeaderForm::Init() {
     RefreshHeader();
     return kLevelBenign;
 }
-
-int VoucherHeaderForm::Kill() { return RecordForm::Kill(); }
 
 void VoucherHeaderForm::BindLocals(cb::WindowBindings& bindings) {
     bindings.Bind("LOC:TrTypeStr", state_->type_text, 50);
@@ -557,10 +559,22 @@ void VoucherHeaderForm::RelationText() {
     state_->relation = text.substr(0, 255);
 }
 
+void VoucherHeaderForm::SetApproveCaption(const std::string& caption) {
+    if (caption.empty()) return;
+    state_->approve_caption = caption;
+    window()->SetText("?APPROVE", Translate(caption));
+}
+
 void VoucherHeaderForm::ApproveButtonAtRefresh() {
     cb::Window& w = *window();
     const vouchers::ButtonState b = vouchers::ApproveButtonAtRefresh();
-    if (!b.caption.empty()) w.SetText("?APPROVE", Translate(b.caption));
+    SetApproveCaption(b.caption);
+    // The row the button acts on until another is chosen: the one in the buffer, when it is
+    // this voucher's.
+    if (CAT3.SiteID.str() == CAT4.SiteID.str() && CAT3.CATRSys == CAT4.CATRSys) {
+        state_->approval.approver_no = CAT3.ApproverNo;
+        state_->approval.group_no = CAT3.GroupNo;
+    }
     if (b.enabled) w.Enable("?APPROVE");
     else w.Disable("?APPROVE");
 }
@@ -668,7 +682,7 @@ void VoucherHeaderForm::ApprovalRowSelected() {
     cb::Window& w = *window();
     const std::optional<vouchers::ButtonState> b = vouchers::ApproveButtonForRow(state_->approval, CAT3.ApproverNo);
     if (!b) return;
-    if (!b->caption.empty()) w.SetText("?APPROVE", Translate(b->caption));
+    SetApproveCaption(b->caption);
     if (b->enabled) w.Enable("?APPROVE");
     else w.Disable("?APPROVE");
     if (b->set_description_shown) {
@@ -850,8 +864,8 @@ void VoucherHeaderForm::ApproveButton() {
     kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
     kind.reconciled_guard = slots_.reconciled_guard;
     const vouchers::ApprovalResult r =
-        vouchers::ApproveOrUnapprove(state_->approval, kind, w.Text(Control("?APPROVE")), VSU1.TAmount1);
-    if (!r.caption.empty()) w.SetText("?APPROVE", Translate(r.caption));
+        vouchers::ApproveOrUnapprove(state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
+    SetApproveCaption(r.caption);
     if (r.written) {
         RereadRowNow();
         if (r.locked) {
@@ -984,8 +998,7 @@ int VoucherHeaderForm::Ok() {
     }
     Reset(1);
     if (NewVoucher()) {
-        s.fields.date_limited = vouchers::DateLimited(s.fields, Mask());
-        if (!vouchers::DayWindowAllows(s.fields, FieldKind(), Request)) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;
@@ -1023,12 +1036,7 @@ int VoucherHeaderForm::TakeCompleted() {
     CAT4.CATRSys = sys;
     if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
         if (insert) {
-            CAT3.SiteID = site;
-            CAT3.CATRSys = sys;
-            CAT3.ApproverID = GLO.CURRENTLOGIN.str();
-            if (s.immediate == 1 && Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) == 0) {
-                s.approval.approver_no = CAT3.ApproverNo;
-                s.approval.group_no = CAT3.GroupNo;
+            if (vouchers::TakeLoginsRow(s.approval) && s.immediate == 1) {
                 vouchers::ApprovalKind kind;
                 kind.save_header = [] { return Access::CATRHDR.PutRow(); };
                 kind.reconciled_guard = slots_.reconciled_guard;
@@ -1104,7 +1112,5 @@ int VoucherHeaderForm::TakeCloseEvent() {
     }
     return RecordForm::TakeCloseEvent();
 }
-
-int VoucherHeaderForm::TakeAccepted() { return RecordForm::TakeAccepted(); }
 
 }  // namespace cb::templates

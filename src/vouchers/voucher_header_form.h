@@ -62,12 +62,10 @@ public:
     ~VoucherHeaderForm() override;
 
     int Init() override;
-    int Kill() override;
     int PrimeUpdate() override;
     void PrimeFields() override;
     void Open() override;
     void Reset(int force = 0) override;
-    int TakeAccepted() override;
     int TakeCompleted() override;
     int TakeCloseEvent() override;
     int TakeEvent() override;
@@ -110,6 +108,7 @@ private:
     void LineSelected();
     void ApprovalRowSelected();
     void ApproveButtonAtRefresh();
+    void SetApproveCaption(const std::string& caption);
     void ApproveButton();
     bool LineInsertAllowed();
     bool LineChangeAllowed();

@@ -11,6 +11,7 @@
 #include "host/context_window.h"
 #include "host/host_errors.h"
 #include "host_fixture.h"
+#include "master/ms_loan_history.h"
 #include "platform/bruma/settings.h"
 #include "platform/siblings/siblings.h"
 
@@ -37,7 +38,10 @@ TEST_F(StartupTest, NewDatabaseGetsTheDemoCompanyAndItsUsersOnce) {
     EXPECT_NE(admin_password_, clerk_password_);
     EXPECT_EQ(Count("SELECT count(*) FROM SECUSERS"), 2);
     EXPECT_EQ(Count("SELECT count(*) FROM QYSETUP"), 1);
-    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID IN ('ADMIN', 'CLERK')"), 4);
+    // The supervisor works in both entities, the clerk at the head office only.
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'ADMIN'"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK' AND EntityID = 'E01'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK'"), 1);
     // Only hashes are stored: neither password appears anywhere in the users' rows.
     db::Rows rows;
     ASSERT_TRUE(db::ThreadConnection()->Query("SELECT * FROM SECUSERS", {}, rows).ok());
@@ -64,6 +68,26 @@ TEST_F(StartupTest, NewDatabaseGetsTheDemoCompanyAndItsUsersOnce) {
     EXPECT_EQ(Count("SELECT count(*) FROM SECUSERS"), 2);
     EXPECT_EQ(access::Login("ADMIN", admin_password_), access::LoginResult::Accepted);
     EXPECT_EQ(access::Login("CLERK", "not-the-password"), access::LoginResult::Refused);
+}
+
+// A start removes the loan-history rows a window of an earlier run on this machine left
+// behind when it never closed; another machine's are left for its own next start.
+TEST_F(StartupTest, AStartRemovesTheHistoryRowsAnEndedRunLeft) {
+    ASSERT_TRUE(Start().ok);
+    db::Connection* db = db::ThreadConnection();
+    const std::vector<db::SqlValue> here = {cash::HistoryMachineKey()};
+    ASSERT_TRUE(db->Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate,"
+                         " ProjectID, Amount) VALUES (1, 0, 'T1', 'SESSION', '2025-03-15', ?1, 2147483000),"
+                         " (2, 0, 'T2', 'SESSION', '2025-03-15', 'OTHERHOST1', 2147483000)",
+                         here)
+                    .ok());
+    ASSERT_TRUE(db->Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate)"
+                         " VALUES (1, 1141, 'X', 'Loan', '2025-03-01'), (2, 1141, 'X', 'Loan', '2025-03-01')")
+                    .ok());
+    db::CloseThreadConnection();
+    ASSERT_TRUE(StartHost(settings_).ok);
+    EXPECT_EQ(Count("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 1"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 2"), 2);
 }
 
 TEST_F(StartupTest, ADatabaseThatCannotBeOpenedIsReportedNotStarted) {

@@ -3,6 +3,7 @@
 // and due date with the exception-log row of a stored change, the key that never moves from
 // under the rows naming it, the collateral numbering and the bank-account list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/process.h"
 #include "platform/runtime/thread.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -339,6 +341,163 @@ TEST_F(CashAccounts, CreditLimitChangeIsLoggedOnlyWhenStored) {
     }
 }
 
+// The log row and the account's change are one write: storage that refuses either leaves
+// neither (the form stays open with the database's message), and a completed OK leaves both.
+TEST_F(CashAccounts, ExceptionLogRowStandsOrFallsWithTheAccountsWrite) {
+    struct Case {
+        const char* what;
+        const char* trigger;  // SQLite form; nullptr: storage takes everything
+        const char* refusal;  // the message the box shows
+    };
+    const Case cases[] = {
+        {"the account's write refused",
+         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CACASHACCOUNTS BEGIN SELECT RAISE(ABORT, 'account locked'); END",
+         "account locked"},
+        {"the log row refused",
+         "CREATE TRIGGER refuse_it BEFORE INSERT ON QYEXCEPTIONLOG BEGIN SELECT RAISE(ABORT, 'log is full'); END",
+         "log is full"},
+        {"completed", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.trigger != nullptr) {
+            ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), c.trigger).ok());
+        }
+        Harness h;
+        auto form = h.On("MS_CashAccountForm");
+        form.ChooseTab("?CurrentTab", 3).Press("?ChangeDateCL");
+        h.On("MS_ChangeDateCL").Set("?LOC:CreditLimit", "2000").Press("?OK");
+        form.Press("?OK");
+        if (c.refusal != nullptr) {
+            const std::string refusal = c.refusal;
+            form.Check([refusal](const WindowView& w) {
+                    ASSERT_TRUE(w.Box().has_value());
+                    EXPECT_NE(w.Box()->text.find(refusal), std::string::npos) << w.Box()->text;
+                })
+                .Answer(cb::kButtonOk)
+                .Press("?Cancel")
+                .Answer(cb::kButtonYes);
+        }
+        ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"1000"});
+            EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
+            ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER refuse_it").ok());
+        } else {
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"2000"});
+            EXPECT_EQ(Query("SELECT EventStr FROM QYEXCEPTIONLOG"),
+                      Texts{"User CLERK changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 2000"});
+        }
+    }
+}
+
+// The dialog on its own, over account 20 (limit 1000, applied 400, start 01-01-2026, due
+// 31-12-2026): each boundary pair of its two checks side by side.
+TEST_F(CashAccounts, ChangeDialogChecksTheLimitAndTheDueDateAtTheirBoundaries) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* refusal;  // nullptr: accepted
+        const char* shown;    // the field afterwards
+        const char* remain;   // the remaining limit afterwards
+    };
+    const Case cases[] = {
+        {"?LOC:CreditLimit", "400", nullptr, "400.00", "0.00"},
+        {"?LOC:CreditLimit", "399.99", "New Credit Limit must be greater than or equal with Credit Limit Applied.",
+         "1,000.00", "600.00"},
+        {"?LOC:LoanDueDate", "02-01-2026", nullptr, "02-01-2026", "600.00"},
+        {"?LOC:LoanDueDate", "01-01-2026", "Loan Due Date must be greater than Loan Start Date.", "31-12-2026",
+         "600.00"},
+        {"?LOC:LoanDueDate", "31-12-2025", "Loan Due Date must be greater than Loan Start Date.", "31-12-2026",
+         "600.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        Harness h;
+        auto dialog = h.On("MS_ChangeDateCL");
+        dialog.Set(c.field, c.typed);
+        if (c.refusal != nullptr) {
+            const std::string refusal = c.refusal;
+            dialog
+                .Check([refusal](const WindowView& w) {
+                    ASSERT_TRUE(w.Box().has_value());
+                    EXPECT_EQ(w.Box()->text, refusal);
+                    EXPECT_EQ(w.Box()->title, "Warning");
+                })
+                .Answer(cb::kButtonOk);
+        }
+        const std::string field = c.field, shown = c.shown, remain = c.remain;
+        const bool refused = c.refusal != nullptr;
+        dialog
+            .Check([=](const WindowView& w) {
+                EXPECT_FALSE(w.Box().has_value());
+                EXPECT_EQ(w.Value(field), shown);
+                EXPECT_EQ(w.Value("?LOC:CLRemain"), remain);
+                if (refused) {
+                    EXPECT_TRUE(w.Focused(field));
+                }
+            })
+            .Press("?Cancel");
+        ASSERT_TRUE(h.Run([] {
+            CAC3.Clear();
+            CAC3.COAID = 20;
+            Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1);
+            MS_ChangeDateCL("IDR");
+        }));
+    }
+}
+
+// How the dialog ends: OK hands the values to the buffer only when the limit is not 0 and a
+// due date is given (else the empty field takes the focus, without a message); Cancel after
+// changing both leaves the buffer as it was. Either way the answer is the current login.
+TEST_F(CashAccounts, ChangeDialogHandsBackOnlyWhatOkAccepted) {
+    Exec("UPDATE QYPROJECTS SET ThirdPartyFinancing = 0");  // nothing applied: a limit of 0 passes its check
+    struct Case {
+        const char* what;
+        const char* limit;
+        const char* due;
+        const char* end;      // the button that ends it
+        const char* focused;  // after a refused OK, nullptr: OK closed it
+        int response;
+        const char* buffer;   // CreditLimit|CLRemain|LoanDueDate afterwards
+    };
+    const Case cases[] = {
+        {"OK", "1500", "30-06-2027", "?OK", nullptr, RequestCompleted, "1500|1500|2027-06-30"},
+        {"OK with a limit of 0", "0", "30-06-2027", "?OK", "?LOC:CreditLimit", RequestCancelled, "1000|600|2026-12-31"},
+        {"OK without a due date", "1500", "", "?OK", "?LOC:LoanDueDate", RequestCancelled, "1000|600|2026-12-31"},
+        {"Cancel after both changed", "1500", "30-06-2027", "?Cancel", nullptr, RequestCancelled,
+         "1000|600|2026-12-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        auto dialog = h.On("MS_ChangeDateCL");
+        dialog.Set("?LOC:CreditLimit", c.limit).Set("?LOC:LoanDueDate", c.due).Press(c.end);
+        if (c.focused != nullptr) {
+            const std::string focused = c.focused;
+            dialog
+                .Check([focused](const WindowView& w) {
+                    EXPECT_FALSE(w.Box().has_value());
+                    EXPECT_TRUE(w.Focused(focused));
+                })
+                .Press("?Cancel");
+        }
+        std::string login;
+        GLO.CURRENTLOGIN = "CLERK";
+        ASSERT_TRUE(h.Run([&login] {
+            CAC3.Clear();
+            CAC3.COAID = 20;
+            Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1);
+            login = MS_ChangeDateCL("IDR");
+        }));
+        EXPECT_EQ(login, "CLERK");
+        EXPECT_EQ(GlobalResponse, c.response);
+        EXPECT_EQ(CAC3.CreditLimit.ToString() + "|" + CAC3.CLRemain.ToString() + "|" +
+                      CAC3.LoanDueDate.ToIso(),
+                  c.buffer);
+    }
+}
+
 // Without the bank-loan switch the kind list has no Bank Loan, and a stored loan shows only
 // its General tab.
 TEST_F(CashAccounts, WithoutTheLoanSwitchOnlyGeneralShows) {
@@ -462,12 +621,6 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
     cb::cash::EndHistorySession(first, 20, a);
     cb::cash::EndHistorySession(second, 20, b);
     EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY"), Texts{"0"});
-    // A window that never closed, from yesterday, is cleared by the next draw.
-    Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate) VALUES "
-         "(9, 0, 'OLD', 'SESSION', '2000-01-01'), (9, 20, 'X', 'Loan', '2000-01-01')");
-    const std::int64_t third = cb::cash::DrawHistorySession(a);
-    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 9"), Texts{"0"});
-    cb::cash::EndHistorySession(third, 20, a);
 
     h_.On("MS_LoanHistory")
         .Check([](const WindowView& w) {
@@ -484,6 +637,56 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
         MS_LoanHistory();
     }));
     EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY"), Texts{"0"});
+}
+
+// Rows of windows that ended without closing go at the next start, and only those: a session
+// of a process still running here, or of another machine, may belong to an open window, even
+// one left open over midnight; a draw removes nothing.
+TEST_F(CashAccounts, AbandonedHistorySessionsGoAtTheNextStartOnly) {
+    const std::string here = cb::cash::HistoryMachineKey();
+    const std::string running = std::to_string(::getppid());
+    const std::string gone = "2147483000";  // above any process number the system hands out
+    const std::string mine = std::to_string(cb::ProcessId());
+    struct Case {
+        int session;
+        std::string owner;  // "" an owner-less marker of the earlier layout; "-" no marker at all
+        std::string pid;
+        const char* date;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {1, here, running, "2000-01-01", true},     // a running process's window over midnight
+        {2, here, gone, "2999-01-01", false},       // its process is gone
+        {3, here, mine, "2999-01-01", false},       // an earlier process with this one's number
+        {4, "OTHERHOST1", gone, "2000-01-01", true},  // another machine's: it cannot be told here
+        {5, "", "0", "2000-01-01", false},          // owner-less, from before today
+        {6, "", "0", "2999-01-01", true},           // owner-less, today's or later
+        {7, "-", "0", "2999-01-01", false},         // rows no marker holds
+    };
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(c.session);
+        if (c.owner != "-") {
+            Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate, ProjectID, "
+                 "Amount) VALUES (" + n + ", 0, 'T" + n + "', 'SESSION', '" + c.date + "', '" + c.owner + "', " +
+                 c.pid + ")");
+        }
+        Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate) VALUES (" + n +
+             ", 20, 'X', 'Loan', '2026-02-01')");
+    }
+    const std::string token = "TOKENC";
+    const std::int64_t drawn = cb::cash::DrawHistorySession(token);
+    EXPECT_EQ(drawn, 8);
+    EXPECT_EQ(Query("SELECT count(DISTINCT SessionID) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID < 8"),
+              Texts{"7"});
+    cb::cash::EndHistorySession(drawn, 20, token);
+
+    EXPECT_EQ(cb::cash::RemoveAbandonedHistorySessions(), 2);
+    Texts kept;
+    for (const Case& c : cases) {
+        if (c.kept) kept.push_back(std::to_string(c.session));
+    }
+    EXPECT_EQ(Query("SELECT DISTINCT SessionID FROM CACASHACCOUNTS_PROJECTFINHISTORY ORDER BY SessionID"), kept);
+    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE BankLoanAcc = 20"), Texts{"3"});
 }
 
 // The bank-account list shows kind 2 only; the account list shows every account.

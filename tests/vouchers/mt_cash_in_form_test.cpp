@@ -543,3 +543,28 @@ TEST_F(CashReceiptForm, TheRelationTextOfTheChosenLine) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The approval row shown first is the one the button acts on, without choosing it again.
+TEST_F(CashReceiptForm, TheFirstApprovalRowIsApprovedWithoutChoosingIt) {
+    h_.On("MT_CashInForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .Check([](const WindowView& w) {
+            ASSERT_EQ(w.Rows("?LIST:2").size(), 1u);
+            EXPECT_EQ(w.Rows("?LIST:2")[0][0], "");  // the "A" column holds only the icon
+            EXPECT_EQ(w.Text("?APPROVE"), "Approve");
+        })
+        .Press("?APPROVE")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?TAB:5"), "Approved"); })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([this] { CallForm(2, 1); }));
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 1"), "1");
+    EXPECT_EQ(Header(1, "Approved"), "1");
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+}
+
+}  // namespace
+}  // namespace cb::test

@@ -95,6 +95,10 @@ void AddCompany(Writer& w, const DemoOptions& options) {
         for (const std::string& login : options.logins) {
             w.Add(LOGINENTITIES_Record{.LoginID = login, .EntityID = e.id});
         }
+        if (e.number != 1) continue;
+        for (const std::string& login : options.head_office_logins) {
+            w.Add(LOGINENTITIES_Record{.LoginID = login, .EntityID = e.id});
+        }
     }
     w.Add(QYCURRENCY_Record{.CurrencyID = "IDR", .Description = "Indonesian Rupiah"});
     w.Add(QYCURRENCY_Record{.CurrencyID = "USD", .Description = "US Dollar"});
@@ -354,6 +358,10 @@ void AddTransactionTypes(Writer& w, const DemoOptions& options) {
         for (const std::string& login : options.logins) {
             w.Add(CATRTYPEUSERS_Record{.TrType = t.type, .LoginID = login});
         }
+        if (t.entity != 1) continue;
+        for (const std::string& login : options.head_office_logins) {
+            w.Add(CATRTYPEUSERS_Record{.TrType = t.type, .LoginID = login});
+        }
     }
 }
 
@@ -373,8 +381,11 @@ void AddCustomers(Writer& w) {
     w.Add(ARSALESREP_Record{.SalesRepID = "SR02", .Name_ = "Dewi Lestari"});
     w.Add(ARGLGROUP_Record{.ID = "LOCAL", .Description = "Local customers"});
     w.Add(ARGLGROUP_Record{.ID = "EXPORT", .Description = "Export customers"});
+    // BRANCH is kept in Surabaya only: a login without E02 is not offered its customers.
+    w.Add(ARGLGROUP_Record{.ID = "BRANCH", .Description = "Surabaya branch customers"});
     for (const Entity& e : kEntities) {
-        for (const char* group : {"LOCAL", "EXPORT"}) {
+        for (const char* group : {"LOCAL", "EXPORT", "BRANCH"}) {
+            if (std::string_view(group) == "BRANCH" && e.number != 2) continue;
             w.Add(ARGLGROUPDTL_Record{.ID = group, .EntityID = e.id, .AR_Acc = Coaid(e.number, 201),
                                       .AR_Advance = Coaid(e.number, 203), .AR_DeferredPmt = Coaid(e.number, 202)});
         }
@@ -388,19 +399,23 @@ void AddCustomers(Writer& w) {
         const char* gl_group;
         std::int32_t group_a;
         std::int16_t block;
+        std::int16_t block_orders;  // the sales buttons are disabled for it
+        std::int16_t credit_status;
     };
     const CustomerDef customers[] = {
-        {"C001", "PT Maju Jaya", "Jakarta", "ID", "IDR", "LOCAL", 1, 0},
-        {"C002", "CV Sinar Abadi", "Surabaya", "ID", "IDR", "LOCAL", 2, 0},
-        {"C003", "Toko Sumber Rejeki", "Jakarta", "ID", "IDR", "LOCAL", 1, 0},
-        {"C004", "Global Trading Pte Ltd", "Singapore", "SG", "USD", "EXPORT", 3, 0},
-        {"C005", "PT Lama Sekali (blocked)", "Bandung", "ID", "IDR", "LOCAL", 1, 1},
+        {"C001", "PT Maju Jaya", "Jakarta", "ID", "IDR", "LOCAL", 1, 0, 0, 1},
+        {"C002", "CV Sinar Abadi", "Surabaya", "ID", "IDR", "LOCAL", 2, 0, 0, 1},
+        {"C003", "Toko Sumber Rejeki (no new orders)", "Jakarta", "ID", "IDR", "LOCAL", 1, 0, 1, 2},
+        {"C004", "Global Trading Pte Ltd", "Singapore", "SG", "USD", "EXPORT", 3, 0, 0, 1},
+        {"C005", "PT Lama Sekali (blocked)", "Bandung", "ID", "IDR", "LOCAL", 1, 1, 0, 3},
+        {"C006", "UD Surabaya Makmur (branch)", "Surabaya", "ID", "IDR", "BRANCH", 2, 0, 0, 1},
     };
     for (const CustomerDef& c : customers) {
         w.Add(ARCUSTOMER_Record{.CustID = c.id, .CustName = c.name, .Address = std::string("Jl. Merdeka 10, ") + c.city,
                                 .Phones = "021-555-0100", .City = c.city, .State = c.city, .AreaID = "AREA1",
                                 .CurrencyID = c.currency, .PriceID = "STD", .CreditLimit = Amount(250'000'000),
-                                .CreditStatus = 1, .BlockAR_ = c.block, .CountryID = c.country,
+                                .CreditStatus = c.credit_status, .BlockAR_ = c.block, .BlockSO_ = c.block_orders,
+                                .CountryID = c.country,
                                 .SalesRepID = "SR01", .GroupA_ID = c.group_a, .GroupB_ID = 1, .GroupC_ID = 1,
                                 .GroupD_ID = 1, .GL_GroupID = c.gl_group});
     }
@@ -412,8 +427,7 @@ void AddCustomers(Writer& w) {
                                 .AccountHolder = "CV Sinar Abadi"});
 }
 
-// 10. Suppliers. Group A 0 is the group the pick lists offer while no supplier-group range
-// has been stored for the user.
+// 10. Suppliers, in supplier groups A 0 (General) and 1 (Import).
 void AddSuppliers(Writer& w) {
     w.Add(APTABLENAMES_Record{.ID = 1, .GroupACaption = "Category", .GroupBCaption = "Origin", .CheckToPayable_ = 0});
     w.Add(APSUPPLIERGROUPA_Record{.GroupA_ID = 0, .Description = "General"});
@@ -422,8 +436,10 @@ void AddSuppliers(Writer& w) {
     w.Add(APSUPPLIERGROUPB_Record{.GroupB_ID = 2, .Description = "Services"});
     w.Add(APGLGROUP_Record{.ID = "LOCAL", .Description = "Local suppliers"});
     w.Add(APGLGROUP_Record{.ID = "IMPORT", .Description = "Overseas suppliers"});
+    w.Add(APGLGROUP_Record{.ID = "BRANCH", .Description = "Surabaya branch suppliers"});
     for (const Entity& e : kEntities) {
-        for (const char* group : {"LOCAL", "IMPORT"}) {
+        for (const char* group : {"LOCAL", "IMPORT", "BRANCH"}) {
+            if (std::string_view(group) == "BRANCH" && e.number != 2) continue;
             w.Add(APGLGROUPDTL_Record{.ID = group, .EntityID = e.id, .AP_Acc = Coaid(e.number, 301),
                                       .AP_Advance = Coaid(e.number, 303), .AP_DeferredPmt = Coaid(e.number, 302)});
         }
@@ -437,12 +453,14 @@ void AddSuppliers(Writer& w) {
         std::int32_t group_a;
         std::int32_t group_b;
         std::int16_t block;
+        std::int16_t block_orders;  // the purchase buttons are disabled for it
     };
     const SupplierDef suppliers[] = {
-        {"S001", "PT Kertas Nusantara", "Jakarta", "IDR", "LOCAL", 0, 1, 0},
-        {"S002", "CV Bangun Karya", "Surabaya", "IDR", "LOCAL", 0, 2, 0},
-        {"S003", "Asia Supplies Ltd", "Singapore", "USD", "IMPORT", 1, 1, 0},
-        {"S004", "PT Tutup Usaha (blocked)", "Bandung", "IDR", "LOCAL", 0, 1, 1},
+        {"S001", "PT Kertas Nusantara", "Jakarta", "IDR", "LOCAL", 0, 1, 0, 0},
+        {"S002", "CV Bangun Karya (no new orders)", "Surabaya", "IDR", "LOCAL", 0, 2, 0, 1},
+        {"S003", "Asia Supplies Ltd", "Singapore", "USD", "IMPORT", 1, 1, 0, 0},
+        {"S004", "PT Tutup Usaha (blocked)", "Bandung", "IDR", "LOCAL", 0, 1, 1, 0},
+        {"S005", "CV Jaya Teknik (branch)", "Surabaya", "IDR", "BRANCH", 0, 2, 0, 0},
     };
     for (const SupplierDef& s : suppliers) {
         w.Add(APSUPPLIER_Record{.SuppID = s.id, .SuppName = s.name, .CurrencyID = s.currency,
@@ -450,11 +468,83 @@ void AddSuppliers(Writer& w) {
                                 .Phones = "031-555-0200", .CountryID = "ID", .GroupA_ID = s.group_a,
                                 .GroupB_ID = s.group_b, .GL_GroupID = s.gl_group, .PriceGroupID = "STD",
                                 .AreaID = "AREA1", .CreditLimit = Amount(100'000'000), .CreditStatus = 1,
-                                .BlockAP_ = s.block});
+                                .BlockAP_ = s.block, .BlockPO_ = s.block_orders});
     }
 }
 
-// 11. Employees with their entities (one default each), and projects.
+// 11. What the receivables and payables windows of a partner show beyond the open invoices:
+// advances, and sales and purchase orders open, part delivered, delivered and cancelled.
+// The partner lists are limited by the logins' entities, and the supplier groups of the
+// head-office logins to Import (group A 1).
+void AddPartnerHistory(Writer& w, Date today, const DemoOptions& options) {
+    const std::int32_t period = (today.Year() - 2000) * 12 + today.Month();
+    struct AdvanceDef {
+        std::int32_t sys;
+        const char* number;
+        const char* type;
+        const char* customer;
+        const char* supplier;
+        std::int64_t amount;
+        const char* remarks;
+    };
+    const AdvanceDef advances[] = {
+        {21, "ADV-0001", "ARA", "C001", "", 2'500'000, "Down payment for SO-0002"},
+        {22, "ADV-0002", "ARA", "C004", "", 1'000'000, "Advance for export order"},
+        {23, "PADV-0001", "APA", "", "S001", 3'000'000, "Advance for PO-0001"},
+    };
+    for (const AdvanceDef& a : advances) {
+        w.Add(RPTRANSHDR_Record{.SiteID = "JKT", .Sys = a.sys, .TRNo = a.number, .TrType = a.type,
+                                .TrDate = today.AddDays(-15), .PeriodID = period, .EntityID = "E01",
+                                .CustID = a.customer, .SuppID = a.supplier, .CurrencyID = "IDR",
+                                .Amount = Amount(a.amount), .NetAmt = Amount(a.amount), .Remarks = a.remarks});
+    }
+    struct OrderDef {
+        const char* number;
+        const char* partner;
+        int age;  // days since the order
+        std::int64_t amount;
+        std::int64_t delivered;
+        std::int16_t status;  // 0 open, 1 closed, 2 cancelled
+        const char* remarks;
+    };
+    const OrderDef sales[] = {
+        {"SO-0001", "C001", 40, 12'000'000, 5'000'000, 0, "Part delivered"},
+        {"SO-0002", "C001", 10, 8'000'000, 0, 0, "Waiting for the down payment"},
+        {"SO-0003", "C001", 90, 4'500'000, 4'500'000, 1, "Delivered"},
+        {"SO-0004", "C002", 20, 6'000'000, 0, 0, ""},
+        {"SO-0005", "C004", 60, 20'000'000, 0, 2, "Cancelled by the customer"},
+        {"SO-0006", "C003", 120, 1'500'000, 1'500'000, 1, "Last order before the block"},
+    };
+    for (const OrderDef& o : sales) {
+        w.Add(SOHDR_Record{.SiteID = "JKT", .OrderNo = o.number, .OrderDate = today.AddDays(-o.age),
+                           .DeliveryDate = today.AddDays(30 - o.age), .CustID = o.partner, .CurrencyID = "IDR",
+                           .Amount = Amount(o.amount), .DeliveredAmt = Amount(o.delivered), .Status_ = o.status,
+                           .Remarks = o.remarks});
+    }
+    const OrderDef purchases[] = {
+        {"PO-0001", "S001", 25, 9'000'000, 0, 0, "Paper stock"},
+        {"PO-0002", "S001", 80, 2'000'000, 2'000'000, 1, "Delivered"},
+        {"PO-0003", "S002", 50, 7'500'000, 2'500'000, 0, "Part delivered"},
+        {"PO-0004", "S003", 15, 11'000'000, 0, 0, "Imported parts"},
+    };
+    for (const OrderDef& o : purchases) {
+        w.Add(POHDR_Record{.SiteID = "JKT", .OrderNo = o.number, .OrderDate = today.AddDays(-o.age),
+                           .DeliveryDate = today.AddDays(30 - o.age), .SuppID = o.partner, .CurrencyID = "IDR",
+                           .Amount = Amount(o.amount), .DeliveredAmt = Amount(o.delivered), .Status_ = o.status,
+                           .Remarks = o.remarks});
+    }
+    for (const char* key : {"ZUV_Customer_UserLimited", "ZUV_Supplier_UserLimited", "ZUV_UserLimited"}) {
+        w.Add(QYCONFIG_Record{.ConfigKey = key, .ConfigType = "G", .Scope = "G", .Value = "1"});
+    }
+    for (const std::string& login : options.head_office_logins) {
+        for (const char* key : {"Glo:FromSuppGroup", "Glo:ToSuppGroup"}) {
+            w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved", .EntryKey = key,
+                                     .Value = "1"});
+        }
+    }
+}
+
+// 12. Employees with their entities (one default each), and projects.
 void AddEmployeesAndProjects(Writer& w, Date today, const std::string& creator) {
     struct EmployeeDef {
         const char* id;
@@ -513,6 +603,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddTransactionTypes(w, options);
     AddCustomers(w);
     AddSuppliers(w);
+    AddPartnerHistory(w, today, options);
     AddEmployeesAndProjects(w, today, creator);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;

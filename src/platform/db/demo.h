@@ -14,6 +14,10 @@ struct DemoOptions {
     // The logins given both entities and every transaction type; the first one is named as
     // the creator of the rows that record one.
     std::vector<std::string> logins = {"ADMIN", "CLERK"};
+    // Logins of the head office only: entity E01 and its transaction types. They see what the
+    // suite's user limits hide (the partners kept in E02 only, the supplier groups beyond
+    // General), while the logins above see everything.
+    std::vector<std::string> head_office_logins = {};
 };
 
 // Writes the demo company into a database whose schema exists (CreateSchema). A database

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/runtime/process.h"
 #include "platform/runtime/text.h"
 
 namespace cb {
@@ -94,8 +95,8 @@ void RemoveLeftovers(const fs::path& path) {
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string rest = name.substr(prefix.size());
         const long pid = std::strtol(rest.c_str(), nullptr, 10);
-        const bool ours = pid == static_cast<long>(::getpid());
-        const bool gone = pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        const bool ours = pid == ProcessId();
+        const bool gone = ProcessGone(pid);
         // A temporary file of this process is never in use here: the lock is held.
         if (ours || gone) {
             std::error_code ignored;

@@ -1,7 +1,9 @@
-// The recording stand-ins of the sibling libraries' INIT and KILL. The record is process-wide
-// and locked, since the host may start the libraries from any thread.
+// The recording stand-ins of the sibling libraries' INIT and KILL and of their partner
+// windows. The record and the provided windows are process-wide and locked, since the host
+// may start the libraries and open windows from any thread; a window runs outside the lock.
 #include "platform/siblings/siblings.h"
 
+#include <map>
 #include <mutex>
 
 #include "platform/bruma/tables/ap.h"
@@ -25,8 +27,27 @@ void Record(const char* entry, const bruma::ErrorClass* errors = nullptr,
     std::lock_guard<std::mutex> guard(Lock());
     Calls().push_back({entry, errors, settings, std::move(partner)});
 }
-void Customer(const char* entry) { Record(entry, nullptr, nullptr, ARC7.CustID.str()); }
-void Supplier(const char* entry) { Record(entry, nullptr, nullptr, APS4.SuppID.str()); }
+std::map<std::string, PartnerWindow>& Provided() {
+    static std::map<std::string, PartnerWindow> windows = {
+        {"SIPRE:TCUSTSTATEMENT", nullptr}, {"SIPRE:TARADVANCE", nullptr},     {"SIPRE:TAR_OUTSTANDING", nullptr},
+        {"SIPRE:TM_SOHISTORY", nullptr},   {"SIPRE:TM_SOOUTSTANDING", nullptr}, {"MORKA:TAP_OUTSTANDING", nullptr},
+        {"MORKA:TSUPPSTATEMENT", nullptr}, {"MORKA:TAPADVANCE", nullptr},     {"MORKA:TM_POHISTORY", nullptr},
+        {"MORKA:TM_POOUTSTANDING", nullptr}};
+    return windows;
+}
+
+// Records the call, then opens the window provided for the entry.
+void Partner(const char* entry, std::string partner) {
+    PartnerWindow window = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        Calls().push_back({entry, nullptr, nullptr, std::move(partner)});
+        window = Provided()[entry];
+    }
+    if (window != nullptr) window();
+}
+void Customer(const char* entry) { Partner(entry, ARC7.CustID.str()); }
+void Supplier(const char* entry) { Partner(entry, APS4.SuppID.str()); }
 
 }  // namespace
 
@@ -38,6 +59,12 @@ std::vector<SiblingCall> SiblingCalls() {
 void ClearSiblingCalls() {
     std::lock_guard<std::mutex> guard(Lock());
     Calls().clear();
+}
+
+void ProvideWindow(const std::string& entry, PartnerWindow window) {
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Provided().find(entry);
+    if (it != Provided().end()) it->second = window;
 }
 
 void Bruma::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record("BRUMA:INIT", errors, settings); }

@@ -1,8 +1,10 @@
 // Stand-ins for the life-cycle entry points of the libraries the module starts and stops
 // beside itself: the data library (BRUMA:INIT, BRUMA:KILL), the general ledger (FANDU), the
 // payables (MORKA) and the receivables (SIPRE), and of the partner windows of the last two.
-// They do nothing but record each call, in order and with its arguments (a partner window:
-// the partner its record buffer held), so the module's calls can be checked.
+// Each call is recorded, in order and with its arguments (a partner window: the partner its
+// record buffer held), so the module's calls can be checked. A partner window then opens the
+// window provided for its entry, if any: the windows are built above this layer (src/partners)
+// and handed down through ProvideWindow, so every dependency keeps pointing down.
 #pragma once
 
 #include <string>
@@ -25,6 +27,11 @@ struct SiblingCall {
 // The calls since the process started or since the last ClearSiblingCalls (any thread).
 std::vector<SiblingCall> SiblingCalls();
 void ClearSiblingCalls();
+
+// The window a partner entry ("SIPRE:TCUSTSTATEMENT", ...) opens from now on, process-wide;
+// nullptr takes it back, so the entry only records again. Unknown entries are ignored.
+using PartnerWindow = void (*)();
+void ProvideWindow(const std::string& entry, PartnerWindow window);
 
 namespace Bruma {
 void Init(bruma::ErrorClass* errors, bruma::IniClass* settings);  // BRUMA:INIT

@@ -98,16 +98,21 @@ const Check kInvariants[] = {
      "SELECT EmployeeID FROM QYEMPLOYEE m WHERE (SELECT count(*) FROM QYEMPLOYEEENTITIES e WHERE"
      " e.EmployeeID = m.EmployeeID AND e.Default_ = 1) <> 1 OR EXISTS (SELECT 1 FROM QYEMPLOYEEENTITIES e"
      " WHERE e.EmployeeID = m.EmployeeID AND e.EntityID NOT IN (SELECT EntityID FROM QYENTITY))"},
-    {"every customer's GL group has, in each entity, accounts of that entity",
-     "SELECT c.CustID, e.EntityID FROM ARCUSTOMER c, QYENTITY e WHERE NOT EXISTS (SELECT 1 FROM ARGLGROUPDTL d"
-     " JOIN GLCOA a ON a.COAID = d.AR_Acc AND a.EntityID = d.EntityID JOIN GLCOA v ON v.COAID = d.AR_Advance"
-     " AND v.EntityID = d.EntityID JOIN GLCOA f ON f.COAID = d.AR_DeferredPmt AND f.EntityID = d.EntityID"
-     " WHERE d.ID = c.GL_GroupID AND d.EntityID = e.EntityID)"},
-    {"every supplier's GL group has, in each entity, accounts of that entity",
-     "SELECT s.SuppID, e.EntityID FROM APSUPPLIER s, QYENTITY e WHERE NOT EXISTS (SELECT 1 FROM APGLGROUPDTL d"
-     " JOIN GLCOA a ON a.COAID = d.AP_Acc AND a.EntityID = d.EntityID JOIN GLCOA v ON v.COAID = d.AP_Advance"
-     " AND v.EntityID = d.EntityID JOIN GLCOA f ON f.COAID = d.AP_DeferredPmt AND f.EntityID = d.EntityID"
-     " WHERE d.ID = s.GL_GroupID AND d.EntityID = e.EntityID)"},
+    // A GL group kept in one entity only is what the user limit hides from logins without it.
+    {"every customer's GL group has an entity, and its rows name accounts of their entity",
+     "SELECT c.CustID FROM ARCUSTOMER c WHERE NOT EXISTS (SELECT 1 FROM ARGLGROUPDTL d WHERE d.ID = c.GL_GroupID)"
+     " UNION ALL SELECT d.ID FROM ARGLGROUPDTL d WHERE NOT EXISTS (SELECT 1 FROM GLCOA a JOIN GLCOA v ON"
+     " v.EntityID = a.EntityID JOIN GLCOA f ON f.EntityID = a.EntityID WHERE a.COAID = d.AR_Acc AND"
+     " v.COAID = d.AR_Advance AND f.COAID = d.AR_DeferredPmt AND a.EntityID = d.EntityID)"},
+    {"every supplier's GL group has an entity, and its rows name accounts of their entity",
+     "SELECT s.SuppID FROM APSUPPLIER s WHERE NOT EXISTS (SELECT 1 FROM APGLGROUPDTL d WHERE d.ID = s.GL_GroupID)"
+     " UNION ALL SELECT d.ID FROM APGLGROUPDTL d WHERE NOT EXISTS (SELECT 1 FROM GLCOA a JOIN GLCOA v ON"
+     " v.EntityID = a.EntityID JOIN GLCOA f ON f.EntityID = a.EntityID WHERE a.COAID = d.AP_Acc AND"
+     " v.COAID = d.AP_Advance AND f.COAID = d.AP_DeferredPmt AND a.EntityID = d.EntityID)"},
+    {"every order names a partner, and delivers no more than it is worth",
+     "SELECT OrderNo FROM SOHDR o WHERE DeliveredAmt > Amount OR NOT EXISTS (SELECT 1 FROM ARCUSTOMER c"
+     " WHERE c.CustID = o.CustID) UNION ALL SELECT OrderNo FROM POHDR o WHERE DeliveredAmt > Amount OR NOT"
+     " EXISTS (SELECT 1 FROM APSUPPLIER s WHERE s.SuppID = o.SuppID)"},
     {"every customer and supplier group exists",
      "SELECT CustID FROM ARCUSTOMER c WHERE GroupA_ID NOT IN (SELECT GroupA_ID FROM ARCUSTOMERGROUPA)"
      " OR GroupB_ID NOT IN (SELECT GroupB_ID FROM ARCUSTOMERGROUPB) OR GroupC_ID NOT IN (SELECT GroupC_ID"
@@ -142,6 +147,24 @@ const Check kOffered[] = {
      " t.Numbering <> '1' AND g.Blocked = 0"},
     {"suppliers of group 0, offered before a group range is stored",
      "SELECT count(*) FROM APSUPPLIER WHERE BlockAP_ = 0 AND GroupA_ID = 0"},
+    {"unblocked customers and suppliers whose GL group has no row in E01 (hidden by the user limit)",
+     "SELECT min(c) FROM (SELECT count(*) AS c FROM ARCUSTOMER p WHERE p.BlockAR_ = 0 AND NOT EXISTS (SELECT 1"
+     " FROM ARGLGROUPDTL d WHERE d.ID = p.GL_GroupID AND d.EntityID = 'E01') UNION ALL SELECT count(*) FROM"
+     " APSUPPLIER p WHERE p.BlockAP_ = 0 AND NOT EXISTS (SELECT 1 FROM APGLGROUPDTL d WHERE d.ID = p.GL_GroupID"
+     " AND d.EntityID = 'E01')) AS x"},
+    {"the user limits switched on",
+     "SELECT count(*) - 2 FROM QYCONFIG WHERE ConfigKey IN ('ZUV_Customer_UserLimited', 'ZUV_Supplier_UserLimited',"
+     " 'ZUV_UserLimited') AND Value = '1'"},
+    {"unblocked customers and suppliers blocked for orders",
+     "SELECT min(c) FROM (SELECT count(*) AS c FROM ARCUSTOMER WHERE BlockAR_ = 0 AND BlockSO_ = 1 UNION ALL"
+     " SELECT count(*) FROM APSUPPLIER WHERE BlockAP_ = 0 AND BlockPO_ = 1) AS x"},
+    {"advances, open orders and finished orders of both sides (the partner windows)",
+     "SELECT min(c) FROM (SELECT count(*) AS c FROM RPTRANSHDR t JOIN RPTRTYPE r ON r.TrType = t.TrType WHERE"
+     " r.RP_ = 1 AND r.TransCode = 34 AND t.CustID <> '' UNION ALL SELECT count(*) FROM RPTRANSHDR t JOIN"
+     " RPTRTYPE r ON r.TrType = t.TrType WHERE r.RP_ = 0 AND r.TransCode = 32 AND t.SuppID <> '' UNION ALL"
+     " SELECT count(*) FROM SOHDR WHERE Status_ = 0 AND DeliveredAmt < Amount UNION ALL SELECT count(*) FROM"
+     " SOHDR WHERE Status_ <> 0 UNION ALL SELECT count(*) FROM POHDR WHERE Status_ = 0 AND DeliveredAmt < Amount"
+     " UNION ALL SELECT count(*) FROM POHDR WHERE Status_ <> 0) AS x"},
     {"customers whose GL group receives on E01's receivable account",
      "SELECT count(*) FROM ARCUSTOMER c JOIN ARGLGROUPDTL d ON d.ID = c.GL_GroupID WHERE c.BlockAR_ = 0"
      " AND d.EntityID = 'E01' AND d.AR_Acc = 1201"},
@@ -250,6 +273,33 @@ TEST_P(DemoDataOnce, GivesThePassedLoginsTheirAccess) {
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(rows.rows[0][0], SqlValue{std::string("SUPER")});
     EXPECT_EQ(rows.rows[1][0], SqlValue{std::string("TELLER")});
+}
+
+// A head-office login gets E01 and only E01's types, and a supplier-group range of its own.
+TEST_P(DemoDataOnce, GivesHeadOfficeLoginsTheHeadOfficeOnly) {
+    DemoOptions options;
+    options.logins = {"SUPER"};
+    options.head_office_logins = {"TELLER"};
+    ASSERT_TRUE(CreateDemoData(*db_, options).ok());
+    auto texts = [&](const std::string& sql) {
+        Rows rows;
+        EXPECT_TRUE(db_->Query(sql, {}, rows).ok()) << sql;
+        std::vector<std::string> out;
+        for (const auto& r : rows.rows) {
+            if (const auto* s = std::get_if<std::string>(&r.at(0))) out.push_back(*s);
+            if (const auto* i = std::get_if<std::int64_t>(&r.at(0))) out.push_back(std::to_string(*i));
+        }
+        return out;
+    };
+    EXPECT_EQ(texts("SELECT LoginID || ' ' || EntityID FROM LOGINENTITIES ORDER BY 1"),
+              (std::vector<std::string>{"SUPER E01", "SUPER E02", "TELLER E01"}));
+    EXPECT_EQ(texts("SELECT count(*) FROM CATRTYPEUSERS u JOIN CATRTYPE t ON t.TrType = u.TrType JOIN GLCOA g"
+                    " ON g.COAID = t.COAID WHERE u.LoginID = 'TELLER' AND g.EntityID <> 'E01'"),
+              std::vector<std::string>{"0"});
+    EXPECT_NE(texts("SELECT count(*) FROM CATRTYPEUSERS WHERE LoginID = 'TELLER'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(texts("SELECT EntryKey || '=' || Value FROM QYPRESERVED WHERE Module = 'AP' AND LoginID = 'TELLER'"
+                    " ORDER BY 1"),
+              (std::vector<std::string>{"Glo:FromSuppGroup=1", "Glo:ToSuppGroup=1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Day, DemoDataOnce, ::testing::Values("2017-08-15"));

@@ -16,6 +16,7 @@
 #include "platform/bruma/tables/employee_usage.h"
 #include "platform/bruma/tables/gl.h"
 #include "platform/bruma/tables/gl_journal.h"
+#include "platform/bruma/tables/orders.h"
 #include "platform/bruma/tables/qy_people.h"
 #include "platform/bruma/tables/qy_approval.h"
 #include "platform/bruma/tables/qy_periods.h"
