@@ -450,13 +450,17 @@ class PgConnection final : public Connection {
                                            types.data(), values.data(), nullptr, nullptr, 0));
             },
             out, max_rows);
-        if (guard) {
-            if (status.ok()) {
-                if (Status s = Plain("RELEASE SAVEPOINT cb_statement"); !s.ok()) return s;
-            } else {
-                Plain("ROLLBACK TO SAVEPOINT cb_statement");
-                Plain("RELEASE SAVEPOINT cb_statement");
-            }
+        return guard ? EndStatementSavepoint(std::move(status)) : status;
+    }
+
+    // The savepoint around one statement of a transaction: kept when the statement ran,
+    // undone when it failed (the transaction goes on without the statement).
+    Status EndStatementSavepoint(Status status) {
+        if (status.ok()) {
+            if (Status s = Plain("RELEASE SAVEPOINT cb_statement"); !s.ok()) return s;
+        } else {
+            Plain("ROLLBACK TO SAVEPOINT cb_statement");
+            Plain("RELEASE SAVEPOINT cb_statement");
         }
         return status;
     }
@@ -670,15 +674,7 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
         if (!guard && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
         break;
     }
-    if (guard) {
-        if (status.ok()) {
-            if (Status s = Plain("RELEASE SAVEPOINT cb_statement"); !s.ok()) return s;
-        } else {
-            Plain("ROLLBACK TO SAVEPOINT cb_statement");
-            Plain("RELEASE SAVEPOINT cb_statement");
-        }
-    }
-    return status;
+    return guard ? EndStatementSavepoint(std::move(status)) : status;
 }
 
 }  // namespace
