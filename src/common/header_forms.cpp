@@ -26,6 +26,11 @@ FormMap& LineForms() {
     return forms;
 }
 
+FormMap& ListWindows() {
+    static FormMap windows;
+    return windows;
+}
+
 void Register(FormMap& forms, std::string_view name, HeaderFormProcedure procedure) {
     std::lock_guard<std::mutex> guard(Lock());
     if (procedure) forms[std::string(name)] = std::move(procedure);
@@ -51,5 +56,11 @@ void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure) {
 }
 
 HeaderFormProcedure LineForm(std::string_view name) { return Find(LineForms(), name); }
+
+void RegisterListWindow(std::string_view name, HeaderFormProcedure procedure) {
+    Register(ListWindows(), name, std::move(procedure));
+}
+
+HeaderFormProcedure ListWindow(std::string_view name) { return Find(ListWindows(), name); }
 
 }  // namespace cb

@@ -26,4 +26,10 @@ HeaderFormProcedure HeaderForm(std::string_view name);
 void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure);
 HeaderFormProcedure LineForm(std::string_view name);
 
+// The windows a voucher list opens that belong to another part of the module (the surety
+// bond windows MP_BondBankIn and MP_VoidBondBankIn of the bank receipt list), by name; a
+// list leaves the button disabled while none is registered.
+void RegisterListWindow(std::string_view name, HeaderFormProcedure procedure);
+HeaderFormProcedure ListWindow(std::string_view name);
+
 }  // namespace cb

@@ -14,6 +14,7 @@
 #include "master/ms_cash_account.h"
 #include "master/mm_numbering.h"
 #include "master/mm_transaction_type.h"
+#include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_cash_in.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
@@ -47,7 +48,7 @@ const MenuEntry kEntries[] = {
 
     {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
     {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
-    {G::Transactions, "Bank Receipts", "MT_BankIn", nullptr},
+    {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
     {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
     {G::Transactions, "Receive Checks", "MT_ReceiveCheck", nullptr},
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},

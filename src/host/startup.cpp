@@ -26,6 +26,7 @@
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_detail2.h"
 
@@ -177,6 +178,7 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterVoucherRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
+    RegisterBankReceiptForm();
     RegisterReceiptLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();

@@ -11,6 +11,7 @@ namespace cb::vouchers {
 
 std::string RightsNameOfKind(std::string_view doc_type) {
     if (doc_type == "1") return "CashReceipt";
+    if (doc_type == "3") return "BankReceipt";
     return {};
 }
 

@@ -89,7 +89,12 @@ public:
             GlobalResponse = RequestCancelled;
             return RequestCancelled;
         }
-        if (request != DeleteRecord) return SqlList::CallUpdate(request);
+        // The row the list shows selected afterwards gets the buttons of its own state.
+        if (request != DeleteRecord) {
+            const int rv = SqlList::CallUpdate(request);
+            owner_.Post(kEventNewSelection, owner_.Control("?LIST"));
+            return rv;
+        }
         // The delete stamp names who asked for the delete; a delete the form refused or the
         // user cancelled must not leave it behind.
         const std::string site = CAT4.SiteID.str();
@@ -109,17 +114,21 @@ public:
                 Access::CATRHDR.PutRow();
             }
         }
+        owner_.Post(kEventNewSelection, owner_.Control("?LIST"));
         return rv;
     }
 
 protected:
     void RowFlags(ListRow& row) override {
-        if (row.cells.size() < 4) return;
-        row.cells[0].icon = CAT4.Void_ != 0 ? 2 : 0;
-        row.cells[1].icon = CAT4.Posted != 0 ? 3 : 0;
-        row.cells[2].icon = CAT4.Printed != 0 ? 1 : 0;
-        row.cells[3].icon = CAT4.Approved == 1 ? 3 : 0;
-        for (int i = 0; i < 4; ++i) row.cells[static_cast<std::size_t>(i)].text.clear();
+        std::vector<int> icons;
+        if (owner_.voucher_.reconcile_column) icons.push_back(CAT4.Reconciled != 0 ? 3 : 0);
+        icons.insert(icons.end(), {CAT4.Void_ != 0 ? 2 : 0, CAT4.Posted != 0 ? 3 : 0, CAT4.Printed != 0 ? 1 : 0,
+                                   CAT4.Approved == 1 ? 3 : 0});
+        if (row.cells.size() < icons.size()) return;
+        for (std::size_t i = 0; i < icons.size(); ++i) {
+            row.cells[i].icon = icons[i];
+            row.cells[i].text.clear();
+        }
     }
     void RecordsFound(bool any) override { owner_.no_rows_ = !any; }
 
@@ -149,6 +158,7 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
         own("CAT4:TrNo", &CATRHDR_Record::TrNo_, "CAT4:TrNo_"),
         own("CAT4:ManualRef", &CATRHDR_Record::ManualRef_, "CAT4:ManualRef_"),
         own("CAT4:Amount"),
+        own("CAT4:Reconciled"),
         own("CAT4:Posted"),
         own("CAT4:HdrRemarks"),
         own("CAT4:Approved"),
@@ -159,11 +169,19 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
         {"GLC7:COAID", GLCOA, &Access::GLCOA, &GLCOA_Record::KEY1, "GLC7:KEY1"},
         {"GLC7:CurrencyID", GLCOA, &Access::GLCOA, nullptr, ""},
     };
-    Slots.queue_fields = {{1, "CAT4:Void_"},      {2, "CAT4:Posted"},     {3, "CAT4:Printed"},
-                          {4, "CAT4:Approved"},   {5, "CAT4:EntityID"},   {6, "CAT4:SiteID"},
-                          {7, "CAT4:TrDate"},     {8, "CAT4:TrNo"},       {9, "CAT4:ManualRef"},
-                          {10, "vCS:Description_"}, {11, "GLC7:CurrencyID"}, {12, "CAT4:Amount"},
-                          {13, "CAT4:HdrRemarks"}, {0, "CAT4:CATRSys"}};
+    // The columns in display order; the bank lists begin with the reconcile icon.
+    std::vector<const char*> columns;
+    if (voucher_.reconcile_column) columns.push_back("CAT4:Reconciled");
+    for (const char* c : {"CAT4:Void_", "CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID",
+                          "CAT4:SiteID", "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_",
+                          "GLC7:CurrencyID", "CAT4:Amount", "CAT4:HdrRemarks"}) {
+        columns.push_back(c);
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Slots.queue_fields.push_back({static_cast<int>(i + 1), columns[i]});
+    }
+    Slots.queue_fields.push_back({0, "CAT4:CATRSys"});
+    amount_column_ = static_cast<int>(columns.size()) - 1;
     Slots.joins = {{"vCS", &VCATRHDR_CUSTSUPP_Record::KEY1, "CAT4:SiteID,CAT4:CATRSys", &Relate::VCATRHDR_CUSTSUPP},
                    {"CAT", &CATRTYPE_Record::KEY1, "CAT4:TrType", &Relate::CATRTYPE},
                    {"GLC7", &GLCOA_Record::KEY1, "CAT:COAID", &Relate::GLCOA}};
@@ -177,18 +195,23 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     };
     using cb::RightBit;
     using cb::RightEffect;
-    RightsSlot = cb::RightsDecl{
-        voucher_.rights_name,
-        "Access|Insert|Change|Delete|Post/Unpost|Restrict ChangeNo|Print||Void||Approve|Edit_Rmk|Preview|Reprint||||||||||||||||||",
-        {{RightBit(2), "?INSERT", RightEffect::Disable},
-         {RightBit(3), "?CHANGE", RightEffect::Disable},
-         {RightBit(4), "?DELETE", RightEffect::Disable},
-         {RightBit(5), "?POSTED", RightEffect::Hide},
-         {RightBit(9), "?VOID", RightEffect::Hide},
-         {RightBit(11), "?APPROVE", RightEffect::Hide},
-         {RightBit(12), "?REMARKS", RightEffect::Hide},
-         {RightBit(13), "?PREVIEW", RightEffect::Hide},
-         {RightBit(14), "?GROUPREPRINT", RightEffect::Hide}}};
+    const RightSlots& r = voucher_.right_slots;
+    std::vector<cb::GovernedControl> governed = {{RightBit(2), "?INSERT", RightEffect::Disable},
+                                                 {RightBit(3), "?CHANGE", RightEffect::Disable},
+                                                 {RightBit(4), "?DELETE", RightEffect::Disable},
+                                                 {RightBit(5), "?POSTED", RightEffect::Hide},
+                                                 {RightBit(9), "?VOID", RightEffect::Hide},
+                                                 {RightBit(r.approve), "?APPROVE", RightEffect::Hide},
+                                                 {RightBit(r.remarks), voucher_.remarks_control, RightEffect::Hide},
+                                                 {RightBit(r.preview), "?PREVIEW", RightEffect::Hide},
+                                                 {RightBit(r.reprint), "?GROUPREPRINT", RightEffect::Hide}};
+    if (r.create_bond != 0 && !voucher_.create_bond_control.empty()) {
+        governed.push_back({RightBit(r.create_bond), voucher_.create_bond_control, RightEffect::Hide});
+    }
+    if (r.void_bond != 0 && !voucher_.void_bond_control.empty()) {
+        governed.push_back({RightBit(r.void_bond), voucher_.void_bond_control, RightEffect::Hide});
+    }
+    RightsSlot = cb::RightsDecl{voucher_.rights_name, voucher_.rights_list, std::move(governed)};
 }
 
 VoucherListWindow::~VoucherListWindow() { delete rows_; }
@@ -221,7 +244,7 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = 0;
     // 1.9 The amount picture.
-    window()->SetColumnPicture(Control("?LIST"), 12, cb::vouchers::AmountPicture());
+    window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::vouchers::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel()) window()->Unhide(Control("?CHANGETRNO"));
     else window()->Hide(Control("?CHANGETRNO"));
@@ -239,6 +262,7 @@ void VoucherListWindow::OwnSetup() {
     window()->SetIconList(Control("?LIST"), 1, "~print.ico");
     window()->SetIconList(Control("?LIST"), 2, "~wizcncl.ico");
     window()->SetIconList(Control("?LIST"), 3, "~yes3.ico");
+    BondButtons();
 }
 
 int VoucherListWindow::Init() {
@@ -260,9 +284,23 @@ void VoucherListWindow::RightsRules(Window& w) {
         w.Unhide(Control("?CHANGETRNO"));
     }
     print_allowed_ = rights->Has(cb::RightBit(7)) || supervisor;
-    reprint_allowed_ = rights->Has(cb::RightBit(14)) || supervisor;
+    reprint_allowed_ = rights->Has(cb::RightBit(voucher_.right_slots.reprint)) || supervisor;
     if (print_allowed_ || reprint_allowed_) w.Unhide(Control("?GROUP1"));
     else w.Hide(Control("?GROUP1"));
+    BondButtons();
+}
+
+// A surety bond button opens its window once that window is registered; until then it stays
+// disabled and its tip says why.
+void VoucherListWindow::BondButtons() {
+    if (window() == nullptr) return;
+    for (const auto& [control, procedure] : {std::pair{&voucher_.create_bond_control, &voucher_.create_bond_procedure},
+                                             std::pair{&voucher_.void_bond_control, &voucher_.void_bond_procedure}}) {
+        if (control->empty() || ListWindow(*procedure)) continue;
+        const int id = Control(*control);
+        window()->Disable(id);
+        window()->SetTip(id, "The surety bond window is not available yet.");
+    }
 }
 
 bool VoucherListWindow::PeriodOpen() {
@@ -274,11 +312,15 @@ void VoucherListWindow::PeriodGuard() {
     if (window() == nullptr) return;
     QYP.PeriodID = GLO.CURRENTPERIOD;
     if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return;
-    if (QYP.StartingPeriod_ != 0) {
-        for (const char* c : {"?INSERT", "?CHANGE", "?DELETE"}) window()->Disable(Control(c));
-    } else if (QYP.CAStatus == 1 || QYP.CAStatus == 2) {
-        for (const char* c : {"?INSERT", "?DELETE", "?POSTED"}) window()->Disable(Control(c));
+    std::vector<std::string> held;
+    if (QYP.StartingPeriod_ != 0) held = {"?INSERT", "?CHANGE", "?DELETE"};
+    else if (QYP.CAStatus == 1 || QYP.CAStatus == 2) held = {"?INSERT", "?DELETE", "?POSTED"};
+    else return;
+    // The bond windows write vouchers too: the period holds them as it holds Insert.
+    for (const std::string* bond : {&voucher_.create_bond_control, &voucher_.void_bond_control}) {
+        if (!bond->empty()) held.push_back(*bond);
     }
+    for (const std::string& c : held) window()->Disable(Control(c));
 }
 
 int VoucherListWindow::TakeEvent() {
@@ -322,11 +364,15 @@ void VoucherListWindow::ChangeTab() {
 
 void VoucherListWindow::ButtonStates() {
     Window& w = *window();
+    // "?REMARKS" names the list's Hdr Remarks button, whatever its control is called.
+    auto id = [&](const char* n) {
+        return std::string_view(n) == "?REMARKS" ? Control(voucher_.remarks_control) : Control(n);
+    };
     auto disable = [&](std::initializer_list<const char*> names) {
-        for (const char* n : names) w.Disable(Control(n));
+        for (const char* n : names) w.Disable(id(n));
     };
     auto enable = [&](std::initializer_list<const char*> names) {
-        for (const char* n : names) w.Enable(Control(n));
+        for (const char* n : names) w.Enable(id(n));
     };
     // 4.1
     if (no_rows_ || List().RowCount() == 0) {
@@ -336,7 +382,7 @@ void VoucherListWindow::ButtonStates() {
     const WindowRights* rights = RightsInForce();
     auto has = [&](int slot) { return rights == nullptr || rights->Has(cb::RightBit(slot)); };
     // 4.2 The login's approval row.
-    if (!has(11)) {
+    if (!has(voucher_.right_slots.approve)) {
         w.Hide(Control("?APPROVE"));
     } else {
         CAT3.SiteID = CAT4.SiteID.str();
@@ -374,11 +420,13 @@ void VoucherListWindow::ButtonStates() {
     enable({"?PREVIEW", "?PRINT"});
     PrintButton();
     auto remarks = [&] {
-        if (has(12)) enable({"?REMARKS"});
+        if (has(voucher_.right_slots.remarks)) enable({"?REMARKS"});
         else disable({"?REMARKS"});
     };
     if (tab_flag_ == 1) {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS"});
+    } else if (CAT4.Posted == 1 && voucher_.unpost_needs_approval && CAT4.Approved != 1) {
+        disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
     } else if (CAT4.Posted == 1) {
         enable({"?POSTED"});
         w.SetText(Control("?POSTED"), "&Unpost");
@@ -433,12 +481,18 @@ int VoucherListWindow::TakeAccepted() {
     } else if (field == Control("?PRINT")) {
         Update();
         Print(false);
-    } else if (field == Control("?REMARKS")) {
+    } else if (field == Control(voucher_.remarks_control)) {
         Update();
         Remarks();
     } else if (field == Control("?CHANGETRNO")) {
         Update();
         ChangeNo();
+    } else if (!voucher_.create_bond_control.empty() && field == Control(voucher_.create_bond_control)) {
+        Update();
+        Bond(voucher_.create_bond_procedure);
+    } else if (!voucher_.void_bond_control.empty() && field == Control(voucher_.void_bond_control)) {
+        Update();
+        Bond(voucher_.void_bond_procedure);
     }
     return rv;
 }
@@ -590,6 +644,16 @@ void VoucherListWindow::Remarks() {
 
 void VoucherListWindow::ChangeNo() {
     MT_ChangeNo();
+    Reset(0);
+    RefreshRow();
+}
+
+// The bond windows take nothing from the list and may leave another voucher in the buffer:
+// the row is read back afterwards.
+void VoucherListWindow::Bond(const std::string& procedure) {
+    const auto window = ListWindow(procedure);
+    if (!window) return;
+    window();
     Reset(0);
     RefreshRow();
 }

@@ -19,6 +19,16 @@ namespace cb::templates {
 
 class VoucherListWindow : public SqlListWindow {
 public:
+    // The slots of the rights list that the template's rules ask for; 0 for a right the
+    // list does not have.
+    struct RightSlots {
+        int approve = 11;
+        int remarks = 12;  // Edit_Rmk
+        int preview = 13;
+        int reprint = 14;
+        int create_bond = 0;
+        int void_bond = 0;
+    };
     struct VoucherSlots {
         std::string doc_type;        // DocumentKind: "1" cash receipt
         std::string rights_name;     // "CashReceipt"
@@ -26,6 +36,21 @@ public:
         std::string report_title;    // "CA Cash Receipt"
         std::string header_form;     // "MT_CashInForm", called through the header-form registry
         std::string unpost_caption;  // "Unposting Cash Receipt"
+        // The bank lists differ in these; the defaults are the cash lists'.
+        std::string rights_list =
+            "Access|Insert|Change|Delete|Post/Unpost|Restrict ChangeNo|Print||Void||Approve|Edit_Rmk|Preview|Reprint||||||||||||||||||";
+        RightSlots right_slots{};
+        std::string remarks_control = "?REMARKS";  // "?BUTTON15" on the bank lists
+        bool reconcile_column = false;  // an R icon column (CAT4:Reconciled) before the V column
+        // A posted voucher offers Unpost only once approved (the bank lists); the cash lists
+        // offer it for every posted voucher, and Unpost then does nothing for an unapproved one.
+        bool unpost_needs_approval = false;
+        // The surety bond buttons ("?BB", "?VOIDBOND") and the procedures they open; empty
+        // controls: the list has none.
+        std::string create_bond_control{};
+        std::string create_bond_procedure{};
+        std::string void_bond_control{};
+        std::string void_bond_procedure{};
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);
@@ -66,11 +91,14 @@ private:
     void Void();
     void Remarks();
     void ChangeNo();
+    void Bond(const std::string& procedure);
+    void BondButtons();
     void Print(bool preview);
     void StampDelete();
 
     VoucherSlots voucher_;
     int tab_flag_ = 0;
+    int amount_column_ = 12;  // 1-based column of CAT4:Amount
     std::string print_label_;
     std::string reprint_label_;
     bool print_allowed_ = false;

@@ -1,7 +1,9 @@
-// The cash receipt list over the demo company's vouchers, all made cash receipts so the list
-// shows one voucher of every state: 1 new, 2 in approval (sequential, its first step done),
-// 3 approved (by groups), 4 posted, 5 void, 6 approved by one of two. CLERK is the first
-// approver of every set and BOSS the second.
+// The cash receipt list over the demo company's first six vouchers, all made cash receipts so
+// the list shows one voucher of every state: 1 new, 2 in approval (sequential, its first step
+// done), 3 approved (by groups), 4 posted, 5 void, 6 approved by one of two. CLERK is the
+// first approver of every set and BOSS the second. The demo's other vouchers (its bank
+// receipts) are taken away with everything under them, so the cash world is those six; a bank
+// list's fixture passes its rights name and keeps every voucher as the demo made it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,13 +24,24 @@ inline constexpr std::uint32_t kAllVoucherRights = 0x3FFF;
 
 class VoucherListTest : public ::testing::Test {
 public:
+    explicit VoucherListTest(std::string rights_name = "CashReceipt", bool cash_receipts = true)
+        : rights_name_(std::move(rights_name)), cash_receipts_(cash_receipts) {}
+
     void SetUp() override {
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
         GlobalRequest = 0;
         GlobalResponse = 0;
         ASSERT_TRUE(cb::db::CreateDemoData(db_.db(), {{"CLERK", "BOSS"}}).ok());
-        Exec("UPDATE CATRHDR SET DocType = '1'");
+        if (cash_receipts_) {
+            for (const char* table : {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL", "CATRDTL"}) {
+                Exec(std::string("DELETE FROM ") + table + " WHERE CATRSys > 6");
+            }
+            Exec("DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > 6)");
+            Exec("DELETE FROM GLTRHDR WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > 6)");
+            Exec("DELETE FROM CATRHDR WHERE CATRSys > 6");
+            Exec("UPDATE CATRHDR SET DocType = '1'");
+        }
         Exec("UPDATE QYPERIOD SET ClosingRateID = 1");
         ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         LogIn(kAllVoucherRights);
@@ -43,13 +56,14 @@ public:
     void TearDown() override { cb::access::Logout(); }
 
     void LogIn(std::uint32_t mask) {
-        ASSERT_TRUE(cb::access::SetRights(db_.db(), "CashReceipt", "CLERK", mask).ok());
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), rights_name_, "CLERK", mask).ok());
         ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     std::string One(const std::string& sql) {
         cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
+        const cb::db::Status status = db_.db().Query(sql, {}, rows);
+        EXPECT_TRUE(status.ok()) << sql << ": " << status.message;
         if (rows.rows.empty()) return "<none>";
         const auto& v = rows.rows[0][0];
         if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -60,6 +74,8 @@ public:
         return One("SELECT " + column + " FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
     }
 
+    std::string rights_name_;
+    bool cash_receipts_;
     cb::testing::TempDatabase db_;
     Harness h_;
 };

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/bruma/tables/all.h"
+#include "platform/db/demo_bank_receipts.h"
 #include "platform/db/demo_vouchers.h"
 #include "platform/db/demo_writer.h"
 
@@ -607,6 +608,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddEmployeesAndProjects(w, today, creator);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

@@ -112,27 +112,31 @@ std::string SequenceSet(std::string_view type, Date today, std::int32_t period) 
     return text;
 }
 
-struct LineDef {
-    const char* list;
-    std::int32_t coaid;
-    std::int64_t amount;  // IDR
-    const char* customer;
-    const char* supplier;
-    const char* remarks;
-};
+Status Call(Connection& db, const char* routine, std::vector<SqlValue> args) {
+    Status s = CallRoutine(db, routine, args, nullptr);
+    if (!s.ok()) s.message = std::string(routine) + ": " + s.message;
+    return s;
+}
 
-struct VoucherDef {
-    std::int32_t sys;
-    const char* type;
-    const char* doc_type;
-    std::int32_t counter;  // of the type's sequence set
-    const char* remarks;
-    std::vector<LineDef> lines;
-};
+Status Approve(Connection& db, std::int32_t sys, const std::string& login, Date today) {
+    const std::vector<SqlValue> p{today.ToIso(), std::int64_t{sys}, login};
+    return db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?1 WHERE SiteID = 'JKT' AND CATRSys = ?2"
+                   " AND ApproverID = ?3",
+                   p);
+}
+
+}  // namespace
+
+std::string DemoSequenceSet(const std::string& type, Date today) {
+    return SequenceSet(type, today, (today.Year() - 2000) * 12 + today.Month());
+}
 
 // 4. A voucher with its lines, all in IDR on E01's accounts; the header's totals are the sums.
-void AddVoucher(demo::Writer& w, const VoucherDef& v, Date today, std::int32_t period, std::int32_t rate_period,
-                Decimal std_rate, const std::string& creator) {
+void AddDemoVoucher(demo::Writer& w, const DemoVoucher& v, Date today, const std::string& creator) {
+    const std::int32_t period = (today.Year() - 2000) * 12 + today.Month();
+    const std::int32_t rate_period = (today.Year() % 100) * 100 + today.Month();
+    // The month's BI rate of one USD (currency 2) in IDR (currency 1), as the rates hold it.
+    const Decimal std_rate = Decimal::FromInt(16000 + 25 * today.Month());
     const bool inflow = v.doc_type[0] == '1' || v.doc_type[0] == '3';
     // The type, its sequence set and a counter of 5 digits, as the type's numbering makes them.
     char number[32];
@@ -140,7 +144,7 @@ void AddVoucher(demo::Writer& w, const VoucherDef& v, Date today, std::int32_t p
     Decimal total;
     Decimal total2;
     std::int32_t line_no = 0;
-    for (const LineDef& l : v.lines) {
+    for (const DemoLine& l : v.lines) {
         const Decimal amount = Whole(l.amount);
         const Decimal amount2 = (amount / std_rate).Round(4);
         total += amount;
@@ -165,29 +169,11 @@ void AddVoucher(demo::Writer& w, const VoucherDef& v, Date today, std::int32_t p
     w.Add(h);
 }
 
-Status Call(Connection& db, const char* routine, std::vector<SqlValue> args) {
-    Status s = CallRoutine(db, routine, args, nullptr);
-    if (!s.ok()) s.message = std::string(routine) + ": " + s.message;
-    return s;
-}
-
-Status Approve(Connection& db, std::int32_t sys, const std::string& login, Date today) {
-    const std::vector<SqlValue> p{today.ToIso(), std::int64_t{sys}, login};
-    return db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?1 WHERE SiteID = 'JKT' AND CATRSys = ?2"
-                   " AND ApproverID = ?3",
-                   p);
-}
-
-}  // namespace
-
 Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::vector<std::string>& logins) {
     RegisterVoucherRoutines();
     const std::string first = logins.empty() ? std::string("ADMIN") : logins.front();
     const std::string second = logins.size() > 1 ? logins[1] : first;
     const std::int32_t period = (today.Year() - 2000) * 12 + today.Month();
-    const std::int32_t rate_period = (today.Year() % 100) * 100 + today.Month();
-    // The month's BI rate of one USD (currency 2) in IDR (currency 1), as the rates hold it.
-    const Decimal std_rate = Decimal::FromInt(16000 + 25 * today.Month());
 
     AddApprovalSets(w, first, second);
     // The ledger batch the demo logins post into.
@@ -203,7 +189,7 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
     }
 
     // 5. The vouchers, one of each state.
-    const std::vector<VoucherDef> vouchers = {
+    const std::vector<DemoVoucher> vouchers = {
         {1, "CR", "1", 1, "Cash sales of the week (new)", {{"REVENUE", 1401, 1'500'000, "", "", "Counter sales"}}},
         {2, "CD", "2", 1, "Office supplies (in approval)",
          {{"EXP-OFF", 1501, 750'000, "", "", "Paper and toner"}}},
@@ -214,7 +200,7 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
         {6, "BD", "4", 1, "Payment of PINV-0001 (approved by one of two)",
          {{"AP", 1301, 8'000'000, "", "S001", "Paper delivery"}}},
     };
-    for (const VoucherDef& v : vouchers) AddVoucher(w, v, today, period, rate_period, std_rate, first);
+    for (const DemoVoucher& v : vouchers) AddDemoVoucher(w, v, today, first);
     // Their cost-centre splits and allocations.
     w.Add(CATRCCDTL_Record{.SiteID = "JKT", .CATRSys = 2, .CA_DetSys = 1, .CC_No = 1, .CC_ID = "ADM", .Pct_ = 0,
                            .Pct = Decimal(), .Amount = Whole(500'000), .AmountCA = Whole(500'000), .Amount1 = Whole(500'000)});
@@ -236,7 +222,7 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
     if (!w.status().ok()) return w.status();
 
     // 6. Approval rows from the types' sets, then the approvals each state has had.
-    for (const VoucherDef& v : vouchers) {
+    for (const DemoVoucher& v : vouchers) {
         const std::int64_t total = v.lines.front().amount;
         if (Status s = Call(db, "CACreate_CATRHdr_Approval", {std::string("JKT"), std::int64_t{v.sys}, std::string(v.type), total});
             !s.ok())
@@ -248,7 +234,7 @@ Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::ve
         if (Status s = Approve(db, sys, *login, today); !s.ok()) return s;
     }
     // The headers' Approved from their rows, on an engine without the triggers too.
-    for (const VoucherDef& v : vouchers) {
+    for (const DemoVoucher& v : vouchers) {
         if (Status s = Call(db, "CATrHdr_CheckApproval", {std::string("JKT"), std::int64_t{v.sys}}); !s.ok()) return s;
     }
     if (Status s = Call(db, "CA_ManualPost", {std::string("JKT"), std::int64_t{4}, first, std::string("DEMO")}); !s.ok())
