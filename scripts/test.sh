@@ -51,5 +51,5 @@ test_home=$(mktemp -d)
   XDG_CONFIG_HOME="$test_home/.config" XDG_DATA_HOME="$test_home/.local/share" \
   XDG_CACHE_HOME="$test_home/.cache" CB_BUILD_DIR="$build" \
   node --test --test-concurrency=1 display.test.js host.test.js keys.test.js types.test.js contra.test.js \
-    receipts.test.js cash.test.js server.test.js bank.test.js)
+    receipts.test.js cash.test.js server.test.js lines.test.js bank.test.js)
 # --- end of the browser tests ---

@@ -26,7 +26,6 @@
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
-#include "common/header_forms.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_detail2.h"
@@ -177,12 +176,10 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
-    // The voucher lists open their header forms by name.
+    // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
-    // Named here too: a registration made only by a static object of the module's library is
-    // not linked into the program when nothing else of that file is used.
-    RegisterLineForm("MT_Detail2", MT_Detail2);
+    RegisterReceiptLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

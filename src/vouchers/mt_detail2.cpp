@@ -622,9 +622,9 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
     }
 };
 
-const bool kRegistered = (cb::RegisterLineForm("MT_Detail2", [] { MT_Detail2(); }), true);
-
 }  // namespace
+
+void cb::RegisterReceiptLineForm() { RegisterLineForm("MT_Detail2", MT_Detail2); }
 
 void MT_Detail2() {
     ReceiptLineForm form;

@@ -47,18 +47,10 @@ std::optional<Decimal> CarrierAmount(const std::string& sql, SqlReaction reactio
     return DUM.AmountSlot;
 }
 
-// The allocation rows of the line: the lower list of the "Payment Allocation" tab.
-class AllocationList : public SqlList {
-protected:
-    // The allocation tab's entry and its buttons come with the allocation rules; until then
-    // the list only shows the line's rows.
-    bool InsertGuard() override { return false; }
-    bool ChangeGuard() override { return false; }
-    bool DeleteGuard() override { return false; }
-};
-
-// The cost-centre rows of the line in the chosen group: the lower list of "Cost Center".
-class CostCentreList : public SqlList {
+// The lower lists (the line's allocations, its cost-centre rows of the chosen group) show
+// rows only: the entry rules of those tabs are not built yet, so their Insert, Change and
+// Delete refuse.
+class ShowingList : public SqlList {
 protected:
     bool InsertGuard() override { return false; }
     bool ChangeGuard() override { return false; }
@@ -142,8 +134,8 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     allocations.insert = "?INSERT";
     allocations.change = "?CHANGE";
     allocations.del = "?DELETE";
-    allocation_list_ = std::make_unique<AllocationList>();
-    cost_centre_list_ = std::make_unique<CostCentreList>();
+    allocation_list_ = std::make_unique<ShowingList>();
+    cost_centre_list_ = std::make_unique<ShowingList>();
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
     centres.name = "SQL7";
@@ -416,7 +408,7 @@ void VoucherLineForm::OwnSetup() {
         }
     }
     // 16. The cost-centre permission starts closed; the member's priming and change set-up.
-    GLO.CCEditAllowed = 0;
+    Glo.CCEditAllowed = 0;
     ReadLineList();
     if (ReadLineAccount()) {
         AccCode = GLC7.Code.str();
@@ -643,7 +635,7 @@ int VoucherLineForm::WriteAlongside(int request) {
 
 void VoucherLineForm::Closing() {
     // The cost-centre permission of this form is never left for the next one.
-    GLO.CCEditAllowed = 0;
+    Glo.CCEditAllowed = 0;
     RecordForm::Closing();
 }
 

@@ -86,6 +86,10 @@ public:
         Exec("INSERT INTO CATRTYPE (TrType, COAID, DocType, Inflow_, System_) VALUES ('CR', 1, '1', 1, 0)");
         Exec("INSERT INTO CATRTYPE (TrType, COAID, DocType, Inflow_, System_) VALUES ('BR', 1, '3', 1, 0)");
         Exec("INSERT INTO QYPERIOD (PeriodID, CAStatus) VALUES (1, 0)");
+        for (const char* currency : {"EUR", "IDR", "USD"}) {
+            Exec(std::string("INSERT INTO QYCURRENCY (CurrencyID, Description) VALUES ('") + currency + "', '" +
+                 currency + "')");
+        }
         Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1, 'IDR', 'IDR', 1)");
         Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1, 'IDR', 'USD', 15000)");
         Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrType, DocType, PeriodID, EntityID, XRPeriod, XRStdRate, "

@@ -3,6 +3,7 @@
 // checks and messages; deletion; locks; the cost-centre test; quick entry.
 #include <gtest/gtest.h>
 
+#include "common/rights.h"
 #include "platform/bruma/settings.h"
 #include "vouchers/line_form_fixture.h"
 #include "vouchers/mt_detail2.h"
@@ -179,6 +180,74 @@ TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
                                         "The record was changed. Leave without saving the changes?"}));
 }
 
+// Account codes typed on a free line: the receipt accounts of the login's entities that are
+// neither blocked nor system accounts.
+TEST_F(ReceiptLineTest, TypedAccountCodesAndTheirChecks) {
+    struct Case {
+        const char* code;
+        const char* code_after;
+        const char* currency_after;
+    };
+    const std::vector<Case> cases = {
+        {"2-020", "2-020", "IDR"},  // accepted: its account and currency
+        {"1-100", "", "USD"},       // the cash account, a system account
+        {"8-010", "", "USD"},       // blocked
+        {"9-010", "", "USD"},       // an entity the login does not have
+        {"0-000", "", "USD"},       // no such account
+    };
+    LoadHeader();
+    for (const Case& c : cases) {
+        h_.On("MT_Detail2")
+            .Set("?LOC:ACCCODE", c.code)
+            .Check([c](const WindowView& w) {
+                EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), c.code_after) << c.code;
+                EXPECT_EQ(Trim(w.Value("?CAT2:CURRENCYID:4")), c.currency_after) << c.code;
+            })
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
+        EXPECT_EQ(RunForm(InsertRecord), RequestCancelled) << c.code;
+    }
+}
+
+TEST_F(ReceiptLineTest, AChosenCurrencyTakesItsRateOrIsRefused) {
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "10")
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "150,000.00"); })
+        .ChooseRow("?CAT2:CURRENCYID:4", 2)  // IDR: rate 1, the amounts recomputed at once
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:XRRATEACC")), "1.00");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "10.00");
+        })
+        .ChooseRow("?CAT2:CURRENCYID:4", 1)  // EUR: no rate in the period
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:CURRENCYID:4")), "");
+            EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT1")), "0.00");
+        })
+        .Press("?OK")  // no currency: refused
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:CURRENCYID:4")); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"Exchange Rate for Currency EUR is not exists",
+                                                            "The record was changed. Leave without saving the changes?"}));
+}
+
+TEST_F(ReceiptLineTest, WithoutChgApproveTheAccountCodeStaysDisabled) {
+    LogIn(0xFFFFFFFFu & ~cb::RightBit(2));
+    LoadHeader();
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) {
+            EXPECT_FALSE(w.Enabled("?LOC:ACCCODE"));
+            EXPECT_FALSE(w.Enabled("?CALLLOOKUP:5"));
+            EXPECT_TRUE(w.Enabled("?CAT2:LISTID"));
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+}
+
 TEST_F(ReceiptLineTest, DeletingALineAsksAndRefusesWhereItMust) {
     Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
          "VALUES ('JKT', 1, 2, 1, 'JKT', 9, 1, 10)");
@@ -226,6 +295,29 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
                                   "?CAT2:REMARKS"}) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
+        })
+        .Press("?CANCEL");
+    EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
+TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheChosenGroupWithoutEditing) {
+    Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
+    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+         "('JKT', 1, 1, 1, 'D1', 0, 60, 60), ('JKT', 1, 1, 1, 'D2', 0, 40, 40), ('JKT', 1, 2, 1, 'D1', 0, 5, 5)");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Hidden("?COSTCENTER")); })
+        .ChooseTab("?SHEET2", 2)
+        .ChooseRow("?VCC:DESCRIPTION", 1)
+        .Check([](const WindowView& w) {
+            const auto rows = w.Rows("?LIST:2");
+            ASSERT_EQ(rows.size(), 2u);  // this line's rows of the group, not line 2's
+            EXPECT_EQ(Trim(rows[0][0]), "D1");
+            EXPECT_EQ(Trim(rows[0][1]), "Sales");
+            EXPECT_EQ(Trim(rows[1][0]), "D2");
+            EXPECT_FALSE(w.Enabled("?DELETE:2"));
+            EXPECT_FALSE(w.Enabled("?SAVE:2"));
         })
         .Press("?CANCEL");
     EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
@@ -293,13 +385,13 @@ TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
 }
 
 TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {
-    GLO.CCEditAllowed = 1;  // left by another form: never inherited
+    Glo.CCEditAllowed = 1;  // left by another form: never inherited
     LoadHeader();
     LoadLine(1);
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "View Record");
-            EXPECT_EQ(GLO.CCEditAllowed, 0);
+            EXPECT_EQ(Glo.CCEditAllowed, 0);
         })
         .Press("?CALLLOOKUP")  // opens no pick list
         .Press("?OK");

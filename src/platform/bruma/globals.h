@@ -52,15 +52,16 @@
     G(WizardEntityID, CString, 10)                                                              \
     G(BankBalance, Decimal, 0)       /* reconciliation: the bank's ending balance entered */    \
     G(EndingBalance, Decimal, 0)                                                                \
-    G(CCEditAllowed, Short, 0)       /* 1 = cost centres of locked vouchers may be edited */    \
     G(CC_No, Long, 0)                /* the cost-centre number the cost-centre list offers */
 
 // Kept per thread: the supplier-group range of the supplier pick lists, which each line form
-// sets as it opens; a line form on one thread does not change another thread's range. By
-// name "GLO:FromSuppGroup", "GLO:ToSuppGroup" (the calling thread's).
+// sets as it opens, and the cost-centre permission a line form hands to the cost-centre row
+// form it opens; a form on one thread does not change another thread's. By name
+// "GLO:FromSuppGroup", "GLO:ToSuppGroup", "GLO:CCEditAllowed" (the calling thread's).
 #define CB_THREAD_GLOBALS(G)                                                                    \
     G(FromSuppGroup, Long, 0)        /* supplier group A range of the supplier pick lists */    \
-    G(ToSuppGroup, Long, 0)
+    G(ToSuppGroup, Long, 0)                                                                     \
+    G(CCEditAllowed, Short, 0)       /* 1 = cost centres of locked vouchers may be edited */
 
 #define CB_CA_GLOBALS(G)                                                                        \
     /* per DocumentKind n: 1 = line pick lists offer only the voucher's entity */               \

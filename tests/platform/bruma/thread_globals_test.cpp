@@ -1,5 +1,6 @@
-// The supplier-group range is kept per thread: set on one thread (directly, by name, or loaded
-// from the login's preserved values) it stays as it was on every other thread.
+// The supplier-group range and the cost-centre permission are kept per thread: set on one
+// thread (directly, by name, or loaded from the login's preserved values) they stay as they
+// were on every other thread.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -31,6 +32,7 @@ TEST(ThreadGlobals, SupplierGroupRangeIsTheCallingThreads) {
         by_name = static_cast<std::int32_t>(ToInt(ResolveVariable("Glo:FromSuppGroup")->Get()));
         other_to = Glo.ToSuppGroup;
         ResolveVariable("GLO:ToSuppGroup")->Set(Value(std::int64_t{77}));
+        ResolveVariable("GLO:CCEditAllowed")->Set(Value(std::int64_t{1}));  // this thread's form only
         cb::db::CloseThreadConnection();
     });
     other.join();
@@ -40,6 +42,7 @@ TEST(ThreadGlobals, SupplierGroupRangeIsTheCallingThreads) {
     EXPECT_EQ(Glo.FromSuppGroup, 3);
     EXPECT_EQ(Glo.ToSuppGroup, 9);
     EXPECT_EQ(ToInt(ResolveVariable("GLO:TOSUPPGROUP")->Get()), 9);
+    EXPECT_EQ(Glo.CCEditAllowed, 0);
     ResetGlobals();
     EXPECT_EQ(Glo.ToSuppGroup, 0);
 }
