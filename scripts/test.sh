@@ -50,10 +50,5 @@ test_home=$(mktemp -d)
 (cd "$root/tests/browser" && env -u CB_SETTINGS_DIR -u CB_DATABASE HOME="$test_home" \
   XDG_CONFIG_HOME="$test_home/.config" XDG_DATA_HOME="$test_home/.local/share" \
   XDG_CACHE_HOME="$test_home/.cache" CB_BUILD_DIR="$build" \
-  node --test --test-concurrency=1 display.test.js host.test.js keys.test.js types.test.js contra.test.js \
-<<<<<<< HEAD
-    receipts.test.js cash.test.js server.test.js employees.test.js)
-=======
-    receipts.test.js cash.test.js server.test.js lines.test.js bank.test.js)
->>>>>>> main
+  node --test --test-concurrency=1 ./*.test.js)
 # --- end of the browser tests ---

@@ -9,6 +9,7 @@
 #include "frame/ms_set_default.h"
 #include "frame/ms_set_default_old.h"
 #include "master/mm_bank.h"
+#include "master/mm_check_book.h"
 #include "master/mm_contra_account.h"
 #include "master/mm_employee.h"
 #include "master/ms_bank_account.h"
@@ -31,14 +32,14 @@ using G = MenuGroup;
 // The exported procedures the suite's menu calls. Names are the procedures' own (the
 // exports MT_CASHIN, MT_CASHOUT, MT_RECEIVECHECK, MT_DEPOSITE, MT_ISSUE and MT_CLEARISSUE are
 // the same names in capitals). MM_CheckBook takes the bank account as text and lists the
-// whole book for any number when not picking: the menu will pass "0".
+// whole book for any number when not picking: the menu asks for the bank account first.
 const MenuEntry kEntries[] = {
     {G::Master, "Banks", "MM_Bank", &MM_Bank},
     {G::Master, "Transaction Types", "MM_TransactionType", &MM_TransactionType},
     {G::Master, "Voucher Numbering", "MM_Numbering", &MM_Numbering},
     {G::Master, "Contra-Account Lists", "MM_ContraAccount", &MM_ContraAccount},
     {G::Master, "Employees", "MM_Employee", &MM_Employee},
-    {G::Master, "Check Book", "MM_CheckBook", nullptr},
+    {G::Master, "Check Book", "MM_CheckBook", &MM_CheckBookOfChosenAccount},
     {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
 
     {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", &MS_CashAccount},

@@ -1,8 +1,9 @@
-// MS_BankAccount is its slot values and nothing else: kind 2 only, a row without a kind
-// counting as none.
+// MS_BankAccount is its slot values: kind 2 only, a row without a kind counting as none, and
+// the button that opens the highlighted account's check book.
 #include "master/ms_bank_account.h"
 
 #include "common/templates/select_list_window.h"
+#include "master/mm_check_book.h"
 #include "platform/bruma/tables/ca_accounts.h"
 
 namespace {
@@ -27,6 +28,8 @@ class BankAccountList : public cb::templates::SelectListWindow {
         FilterFields = {"CAC8:CB_"};
         Slots.sort_choices = {{"COAID", "CAC8:COAID"}, {"No", "CAC8:No_"},
                               {"Bank Description", "CAC8:BankDescription"}, {"Print Group", "CAC8:PrintGroup"}};
+        // The highlighted account's check book.
+        ExtraButtons = {{"?CheckBook", [] { MM_CheckBook(std::to_string(CAC8.COAID)); }}};
     }
 };
 

@@ -1,7 +1,7 @@
 // Bank receipts in a real browser: cashbank started on a new database of its own, the bank
-// receipt list opened from the menu, the demo's receipt in approval approved by the second
-// group, posted into the demo batch and unposted; then a receipt entered in the bank receipt
-// form with a line, approved and posted. Screenshots go to <build>/browser-artifacts/.
+// receipt list opened from the menu, the demo's approved receipt posted into the demo batch
+// and unposted; then a receipt entered in the bank receipt form with a line, approved and
+// posted. Screenshots go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -44,11 +44,9 @@ test('the menu opens the bank receipt list with the demo receipts', async () => 
   await page.screenshot({ path: path.join(artifacts, 'bank-receipts-list.png') });
 });
 
-test('a receipt in approval is approved, posted into the demo batch and unposted', async () => {
-  const row = receipts().locator('[data-name="?LIST"] tr', { hasText: 'Payment of INV-0001 (in approval)' });
+test('an approved receipt is posted into the demo batch and unposted', async () => {
+  const row = receipts().locator('[data-name="?LIST"] tr', { hasText: 'Payment of INV-0002 (approved)' });
   await row.click();
-  await enabled('?APPROVE');
-  await receipts().locator('[data-name="?APPROVE"]').click();
   await enabled('?POSTED');
   await caption('?POSTED', '^(?!.*Unpost).*Post');
   await receipts().locator('[data-name="?POSTED"]').click();
@@ -67,8 +65,8 @@ test('a receipt in approval is approved, posted into the demo batch and unposted
   await receipts().waitFor({ state: 'detached' });
 });
 
-// The demo's bank receipt type asks the clerk's group first: ADMIN gives it the set in which
-// ADMIN approves alone, as a supervisor would, before entering the receipt.
+// The demo's bank receipt type is approved by two groups in turn: ADMIN gives it the set in
+// which one approver approves alone, as a supervisor would, before entering the receipt.
 test('a receipt entered in the form is approved and posted', async () => {
   const menu = windowTitled('Cash and Bank');
   await menu.locator('.tab', { hasText: 'Master' }).click();

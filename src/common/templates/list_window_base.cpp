@@ -19,6 +19,7 @@ int ListWindowBase::OpenListWindow() {
     sort_captions_.clear();
     cb::WindowBindings bindings;
     bindings.List(Slots.list, queue_);
+    if (SecondSlots) bindings.List(SecondSlots->list, second_queue_);
     if (OffersSortChoices()) {
         bindings.Bind("LOC:Locator", locator_, 200).Bind("LOC:SortChoice", sort_choice_, 40);
         bindings.List("?SORTLIST", sort_captions_);
@@ -32,10 +33,19 @@ void ListWindowBase::NoteHeight() { height_at_setup_ = window()->Height(); }
 void ListWindowBase::SetUpList() {
     // 1.-2. The view's joined tables; the use of each table of the view.
     for (const ListSlots::Join& j : Slots.joins) j.table->OpenTable();
+    if (SecondSlots) {
+        for (const ListSlots::Join& j : SecondSlots->joins) j.table->OpenTable();
+    }
     joins_opened_ = true;
     if (Slots.file != nullptr) Slots.file->DeclareUse(Request == SelectRecord ? 3 : 2);
     for (const ListSlots::Join& j : Slots.joins) j.table->file().DeclareUse(2);
-    // 3. The list, with the filter built now, once.
+    // 3. The second list first, so the first list's first row can already act on it; then
+    //    the list, with the filter built now, once.
+    if (SecondSlots) {
+        if (SecondSlots->file != nullptr) SecondSlots->file->DeclareUse(2);
+        for (const ListSlots::Join& j : SecondSlots->joins) j.table->file().DeclareUse(2);
+        second_list_->Setup(*SecondSlots, *this, second_queue_);
+    }
     BuildFilter(Slots);
     List().Setup(Slots, *this, queue_);
     // 4. The list takes the focus when it is shown.
@@ -47,6 +57,9 @@ void ListWindowBase::CloseJoins() {
     if (!joins_opened_) return;
     joins_opened_ = false;
     for (const ListSlots::Join& j : Slots.joins) j.table->CloseTable();
+    if (SecondSlots) {
+        for (const ListSlots::Join& j : SecondSlots->joins) j.table->CloseTable();
+    }
 }
 
 void ListWindowBase::InitLocator() {
@@ -57,16 +70,21 @@ void ListWindowBase::InitLocator() {
 void ListWindowBase::Open() {
     WindowManager::Open();
     List().UpdateHeaders();
+    if (SecondList() != nullptr) SecondList()->UpdateHeaders();
     if (window() != nullptr && window()->Height() != height_at_setup_) Post(kEventSized);
 }
 
 void ListWindowBase::Reset(int force) {
-    if (!AcceptAll() && ListResetWanted()) List().Reset(force);
+    if (!AcceptAll() && ListResetWanted()) {
+        List().Reset(force);
+        if (SecondList() != nullptr) SecondList()->Reset(force);
+    }
     WindowManager::Reset(force);  // counts the force, and does nothing more in accept-all mode
 }
 
 void ListWindowBase::Update() {
     List().Update();
+    if (SecondList() != nullptr) SecondList()->Update();
     WindowManager::Update();
 }
 
@@ -75,6 +93,7 @@ int ListWindowBase::TakeWindowEvent() {
     switch (Event()) {
         case kEventListRefresh:
             List().Reset(1);
+            if (SecondList() != nullptr) SecondList()->Reset(1);
             break;
         case kEventOpenWindow:
             if (OffersSortChoices()) {
@@ -93,12 +112,16 @@ int ListWindowBase::TakeWindowEvent() {
 
 int ListWindowBase::TakeFieldEvent() {
     if (const int rv = List().TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
+    if (SecondList() != nullptr) {
+        if (const int rv = SecondList()->TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
+    }
     return WindowManager::TakeFieldEvent();
 }
 
 int ListWindowBase::TakeListAccepted(int field) {
     if (AcceptAll()) return kLevelBenign;
-    return List().TakeAccepted(field, Event());
+    if (const int rv = List().TakeAccepted(field, Event()); rv != 0) return rv;
+    return SecondList() != nullptr ? SecondList()->TakeAccepted(field, Event()) : kLevelBenign;
 }
 
 void ListWindowBase::TakeSortButton(int field) {

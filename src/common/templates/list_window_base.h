@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void Update() override;
 
     SqlList& List() { return *list_; }
+    // The second list of a two-pane window (nullptr for a window with one list).
+    SqlList* SecondList() { return SecondSlots ? second_list_ : nullptr; }
 
 protected:
     // --- Slots, filled by the member's constructor ---------------------------------------
@@ -46,6 +49,12 @@ protected:
         std::function<void()> open;  // calls the other window with its argument
     };
     std::vector<ExtraButton> ExtraButtons;
+    // A second list of the window, on its own control (a two-pane pick list whose lower list
+    // follows the upper one's row). Every step that acts on the window's list acts on it too:
+    // set-up (before the first list), headers, reset, update, the list refresh and its field
+    // and accepted events (after the first list's). It is never filled at set-up: the member
+    // fills it, as a rule from the first list's RowFetched.
+    std::optional<ListSlots> SecondSlots;
 
     // --- Overrides a member may add -----------------------------------------------------
     // The filter from parameters, globals and the caller's buffers, into Slots; runs once,
@@ -54,6 +63,8 @@ protected:
     // A member with its own list object (an overridden list slot) hands it in its
     // constructor, before Run.
     void UseList(SqlList& list) { list_ = &list; }
+    // The same for the second list.
+    void UseSecondList(SqlList& list) { second_list_ = &list; }
 
     // --- What the template decides --------------------------------------------------------
     // The window has the sort choices (?SORTLIST, ?SORTBUTTON) and the search entry.
@@ -87,6 +98,9 @@ protected:
 private:
     SqlList own_list_;
     SqlList* list_ = &own_list_;
+    SqlList own_second_list_;
+    SqlList* second_list_ = &own_second_list_;
+    ListQueue second_queue_;  // the second list's rows
     bruma::KtxLocManager locator_manager_;  // the search entry's manager
     std::string locator_;                   // the search entry's text, 200 characters
     std::string sort_choice_;               // ?SORTLIST's variable
