@@ -153,6 +153,7 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         if (field == Control("?CAT2:SUPPLIERID")) return PartnerAccepted(false);
         if (field == Control("?CALLLOOKUP:4")) return PartnerButton(false);
         if (field == Control("?CAT2:PROJECTID")) return ProjectAccepted();
+        if (field == Control("?CAT2:PROJECTID:CL")) return ProjectButton();
         return kLevelBenign;
     }
 
@@ -464,6 +465,17 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         // 4.
         RefreshCostCentreTab();
         Reset();
+        return kLevelBenign;
+    }
+
+    // The projects of the line's bank-loan account, starting at the typed one; the chosen
+    // project goes through the project field's own checks.
+    int ProjectButton() {
+        Update();
+        QYP2.ProjectID = CAT2.ProjectID.str();
+        if (Run(5, SelectRecord) == RequestCompleted) CAT2.ProjectID = QYP2.ProjectID.str();
+        Reset(1);
+        Post(cb::kEventAccepted, Control("?CAT2:PROJECTID"));
         return kLevelBenign;
     }
 

@@ -7,6 +7,7 @@
 #include "lists/account_pick.h"
 #include "lists/mt_list_cal3.h"
 #include "lists/mt_list_customer.h"
+#include "lists/mt_list_project.h"
 #include "lists/mt_list_supplier.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -102,7 +103,8 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
         return slot;
     };
     Lookups = {lookup(1, [] { MT_ListCAL3(); }), lookup(2, [] { MT_ListCOAID3(); }),
-               lookup(4, [] { MT_CHOOSECUSTOMER(); }), lookup(6, [] { MT_CHOOSESUPPLIER(); })};
+               lookup(4, [] { MT_CHOOSECUSTOMER(); }), lookup(5, [] { MT_ListProject(CAT2.COAID); }),
+               lookup(6, [] { MT_CHOOSESUPPLIER(); })};
     // The currency and cost-centre group drop lists.
     DropLists = {{"?CAT2:CURRENCYID:4", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
                   {{"QYC:CurrencyID", "CAT2:CurrencyID"}}},

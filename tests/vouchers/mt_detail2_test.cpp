@@ -481,6 +481,28 @@ TEST_F(ProjectLineTest, TheProjectsLoanStartsOnTheVoucherDateAndItsProposedAmoun
               std::vector<std::string>{"6|PROJ|P4|500"});
 }
 
+TEST_F(ProjectLineTest, TheProjectButtonOffersTheAccountsProjectsAndChecksTheChosenOne) {
+    h_.On("MT_Detail2")
+        .Set("?CAT2:LISTID", "PROJ")
+        .Press("?CAT2:PROJECTID:CL")
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CAT2:PROJECTID")), "P4");
+            EXPECT_EQ(Trim(w.Value("?PROJECTDESC")), "Harbour");
+            EXPECT_EQ(LoanStarts()[3], "P4|2026-12-01");  // the chosen project's own checks ran
+        })
+        .Press("?CAT2:PROJECTID:CL")  // cancelled: the project stays
+        .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:PROJECTID")), "P4"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    // Only the projects of the line's bank-loan account whose loan has not started.
+    h_.On("MT_ListProject")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 2u); })
+        .ChooseRow("?LIST", 2)
+        .Press("?SELECT");
+    h_.On("MT_ListProject").Close();
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+}
+
 TEST_F(ProjectLineTest, ASecondProjectLineIsRefusedButTheProjectLineMayKeepItsList) {
     Exec("UPDATE CATRDTL SET ListID = 'PROJ', COAID = 7, ProjectID = 'P4' WHERE CA_DetSys = 2");
     h_.On("MT_Detail2")
