@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -18,14 +18,7 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-const receipts = () => windowTitled('Bank Receipt');
-const enabled = (name) =>
-  page.waitForFunction((n) => {
-    const b = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
-    return b && !b.disabled;
-  }, name);
+const receipts = () => windowTitled(page, 'Bank Receipt');
 const caption = (name, pattern) =>
   page.waitForFunction(([n, p]) => {
     const b = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
@@ -33,7 +26,7 @@ const caption = (name, pattern) =>
   }, [name, pattern]);
 
 test('the menu opens the bank receipt list with the demo receipts', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('.tab', { hasText: 'Transactions' }).click();
   await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Bank Receipts' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
@@ -47,10 +40,10 @@ test('the menu opens the bank receipt list with the demo receipts', async () => 
 test('an approved receipt is posted into the demo batch and unposted', async () => {
   const row = receipts().locator('[data-name="?LIST"] tr', { hasText: 'Payment of INV-0002 (approved)' });
   await row.click();
-  await enabled('?POSTED');
+  await enabled(page, '?POSTED');
   await caption('?POSTED', '^(?!.*Unpost).*Post');
   await receipts().locator('[data-name="?POSTED"]').click();
-  const batch = windowTitled('Determine G/L Batch ID');
+  const batch = windowTitled(page, 'Determine G/L Batch ID');
   await batch.waitFor();
   await batch.locator('[data-name="?BATCHIDSTR"]').selectOption({ label: 'Demo journal batch' });
   await batch.locator('[data-name="?OK"]').click();
@@ -68,15 +61,15 @@ test('an approved receipt is posted into the demo batch and unposted', async () 
 // The demo's bank receipt type is approved by two groups in turn: ADMIN gives it the set in
 // which one approver approves alone, as a supervisor would, before entering the receipt.
 test('a receipt entered in the form is approved and posted', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('.tab', { hasText: 'Master' }).click();
   await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Transaction Types' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
-  const types = windowTitled('Transaction Type');
+  const types = windowTitled(page, 'Transaction Type');
   await types.waitFor();
   await types.locator('[data-name="?LIST"] tr', { hasText: 'Bank receipt BCA' }).click();
   await types.locator('[data-name="?CHANGE"]').click();
-  const type = windowTitled('Change/View Transaction Type');
+  const type = windowTitled(page, 'Change/View Transaction Type');
   await type.waitFor();
   await type.locator('[data-name="?CAT:AppSetID"]').fill('AS1');
   await page.keyboard.press('Tab');
@@ -90,12 +83,12 @@ test('a receipt entered in the form is approved and posted', async () => {
   await menu.locator('[data-name="?OPEN"]').click();
   await receipts().waitFor();
   await receipts().locator('[data-name="?INSERT"]').click();
-  const form = windowTitled('New Bank Receipt');
+  const form = windowTitled(page, 'New Bank Receipt');
   await form.waitFor();
   await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Bank receipt BCA' });
-  await enabled('?INSERT');
+  await enabled(page, '?INSERT');
   await form.locator('[data-name="?INSERT"]').click();
-  const line = windowTitled('Adding transaction detail');
+  const line = windowTitled(page, 'Adding transaction detail');
   await line.waitFor();
   await line.locator('[data-name="?CAT2:LISTID"]').fill('REVENUE');
   await page.keyboard.press('Tab');
@@ -116,11 +109,11 @@ test('a receipt entered in the form is approved and posted', async () => {
   const row = receipts().locator('[data-name="?LIST"] tr', { hasText: 'Market takings (entered)' });
   await row.waitFor();
   await row.click();
-  await enabled('?APPROVE');
+  await enabled(page, '?APPROVE');
   await receipts().locator('[data-name="?APPROVE"]').click();
-  await enabled('?POSTED');
+  await enabled(page, '?POSTED');
   await receipts().locator('[data-name="?POSTED"]').click();
-  const batch = windowTitled('Determine G/L Batch ID');
+  const batch = windowTitled(page, 'Determine G/L Batch ID');
   await batch.waitFor();
   await batch.locator('[data-name="?BATCHIDSTR"]').selectOption({ label: 'Demo journal batch' });
   await batch.locator('[data-name="?OK"]').click();

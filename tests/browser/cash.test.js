@@ -4,7 +4,7 @@
 // Screenshots go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -17,10 +17,8 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
 const openFromMenu = async (entry) => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('button.tab', { hasText: 'Setup' }).click();
   await menu.locator('[data-name="?SETUP"] td').filter({ hasText: new RegExp(`^\\s*${entry}\\s*$`) }).first().click();
   await menu.locator('[data-name="?OPEN"]').click();
@@ -28,13 +26,13 @@ const openFromMenu = async (entry) => {
 
 test('a bank account takes its bank from the drop list and shows in the bank-account list', async () => {
   await openFromMenu('Cash and Bank Accounts');
-  const list = windowTitled('Cash/Bank Accounts');
+  const list = windowTitled(page, 'Cash/Bank Accounts');
   await list.waitFor();
   const row = list.locator('[data-name="?LIST"] tbody tr', { hasText: '1111.01' });
   await row.waitFor();
   await row.click();
   await list.locator('[data-name="?CHANGE"]').click();
-  const form = windowTitled('Change/View Cash/Bank Account');
+  const form = windowTitled(page, 'Change/View Cash/Bank Account');
   await form.waitFor();
   await form.locator('[data-name="?BankDrop"]').selectOption({ label: 'Citibank N.A.' });
   await form.locator('button.tab', { hasText: 'Bank Info' }).click();
@@ -47,7 +45,7 @@ test('a bank account takes its bank from the drop list and shows in the bank-acc
   await list.waitFor({ state: 'detached' });
 
   await openFromMenu('Bank Accounts');
-  const banks = windowTitled('Cash/Bank Accounts');
+  const banks = windowTitled(page, 'Cash/Bank Accounts');
   await banks.waitFor();
   await page.waitForFunction(() =>
     [...document.querySelectorAll('section.window:not([inert]) [data-name="?LIST"] tbody td')]

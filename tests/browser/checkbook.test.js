@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -19,30 +19,28 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
 const box = () => page.locator('.messagebox');
 const rowOf = (win, number) => win.locator('[data-name="?LIST"] tbody tr', { hasText: number });
 
 test('a run of check numbers is created for a bank account and one of them is voided', async () => {
   // The bank accounts, from the menu; the first one's check book.
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('button.tab', { hasText: 'Setup' }).click();
   await menu.locator('[data-name="?SETUP"] td').filter({ hasText: /^\s*Bank Accounts\s*$/ }).first().click();
   await menu.locator('[data-name="?OPEN"]').click();
-  const accounts = windowTitled('Cash/Bank Accounts');
+  const accounts = windowTitled(page, 'Cash/Bank Accounts');
   await accounts.waitFor();
   await accounts.locator('[data-name="?LIST"] tbody tr').first().click();
   await accounts.locator('[data-name="?CheckBook"]').click();
-  const book = windowTitled('Check Book');
+  const book = windowTitled(page, 'Check Book');
   await book.waitFor();
 
   // A run of three numbers, the account picked from the pick list.
   await book.locator('[data-name="?CreateCheck"]').click();
-  const run = windowTitled('Create Check Process');
+  const run = windowTitled(page, 'Create Check Process');
   await run.waitFor();
   await run.locator('[data-name="?LookupAccount"]').click();
-  const pick = windowTitled('Select Bank Accounts');
+  const pick = windowTitled(page, 'Select Bank Accounts');
   await pick.waitFor();
   await pick.locator('[data-name="?LIST"] tbody tr').first().dblclick();
   await pick.waitFor({ state: 'detached' });
@@ -65,7 +63,7 @@ test('a run of check numbers is created for a bank account and one of them is vo
   // The second number voided with its reason; the list then shows it void.
   await rowOf(book, 'WEB0002').click();
   await book.locator('[data-name="?Void"]').click();
-  const form = windowTitled('Changing a Check');
+  const form = windowTitled(page, 'Changing a Check');
   await form.waitFor();
   await form.locator('[data-name="?CCB:Remarks"]').fill('Spoiled while printing');
   await page.keyboard.press('Tab');

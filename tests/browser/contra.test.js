@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -17,25 +17,23 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-const contraList = () => windowTitled('Contra Account List');
+const contraList = () => windowTitled(page, 'Contra Account List');
 const cells = (win, list) =>
   win.locator(`[data-name="${list}"] tbody tr`).evaluateAll((trs) =>
     trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent.trim())));
 
 test('a contra list is added from the menu with its account from the account pick list', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Contra-Account Lists' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
   await contraList().waitFor();
   await contraList().locator('[data-name="?INSERT"]').click();
-  const form = windowTitled('New Contra Account List');
+  const form = windowTitled(page, 'New Contra Account List');
   await form.waitFor();
   await form.locator('[data-name="?CAC5:ListID"]').fill('TSTCL');
   await form.locator('[data-name="?CAC5:Description"]').fill('Test contra list');
   await form.locator('[data-name="?LookupCode"]').click();
-  const accounts = windowTitled('Chart of Accounts');
+  const accounts = windowTitled(page, 'Chart of Accounts');
   await accounts.waitFor();
   const row = accounts.locator('[data-name="?LIST"] tbody tr').first();
   const code = (await row.locator('td').first().textContent()).trim();

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { build, artifacts, launchChromium, startProgram } from './helpers.js';
+import { artifacts, build, launchChromium, startProgram, windowTitled } from './helpers.js';
 
 const demoPath = process.env.CB_BROWSER_DEMO || path.join(build, 'tests/browser_demo');
 
@@ -33,8 +33,6 @@ after(async () => {
 });
 
 const control = (name) => page.locator(`[data-name="${name}"]`).first();
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
 const box = () => page.locator('.messagebox');
 const rowTexts = async () =>
   page.locator('[data-name="?LIST"] tbody tr').evaluateAll((trs) =>
@@ -106,11 +104,11 @@ test('sign in: an empty name gets a box, then the form opens', async () => {
   await box().waitFor({ state: 'detached' });
   await control('?LOC:User').fill('ana');
   await page.keyboard.press('Enter');  // the window's default button
-  await windowTitled('Browser Form').waitFor();
+  await windowTitled(page, 'Browser Form').waitFor();
 });
 
 test('fields, tabs and the keyboard reach the window', async () => {
-  const form = windowTitled('Browser Form');
+  const form = windowTitled(page, 'Browser Form');
   // The program's states reach the page late, as on a loaded machine: each one arrives after
   // the user has tabbed on and typed more. Neither the focus nor the typing may go back.
   await page.route(STATE, lateState);
@@ -227,10 +225,10 @@ test('the list format: icons of an icon column, column tips, decimal points in l
 });
 
 test('Insert opens the nested dialog over an inert form; double-click changes a row', async () => {
-  const form = windowTitled('Browser Form');
+  const form = windowTitled(page, 'Browser Form');
   await control('?LIST').focus();
   await page.keyboard.press('Insert');
-  const dialog = windowTitled('Insert a Bank');
+  const dialog = windowTitled(page, 'Insert a Bank');
   await dialog.waitFor();
   assert.equal(await form.evaluate((el) => el.inert), true);
   await page.screenshot({ path: path.join(artifacts, 'browser-dialog.png') });
@@ -247,7 +245,7 @@ test('Insert opens the nested dialog over an inert form; double-click changes a 
   assert.deepEqual(await rowTexts(), ['BCA', 'BNI', 'MDR', 'BRI']);
 
   await control('?LIST').locator('tr', { hasText: 'BRI' }).dblclick();
-  const change = windowTitled('Change a Bank');
+  const change = windowTitled(page, 'Change a Bank');
   await change.waitFor();
   assert.equal(await change.locator('[data-name="?LOC:BankID"]').inputValue(), 'BRI');
   await change.locator('[data-name="?LOC:Name"]').fill('Bank Rakyat Indonesia');
@@ -256,9 +254,9 @@ test('Insert opens the nested dialog over an inert form; double-click changes a 
   await control('?LIST').locator('td', { hasText: 'Bank Rakyat Indonesia' }).waitFor();
   // Esc leaves a dialog as its close box does.
   await control('?INSERT').click();
-  await windowTitled('Insert a Bank').waitFor();
+  await windowTitled(page, 'Insert a Bank').waitFor();
   await page.keyboard.press('Escape');
-  await windowTitled('Insert a Bank').waitFor({ state: 'detached' });
+  await windowTitled(page, 'Insert a Bank').waitFor({ state: 'detached' });
 });
 
 test('Delete asks first; No keeps the row, Yes removes it', async () => {
@@ -281,7 +279,7 @@ test('Delete asks first; No keeps the row, Yes removes it', async () => {
 
 test('an entry counts characters as the program does; a refused value says why', async () => {
   const code = control('?LOC:Code');  // @s10
-  const form = windowTitled('Browser Form');
+  const form = windowTitled(page, 'Browser Form');
   const take = async (typed, want) => {
     await code.fill(typed);
     await page.keyboard.press('Tab');
@@ -312,7 +310,7 @@ test('an entry counts characters as the program does; a refused value says why',
 
 test('the report preview shows the PDF the program made', async () => {
   await page.keyboard.press('Alt+R');
-  const preview = windowTitled('Report Preview');
+  const preview = windowTitled(page, 'Report Preview');
   await preview.waitFor();
   const src = await preview.locator('iframe.pdf').getAttribute('src');
   assert.match(src, /^\/api\/pdf\/\d+\/\d+\?r=\d+&k=[0-9a-f]{64}$/);

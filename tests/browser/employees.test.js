@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -18,16 +18,14 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-const employeeList = () => windowTitled('Browse Employee Records...');
+const employeeList = () => windowTitled(page, 'Browse Employee Records...');
 const box = () => page.locator('.messagebox');
 const listed = (id) =>
   page.waitForFunction((id) =>
     [...document.querySelectorAll('[data-name="?LIST"] tbody tr')].some((tr) => tr.cells[1].textContent.trim() === id), id);
 
 test('the menu opens the employee list', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Employees' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
   await employeeList().waitFor();
@@ -37,7 +35,7 @@ test('the menu opens the employee list', async () => {
 
 test('an ID with a blank is refused and a new employee is stored', async () => {
   await employeeList().locator('[data-name="?INSERT"]').click();
-  const form = windowTitled('Record Will Be Added');
+  const form = windowTitled(page, 'Record Will Be Added');
   await form.waitFor();
   await form.locator('[data-name="?QYEM:EmployeeID"]').fill('EMP 9');
   await page.keyboard.press('Tab');
@@ -58,7 +56,7 @@ test('an ID with a blank is refused and a new employee is stored', async () => {
 test('an employee another module names keeps its ID', async () => {
   await employeeList().locator('[data-name="?LIST"] tr', { hasText: 'EMP002' }).click();
   await employeeList().locator('[data-name="?CHANGE"]').click();
-  const form = windowTitled('Record Will Be Changed');
+  const form = windowTitled(page, 'Record Will Be Changed');
   await form.waitFor();
   assert.equal(await form.locator('[data-name="?QYEM:EmployeeID"]').isDisabled(), true);
   await form.locator('button.tab', { hasText: 'Entities' }).click();

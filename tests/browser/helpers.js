@@ -28,6 +28,18 @@ export function launchChromium() {
   return chromium.launch({ executablePath: findChromium(), args: ['--no-sandbox'] });
 }
 
+// The window of `page` whose title bar holds `title`.
+export const windowTitled = (page, title) =>
+  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
+
+// Waits until the control `name` of the window the user works in (the one not under another
+// window or a box) can be used.
+export const enabled = (page, name) =>
+  page.waitForFunction((n) => {
+    const b = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
+    return b && !b.disabled;
+  }, name);
+
 // Starts `program` with `args` and waits until it prints its address. Gives the child, the
 // address, everything it printed up to then, `printed()` for all it has printed so far, and a
 // promise of its exit code (or the signal that ended it). A program that prints no address in
@@ -108,14 +120,12 @@ export async function openAtMenu(name, { database: given } = {}) {
     const page = await context.newPage();
     page.on('pageerror', (e) => { throw e; });
     await page.goto(program.address);
-    const windowTitled = (title) =>
-      page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-    const form = windowTitled('Login');
+    const form = windowTitled(page, 'Login');
     await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
     await form.locator('[data-name="?LOC:Password"]').fill(login[1]);
     await form.locator('[data-name="?OK"]').click();
-    await windowTitled('Working Context').locator('[data-name="?OK"]').click();
-    await windowTitled('Cash and Bank').waitFor();
+    await windowTitled(page, 'Working Context').locator('[data-name="?OK"]').click();
+    await windowTitled(page, 'Cash and Bank').waitFor();
     return { program, browser, context, page, folder, database, stop };
   } catch (e) {
     await stop();

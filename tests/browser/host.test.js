@@ -11,7 +11,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { build, artifacts, launchChromium, startProgram } from './helpers.js';
+import { artifacts, build, launchChromium, startProgram, windowTitled } from './helpers.js';
 
 const programPath = path.join(build, 'cashbank');
 
@@ -48,12 +48,10 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
 // The window the user works in: the one neither under another window nor under a box.
 const activeWindow = () => page.locator('section.window:not([inert])');
 const box = () => page.locator('.messagebox');
-const bankList = () => windowTitled('Browse Bank Records');
+const bankList = () => windowTitled(page, 'Browse Bank Records');
 const bankRows = async () =>
   bankList().locator('[data-name="?LIST"] tbody tr').evaluateAll((trs) =>
     trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent)));
@@ -76,7 +74,7 @@ async function sessionKey() {
 }
 
 async function logIn(login, secret) {
-  const form = windowTitled('Login');
+  const form = windowTitled(page, 'Login');
   await form.locator('[data-name="?LOC:Login"]').fill(login);
   await form.locator('[data-name="?LOC:Password"]').fill(secret);
   await form.locator('[data-name="?OK"]').click();
@@ -93,8 +91,8 @@ test('the splash is shown to the first browser for its time, then the login', as
   const state = await page.evaluate(async () => (await fetch('/api/state?since=0',
     { headers: { 'X-CB-Key': sessionStorage.getItem('cb-key') } })).json());
   assert.deepEqual(state.windows.map((w) => w.procedure), ['CA_Logo']);
-  assert.equal(await windowTitled('Login').count(), 0, 'the login is not drawn over the splash');
-  await windowTitled('Login').waitFor();
+  assert.equal(await windowTitled(page, 'Login').count(), 0, 'the login is not drawn over the splash');
+  await windowTitled(page, 'Login').waitFor();
   assert.equal(await page.locator('section.window').count(), 1, 'the splash has gone');
   assert.ok(Date.now() - shownAt >= 2000, `the splash was shown only ${Date.now() - shownAt} ms`);
 });
@@ -108,7 +106,7 @@ test('requests without the page key are refused', async () => {
   assert.equal(forged.status, 403);
   // With the login window up, an action on it without the key changes nothing.
   await page.goto(program.address);
-  await windowTitled('Login').waitFor();
+  await windowTitled(page, 'Login').waitFor();
   const state = await (await fetch(`${origin}/api/state?since=0`,
                                    { headers: await sessionKey() })).json();
   const login = state.windows.find((w) => w.title === 'Login');
@@ -125,16 +123,16 @@ test('requests without the page key are refused', async () => {
 
 test('a wrong password is refused; before a login only the splash and the login are served', async () => {
   // The password is drawn as dots, never as its text.
-  const secret = windowTitled('Login').locator('[data-name="?LOC:Password"]');
+  const secret = windowTitled(page, 'Login').locator('[data-name="?LOC:Password"]');
   assert.equal(await secret.getAttribute('type'), 'password');
   // OK stays with Cancel in the window's button bar: a short caption makes no lookup button.
-  assert.deepEqual(await windowTitled('Login').locator('.buttons.footer .button').allTextContents(),
+  assert.deepEqual(await windowTitled(page, 'Login').locator('.buttons.footer .button').allTextContents(),
     ['OK', 'Cancel']);
-  assert.equal(await cellOf(windowTitled('Login'), '?LOC:Password').locator('button').count(), 0);
+  assert.equal(await cellOf(windowTitled(page, 'Login'), '?LOC:Password').locator('button').count(), 0);
   await page.screenshot({ path: path.join(artifacts, 'host-login.png') });
   // The typed password reaches the program but never comes back in the state it sends.
   const typed = `${password}x`;
-  await windowTitled('Login').locator('[data-name="?LOC:Login"]').fill('ADMIN');
+  await windowTitled(page, 'Login').locator('[data-name="?LOC:Login"]').fill('ADMIN');
   await secret.fill(typed);
   await page.keyboard.press('Tab');
   let sent;
@@ -160,7 +158,7 @@ test('a wrong password is refused; before a login only the splash and the login 
 
 test('the printed demo login opens the context; the choice reaches the menu', async () => {
   await logIn('ADMIN', password);
-  const choice = windowTitled('Working Context');
+  const choice = windowTitled(page, 'Working Context');
   await choice.waitFor();
   const site = choice.locator('[data-name="?LOC:Site"]');
   // Not the first site and entity, which the window starts on.
@@ -171,7 +169,7 @@ test('the printed demo login opens the context; the choice reaches the menu', as
   await entities.selectOption({ label: entity });
   const period = await choice.locator('[data-name="?LOC:Period"] option:checked').textContent();
   await choice.locator('[data-name="?OK"]').click();
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.waitFor();
   const line = await menu.locator('[data-name="?LOC:Context"]').textContent();
   // "ADMIN - site JKT - entity E01 PT Demo Kas Jakarta - December 2026"
@@ -185,13 +183,13 @@ test('the printed demo login opens the context; the choice reaches the menu', as
 // Opened twice, the defaults window has its description's width both times, and at that
 // width each "..." button stays in its field's row and no check box label wraps.
 test('the module defaults window keeps its size and its rows', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   const widths = [];
   for (let i = 0; i < 2; i++) {
     await menu.locator('.tab', { hasText: 'Setup' }).click();
     await menu.locator('[data-name="?SETUP"] tr', { hasText: 'Module Defaults' }).first().click();
     await menu.locator('[data-name="?OPEN"]').click();
-    const defaults = windowTitled('Set Default');
+    const defaults = windowTitled(page, 'Set Default');
     await defaults.waitFor();
     await page.waitForFunction(() => [...document.querySelectorAll('section.window')]
       .some((w) => w.querySelector('h2.title').textContent === 'Set Default' &&
@@ -220,7 +218,7 @@ test('the module defaults window keeps its size and its rows', async () => {
 });
 
 test('the menu opens the bank list', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Banks' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
   await bankList().waitFor();
@@ -257,7 +255,7 @@ test('a second start on the same port fails with its message', async () => {
 
 test('a bank inserted through the form is in the list and found by the search entry', async () => {
   await bankList().locator('[data-name="?INSERT"]').click();
-  const form = windowTitled('Record Will Be Added');
+  const form = windowTitled(page, 'Record Will Be Added');
   await form.waitFor();
   await form.locator('[data-name="?CAB:BankID"]').fill('PERMATA');
   await form.locator('[data-name="?CAB:Description"]').fill('Bank Permata');
@@ -277,7 +275,7 @@ test('a bank inserted through the form is in the list and found by the search en
 
 test('Change opens the found bank in the form and the list shows the new description', async () => {
   await bankList().locator('[data-name="?CHANGE"]').click();
-  const form = windowTitled('Record Will Be Changed');
+  const form = windowTitled(page, 'Record Will Be Changed');
   await form.waitFor();
   assert.equal(await form.locator('[data-name="?CAB:BankID"]').inputValue(), 'PERMATA');
   assert.equal(await form.locator('[data-name="?CAB:Description"]').inputValue(), 'Bank Permata');
@@ -345,7 +343,7 @@ test('Delete shows the bank, asks, and only Yes removes it', async () => {
 test('Exit leaves the list for the menu, and the menu Exit ends the program', async () => {
   await bankList().locator('[data-name="?EXIT"]').click();
   await bankList().waitFor({ state: 'detached' });
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   assert.equal(await menu.evaluate((el) => el.inert), false);
   await menu.locator('[data-name="?EXIT"]').click();
   assert.equal(await program.exited, 0);

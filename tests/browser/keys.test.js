@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { build, artifacts, launchChromium, startProgram, timeKeyPresses } from './helpers.js';
+import { artifacts, build, launchChromium, startProgram, timeKeyPresses, windowTitled } from './helpers.js';
 
 const programPath = path.join(build, 'cashbank');
 const fillPath = path.join(build, 'tests/fill_banks');
@@ -53,20 +53,18 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
 
 test(`key presses in a bank list of ${rows} rows (timing printed)`, async () => {
   await page.goto(program.address);
-  const form = windowTitled('Login');
+  const form = windowTitled(page, 'Login');
   await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
   await form.locator('[data-name="?LOC:Password"]').fill(password);
   await form.locator('[data-name="?OK"]').click();
-  await windowTitled('Working Context').locator('[data-name="?OK"]').click();
-  const menu = windowTitled('Cash and Bank');
+  await windowTitled(page, 'Working Context').locator('[data-name="?OK"]').click();
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Banks' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
-  const list = windowTitled('Browse Bank Records');
+  const list = windowTitled(page, 'Browse Bank Records');
   await list.locator('[data-name="?LIST"] tbody tr').first().waitFor({ timeout: 30000 });
   await list.locator('[data-name="?LIST"] tbody tr').first().click();
   const keys = [...Array(20).fill('ArrowDown'), ...Array(20).fill('PageDown')];

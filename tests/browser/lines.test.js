@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -18,13 +18,6 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-const enabled = (name) =>
-  page.waitForFunction((n) => {
-    const b = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
-    return b && !b.disabled;
-  }, name);
 const visible = (name) =>
   page.waitForFunction((n) => {
     const c = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
@@ -32,28 +25,28 @@ const visible = (name) =>
   }, name);
 
 test('a receipt line is entered with its customer picked from the customer pick list', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('.tab', { hasText: 'Transactions' }).click();
   await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled('Cash Receipt');
+  const receipts = windowTitled(page, 'Cash Receipt');
   await receipts.waitFor();
   await receipts.locator('[data-name="?LIST"] tr', { hasText: 'Cash sales of the week' }).click();
-  await enabled('?CHANGE');
+  await enabled(page, '?CHANGE');
   await receipts.locator('[data-name="?CHANGE"]').click();
-  const header = windowTitled('Change/View Cash Receipt');
+  const header = windowTitled(page, 'Change/View Cash Receipt');
   await header.waitFor();
   await header.locator('[data-name="?LIST"] tbody tr', { hasText: 'Cash sales' }).waitFor();
   await header.locator('[data-name="?INSERT"]').click();
 
-  const line = windowTitled('Adding transaction detail');
+  const line = windowTitled(page, 'Adding transaction detail');
   await line.waitFor();
   await line.locator('[data-name="?CAT2:LISTID"]').fill('AR');
   await page.keyboard.press('Tab');
   await visible('?CAT2:CUSTOMERID');
   await line.locator('[data-name="?CALLLOOKUP:3"]').click();
 
-  const customers = windowTitled('Browse Customer Records');
+  const customers = windowTitled(page, 'Browse Customer Records');
   await customers.waitFor();
   const row = customers.locator('[data-name="?LIST"] tbody tr').first();
   const id = (await row.locator('td').first().textContent()).trim();

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -18,18 +18,11 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
 const active = (name) => page.locator(`section.window:not([inert]) [data-name="${name}"]`);
-const enabled = (name) =>
-  page.waitForFunction((n) => {
-    const b = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
-    return b && !b.disabled;
-  }, name);
 
 async function addLine(form, amount, remark) {
   await form.locator('[data-name="?INSERT"]').click();
-  const line = windowTitled('Adding transaction detail');
+  const line = windowTitled(page, 'Adding transaction detail');
   await line.waitFor();
   await line.locator('[data-name="?CAT2:LISTID"]').fill('REVENUE');
   await page.keyboard.press('Tab');
@@ -42,18 +35,18 @@ async function addLine(form, amount, remark) {
 }
 
 test('a cash receipt with two lines is entered from the menu and approved', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('.tab', { hasText: 'Transactions' }).click();
   await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled('Cash Receipt');
+  const receipts = windowTitled(page, 'Cash Receipt');
   await receipts.waitFor();
   await receipts.locator('[data-name="?INSERT"]').click();
 
-  const form = windowTitled('New Cash Receipt');
+  const form = windowTitled(page, 'New Cash Receipt');
   await form.waitFor();
   await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Cash receipt' });
-  await enabled('?INSERT');
+  await enabled(page, '?INSERT');
   await addLine(form, '150000', 'Counter sales Monday');
   await addLine(form, '250000', 'Counter sales Tuesday');
   await form.locator('[data-name="?LIST"] tbody tr', { hasText: 'Counter sales Tuesday' }).waitFor();
@@ -71,11 +64,11 @@ test('a cash receipt with two lines is entered from the menu and approved', asyn
   await row.click();
   await receipts.locator('[data-name="?CHANGE"]').click();
 
-  const saved = windowTitled(`Change/View Cash Receipt   (${number})`);
+  const saved = windowTitled(page, `Change/View Cash Receipt   (${number})`);
   await saved.waitFor();
   await saved.locator('button.tab', { hasText: 'Approval' }).click();
   await saved.locator('[data-name="?LIST:2"] tbody tr').first().click();
-  await enabled('?APPROVE');
+  await enabled(page, '?APPROVE');
   await active('?APPROVE').click();
   await saved.locator('button.tab', { hasText: 'Approved' }).waitFor();
   await page.screenshot({ path: path.join(artifacts, 'receipt-form-approved.png') });

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { artifacts, openAtMenu } from './helpers.js';
+import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
 
 let session, program, page, folder, origin;
 
@@ -20,17 +20,10 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-const receipts = () => windowTitled('Cash Receipt');
-const enabled = (name) =>
-  page.waitForFunction((n) => {
-    const b = document.querySelector(`section.window:not([inert]) [data-name="${n}"]`);
-    return b && !b.disabled;
-  }, name);
+const receipts = () => windowTitled(page, 'Cash Receipt');
 
 test('the menu opens the cash receipt list with the demo receipts', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('.tab', { hasText: 'Transactions' }).click();
   await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
@@ -43,11 +36,11 @@ test('the menu opens the cash receipt list with the demo receipts', async () => 
 test('a new receipt is approved, posted into the demo batch and printed', async () => {
   const row = receipts().locator('[data-name="?LIST"] tr', { hasText: 'Cash sales of the week' });
   await row.click();
-  await enabled('?APPROVE');
+  await enabled(page, '?APPROVE');
   await receipts().locator('[data-name="?APPROVE"]').click();
-  await enabled('?POSTED');
+  await enabled(page, '?POSTED');
   await receipts().locator('[data-name="?POSTED"]').click();
-  const batch = windowTitled('Determine G/L Batch ID');
+  const batch = windowTitled(page, 'Determine G/L Batch ID');
   await batch.waitFor();
   await batch.locator('[data-name="?BATCHIDSTR"]').selectOption({ label: 'Demo journal batch' });
   await page.screenshot({ path: path.join(artifacts, 'receipts-posting.png') });

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { build, artifacts, openAtMenu } from './helpers.js';
+import { artifacts, build, openAtMenu, windowTitled } from './helpers.js';
 
 const takerPath = path.join(build, 'tests', 'numbering_taker');
 
@@ -23,15 +23,13 @@ after(async () => {
   if (session) await session.stop();
 });
 
-const windowTitled = (title) =>
-  page.locator('section.window', { has: page.locator('h2.title', { hasText: title }) });
-const typeList = () => windowTitled('Transaction Type');
+const typeList = () => windowTitled(page, 'Transaction Type');
 const cells = (win, list) =>
   win.locator(`[data-name="${list}"] tbody tr`).evaluateAll((trs) =>
     trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent.trim())));
 
 test('the menu opens the transaction-type list', async () => {
-  const menu = windowTitled('Cash and Bank');
+  const menu = windowTitled(page, 'Cash and Bank');
   await menu.locator('[data-name="?MASTER"] tr', { hasText: 'Transaction Types' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
   await typeList().waitFor();
@@ -42,7 +40,7 @@ test('the menu opens the transaction-type list', async () => {
 
 test('a new type is stored with its creator as its one user', async () => {
   await typeList().locator('[data-name="?INSERT"]').click();
-  const form = windowTitled('New Transaction Type');
+  const form = windowTitled(page, 'New Transaction Type');
   await form.waitFor();
   assert.equal(await form.locator('[data-name="?CAT:CL"]').isDisabled(), true);  // manual at first
   await form.locator('[data-name="?CAT:TrType"]').fill('TX');
@@ -53,7 +51,7 @@ test('a new type is stored with its creator as its one user', async () => {
   // An approval set that does not exist opens the approval-set list; its popup menu picks.
   await form.locator('[data-name="?CAT:AppSetID"]').fill('ZZ');
   await page.keyboard.press('Tab');
-  const sets = windowTitled('Select Approval Set Record');
+  const sets = windowTitled(page, 'Select Approval Set Record');
   await sets.waitFor();
   await sets.locator('[data-name="?LIST"] tr', { hasText: 'AS2' }).click();
   await sets.locator('[data-name="?LIST"] tr', { hasText: 'AS2' }).click({ button: 'right' });
@@ -75,7 +73,7 @@ test('a new type is stored with its creator as its one user', async () => {
 
   await typeList().locator('[data-name="?LIST"] tr', { hasText: 'Test cash receipts' }).click();
   await typeList().locator('[data-name="?CHANGE"]').click();
-  const change = windowTitled('Change/View Transaction Type');
+  const change = windowTitled(page, 'Change/View Transaction Type');
   await change.waitFor();
   await change.locator('button.tab', { hasText: 'Users' }).click();
   await page.waitForFunction(() => document.querySelectorAll('[data-name="?LIST10"] tbody tr').length > 0);
@@ -93,7 +91,7 @@ test('the new type\'s counter row is shown and corrected in the numbering window
   const button = typeList().locator('[data-name="?Numbering"]');
   await page.waitForFunction(() => !document.querySelector('[data-name="?Numbering"]').disabled);
   await button.click();
-  const numbering = windowTitled('Update CA Numbering');
+  const numbering = windowTitled(page, 'Update CA Numbering');
   await numbering.waitFor();
   await page.waitForFunction(() => document.querySelectorAll('section.window:not([inert]) [data-name="?LIST"] tbody tr').length === 1);
   assert.equal((await numbering.locator('[data-name="?CAT:TrType"]').textContent()).trim(), 'TX');

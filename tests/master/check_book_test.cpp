@@ -23,6 +23,7 @@
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/runtime/message.h"
+#include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -72,21 +73,7 @@ class CheckBook : public ::testing::Test {
         GLO.CURRENTLOGIN = login;
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
-    Texts Query(const std::string& sql) {
-        cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
-        Texts out;
-        for (const auto& r : rows.rows) {
-            std::string line;
-            for (const auto& v : r) {
-                if (!line.empty()) line += "|";
-                if (const auto* s = std::get_if<std::string>(&v)) line += *s;
-                if (const auto* i = std::get_if<std::int64_t>(&v)) line += std::to_string(*i);
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
+    Texts Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
     // The stored number through the table's buffer (either engine's timestamp reads alike):
     // "status|YYYY-MM-DD hh:mm:ss", "" when the account has no such number.
     static std::string Stored(std::int32_t coaid, const std::string& number) {

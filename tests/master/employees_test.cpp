@@ -19,6 +19,7 @@
 #include "platform/db/demo.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
+#include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -29,13 +30,6 @@ using cb::bruma::RequestCompleted;
 using cb::test::Harness;
 using cb::test::WindowView;
 using Texts = std::vector<std::string>;
-
-std::string Cell(const cb::db::SqlValue& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(static_cast<std::int64_t>(*d));
-    return "NULL";
-}
 
 // CLERK with every right of the employee windows.
 void LogInClerk(cb::db::Connection& db) {
@@ -71,17 +65,7 @@ class Employees : public ::testing::Test {
     void TearDown() override { cb::access::Logout(); }
 
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
-    Texts Select(const std::string& sql) {
-        cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
-        Texts out;
-        for (const auto& row : rows.rows) {
-            std::string line;
-            for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + Cell(row[i]);
-            out.push_back(line);
-        }
-        return out;
-    }
+    Texts Select(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql, "NULL"); }
     Texts EntityRows() {
         return Select("SELECT EmployeeID, EntityID, Default_, LastLoginID FROM QYEMPLOYEEENTITIES "
                       "ORDER BY EmployeeID, EntityID");

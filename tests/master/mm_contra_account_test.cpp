@@ -12,6 +12,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/runtime/message.h"
+#include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -46,21 +47,7 @@ class ContraAccountForm : public ::testing::Test {
     }
     void TearDown() override { cb::access::Logout(); }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
-    Texts Query(const std::string& sql) {
-        cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
-        Texts out;
-        for (const auto& r : rows.rows) {
-            std::string line;
-            for (const auto& v : r) {
-                if (!line.empty()) line += "|";
-                if (const auto* s = std::get_if<std::string>(&v)) line += *s;
-                if (const auto* i = std::get_if<std::int64_t>(&v)) line += std::to_string(*i);
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
+    Texts Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
     static void Open(int request, const std::string& list = "") {
         CAC5.Clear();
         if (!list.empty()) {

@@ -20,6 +20,7 @@
 
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
+#include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -114,28 +115,7 @@ public:
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     // Every row of a one-column-or-more query, the columns joined by "|".
-    std::vector<std::string> Rows(const std::string& sql) {
-        cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
-        std::vector<std::string> out;
-        for (const auto& row : rows.rows) {
-            std::string line;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                if (i > 0) line += "|";
-                const auto& v = row[i];
-                if (const auto* s = std::get_if<std::string>(&v)) line += *s;
-                else if (const auto* n = std::get_if<std::int64_t>(&v)) line += std::to_string(*n);
-                else if (const auto* d = std::get_if<double>(&v)) {
-                    std::ostringstream text;
-                    text << std::setprecision(15) << *d;
-                    line += text.str();
-                }
-                else line += "<null>";
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> Rows(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql, "<null>"); }
     // The header of JKT/1 into the CAT4 buffer, as the header form leaves it.
     void LoadHeader(int sys = 1);
     // Line `line` of JKT/1 into the CAT2 buffer, as the header form's list leaves it.

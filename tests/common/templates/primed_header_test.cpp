@@ -14,6 +14,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -158,21 +159,7 @@ protected:
         Exec("INSERT INTO TPLAPPR VALUES ('S1', 4, 'BOB')");
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().ExecBatch(sql).ok()) << sql; }
-    std::vector<std::string> Query(const std::string& sql) {
-        cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
-        std::vector<std::string> out;
-        for (const auto& r : rows.rows) {
-            std::string line;
-            for (const auto& v : r) {
-                if (!line.empty()) line += "|";
-                if (const auto* s = std::get_if<std::string>(&v)) line += *s;
-                else if (const auto* n = std::get_if<std::int64_t>(&v)) line += std::to_string(*n);
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
     // Every row of the three tables outside the fixture's own.
     std::vector<std::string> NewRows() {
         return Query(
