@@ -201,31 +201,17 @@ void MT_ListCustomer3() { Run(3, "MT_ListCustomer3", "telbu$telbu177"); }
 void MT_ListCustomer4() { Run(4, "MT_ListCustomer4", "telbu$telbu192"); }
 
 void MT_CHOOSECUSTOMER() {
-    // Until a list answers, the lookup is cancelled: an answer left by an earlier list must
-    // not read as a choice.
-    GlobalResponse = cb::bruma::RequestCancelled;
-    if (!cb::lists::ReadLineContraList("customer")) return;
-    if (CAC5.PostAR_ != 1) {
-        if (CAC5.PostARAdv_ == 1) {
-            MT_ListCustomer4();
-        } else {
-            MT_ListCustomer3();
-        }
-        return;
-    }
-    const std::string kind = CAT4.DocType.str();
-    if (kind == "5" || kind == "6" || kind == "7" || kind == "8") {
-        ART.ID = 1;
-        Relate::ARTABLENAMES.OpenTable();
-        const int setup = Access::ARTABLENAMES.GetByKey(ARTABLENAMES_Record::KEY1);
-        Relate::ARTABLENAMES.CloseTable();
-        if (setup != 0) return;
-        if (ART.CheckToReceivable_ == 0) {
-            MT_ListCustomer();
-        } else {
-            MT_ListCustomer2();
-        }
-        return;
-    }
-    MT_ListCustomer2();
+    cb::lists::ChoosePartnerList({
+        "customer",
+        [] { return CAC5.PostAR_ == 1; },
+        [] { return CAC5.PostARAdv_ == 1; },
+        []() -> std::optional<bool> {
+            ART.ID = 1;
+            Relate::ARTABLENAMES.OpenTable();
+            const int setup = Access::ARTABLENAMES.GetByKey(ARTABLENAMES_Record::KEY1);
+            Relate::ARTABLENAMES.CloseTable();
+            if (setup != 0) return std::nullopt;
+            return ART.CheckToReceivable_ != 0;
+        },
+        MT_ListCustomer, MT_ListCustomer2, MT_ListCustomer3, MT_ListCustomer4});
 }

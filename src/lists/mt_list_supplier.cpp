@@ -190,31 +190,17 @@ void MT_ListSupplier3() { Run(3, "MT_ListSupplier3", "telbu$telbu178"); }
 void MT_ListSupplier4() { Run(4, "MT_ListSupplier4", "telbu$telbu193"); }
 
 void MT_CHOOSESUPPLIER() {
-    // Until a list answers, the lookup is cancelled: an answer left by an earlier list must
-    // not read as a choice.
-    GlobalResponse = cb::bruma::RequestCancelled;
-    if (!cb::lists::ReadLineContraList("supplier")) return;
-    if (CAC5.PostAP_ != 1) {
-        if (CAC5.PostAPAdv_ == 1) {
-            MT_ListSupplier4();
-        } else {
-            MT_ListSupplier3();
-        }
-        return;
-    }
-    const std::string kind = CAT4.DocType.str();
-    if (kind == "5" || kind == "6" || kind == "7" || kind == "8") {
-        APT.ID = 1;
-        Relate::APTABLENAMES.OpenTable();
-        const int setup = Access::APTABLENAMES.GetByKey(APTABLENAMES_Record::KEY1);
-        Relate::APTABLENAMES.CloseTable();
-        if (setup != 0) return;
-        if (APT.CheckToPayable_ == 0) {
-            MT_ListSupplier();
-        } else {
-            MT_ListSupplier2();
-        }
-        return;
-    }
-    MT_ListSupplier2();
+    cb::lists::ChoosePartnerList({
+        "supplier",
+        [] { return CAC5.PostAP_ == 1; },
+        [] { return CAC5.PostAPAdv_ == 1; },
+        []() -> std::optional<bool> {
+            APT.ID = 1;
+            Relate::APTABLENAMES.OpenTable();
+            const int setup = Access::APTABLENAMES.GetByKey(APTABLENAMES_Record::KEY1);
+            Relate::APTABLENAMES.CloseTable();
+            if (setup != 0) return std::nullopt;
+            return APT.CheckToPayable_ != 0;
+        },
+        MT_ListSupplier, MT_ListSupplier2, MT_ListSupplier3, MT_ListSupplier4});
 }

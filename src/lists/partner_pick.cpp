@@ -108,4 +108,21 @@ bool ReadLineContraList(const std::string& partners) {
     return false;
 }
 
+void ChoosePartnerList(const PartnerDispatch& dispatch) {
+    GlobalResponse = cb::bruma::RequestCancelled;
+    if (!ReadLineContraList(dispatch.partners)) return;
+    if (!dispatch.posts()) {
+        (dispatch.posts_advances() ? dispatch.advances : dispatch.other)();
+        return;
+    }
+    const std::string kind = CAT4.DocType.str();
+    if (kind == "5" || kind == "6" || kind == "7" || kind == "8") {
+        const std::optional<bool> checks = dispatch.ledger_takes_checks();
+        if (!checks) return;
+        (*checks ? dispatch.ledger : dispatch.plain)();
+        return;
+    }
+    dispatch.ledger();
+}
+
 }  // namespace cb::lists

@@ -4,6 +4,8 @@
 // view, its fields and its filter; the pane rules are written here once.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,16 +55,32 @@ class PartnerPick : public templates::SelectListWindow {
     std::string shown_;  // the partner shown last, empty when the window opens
 };
 
-// The filter's tail every partner list ends with, the user limit: `limited` is the
-// configuration value, "0" no limit, "1" only partners whose GL group (aliased `group`) has a
-// row of `detail` in an entity of the current login, anything else no partner. The value is
-// written as a number (a value that is no whole number admits nobody); the sub-query scans the
-// group's rows under its own `alias`, so any entity row of the group counts.
 // Reads the contra list of the voucher line in the buffers (CAT2:ListID) into CAC5, for a
 // dispatcher: false, with a message naming the `partners` whose list cannot be chosen, when
 // there is no such list.
 bool ReadLineContraList(const std::string& partners);
 
+// A partner family's dispatcher: which of its four lists a voucher line opens.
+struct PartnerDispatch {
+    std::string partners;                 // "customer", "supplier": the message's word
+    std::function<bool()> posts;          // the line's contra list (CAC5) posts to the ledger
+    std::function<bool()> posts_advances;  // ... or posts its advances there
+    // The ledger's setup row says check vouchers go to it; nullopt: the row cannot be read.
+    std::function<std::optional<bool>()> ledger_takes_checks;
+    void (*plain)();     // list 1: a check voucher whose ledger takes no checks
+    void (*ledger)();    // list 2: every other voucher of a line that posts to the ledger
+    void (*other)();     // list 3: a line that does not post to the ledger
+    void (*advances)();  // list 4: one that posts its advances instead
+};
+// Until a list answers, the lookup is cancelled: an answer left by an earlier list must not
+// read as a choice. No list opens when the contra list or the setup row cannot be read.
+void ChoosePartnerList(const PartnerDispatch& dispatch);
+
+// The filter's tail every partner list ends with, the user limit: `limited` is the
+// configuration value, "0" no limit, "1" only partners whose GL group (aliased `group`) has a
+// row of `detail` in an entity of the current login, anything else no partner. The value is
+// written as a number (a value that is no whole number admits nobody); the sub-query scans the
+// group's rows under its own `alias`, so any entity row of the group counts.
 std::string UserLimitTail(const std::string& limited, const std::string& detail, const std::string& alias,
                           const std::string& group);
 
