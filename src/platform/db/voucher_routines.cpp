@@ -106,6 +106,13 @@ Status QueryValue(Connection& db, std::string_view sql, std::span<const SqlValue
     return Status::Ok();
 }
 
+// One value of a one-row query over the voucher the call names by its first two arguments.
+Status VoucherValue(RoutineCall& call, const char* routine, std::string_view sql, SqlValue& out) {
+    VoucherKey key;
+    if (Status s = ReadKey(call, routine, key); !s.ok()) return s;
+    return QueryValue(call.db, sql, key.params(), out);
+}
+
 // The header as the routines need it.
 struct Header {
     bool found = false;
@@ -373,12 +380,8 @@ constexpr const char* kApprovedRowsSql =
     "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND Approved = 1";
 
 Status DetailApproved(RoutineCall& call) {
-    VoucherKey key;
-    if (Status s = ReadKey(call, "GETDETAILAPPROVED", key); !s.ok()) return s;
     SqlValue any;
-    if (Status s = QueryValue(call.db, kApprovedRowsSql, key.params(), any);
-        !s.ok())
-        return s;
+    if (Status s = VoucherValue(call, "GETDETAILAPPROVED", kApprovedRowsSql, any); !s.ok()) return s;
     call.Return(std::int64_t{IntOf(any).value_or(1) != 0 ? 1 : 0});
     return Status::Ok();
 }
@@ -392,12 +395,8 @@ constexpr const char* kShortAllocationsSql =
 
 // 1 when every line whose contra list asks for payment allocation is allocated in full.
 Status CheckPmtAllocation(RoutineCall& call) {
-    VoucherKey key;
-    if (Status s = ReadKey(call, "CA_CheckPmtAllocation", key); !s.ok()) return s;
     SqlValue short_lines;
-    if (Status s = QueryValue(call.db, kShortAllocationsSql, key.params(), short_lines);
-        !s.ok())
-        return s;
+    if (Status s = VoucherValue(call, "CA_CheckPmtAllocation", kShortAllocationsSql, short_lines); !s.ok()) return s;
     call.Return(std::int64_t{IntOf(short_lines).value_or(1) == 0 ? 1 : 0});
     return Status::Ok();
 }
@@ -412,12 +411,8 @@ constexpr const char* kUnevenSplitSql =
     " <> round(d.Amount, 4)";
 
 Status CheckCC(RoutineCall& call) {
-    VoucherKey key;
-    if (Status s = ReadKey(call, "CATRHdr_CheckCC", key); !s.ok()) return s;
     SqlValue line;
-    if (Status s = QueryValue(call.db, kUnevenSplitSql, key.params(), line);
-        !s.ok())
-        return s;
+    if (Status s = VoucherValue(call, "CATRHdr_CheckCC", kUnevenSplitSql, line); !s.ok()) return s;
     call.Return(IntOf(line).value_or(0));
     return Status::Ok();
 }
@@ -432,10 +427,8 @@ constexpr const char* kMissingAccountsSql =
     " AND NOT EXISTS (SELECT 1 FROM GLCOA a WHERE a.COAID = t.COAID AND coalesce(t.COAID, 0) <> 0))";
 
 Status CheckCOAID(RoutineCall& call) {
-    VoucherKey key;
-    if (Status s = ReadKey(call, "CA_CheckCOAID", key); !s.ok()) return s;
     SqlValue missing;
-    if (Status s = QueryValue(call.db, kMissingAccountsSql, key.params(), missing); !s.ok()) return s;
+    if (Status s = VoucherValue(call, "CA_CheckCOAID", kMissingAccountsSql, missing); !s.ok()) return s;
     call.Return(IntOf(missing).value_or(1));
     return Status::Ok();
 }
