@@ -164,7 +164,9 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-double MedianMicros(const std::function<void()>& step) { return cb::bench::MedianMicros(step, repeats); }
+cb::bench::Step Paired(const char* name, const std::function<void()>& ours, const std::function<void()>& direct) {
+    return cb::bench::PairedStep(name, ours, direct, repeats);
+}
 
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
@@ -204,18 +206,17 @@ void Run(int rows) {
         List l;
         l.Open();
         const bool desc = cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
-        steps.push_back({"End", MedianMicros([&] { l.list.Navigate(cb::kEndKey); }),
-                         MedianMicros([&] { plain.Read(desc ? plain.first : plain.first_desc); })});
-        steps.push_back({"Home", MedianMicros([&] { l.list.Navigate(cb::kHomeKey); }),
-                         MedianMicros([&] { plain.Read(desc ? plain.first_desc : plain.first); })});
+        steps.push_back(Paired("End", [&] { l.list.Navigate(cb::kEndKey); },
+                               [&] { plain.Read(desc ? plain.first : plain.first_desc); }));
+        steps.push_back(Paired("Home", [&] { l.list.Navigate(cb::kHomeKey); },
+                               [&] { plain.Read(desc ? plain.first_desc : plain.first); }));
         // A Down at the page's last row: the page moves by one row. Beside it, the plain read
         // of the one row after the last one shown.
         if (desc) l.list.ForceHeaderClick("CAT4:TrNo");  // upwards again
         l.list.Navigate(cb::kHomeKey);
         for (int i = 1; i < kPage; ++i) l.list.Navigate(cb::kDownKey);
         plain.Read(plain.first);
-        steps.push_back({"Down at the edge", MedianMicros([&] { l.list.Navigate(cb::kDownKey); }),
-                         MedianMicros([&] { plain.AfterOne(); })});
+        steps.push_back(Paired("Down at the edge", [&] { l.list.Navigate(cb::kDownKey); }, [&] { plain.AfterOne(); }));
         if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
     }
     {
@@ -233,12 +234,12 @@ void Run(int rows) {
             Access::CATRHDR.GetByKey(CAT4.KEY1);
         }
         std::size_t n = 0, m = 0;
-        steps.push_back({"GetByKey", MedianMicros([&] {
+        steps.push_back(Paired("GetByKey", [&] {
                              CAT4.SiteID = "S01";
                              CAT4.CATRSys = static_cast<std::int32_t>(keys[n++ % keys.size()]);
                              if (Access::CATRHDR.GetByKey(CAT4.KEY1) != 0) std::printf("GetByKey failed\n");
-                         }),
-                         MedianMicros([&] { plain.ByKey("S01", keys[m++ % keys.size()]); })});
+                         },
+                         [&] { plain.ByKey("S01", keys[m++ % keys.size()]); }));
         Access::CATRHDR.Close();
     }
     long opened_kb = 0, paged_kb = 0;

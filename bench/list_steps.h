@@ -31,15 +31,34 @@ inline double MedianMicros(const std::function<void()>& step, int repeats) {
     return t[t.size() / 2];
 }
 
+// A step of the list kit and the plain statements doing the same work, run by turns (one of
+// each per repeat), so that both see the machine as it is at the moment: on a shared machine
+// its speed drifts within a second, which timing one side after the other takes for a ratio.
+inline Step PairedStep(const char* name, const std::function<void()>& ours, const std::function<void()>& direct,
+                       int repeats) {
+    std::vector<double> a, b;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        ours();
+        a.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        direct();
+        b.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {name, a[a.size() / 2], b[b.size() / 2]};
+}
+
 // The opening of a list: a fresh list object opened, beside the first page read plainly. Timed
 // while no other list of the bench is open.
 template <class List, class Plain>
 void OpenStep(Plain& plain, int repeats, std::vector<Step>& steps) {
-    steps.push_back({"open, first page", MedianMicros([] {
+    steps.push_back(PairedStep("open, first page", [] {
                          List l;
                          l.Open();
-                     }, repeats),
-                     MedianMicros([&] { plain.Read(plain.first); }, repeats)});
+                     },
+                     [&] { plain.Read(plain.first); }, repeats));
 }
 
 // Ten pages down, a search entry and the reverse order on `list` (opened); `middle` is a value
@@ -48,25 +67,25 @@ void OpenStep(Plain& plain, int repeats, std::vector<Step>& steps) {
 template <class List, class Plain>
 bool PageSearchReverseSteps(List& list, Plain& plain, const std::string& middle, const char* sort_field,
                             int repeats, std::vector<Step>& steps) {
-    steps.push_back({"page down x10", MedianMicros([&] {
+    steps.push_back(PairedStep("page down x10", [&] {
                          list.list.Navigate(cb::kHomeKey);
                          for (int i = 0; i < 10; ++i) list.list.Navigate(cb::kPgDnKey);
-                     }, repeats),
-                     MedianMicros([&] {
+                     },
+                     [&] {
                          plain.Read(plain.first);
                          for (int i = 0; i < 10; ++i) plain.After();
-                     }, repeats)});
-    steps.push_back({"search entry", MedianMicros([&] {
+                     }, repeats));
+    steps.push_back(PairedStep("search entry", [&] {
                          list.locator = middle;
                          list.list.Locate();
-                     }, repeats),
-                     MedianMicros([&] { plain.From(middle); }, repeats)});
+                     },
+                     [&] { plain.From(middle); }, repeats));
     bool desc = false;
-    steps.push_back({"reverse order", MedianMicros([&] { list.list.ForceHeaderClick(sort_field); }, repeats),
-                     MedianMicros([&] {
+    steps.push_back(PairedStep("reverse order", [&] { list.list.ForceHeaderClick(sort_field); },
+                     [&] {
                          desc = !desc;
                          plain.Read(desc ? plain.first_desc : plain.first);
-                     }, repeats)});
+                     }, repeats));
     return desc;
 }
 

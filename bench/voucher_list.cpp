@@ -120,8 +120,6 @@ struct Plain {
     }
 };
 
-double MedianMicros(const std::function<void()>& step) { return cb::bench::MedianMicros(step, repeats); }
-
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
     for (const cb::bruma::TableDecl* decl : {&CATRHDR.decl(), &CATRDTL.decl(), &ARCUSTOMER.decl(), &APSUPPLIER.decl(),
