@@ -48,8 +48,12 @@ int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const Co
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (columns_[i].decl == &column && NameEquals(columns_[i].alias, alias)) return static_cast<int>(i);
     }
-    columns_.push_back(Column{&table, std::string(alias), &column,
-                              db::SqlIdentifier(alias) + "." + db::SqlIdentifier(column.name)});
+    std::string sql;
+    sql.reserve(alias.size() + column.name.size() + 5);
+    db::AppendSqlIdentifier(sql, alias);
+    sql += '.';
+    db::AppendSqlIdentifier(sql, column.name);
+    columns_.push_back(Column{&table, std::string(alias), &column, std::move(sql)});
     select_text_.clear();
     ForgetAll();
     return static_cast<int>(columns_.size() - 1);

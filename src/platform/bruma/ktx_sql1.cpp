@@ -15,6 +15,14 @@
 namespace cb::bruma {
 namespace {
 
+// The page storage of lists closed on this thread, taken by the next list's first read: a
+// window opened again reads its rows into room already made. A few pages are kept.
+constexpr std::size_t kKeptPages = 8;
+std::vector<std::vector<KtxRow>>& ClosedListPages() {
+    thread_local std::vector<std::vector<KtxRow>> pages;
+    return pages;
+}
+
 // Field names as the templates write them, blanks around them not counting.
 bool SameName(std::string_view a, std::string_view b) { return cb::NameEquals(cb::Trim(a), cb::Trim(b)); }
 
@@ -247,15 +255,18 @@ void KtxSql1::FillQueueField(ListRow& row, int column) {
     const std::size_t c = static_cast<std::size_t>(column - 1);
     if (c >= column_fields_.size() || column_fields_[c] < 0) return;
     const QueueField& q = queue_fields_[static_cast<std::size_t>(column_fields_[c])];
-    // The cell's text is written over the room it had: no text is built per cell.
-    cell_value_ = q.decl->get(q.table->buffer());
+    // The cell's text is written over the room it had: no text is built per cell, and a text
+    // field is read where it is stored.
+    static const ParsedPicture kPlain;
+    const ParsedPicture& picture = c < parsed_.size() ? parsed_[c] : kPlain;
     std::string& text = row.cells[c].text;
-    if (c < parsed_.size()) {
-        parsed_[c].Format(cell_value_, text);
-    } else {
-        static const ParsedPicture kPlain;
-        kPlain.Format(cell_value_, text);
+    if (q.decl->text != nullptr) {
+        picture.FormatText(*q.decl->text(q.table->buffer()), text);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return;
     }
+    cell_value_ = q.decl->get(q.table->buffer());
+    picture.Format(cell_value_, text);
     if (std::holds_alternative<std::string>(cell_value_)) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
     }
@@ -379,13 +390,30 @@ int KtxSql1::SelectedRow() const {
     return selected_;
 }
 
+KtxSql1::~KtxSql1() {
+    std::vector<std::vector<KtxRow>>& pages = ClosedListPages();
+    for (std::vector<KtxRow>* page : {&rows_, &spare_}) {
+        if (!page->empty() && pages.size() < kKeptPages) pages.push_back(std::move(*page));
+    }
+}
+
+std::vector<KtxRow> KtxSql1::TakeSpare() {
+    std::vector<KtxRow> rows;
+    rows.swap(spare_);
+    std::vector<std::vector<KtxRow>>& pages = ClosedListPages();
+    if (rows.empty() && !pages.empty()) {
+        rows.swap(pages.back());
+        pages.pop_back();
+    }
+    return rows;
+}
+
 bool KtxSql1::FillFromTop() {
     if (!Prepare()) {
         Fill({}, 0);
         return false;
     }
-    std::vector<KtxRow> rows;
-    rows.swap(spare_);
+    std::vector<KtxRow> rows = TakeSpare();
     if (!ReportStatus(query_.Fetch(std::nullopt, false, false, static_cast<std::size_t>(PageRows()), rows))) {
         Fill({}, 0);  // a list whose query fails shows nothing rather than stale rows
         return false;
@@ -396,8 +424,7 @@ bool KtxSql1::FillFromTop() {
 
 bool KtxSql1::FillFromBottom() {
     if (!Prepare()) return false;
-    std::vector<KtxRow> rows;
-    rows.swap(spare_);
+    std::vector<KtxRow> rows = TakeSpare();
     if (!ReportStatus(query_.Fetch(std::nullopt, false, true, static_cast<std::size_t>(PageRows()), rows))) {
         return false;
     }
@@ -412,8 +439,7 @@ bool KtxSql1::FillFromBottom() {
 bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int selected) {
     if (!Prepare()) return false;
     const std::size_t n = static_cast<std::size_t>(TakePendingRows());
-    std::vector<KtxRow> rows;
-    rows.swap(spare_);
+    std::vector<KtxRow> rows = TakeSpare();
     if (!ReportStatus(query_.Fetch(from, inclusive, false, n, rows))) return false;
     if (rows.empty()) return FillFromBottom();
     if (rows.size() < n) {

@@ -30,7 +30,7 @@ namespace cb::bruma {
 class KtxSql1 : public KtxButtons {
 public:
     KtxSql1() = default;
-    ~KtxSql1() override = default;
+    ~KtxSql1() override;
 
     // --- Set-up ------------------------------------------------------------------------
     // The list's name: the procedure and the list within it ("SQL1", "SQL10").
@@ -247,6 +247,7 @@ private:
     std::size_t cells_ = 0;              // cells of a queue row
     Value cell_value_;                   // the field a cell shows, reused from cell to cell
     std::vector<KtxRow> spare_;          // the page before, whose storage the next read reuses
+    std::vector<KtxRow> TakeSpare();     // spare_, or at a first read a page a closed list left
     std::vector<KtxRow> edge_;           // the row read by a step past the page's edge
 };
 

@@ -332,6 +332,13 @@ void TableBuilder::Column(const char* name, ColumnType type, int size, ValueType
     decl_.columns.push_back(std::move(c));
 }
 
+void TableBuilder::TextColumn(const char* name, ColumnType type, int size, Value (*get)(const void*),
+                              void (*set)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
+                              bool (*from_sql)(void*, const db::SqlValue&), const std::string* (*text)(const void*)) {
+    Column(name, type, size, ValueType::Text, get, set, to_sql, from_sql);
+    decl_.fields.back().text = text;
+}
+
 void TableBuilder::TimestampColumn(const char* name, Value (*get_date)(const void*),
                                    void (*set_date)(void*, const Value&), Value (*get_time)(const void*),
                                    void (*set_time)(void*, const Value&), db::SqlValue (*to_sql)(const void*),

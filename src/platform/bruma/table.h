@@ -54,8 +54,15 @@ inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
              &::cb::bruma::detail::Member<&Rec::name>::Set,                                \
              &::cb::bruma::detail::Member<&Rec::name>::ToSql,                              \
              &::cb::bruma::detail::Member<&Rec::name>::FromSql);
-#define CB_DETAIL_ADD_Text(name, size) CB_DETAIL_ADD_PLAIN(name, Text, size)
-#define CB_DETAIL_ADD_CString(name, size) CB_DETAIL_ADD_PLAIN(name, CString, size)
+#define CB_DETAIL_ADD_TEXT(name, type, size)                                               \
+    b.TextColumn(#name, ::cb::bruma::ColumnType::type, size,                               \
+                 &::cb::bruma::detail::Member<&Rec::name>::Get,                            \
+                 &::cb::bruma::detail::Member<&Rec::name>::Set,                            \
+                 &::cb::bruma::detail::Member<&Rec::name>::ToSql,                          \
+                 &::cb::bruma::detail::Member<&Rec::name>::FromSql,                        \
+                 &::cb::bruma::detail::Member<&Rec::name>::Text);
+#define CB_DETAIL_ADD_Text(name, size) CB_DETAIL_ADD_TEXT(name, Text, size)
+#define CB_DETAIL_ADD_CString(name, size) CB_DETAIL_ADD_TEXT(name, CString, size)
 #define CB_DETAIL_ADD_Byte(name, size) CB_DETAIL_ADD_PLAIN(name, Byte, 0)
 #define CB_DETAIL_ADD_Short(name, size) CB_DETAIL_ADD_PLAIN(name, Short, 0)
 #define CB_DETAIL_ADD_Long(name, size) CB_DETAIL_ADD_PLAIN(name, Long, 0)

@@ -91,6 +91,8 @@ struct FieldDecl {
     int column = 0;  // the column it belongs to, first 1
     Value (*get)(const void* record) = nullptr;
     void (*set)(void* record, const Value& v) = nullptr;
+    // A text field's text where it is stored, to be read without a copy; nullptr for others.
+    const std::string* (*text)(const void* record) = nullptr;
 };
 
 struct ColumnDecl {
@@ -184,6 +186,10 @@ public:
     void Column(const char* name, ColumnType type, int size, ValueType value_type,
                 Value (*get)(const void*), void (*set)(void*, const Value&),
                 db::SqlValue (*to_sql)(const void*), bool (*from_sql)(void*, const db::SqlValue&));
+    // A Text or CString column, whose field can also be read where it is stored.
+    void TextColumn(const char* name, ColumnType type, int size, Value (*get)(const void*),
+                    void (*set)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
+                    bool (*from_sql)(void*, const db::SqlValue&), const std::string* (*text)(const void*));
     void TimestampColumn(const char* name, Value (*get_date)(const void*),
                          void (*set_date)(void*, const Value&), Value (*get_time)(const void*),
                          void (*set_time)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
@@ -312,6 +318,7 @@ struct Member {
     static void Set(void* r, const Value& v) { Traits::Set(static_cast<R*>(r)->*M, v); }
     static db::SqlValue ToSql(const void* r) { return Traits::ToSql(static_cast<const R*>(r)->*M); }
     static bool FromSql(void* r, const db::SqlValue& v) { return Traits::FromSql(static_cast<R*>(r)->*M, v); }
+    static const std::string* Text(const void* r) { return &(static_cast<const R*>(r)->*M).str(); }
 };
 
 db::SqlValue TimestampToSql(Date d, Time t);

@@ -10,15 +10,19 @@ namespace cb::db {
 namespace {
 
 // The text between two `quote`s, each `quote` inside doubled: SQL's one escape for both.
-std::string Enclosed(std::string_view text, char quote) {
-    std::string out;
-    out.reserve(text.size() + 2);
+void AppendEnclosed(std::string& out, std::string_view text, char quote) {
     out.push_back(quote);
     for (char c : text) {
         if (c == quote) out.push_back(quote);
         out.push_back(c);
     }
     out.push_back(quote);
+}
+
+std::string Enclosed(std::string_view text, char quote) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    AppendEnclosed(out, text, quote);
     return out;
 }
 
@@ -33,6 +37,8 @@ std::string SqlText(std::string_view text) {
 std::string SqlIdentifier(std::string_view name) {
     return Enclosed(name, '"');
 }
+
+void AppendSqlIdentifier(std::string& out, std::string_view name) { AppendEnclosed(out, name, '"'); }
 
 std::string SqlInt(std::int64_t value) {
     return std::to_string(value);

@@ -18,6 +18,7 @@ std::string SqlText(std::string_view text);
 // "name" with every double quote inside doubled: a table or column name written as one
 // identifier, in its own case, whatever it contains (a blank, a keyword, a quote).
 std::string SqlIdentifier(std::string_view name);
+void AppendSqlIdentifier(std::string& out, std::string_view name);  // the same, appended to `out`
 
 // A whole number, bare, with a leading minus when negative: -42.
 std::string SqlInt(std::int64_t value);

@@ -3,6 +3,7 @@
 // time 0 mean "none" and survive every operation unchanged.
 #include "platform/runtime/date_time.h"
 
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -149,11 +150,25 @@ int Date::DayOfWeek() const {
 }
 
 std::string Date::ToIso() const {
-    if (IsNull()) return "";
+    std::string out;
+    AppendIso(out);
+    return out;
+}
+
+void Date::AppendIso(std::string& out) const {
+    if (IsNull()) return;
     const Ymd ymd = Split(day_);
-    std::string year = std::to_string(ymd.year);
-    if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-    return year + "-" + TwoDigits(ymd.month) + "-" + TwoDigits(ymd.day);
+    char buf[24];
+    char* p = std::to_chars(buf, buf + 12, ymd.year).ptr;
+    const auto digits = static_cast<std::size_t>(p - buf);
+    if (digits < 4) out.append(4 - digits, '0');
+    *p++ = '-';
+    *p++ = static_cast<char>('0' + ymd.month / 10);
+    *p++ = static_cast<char>('0' + ymd.month % 10);
+    *p++ = '-';
+    *p++ = static_cast<char>('0' + ymd.day / 10);
+    *p++ = static_cast<char>('0' + ymd.day % 10);
+    out.append(buf, p);
 }
 
 Date Date::AddDays(std::int32_t n) const {

@@ -31,6 +31,7 @@ public:
     int Day() const;
     int DayOfWeek() const;  // 0 Sunday .. 6 Saturday
     std::string ToIso() const;  // "YYYY-MM-DD", "" for no date
+    void AppendIso(std::string& out) const;  // the same, appended without a string in between
 
     Date AddDays(std::int32_t n) const;
     Date AddMonths(int n) const;  // day clamped to the month's last day

@@ -248,10 +248,38 @@ std::int64_t Decimal::Truncated() const {
 }
 
 std::string Decimal::ToString() const {
-    std::string out = FormatScaled(raw_, kScale);
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
+    std::string out;
+    AppendTo(out);
     return out;
+}
+
+void Decimal::AppendTo(std::string& out) const {
+    // The magnitude fits 64 bits (|INT64_MIN| too): no wide division per digit.
+    const bool negative = raw_ < 0;
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t frac = mag % kUnit;
+    if (frac != 0) {
+        int places = kScale;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --places;
+        }
+        for (int i = 0; i < places; ++i) {
+            *--p = static_cast<char>('0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = '.';
+    }
+    std::uint64_t whole = mag / kUnit;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative) *--p = '-';
+    out.append(p, end);
 }
 
 std::string Decimal::ToFixed(int places) const {

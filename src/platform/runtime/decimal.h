@@ -47,6 +47,8 @@ public:
     // Plain text: "-1234.5" style with trailing zeros of the decimals removed and no
     // point for whole numbers ("12", "-0.5", "1234.0001"); exact for every value.
     std::string ToString() const;
+    // The same text appended to `out`, without a string in between.
+    void AppendTo(std::string& out) const;
     // Fixed number of decimals (0..4), rounded half away from zero: ToFixed(2) of 1.005 = "1.01".
     std::string ToFixed(int places) const;
 

@@ -569,7 +569,7 @@ void PlainText(const Value& v, std::string& out) {
     if (const auto* s = std::get_if<std::string>(&v)) {
         out.assign(*s);
     } else {
-        out = ToText(v);
+        TextInto(v, out);
     }
 }
 
@@ -594,6 +594,16 @@ void Format(const Value& v, const Picture& p, std::string& out) {
 ParsedPicture::ParsedPicture(std::string_view picture) : picture_(Parse(picture)) {}
 
 void ParsedPicture::Format(const Value& v, std::string& out) const { cb::Format(v, picture_, out); }
+
+void ParsedPicture::FormatText(std::string_view text, std::string& out) const {
+    if (const auto* t = std::get_if<picture_detail::TextPicture>(&picture_)) {
+        out.assign(Cut(text, t->length));
+    } else if (std::holds_alternative<std::monostate>(picture_)) {
+        out.assign(text);
+    } else {
+        cb::Format(Value(std::string(text)), picture_, out);  // a text shown as a number, date or time
+    }
+}
 
 std::string FormatPicture(const Value& v, std::string_view picture) {
     std::string out;

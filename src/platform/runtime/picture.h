@@ -44,6 +44,8 @@ public:
     ParsedPicture() = default;
     explicit ParsedPicture(std::string_view picture);
     void Format(const Value& v, std::string& out) const;
+    // Format of a text value, read where it is stored.
+    void FormatText(std::string_view text, std::string& out) const;
 
 private:
     picture_detail::Picture picture_;

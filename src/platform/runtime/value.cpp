@@ -105,6 +105,26 @@ std::string ToText(const Value& v) {
                       v);
 }
 
+void TextInto(const Value& v, std::string& out) {
+    out.clear();
+    std::visit(Overloaded{
+                   [](std::monostate) {},
+                   [&](std::int64_t i) {
+                       char buf[24];
+                       out.append(buf, std::to_chars(buf, buf + sizeof buf, i).ptr);
+                   },
+                   [&](double d) {
+                       char buf[64];
+                       out.append(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);
+                   },
+                   [&](Decimal a) { a.AppendTo(out); },
+                   [&](const std::string& s) { out.append(s); },
+                   [&](Date d) { d.AppendIso(out); },
+                   [&](Time t) { out.append(t.ToHms()); },
+               },
+               v);
+}
+
 std::int64_t ToInt(const Value& v) {
     return std::visit(Overloaded{
                           [](std::monostate) -> std::int64_t { return 0; },

@@ -21,6 +21,8 @@ enum class ValueType { Text, Int, Real, Amount, Date, Time };
 // read back into an amount, a flag compared with '0'). Text is read as a number the way the
 // runtime does: leading blanks skipped, the longest numeric prefix taken, else 0.
 std::string ToText(const Value& v);
+// ToText's text written over `out`, in the room it has (a list's cells, formatted page after page).
+void TextInto(const Value& v, std::string& out);
 std::int64_t ToInt(const Value& v);
 double ToReal(const Value& v);
 Decimal ToAmount(const Value& v);

@@ -269,6 +269,34 @@ TEST_F(KtxSql1Test, OpensOnTheFirstPageInTheFirstOrderAndShowsTheJoinedColumns) 
     EXPECT_EQ(GlobalResponse, RequestCancelled);
 }
 
+// A list opened after another has closed reads into the room the closed one left: it shows its
+// own rows only, however many fewer it has.
+TEST_F(KtxSql1Test, AListOpenedAfterAnotherClosedShowsOnlyItsOwnRows) {
+    AddItems(db_.db(), 12);
+    struct Case {
+        const char* where;
+        std::vector<std::string> ids;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"", {"I0001", "I0002", "I0003", "I0004", "I0005"},
+         {"Name I0012", "Name I0011", "Name I0010", "Name I0009", "Name I0008"}},
+        {"KTI.\"ItemID\" IN ('I0007', 'I0011')", {"I0007", "I0011"}, {"Name I0006", "Name I0002"}},
+        {"KTI.\"ItemID\" = 'none'", {}, {}},
+        {"KTI.\"ItemID\" >= 'I0010'", {"I0010", "I0011", "I0012"}, {"Name I0003", "Name I0002", "Name I0001"}},
+    };
+    for (const Case& c : cases) {
+        options_.where_clause = c.where;
+        h_.On("KTX_ItemList")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(Column(w, 0), c.ids) << c.where;
+                EXPECT_EQ(Column(w, 1), c.names) << c.where;
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); })) << c.where;
+    }
+}
+
 TEST_F(KtxSql1Test, SortChoiceOrdersByItsColumnAndASecondPressReverses) {
     AddItems(db_.db(), 12);
     h_.On("KTX_ItemList")

@@ -63,7 +63,7 @@ TEST(DecimalTest, ParseRoundsExtraDecimalsAndStopsAtTheRange) {
 TEST(DecimalTest, TextRoundTripsExactly) {
     const char* texts[] = {
         "0",      "12",  "-0.5", "1234.0001", "922337203685477.5807", "-922337203685477.5808",
-        "0.0001", "-100"};
+        "0.0001", "-100", "-0.0005", "100.25", "-7"};
     for (const char* t : texts) {
         EXPECT_EQ(D(t).ToString(), t);
         EXPECT_EQ(D(D(t).ToString()), D(t));

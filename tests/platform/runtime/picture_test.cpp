@@ -238,7 +238,8 @@ namespace cb {
 namespace {
 
 // A picture parsed once shows every value as FormatPicture does, also over a buffer that
-// held a longer text before (a list's cell reused from row to row).
+// held a longer text before (a list's cell reused from row to row); so does the plain text of
+// a value written over a buffer.
 TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
     const Value values[] = {Amount("-1234.5"), Amount("0.00004"), Amount("-0.00005"), Amount("999999.99995"),
                             Amount("-922337203685477.5808"), Int(0), Int(-9223372036854775807 - 1), Int(42),
@@ -252,6 +253,14 @@ TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
         for (const Value& v : values) {
             parsed.Format(v, out);
             EXPECT_EQ(out, FormatPicture(v, picture)) << picture << " of " << ToText(v);
+            std::string text = "left over from a value written before, longer than any value";
+            TextInto(v, text);
+            EXPECT_EQ(text, ToText(v));
+        }
+        // A text field's text, read where the field keeps it, shows as the same text would.
+        for (const char* text : {"a long text of the column", "", "12.5", "2017-03-01", "17:05:09"}) {
+            parsed.FormatText(text, out);
+            EXPECT_EQ(out, FormatPicture(Value(std::string(text)), picture)) << picture << " of " << text;
         }
     }
 }
