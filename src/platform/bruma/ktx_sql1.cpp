@@ -141,6 +141,11 @@ bool KtxSql1::Prepare() {
     prepared_ok_ = false;
     select_columns_.clear();
     if (primary_ == nullptr) return ReportStatus(db::Status::Error("the list " + Suffix + " has no view"));
+    if (TakeBuiltQuery()) {
+        PrepareOrder();
+        prepared_ok_ = true;
+        return true;
+    }
     query_.SetPrimary(*primary_, primary_prefix_);
     query_.SetJoinType(join_type_);
     std::string error;
@@ -235,6 +240,12 @@ void KtxSql1::LoadRow(const KtxRow& row) const {
     }
 }
 
+void KtxSql1::LoadRowIntoBuffers(const KtxRow& row) const {
+    const auto& columns = query_.columns();
+    const std::size_t n = std::min({columns.size(), row.size(), buffers_.size()});
+    for (std::size_t i = 0; i < n; ++i) columns[i].decl->from_sql(buffers_[i], row[i]);
+}
+
 KtxRow KtxSql1::PrimaryKeyOf(const KtxRow& row) const {
     KtxRow key;
     for (int c : query_.primary_key_columns()) key.push_back(row.at(static_cast<std::size_t>(c)));
@@ -260,12 +271,13 @@ void KtxSql1::FillQueueField(ListRow& row, int column) {
     static const ParsedPicture kPlain;
     const ParsedPicture& picture = c < parsed_.size() ? parsed_[c] : kPlain;
     std::string& text = row.cells[c].text;
+    const void* buffer = formatting_ ? q.buffer : q.table->buffer();
     if (q.decl->text != nullptr) {
-        picture.FormatText(*q.decl->text(q.table->buffer()), text);
+        picture.FormatText(*q.decl->text(buffer), text);
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return;
     }
-    cell_value_ = q.decl->get(q.table->buffer());
+    cell_value_ = q.decl->get(buffer);
     picture.Format(cell_value_, text);
     if (std::holds_alternative<std::string>(cell_value_)) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -299,9 +311,25 @@ void KtxSql1::TakePictures() {
         if (!q.hidden) cells_ = std::max(cells_, static_cast<std::size_t>(q.column));
 }
 
+// While a page's rows are formatted, the record buffers of the calling thread are taken once
+// for the page rather than per value.
+struct KtxSql1::Formatting {
+    KtxSql1& list;
+    explicit Formatting(KtxSql1& l) : list(l) {
+        const auto& columns = list.query_.columns();
+        list.buffers_.resize(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) list.buffers_[i] = columns[i].table->buffer();
+        for (QueueField& q : list.queue_fields_) q.buffer = q.table != nullptr ? q.table->buffer() : nullptr;
+        list.formatting_ = true;
+    }
+    ~Formatting() { list.formatting_ = false; }
+    Formatting(const Formatting&) = delete;
+    Formatting& operator=(const Formatting&) = delete;
+};
+
 // A queue row as a new one would be, over the storage of one shown before.
 void KtxSql1::FormatRow(const KtxRow& r, ListRow& row, std::size_t cells) {
-    LoadRow(r);
+    LoadRowIntoBuffers(r);
     row.value.clear();
     row.cells.resize(cells);
     for (ListCell& cell : row.cells) {
@@ -321,6 +349,7 @@ void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {
     TakePictures();
     if (queue_ != nullptr) {
         queue_->resize(rows_.size());
+        const Formatting formatting(*this);
         for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(rows_[i], (*queue_)[i], cells_);
     }
     if (rows_.empty()) {
@@ -353,6 +382,7 @@ void KtxSql1::Shift(bool down, std::vector<KtxRow>& entering) {
     rows_[at].swap(entering.front());
     // 2. Only the entering row is formatted.
     if (queue_ != nullptr) {
+        const Formatting formatting(*this);
         if (queue_->size() != rows_.size()) {
             queue_->resize(rows_.size());
             for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(rows_[i], (*queue_)[i], cells_);
@@ -390,10 +420,112 @@ int KtxSql1::SelectedRow() const {
     return selected_;
 }
 
+struct KtxSql1::Setup {
+    const TableDecl* primary = nullptr;
+    std::string prefix;
+    int join_type = 0;
+    int fetch_record = 0;
+    std::string global_filter;
+    std::string where_clause;
+    db::Engine engine = db::Engine::Sqlite;
+    std::vector<SelectField> select_fields;
+    std::vector<QueueField> queue_fields;  // with the fields Prepare resolved
+    std::vector<Relation> relations;
+};
+
+struct KtxSql1::BuiltQuery {
+    Setup setup;
+    KtxQuery query;
+    std::vector<int> select_columns;
+    std::vector<int> column_fields;
+};
+
+namespace {
+
+constexpr std::size_t kKeptQueries = 16;
+
+}  // namespace
+
+std::vector<std::unique_ptr<KtxSql1::BuiltQuery>>& KtxSql1::ClosedListQueries() {
+    thread_local std::vector<std::unique_ptr<KtxSql1::BuiltQuery>> queries;
+    return queries;
+}
+
+KtxSql1::Setup KtxSql1::TakeSetup() {
+    return Setup{primary_,
+                 std::move(primary_prefix_),
+                 join_type_,
+                 fetch_record_,
+                 std::move(global_filter_),
+                 std::move(where_clause_),
+                 db::CurrentDatabaseConfig().engine,
+                 std::move(select_fields_),
+                 std::move(queue_fields_),
+                 std::move(relations_)};
+}
+
+bool KtxSql1::SameSetup(const Setup& s) const {
+    if (s.primary != primary_ || s.join_type != join_type_ || s.fetch_record != fetch_record_ ||
+        s.engine != db::CurrentDatabaseConfig().engine || s.prefix != primary_prefix_ ||
+        s.global_filter != global_filter_ || s.where_clause != where_clause_ ||
+        s.select_fields.size() != select_fields_.size() || s.queue_fields.size() != queue_fields_.size() ||
+        s.relations.size() != relations_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < select_fields_.size(); ++i) {
+        const SelectField& a = s.select_fields[i];
+        const SelectField& b = select_fields_[i];
+        if (a.number != b.number || a.table != b.table || a.manager != b.manager || a.key != b.key ||
+            a.field != b.field || a.key_name != b.key_name || a.prefix != b.prefix) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < queue_fields_.size(); ++i) {
+        const QueueField& a = s.queue_fields[i];
+        const QueueField& b = queue_fields_[i];
+        if (a.column != b.column || a.hidden != b.hidden || a.field != b.field) return false;
+    }
+    for (std::size_t i = 0; i < relations_.size(); ++i) {
+        const Relation& a = s.relations[i];
+        const Relation& b = relations_[i];
+        if (a.key != b.key || a.prefix != b.prefix || a.linking != b.linking) return false;
+    }
+    return true;
+}
+
+// The query a closed list of the same set-up built, with its statements; false when none is kept.
+bool KtxSql1::TakeBuiltQuery() {
+    auto& kept = ClosedListQueries();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        BuiltQuery& b = **it;
+        if (!SameSetup(b.setup)) continue;
+        query_ = std::move(b.query);
+        select_columns_ = std::move(b.select_columns);
+        column_fields_ = std::move(b.column_fields);
+        for (std::size_t i = 0; i < queue_fields_.size(); ++i) {
+            queue_fields_[i].table = b.setup.queue_fields[i].table;
+            queue_fields_[i].decl = b.setup.queue_fields[i].decl;
+        }
+        kept.erase(std::next(it).base());
+        return true;
+    }
+    return false;
+}
+
 KtxSql1::~KtxSql1() {
     std::vector<std::vector<KtxRow>>& pages = ClosedListPages();
     for (std::vector<KtxRow>* page : {&rows_, &spare_}) {
         if (!page->empty() && pages.size() < kKeptPages) pages.push_back(std::move(*page));
+    }
+    if (prepared_ok_ && !dirty_) {
+        try {
+            auto& kept = ClosedListQueries();
+            if (kept.size() >= kKeptQueries) kept.erase(kept.begin());
+            kept.push_back(std::make_unique<BuiltQuery>(
+                BuiltQuery{TakeSetup(), std::move(query_), std::move(select_columns_), std::move(column_fields_)}));
+        } catch (const std::exception&) {
+            // Nothing is kept: the next list builds its query itself.
+        }
     }
 }
 

@@ -172,12 +172,22 @@ private:
         bool hidden;
         const TableDecl* table = nullptr;  // resolved by Prepare
         const FieldDecl* decl = nullptr;
+        void* buffer = nullptr;            // the table's record buffer, while a page is formatted
     };
     struct Relation {
         std::string prefix;
         const Key* key;
         std::string linking;
     };
+    // What a prepared query was built from, and what Prepare made of it: kept by a closed
+    // list for the next list of the same set-up (a window opened again), which then needs
+    // neither the query built nor its statements looked up.
+    struct Setup;
+    struct BuiltQuery;
+    Setup TakeSetup();
+    bool SameSetup(const Setup& s) const;
+    bool TakeBuiltQuery();
+    static std::vector<std::unique_ptr<BuiltQuery>>& ClosedListQueries();  // this thread's, newest last
 
     bool Prepare();
     void PrepareOrder();
@@ -192,6 +202,8 @@ private:
     bool FillFromTop();
     bool FillFromBottom();
     void LoadRow(const KtxRow& row) const;
+    void LoadRowIntoBuffers(const KtxRow& row) const;  // LoadRow over buffers_, while formatting
+    struct Formatting;
     void ShowQueue();
     void SelectRowAt(int row, bool notify);
     bool PositionOnPrimaryKey(const KtxRow& key, int rows);
@@ -234,6 +246,8 @@ private:
     bool prepared_ok_ = false;
     std::vector<int> select_columns_;  // per select field: its column in the query
     std::vector<int> column_fields_;   // per list column: the queue field shown there, -1 none
+    std::vector<void*> buffers_;       // per query column: its table's record buffer, while formatting
+    bool formatting_ = false;          // a page's rows are being formatted (buffers_ hold)
     int sort_field_ = 0;     // 1-based select field
     bool descending_ = false;
     std::vector<KtxRow> rows_;  // the page, one per queue row

@@ -118,6 +118,7 @@ std::size_t TextLength(std::string_view text) {
 }
 
 std::string_view ClipText(std::string_view text, std::size_t n) {
+    if (text.size() <= n) return text;  // no more characters than bytes
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
@@ -135,7 +136,30 @@ const ColumnDecl* TableDecl::FindColumn(std::string_view n) const {
     return nullptr;
 }
 
+namespace {
+
+// A name in ASCII capitals into `out`; false for a name the index does not hold that way (a
+// letter beyond ASCII, or one too long for the room).
+bool NameKey(std::string_view name, char (&out)[64], std::string_view& key) {
+    if (name.size() > sizeof out) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) return false;
+        out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    key = std::string_view(out, name.size());
+    return true;
+}
+
+}  // namespace
+
 const FieldDecl* TableDecl::FindField(std::string_view n) const {
+    char room[64];
+    std::string_view key;
+    if (!field_index.empty() && NameKey(n, room, key)) {
+        const auto found = field_index.find(key);
+        return found == field_index.end() ? nullptr : &fields[static_cast<std::size_t>(found->second)];
+    }
     for (const FieldDecl& f : fields) {
         if (NameEquals(f.name, n)) return &f;
     }
@@ -387,6 +411,18 @@ TableDecl TableBuilder::Build() {
             }
         }
     }
+    // Only when every field's name is indexable: otherwise FindField reads the fields in order.
+    std::unordered_map<std::string, int, TableDecl::NameHash, std::equal_to<>> index;
+    for (std::size_t i = 0; i < decl_.fields.size(); ++i) {
+        char room[64];
+        std::string_view key;
+        if (!NameKey(decl_.fields[i].name, room, key)) {
+            index.clear();
+            break;
+        }
+        index.emplace(std::string(key), static_cast<int>(i));  // the first of two same names stays
+    }
+    decl_.field_index = std::move(index);
     return std::move(decl_);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -126,6 +127,12 @@ struct TableDecl {
     std::vector<KeyDecl> keys;
     void* (*buffer)() = nullptr;      // the calling thread's record buffer
     void (*clear)(void* record) = nullptr;
+    // Fields by their name in capitals, for FindField (lists look their fields up by name).
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> field_index;
 
     const ColumnDecl& column(int number) const { return columns.at(static_cast<std::size_t>(number - 1)); }
     const ColumnDecl* FindColumn(std::string_view name) const;  // case-insensitive

@@ -269,8 +269,9 @@ TEST_F(KtxSql1Test, OpensOnTheFirstPageInTheFirstOrderAndShowsTheJoinedColumns) 
     EXPECT_EQ(GlobalResponse, RequestCancelled);
 }
 
-// A list opened after another has closed reads into the room the closed one left: it shows its
-// own rows only, however many fewer it has.
+// A list opened after another has closed reads into the room the closed one left, and one of a
+// set-up a closed list had takes that list's query: each shows its own rows only, however many
+// fewer it has, whichever lists were open before.
 TEST_F(KtxSql1Test, AListOpenedAfterAnotherClosedShowsOnlyItsOwnRows) {
     AddItems(db_.db(), 12);
     struct Case {
@@ -285,7 +286,7 @@ TEST_F(KtxSql1Test, AListOpenedAfterAnotherClosedShowsOnlyItsOwnRows) {
         {"KTI.\"ItemID\" = 'none'", {}, {}},
         {"KTI.\"ItemID\" >= 'I0010'", {"I0010", "I0011", "I0012"}, {"Name I0003", "Name I0002", "Name I0001"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : {cases[0], cases[1], cases[2], cases[3], cases[1], cases[0], cases[3]}) {
         options_.where_clause = c.where;
         h_.On("KTX_ItemList")
             .Check([&](const WindowView& w) {
