@@ -266,15 +266,17 @@ void KtxSql1::FillQueueField(ListRow& row, int column) {
     const std::size_t c = static_cast<std::size_t>(column - 1);
     if (c >= column_fields_.size() || column_fields_[c] < 0) return;
     const QueueField& q = queue_fields_[static_cast<std::size_t>(column_fields_[c])];
-    // The cell's text is written over the room it had: no text is built per cell, and a text
-    // field is read where it is stored.
+    // The cell's text is written over the room it had: no text is built per cell, and the
+    // field is read where it is stored, as what it is.
     static const ParsedPicture kPlain;
     const ParsedPicture& picture = c < parsed_.size() ? parsed_[c] : kPlain;
     std::string& text = row.cells[c].text;
     const void* buffer = formatting_ ? q.buffer : q.table->buffer();
-    if (q.decl->text != nullptr) {
-        picture.FormatText(*q.decl->text(buffer), text);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (q.decl->format != nullptr) {
+        q.decl->format(buffer, picture, text);
+        if (q.decl->type == ValueType::Text) {
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+        }
         return;
     }
     cell_value_ = q.decl->get(buffer);

@@ -356,11 +356,11 @@ void TableBuilder::Column(const char* name, ColumnType type, int size, ValueType
     decl_.columns.push_back(std::move(c));
 }
 
-void TableBuilder::TextColumn(const char* name, ColumnType type, int size, Value (*get)(const void*),
-                              void (*set)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
-                              bool (*from_sql)(void*, const db::SqlValue&), const std::string* (*text)(const void*)) {
-    Column(name, type, size, ValueType::Text, get, set, to_sql, from_sql);
-    decl_.fields.back().text = text;
+void TableBuilder::FieldFormats(Format field) { decl_.fields.back().format = field; }
+
+void TableBuilder::FieldFormats(Format date, Format time) {
+    decl_.fields[decl_.fields.size() - 2].format = date;
+    decl_.fields.back().format = time;
 }
 
 void TableBuilder::TimestampColumn(const char* name, Value (*get_date)(const void*),

@@ -53,16 +53,10 @@ inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
              &::cb::bruma::detail::Member<&Rec::name>::Get,                                \
              &::cb::bruma::detail::Member<&Rec::name>::Set,                                \
              &::cb::bruma::detail::Member<&Rec::name>::ToSql,                              \
-             &::cb::bruma::detail::Member<&Rec::name>::FromSql);
-#define CB_DETAIL_ADD_TEXT(name, type, size)                                               \
-    b.TextColumn(#name, ::cb::bruma::ColumnType::type, size,                               \
-                 &::cb::bruma::detail::Member<&Rec::name>::Get,                            \
-                 &::cb::bruma::detail::Member<&Rec::name>::Set,                            \
-                 &::cb::bruma::detail::Member<&Rec::name>::ToSql,                          \
-                 &::cb::bruma::detail::Member<&Rec::name>::FromSql,                        \
-                 &::cb::bruma::detail::Member<&Rec::name>::Text);
-#define CB_DETAIL_ADD_Text(name, size) CB_DETAIL_ADD_TEXT(name, Text, size)
-#define CB_DETAIL_ADD_CString(name, size) CB_DETAIL_ADD_TEXT(name, CString, size)
+             &::cb::bruma::detail::Member<&Rec::name>::FromSql);                           \
+    b.FieldFormats(&::cb::bruma::detail::Member<&Rec::name>::Format);
+#define CB_DETAIL_ADD_Text(name, size) CB_DETAIL_ADD_PLAIN(name, Text, size)
+#define CB_DETAIL_ADD_CString(name, size) CB_DETAIL_ADD_PLAIN(name, CString, size)
 #define CB_DETAIL_ADD_Byte(name, size) CB_DETAIL_ADD_PLAIN(name, Byte, 0)
 #define CB_DETAIL_ADD_Short(name, size) CB_DETAIL_ADD_PLAIN(name, Short, 0)
 #define CB_DETAIL_ADD_Long(name, size) CB_DETAIL_ADD_PLAIN(name, Long, 0)
@@ -78,7 +72,9 @@ inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
                       &::cb::bruma::detail::TimestampMember<&Rec::name##_DATE,                   \
                                                             &Rec::name##_TIME>::ToSql,           \
                       &::cb::bruma::detail::TimestampMember<&Rec::name##_DATE,                   \
-                                                            &Rec::name##_TIME>::FromSql);
+                                                            &Rec::name##_TIME>::FromSql);         \
+    b.FieldFormats(&::cb::bruma::detail::Member<&Rec::name##_DATE>::Format,                     \
+                   &::cb::bruma::detail::Member<&Rec::name##_TIME>::Format);
 #define CB_DETAIL_ADD_COLUMN(name, type, size) CB_DETAIL_ADD_##type(name, size)
 #define CB_DETAIL_ADD_KEY(kname, kind, ...) b.AddKey(#kname, ::cb::bruma::KeyKind::kind, #__VA_ARGS__);
 

@@ -17,6 +17,7 @@
 #include "platform/db/connection.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/picture.h"
 #include "platform/runtime/value.h"
 
 namespace cb::bruma {
@@ -92,8 +93,9 @@ struct FieldDecl {
     int column = 0;  // the column it belongs to, first 1
     Value (*get)(const void* record) = nullptr;
     void (*set)(void* record, const Value& v) = nullptr;
-    // A text field's text where it is stored, to be read without a copy; nullptr for others.
-    const std::string* (*text)(const void* record) = nullptr;
+    // The field shown in a picture, as the picture shows its Value, read where it is stored
+    // (no Value in between: a list formats every cell of a page this way).
+    void (*format)(const void* record, const ParsedPicture& picture, std::string& out) = nullptr;
 };
 
 struct ColumnDecl {
@@ -193,14 +195,14 @@ public:
     void Column(const char* name, ColumnType type, int size, ValueType value_type,
                 Value (*get)(const void*), void (*set)(void*, const Value&),
                 db::SqlValue (*to_sql)(const void*), bool (*from_sql)(void*, const db::SqlValue&));
-    // A Text or CString column, whose field can also be read where it is stored.
-    void TextColumn(const char* name, ColumnType type, int size, Value (*get)(const void*),
-                    void (*set)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
-                    bool (*from_sql)(void*, const db::SqlValue&), const std::string* (*text)(const void*));
     void TimestampColumn(const char* name, Value (*get_date)(const void*),
                          void (*set_date)(void*, const Value&), Value (*get_time)(const void*),
                          void (*set_time)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
                          bool (*from_sql)(void*, const db::SqlValue&));
+    // The format functions of the column just added: one field, or a Timestamp's date and time.
+    using Format = void (*)(const void*, const ParsedPicture&, std::string&);
+    void FieldFormats(Format field);
+    void FieldFormats(Format date, Format time);
     void AddKey(const char* name, KeyKind kind, const char* fields);
     TableDecl Build();
 
@@ -219,6 +221,7 @@ struct FieldTraits<TextField<N, P>> {
     static constexpr ValueType kType = ValueType::Text;
     static constexpr int kSize = N;
     static Value Get(const TextField<N, P>& f) { return f.str(); }
+    static void Format(const TextField<N, P>& f, const ParsedPicture& p, std::string& out) { p.FormatText(f.str(), out); }
     static void Set(TextField<N, P>& f, const Value& v) { f = ToText(v); }
     static db::SqlValue ToSql(const TextField<N, P>& f) { return f.str(); }
     static bool FromSql(TextField<N, P>& f, const db::SqlValue& v);
@@ -229,6 +232,7 @@ struct IntTraits {
     static constexpr ValueType kType = ValueType::Int;
     static constexpr int kSize = 0;
     static Value Get(const I& f) { return static_cast<std::int64_t>(f); }
+    static void Format(const I& f, const ParsedPicture& p, std::string& out) { p.FormatInt(f, out); }
     // Text that is not a number of the field's range gives 0: never narrowed, never thrown.
     static void Set(I& f, const Value& v) {
         f = static_cast<I>(ToIntWithin(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
@@ -245,6 +249,7 @@ struct FieldTraits<Decimal> {
     static constexpr ValueType kType = ValueType::Amount;
     static constexpr int kSize = 0;
     static Value Get(const Decimal& f) { return f; }
+    static void Format(const Decimal& f, const ParsedPicture& p, std::string& out) { p.FormatAmount(f, out); }
     static void Set(Decimal& f, const Value& v) { f = ToAmountOrZero(v); }
     static db::SqlValue ToSql(const Decimal& f);
     static bool FromSql(Decimal& f, const db::SqlValue& v);
@@ -254,6 +259,7 @@ struct FieldTraits<double> {
     static constexpr ValueType kType = ValueType::Real;
     static constexpr int kSize = 0;
     static Value Get(const double& f) { return f; }
+    static void Format(const double& f, const ParsedPicture& p, std::string& out) { p.FormatReal(f, out); }
     static void Set(double& f, const Value& v) {
         const auto* s = std::get_if<std::string>(&v);
         f = s != nullptr ? TextToReal(*s) : ToReal(v);
@@ -266,6 +272,7 @@ struct FieldTraits<Date> {
     static constexpr ValueType kType = ValueType::Date;
     static constexpr int kSize = 0;
     static Value Get(const Date& f) { return f; }
+    static void Format(const Date& f, const ParsedPicture& p, std::string& out) { p.FormatDay(f, out); }
     static void Set(Date& f, const Value& v) { f = std::get<Date>(ConvertAssigned(ValueType::Date, v)); }
     static db::SqlValue ToSql(const Date& f);
     static bool FromSql(Date& f, const db::SqlValue& v);
@@ -275,6 +282,7 @@ struct FieldTraits<Time> {
     static constexpr ValueType kType = ValueType::Time;
     static constexpr int kSize = 0;
     static Value Get(const Time& f) { return f; }
+    static void Format(const Time& f, const ParsedPicture& p, std::string& out) { p.FormatClock(f, out); }
     static void Set(Time& f, const Value& v) { f = std::get<Time>(ConvertAssigned(ValueType::Time, v)); }
     static db::SqlValue ToSql(const Time& f);
     static bool FromSql(Time& f, const db::SqlValue& v);
@@ -325,7 +333,9 @@ struct Member {
     static void Set(void* r, const Value& v) { Traits::Set(static_cast<R*>(r)->*M, v); }
     static db::SqlValue ToSql(const void* r) { return Traits::ToSql(static_cast<const R*>(r)->*M); }
     static bool FromSql(void* r, const db::SqlValue& v) { return Traits::FromSql(static_cast<R*>(r)->*M, v); }
-    static const std::string* Text(const void* r) { return &(static_cast<const R*>(r)->*M).str(); }
+    static void Format(const void* r, const ParsedPicture& p, std::string& out) {
+        Traits::Format(static_cast<const R*>(r)->*M, p, out);
+    }
 };
 
 db::SqlValue TimestampToSql(Date d, Time t);

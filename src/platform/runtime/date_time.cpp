@@ -159,9 +159,15 @@ void Date::AppendIso(std::string& out) const {
     if (IsNull()) return;
     const Ymd ymd = Split(day_);
     char buf[24];
-    char* p = std::to_chars(buf, buf + 12, ymd.year).ptr;
-    const auto digits = static_cast<std::size_t>(p - buf);
-    if (digits < 4) out.append(4 - digits, '0');
+    char* p = buf;
+    if (ymd.year >= 1000 && ymd.year <= 9999) {
+        for (int v = ymd.year, i = 3; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+        p += 4;
+    } else {
+        p = std::to_chars(buf, buf + 12, ymd.year).ptr;
+        const auto digits = static_cast<std::size_t>(p - buf);
+        if (digits < 4) out.append(4 - digits, '0');
+    }
     *p++ = '-';
     *p++ = static_cast<char>('0' + ymd.month / 10);
     *p++ = static_cast<char>('0' + ymd.month % 10);

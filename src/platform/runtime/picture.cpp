@@ -313,10 +313,12 @@ bool NumberDigits(const Value& v, int places, Digits& d) {
     return FromInt(ToInt(v), places, d);
 }
 
-void FormatNumber(const Value& v, const NumberPicture& p, std::string& out) {
+// A number in the picture; `digits` gives its digits to the picture's places.
+template <class MakeDigits>
+void FormatNumberWith(const NumberPicture& p, std::string& out, const MakeDigits& digits) {
     out.clear();
     Digits d;
-    if (!NumberDigits(v, p.places, d)) {
+    if (!digits(p.places, d)) {
         out.assign(static_cast<std::size_t>(p.width), '#');
         return;
     }
@@ -351,6 +353,10 @@ void FormatNumber(const Value& v, const NumberPicture& p, std::string& out) {
         out.append(d.Fraction());
     }
     out.append(after);
+}
+
+void FormatNumber(const Value& v, const NumberPicture& p, std::string& out) {
+    FormatNumberWith(p, out, [&](int places, Digits& d) { return NumberDigits(v, places, d); });
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -410,6 +416,8 @@ void AppendPadded(std::string& out, int v, int digits) {
     out.append(buf, res.ptr);
 }
 
+void FormatDay(Date d, const DatePicture& p, std::string& out);
+
 void FormatDate(const Value& v, const DatePicture& p, std::string& out) {
     out.clear();
     Date d;
@@ -418,6 +426,11 @@ void FormatDate(const Value& v, const DatePicture& p, std::string& out) {
     } catch (const std::out_of_range&) {
         return;
     }
+    FormatDay(d, p, out);
+}
+
+void FormatDay(Date d, const DatePicture& p, std::string& out) {
+    out.clear();
     if (d.IsNull()) return;
     for (std::size_t i = 0; i < p.fields.size(); ++i) {
         if (i > 0 && p.separator) out += p.separator;
@@ -505,6 +518,8 @@ std::optional<Value> ReadDate(std::string_view text, const DatePicture& p) {
     return Value(*d);
 }
 
+void FormatClock(Time t, const TimePicture& p, std::string& out);
+
 void FormatTime(const Value& v, const TimePicture& p, std::string& out) {
     out.clear();
     Time t;
@@ -513,6 +528,11 @@ void FormatTime(const Value& v, const TimePicture& p, std::string& out) {
     } catch (const std::out_of_range&) {
         return;
     }
+    FormatClock(t, p, out);
+}
+
+void FormatClock(Time t, const TimePicture& p, std::string& out) {
+    out.clear();
     if (t.IsNull()) return;
     int hour = t.Hour();
     if (p.twelve_hour) hour = hour % 12 == 0 ? 12 : hour % 12;
@@ -594,6 +614,52 @@ void Format(const Value& v, const Picture& p, std::string& out) {
 ParsedPicture::ParsedPicture(std::string_view picture) : picture_(Parse(picture)) {}
 
 void ParsedPicture::Format(const Value& v, std::string& out) const { cb::Format(v, picture_, out); }
+
+void ParsedPicture::FormatInt(std::int64_t v, std::string& out) const {
+    if (const auto* n = std::get_if<NumberPicture>(&picture_)) {
+        return FormatNumberWith(*n, out, [&](int places, Digits& d) { return FromInt(v, places, d); });
+    }
+    if (std::holds_alternative<std::monostate>(picture_)) {
+        char buf[24];
+        out.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        return;
+    }
+    cb::Format(Value(v), picture_, out);
+}
+
+void ParsedPicture::FormatAmount(Decimal v, std::string& out) const {
+    if (const auto* n = std::get_if<NumberPicture>(&picture_)) {
+        return FormatNumberWith(*n, out, [&](int places, Digits& d) { return FromAmount(v, places, d); });
+    }
+    if (std::holds_alternative<std::monostate>(picture_)) {
+        out.clear();
+        v.AppendTo(out);
+        return;
+    }
+    cb::Format(Value(v), picture_, out);
+}
+
+void ParsedPicture::FormatReal(double v, std::string& out) const {
+    if (const auto* n = std::get_if<NumberPicture>(&picture_)) {
+        return FormatNumberWith(*n, out, [&](int places, Digits& d) { return FromReal(v, places, d); });
+    }
+    cb::Format(Value(v), picture_, out);
+}
+
+void ParsedPicture::FormatDay(Date v, std::string& out) const {
+    if (const auto* d = std::get_if<DatePicture>(&picture_)) return cb::FormatDay(v, *d, out);
+    if (std::holds_alternative<std::monostate>(picture_)) {
+        out.clear();
+        v.AppendIso(out);
+        return;
+    }
+    cb::Format(Value(v), picture_, out);
+}
+
+void ParsedPicture::FormatClock(Time v, std::string& out) const {
+    if (const auto* t = std::get_if<TimePicture>(&picture_)) return cb::FormatClock(v, *t, out);
+    cb::Format(Value(v), picture_, out);
+}
 
 void ParsedPicture::FormatText(std::string_view text, std::string& out) const {
     if (const auto* t = std::get_if<picture_detail::TextPicture>(&picture_)) {

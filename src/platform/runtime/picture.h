@@ -46,6 +46,12 @@ public:
     void Format(const Value& v, std::string& out) const;
     // Format of a text value, read where it is stored.
     void FormatText(std::string_view text, std::string& out) const;
+    // Format of a value of one kind, without a Value in between (a list's cells).
+    void FormatInt(std::int64_t v, std::string& out) const;
+    void FormatAmount(Decimal v, std::string& out) const;
+    void FormatReal(double v, std::string& out) const;
+    void FormatDay(Date v, std::string& out) const;
+    void FormatClock(Time v, std::string& out) const;
 
 private:
     picture_detail::Picture picture_;

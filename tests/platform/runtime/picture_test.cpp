@@ -256,6 +256,15 @@ TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
             std::string text = "left over from a value written before, longer than any value";
             TextInto(v, text);
             EXPECT_EQ(text, ToText(v));
+            // A field of the value's kind, shown without a Value in between, shows the same.
+            std::string typed = "left over from a cell shown before, longer than any value";
+            if (const auto* i = std::get_if<std::int64_t>(&v)) parsed.FormatInt(*i, typed);
+            else if (const auto* a = std::get_if<Decimal>(&v)) parsed.FormatAmount(*a, typed);
+            else if (const auto* r = std::get_if<double>(&v)) parsed.FormatReal(*r, typed);
+            else if (const auto* d = std::get_if<Date>(&v)) parsed.FormatDay(*d, typed);
+            else if (const auto* t = std::get_if<Time>(&v)) parsed.FormatClock(*t, typed);
+            else parsed.FormatText(std::get<std::string>(v), typed);
+            EXPECT_EQ(typed, out) << picture << " of " << ToText(v);
         }
         // A text field's text, read where the field keeps it, shows as the same text would.
         for (const char* text : {"a long text of the column", "", "12.5", "2017-03-01", "17:05:09"}) {
