@@ -53,7 +53,8 @@ void Setup() {
         db->Exec("insert into BENCHBANK values (?1, ?2, ?3, ?4)", row);
     }
     db->Commit();
-    sqlite3_open(db_path.c_str(), &direct);
+    // The flags the program opens its database with: no locking of the connection per call.
+    sqlite3_open_v2(db_path.c_str(), &direct, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     cb::db::RegisterSqliteFunctions(direct);
 }
 

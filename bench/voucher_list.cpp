@@ -77,7 +77,8 @@ struct Plain {
     long long last_sys = 0;
 
     void Prepare(const std::string& path) {
-        sqlite3_open(path.c_str(), &db);
+        // The flags the program opens its database with: no locking of the connection per call.
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         cb::db::RegisterSqliteFunctions(db);
         std::string cols;
         for (const char* f : kFields) cols += std::string(cols.empty() ? "" : ", ") + "h.\"" + f + "\"";
