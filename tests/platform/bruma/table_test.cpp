@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <thread>
 
 #include "support/fixtures/temp_database.h"
@@ -21,6 +22,15 @@ TEST(TableDecl, MetadataFollowsTheDeclaration) {
     EXPECT_EQ(d.FindField("stamp_date")->column, 7);
     EXPECT_EQ(d.FindField("STAMP_TIME")->column, 7);
     EXPECT_EQ(d.FindField("Stamp"), nullptr);
+    // Every field by its name in any case; names no field has find nothing.
+    for (const FieldDecl& f : d.fields) {
+        std::string lower = f.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(d.FindField(lower), &f) << f.name;
+    }
+    EXPECT_EQ(d.FindField("descriptión"), nullptr);
+    EXPECT_EQ(d.FindField(std::string(80, 'A')), nullptr);
+    EXPECT_EQ(d.FindField(""), nullptr);
     // Without a Primary key the first Unique key is the primary.
     ASSERT_NE(d.PrimaryKey(), nullptr);
     EXPECT_EQ(d.PrimaryKey()->name, "KEY1");
