@@ -79,9 +79,14 @@ struct Plain {
     sqlite3_stmt* by_key = nullptr;
     std::string last_trno, last_site;
     long long last_sys = 0;
-    long long sink_int = 0;  // the values read, so that no read is left out
-    double sink_real = 0;
-    std::size_t sink_text = 0;
+    // The rows read, as plain values, in room kept from one read to the next (as the list
+    // keeps its page): a number as a number, a text as a string.
+    struct Cell {
+        long long whole = 0;
+        double real = 0;
+        std::string text;
+    };
+    std::vector<std::vector<Cell>> page;
 
     void Prepare(const std::string& path) {
         // The flags the program opens its database with: no locking of the connection per call.
@@ -105,22 +110,27 @@ struct Plain {
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
+        const auto columns = static_cast<std::size_t>(sqlite3_column_count(s));
         while (sqlite3_step(s) == SQLITE_ROW) {
-            ++rows;
-            // Each value as what it is: a number as a number, a text as a text.
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                switch (sqlite3_column_type(s, c)) {
+            if (page.size() <= static_cast<std::size_t>(rows)) page.emplace_back();
+            std::vector<Cell>& row = page[static_cast<std::size_t>(rows++)];
+            row.resize(columns);
+            for (std::size_t c = 0; c < columns; ++c) {
+                const int i = static_cast<int>(c);
+                switch (sqlite3_column_type(s, i)) {
                     case SQLITE_INTEGER:
-                        sink_int += sqlite3_column_int64(s, c);
+                        row[c].whole = sqlite3_column_int64(s, i);
                         break;
                     case SQLITE_FLOAT:
-                        sink_real += sqlite3_column_double(s, c);
+                        row[c].real = sqlite3_column_double(s, i);
                         break;
                     case SQLITE_NULL:
+                        row[c].text.clear();
                         break;
-                    default:
-                        sink_text += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
-                        (void)sqlite3_column_text(s, c);
+                    default: {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                        row[c].text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+                    }
                 }
             }
             last_site = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -225,9 +235,11 @@ void Run(int rows) {
         Access::CATRHDR.Open();
         std::mt19937 pick(3);
         std::vector<long long> keys;
-        for (int i = 0; i < 256; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        for (int i = 0; i < 64; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
         // Both sides read the same rows, in each connection's cache already: what is compared
-        // is the path of a lookup, not the disk.
+        // is the path of a lookup, not the disk. (The pages of 64 rows spread over a million
+        // fit a connection's default cache; those of 256 did not, and both sides then read
+        // pages from the system by turns.)
         for (long long k : keys) {
             plain.ByKey("S01", k);
             CAT4.SiteID = "S01";

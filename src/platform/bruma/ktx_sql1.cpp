@@ -23,6 +23,9 @@ std::vector<std::vector<KtxRow>>& ClosedListPages() {
     return pages;
 }
 
+// Room for a list's fields made once: a list has a dozen or so, added one by one.
+constexpr std::size_t kFieldsReserved = 16;
+
 // Field names as the templates write them, blanks around them not counting.
 bool SameName(std::string_view a, std::string_view b) { return cb::NameEquals(cb::Trim(a), cb::Trim(b)); }
 
@@ -53,12 +56,14 @@ void KtxSql1::SetView(const TableRef& file, std::string_view prefix) {
 
 void KtxSql1::AddSelectField(int number, std::string_view field, const TableRef& file, FileManager& manager,
                              const Key* key, std::string_view key_name, std::string_view prefix) {
+    if (select_fields_.capacity() == 0) select_fields_.reserve(kFieldsReserved);
     select_fields_.push_back(SelectField{number, std::string(field), &file.decl(), &manager, key,
                                          std::string(key_name), std::string(prefix)});
     dirty_ = true;
 }
 
 void KtxSql1::AddQueueField(int column, std::string_view field, int hidden) {
+    if (queue_fields_.capacity() == 0) queue_fields_.reserve(kFieldsReserved);
     queue_fields_.push_back(QueueField{column, std::string(field), hidden != 0 || column <= 0});
     dirty_ = true;
 }
