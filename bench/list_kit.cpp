@@ -51,12 +51,14 @@ struct List {
         list.SetView(CATRHDR, "CAT4");
         list.File = &Access::CATRHDR;
         list.SetQueue(queue);
-        int n = 0;
-        for (const char* f : kFields) {
-            const std::string field = std::string("CAT4:") + f;
-            const cb::bruma::Key* key = std::string(f) == "TrNo" ? &CAT4.TrNo_ : std::string(f) == "SiteID" ? &CAT4.KEY1 : nullptr;
-            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
-            list.AddQueueField(n, field);
+        // The fields named as a window names them, in literals (kFields with the prefix).
+        static const char* const kListFields[] = {"CAT4:SiteID",    "CAT4:CATRSys", "CAT4:TrNo",       "CAT4:TrDate",
+                                                  "CAT4:ManualRef", "CAT4:Amount",  "CAT4:HdrRemarks", "CAT4:Posted"};
+        const cb::bruma::Key* const keys[] = {&CAT4.KEY1, nullptr, &CAT4.TrNo_, nullptr, nullptr, nullptr, nullptr, nullptr};
+        for (int n = 1; n <= 8; ++n) {
+            const cb::bruma::Key* key = keys[n - 1];
+            list.AddSelectField(n, kListFields[n - 1], CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
+            list.AddQueueField(n, kListFields[n - 1]);
         }
         list.SetFilterScope(1);
         list.SetJoinType(3);
