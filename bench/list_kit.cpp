@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bruma/ktx_sql1.h"
@@ -37,8 +39,11 @@ std::string TrNo(int i) {
     return buf;
 }
 
-// The columns the list reads, in the order the plain statements read them.
-const char* const kFields[] = {"SiteID", "CATRSys", "TrNo", "TrDate", "ManualRef", "Amount", "HdrRemarks", "Posted"};
+// The fields the list reads, named as a window names them (in literals), in the order the
+// plain statements read their columns; the plain statements name the column after the prefix.
+constexpr std::string_view kPrefix = "CAT4:";
+const char* const kFields[] = {"CAT4:SiteID",    "CAT4:CATRSys", "CAT4:TrNo",       "CAT4:TrDate",
+                               "CAT4:ManualRef", "CAT4:Amount",  "CAT4:HdrRemarks", "CAT4:Posted"};
 
 struct List {
     cb::ListQueue queue;
@@ -51,14 +56,12 @@ struct List {
         list.SetView(CATRHDR, "CAT4");
         list.File = &Access::CATRHDR;
         list.SetQueue(queue);
-        // The fields named as a window names them, in literals (kFields with the prefix).
-        static const char* const kListFields[] = {"CAT4:SiteID",    "CAT4:CATRSys", "CAT4:TrNo",       "CAT4:TrDate",
-                                                  "CAT4:ManualRef", "CAT4:Amount",  "CAT4:HdrRemarks", "CAT4:Posted"};
-        const cb::bruma::Key* const keys[] = {&CAT4.KEY1, nullptr, &CAT4.TrNo_, nullptr, nullptr, nullptr, nullptr, nullptr};
-        for (int n = 1; n <= 8; ++n) {
-            const cb::bruma::Key* key = keys[n - 1];
-            list.AddSelectField(n, kListFields[n - 1], CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
-            list.AddQueueField(n, kListFields[n - 1]);
+        // The keys of the fields that have one: SiteID the primary key, TrNo its own.
+        const cb::bruma::Key* const keys[std::size(kFields)] = {&CAT4.KEY1, nullptr, &CAT4.TrNo_};
+        for (std::size_t i = 0; i < std::size(kFields); ++i) {
+            const int n = static_cast<int>(i + 1);
+            list.AddSelectField(n, kFields[i], CATRHDR, Access::CATRHDR, keys[i], keys[i] ? "CAT4:KEY" : "", "CAT4");
+            list.AddQueueField(n, kFields[i]);
         }
         list.SetFilterScope(1);
         list.SetJoinType(3);
@@ -95,7 +98,9 @@ struct Plain {
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         cb::db::RegisterSqliteFunctions(db);
         std::string cols;
-        for (const char* f : kFields) cols += std::string(cols.empty() ? "" : ", ") + "\"" + f + "\"";
+        for (std::string_view f : kFields) {
+            cols += std::string(cols.empty() ? "" : ", ") + "\"" + std::string(f.substr(kPrefix.size())) + "\"";
+        }
         const std::string base = "SELECT " + cols + " FROM CATRHDR ";
         const std::string order = " ORDER BY TrNo, SiteID, CATRSys LIMIT " + std::to_string(kPage);
         sqlite3_prepare_v2(db, (base + order).c_str(), -1, &first, nullptr);
@@ -135,9 +140,10 @@ struct Plain {
                     }
                 }
             }
-            last_site = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            last_sys = sqlite3_column_int64(s, 1);
-            last_trno = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            // Every statement reads SiteID, CATRSys and TrNo first: the paging key of the row.
+            last_site = row[0].text;
+            last_sys = row[1].whole;
+            last_trno = row[2].text;
         }
         sqlite3_reset(s);
         return rows;
