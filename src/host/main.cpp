@@ -1,6 +1,7 @@
 // The suite's main program as far as the cash-and-bank module needs it: starts the module and
 // the database (creating the demo company in a new one), serves the windows to a browser on
-// 127.0.0.1 and runs one session (splash, login, context, menu). Ctrl+C ends it cleanly.
+// 127.0.0.1 and runs one session (splash, login, context, menu). Ctrl+C, SIGTERM and SIGHUP
+// end it cleanly.
 #include <pthread.h>
 #include <signal.h>
 
@@ -96,18 +97,12 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);  // the terminal closed: stop as on Ctrl+C
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    // 1. The module and the database.
-    StartResult started = StartHost(*settings);
-    for (const std::string& warning : started.warnings) std::cerr << "Warning: " << warning << '\n';
-    if (!started.ok) {
-        std::cerr << started.error << '\n';
-        StopHost();
-        return 1;
-    }
-
-    // 2. The browser display; only the splash and the login are shown before a login.
+    // 1. The browser display first: a start that cannot serve (the port taken) ends before it
+    // makes anything, so no new database exists whose demo passwords nobody was shown. Only
+    // the splash and the login are shown before a login.
     cb::BrowserOptions browser_options;
     browser_options.port = settings->port;
     auto browser = std::make_shared<cb::BrowserDisplay>(browser_options);
@@ -115,7 +110,15 @@ int main(int argc, char** argv) {
     browser->AllowBeforeLogin("ds_Login");
     if (!browser->Start(&error)) {
         std::cerr << "Cannot serve the windows: " << error << '\n';
-        WipeDemoPasswords(started.demo_logins);
+        return 1;
+    }
+
+    // 2. The module and the database.
+    StartResult started = StartHost(*settings);
+    for (const std::string& warning : started.warnings) std::cerr << "Warning: " << warning << '\n';
+    if (!started.ok) {
+        std::cerr << started.error << '\n';
+        browser->Stop();
         StopHost();
         return 1;
     }

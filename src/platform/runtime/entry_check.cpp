@@ -129,15 +129,8 @@ std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
     }
     if (rules.size > 0 && length > static_cast<std::size_t>(rules.size))
         return TooLong(static_cast<std::size_t>(rules.size), length);
-    // 4. The picture's reading.
-    if (!rules.picture.empty() && !ReadPicture(text, rules.picture)) {
-        switch (kind) {
-            case 'n': return "This is not a number that fits " + std::string(rules.picture) + ".";
-            case 'd': return "This is not a date.";
-            case 't': return "This is not a time.";
-            default: return "The text does not fit " + std::string(rules.picture) + ".";
-        }
-    }
+    // 4. The picture's reading, told as what the entry takes.
+    if (!rules.picture.empty()) return PictureRefusal(text, rules.picture);
     return "";
 }
 

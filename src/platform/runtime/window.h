@@ -110,6 +110,9 @@ public:
     bool AcceptAll() const { return state_.accept_all; }
     // The first required control that is empty, 0 when none.
     int Incomplete() const;
+    // The first entry still holding text it refused (a user can mend it: not hidden, disabled
+    // or read-only; it may be on a tab not chosen), 0 when none. OK never goes on past one.
+    int Refused() const;
 
     // --- Window properties --------------------------------------------------------------
     const std::string& Title() const { return state_.title; }
@@ -190,6 +193,9 @@ private:
     void ApplyAction(const UserAction& action, cb::Display& display);
     bool PressKey(int control, int key);
     bool FocusFirst(const UserAction& action);
+    bool IsOkButton(const ControlState& button) const;
+    std::string ShownVariable(const ControlState& c) const;  // its variable as shown; else value
+    bool RefuseOk();
     friend int ShowBoxOverTopWindow(cb::Display& display, const MessageRequest& request);
 
     WindowState state_;

@@ -319,6 +319,44 @@ TEST_F(WindowManagerTest, AcceptAllPassStopsAtAHandlerReturning5) {
     EXPECT_EQ(GlobalRequest, 0);
 }
 
+// An amount the entry refused is never saved as 0 (on insert) or as the old amount (on change):
+// OK gives the amount the focus back and writes nothing until the user mends it.
+TEST_F(WindowManagerTest, ARefusedAmountStopsOkAndIsNeverStored) {
+    AddItem("I1", "One");
+    for (const char* text : {"12abc", "NaN", "1e400", "1,5", "-3"}) {
+        for (const int request : {InsertRecord, ChangeRecord}) {
+            SCOPED_TRACE(std::string(text) + (request == InsertRecord ? " insert" : " change"));
+            Harness h;
+            cb::test::Script form = h.On("FW_ItemForm");
+            if (request == InsertRecord) form.Set("?FWI:ItemID", "I2").Set("?FWI:Description", "Two");
+            form.Set("?FWI:Amount", text)
+                .Press("?OK")
+                .Check([&](const WindowView& w) {
+                    EXPECT_TRUE(w.Focused("?FWI:Amount"));
+                    EXPECT_FALSE(w.Control("?FWI:Amount").rejected.empty());
+                    EXPECT_EQ(w.Value("?FWI:Amount"), text);
+                    EXPECT_EQ(Items(), std::vector<std::string>{"I1|One|C|0"}) << "nothing written";
+                })
+                .Set("?FWI:Amount", "12.50")
+                .Press("?OK");
+            if (request == InsertRecord) {
+                GlobalRequest = InsertRecord;
+            } else {
+                OnRow(ChangeRecord, "I1");
+            }
+            ASSERT_TRUE(h.Run(FW_ItemForm));
+            EXPECT_EQ(GlobalResponse, RequestCompleted);
+            if (request == InsertRecord) {
+                EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I2|Two||12.5"}));
+                ASSERT_TRUE(tmp_.db().Exec("DELETE FROM FWITEM WHERE ItemID = 'I2'").ok());
+            } else {
+                EXPECT_EQ(Items(), std::vector<std::string>{"I1|One|C|12.5"});
+                ASSERT_TRUE(tmp_.db().Exec("UPDATE FWITEM SET Amount = 0").ok());
+            }
+        }
+    }
+}
+
 TEST_F(WindowManagerTest, RequiredEmptyFieldStopsThePassWithoutWriting) {
     Harness h;
     h.On("FW_ItemForm")

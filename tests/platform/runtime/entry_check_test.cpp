@@ -50,7 +50,8 @@ TEST(EntryCheck, TypedTextIsTakenOrRefusedWithItsReason) {
         {"?LOC:Remark", std::string("one\0", 4), false, "The text holds a NUL character"},
         {"?LOC:Remark", "one\x1B", false, "The text holds a control character; only tab and new lines"},
         {"?LOC:Amount", "12.5", true, ""},
-        {"?LOC:Amount", "abc", false, "This is not a number that fits @n-14.2."},
+        {"?LOC:Amount", "abc", false, "This is not a number with at most 2 decimals."},
+        {"?LOC:Amount", "1,5", false, "A comma groups the digits in threes"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " <- " + c.text);
