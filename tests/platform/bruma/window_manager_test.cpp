@@ -589,7 +589,11 @@ TEST_F(WindowManagerTest, FailedWriteIsReportedAndKeepsTheWindowOpen) {
     GlobalRequest = InsertRecord;
     ASSERT_TRUE(h.Run(FW_ItemForm));
     ASSERT_EQ(h.Messages().size(), 1u);
-    EXPECT_EQ(h.Messages()[0].request.text.rfind("Adding this record creates a duplicate entry in FWITEM.", 0), 0u);
+    // Which record is there, by the prompt the form shows; the engine's words are not shown,
+    // and the box is titled with the form's caption, not its procedure's name.
+    EXPECT_EQ(h.Messages()[0].request.text,
+              "A record with Item ID \"I1\" exists already; this one was not saved.");
+    EXPECT_EQ(h.Messages()[0].request.title, "Record Will Be Added");
     EXPECT_EQ(GlobalResponse, RequestCompleted);
     EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I9|Duplicate||0"}));
 }
