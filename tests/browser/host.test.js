@@ -251,6 +251,9 @@ test('a second start on the same port fails with its message', async () => {
   assert.equal(code, 1, printed);
   assert.match(printed, new RegExp(`port ${port} on 127\\.0\\.0\\.1 is taken`));
   assert.doesNotMatch(printed, /token=/);  // it never offered an address of its own
+  // Nor made a database whose demo passwords nobody would ever see.
+  assert.doesNotMatch(printed, /Demo logins/);
+  assert.ok(!existsSync(path.join(folder, 'second.db')));
 });
 
 test('a bank inserted through the form is in the list and found by the search entry', async () => {
