@@ -157,7 +157,10 @@ TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
         .Set("?CAT2:LISTID", "CUST")
         .Set("?CAT2:AMOUNT", "1000")
         .Press("?OK")
-        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:CUSTOMERID")); })
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?CAT2:CUSTOMERID"));
+            EXPECT_TRUE(w.Control("?CAT2:CUSTOMERID").marked) << "the field OK stopped at";
+        })
         .Set("?CAT2:CUSTOMERID", "CB")  // blocked: removed from the line
         .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:CUSTOMERID")), ""); })
         .Set("?CAT2:CUSTOMERID", "C1")

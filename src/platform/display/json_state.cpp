@@ -109,6 +109,7 @@ json ControlJson(const WindowState& w, const ControlState& c) {
            {"alerts", c.alerts}};
     // Why the text last typed was refused, for the entry's status line.
     if (!c.rejected.empty()) j["rejected"] = c.rejected;
+    if (c.marked) j["marked"] = true;
     // A password entry's value is never its text (the runtime keeps it out of the state);
     // the client learns only whether there is one, to clear its dots when it is wiped.
     if (c.password) j["filled"] = c.filled;

@@ -81,6 +81,7 @@ bool Window::NextFromAcceptAll() {
         }
         if (c.required && IsEmpty(c)) {
             Select(c.number);
+            Mark(c.number);
             return true;
         }
         Queue(kEventAccepted, c.number);
@@ -171,6 +172,11 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
     if (!state_.Visible(c->number)) return refuse("the control is not visible");
     if (!state_.Enabled(c->number)) return refuse("the control is disabled");
     const int n = c->number;
+    // The user is at the control a refusal marked: the mark has been seen.
+    if (c->marked && state_.focus == n && a.kind != Kind::HeaderClick) {
+        c->marked = false;
+        Changed();
+    }
     switch (a.kind) {
         case Kind::SetField: {
             if (!Editable(c->kind) && c->kind != ControlKind::Check)

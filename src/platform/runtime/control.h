@@ -103,6 +103,9 @@ struct ControlState {
     // keeps showing the refused text, and OK (or the accept-all pass) refuses too: the
     // variable still holds its old value, which the user did not mean.
     std::string rejected;
+    // Window code refused an action by giving this control the focus back (no message, or one
+    // about it): the display marks it, until the user next changes it.
+    bool marked = false;
     // The variable as shown when the text was refused: the refusal lasts while it shows so,
     // and ends when window code gives the variable another value.
     std::string rejected_over;

@@ -301,6 +301,13 @@ void Window::Select(ControlId control) {
     Changed();
 }
 
+void Window::Mark(ControlId control) {
+    ControlState* c = Mutable(control);
+    if (c == nullptr || c->marked) return;
+    c->marked = true;
+    Changed();
+}
+
 // --- Accept-all ----------------------------------------------------------------------------
 
 bool Window::IsEmpty(const ControlState& c) const {

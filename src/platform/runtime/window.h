@@ -98,6 +98,9 @@ public:
     bool Update(ControlId control = 0);
     void Change(ControlId control, const Value& value);  // sets the variable and shows it
     void Select(ControlId control);  // gives it the focus (and kSelected); ends accept-all
+    // Marks the control as the one a refusal is about (ControlState::marked); the user's next
+    // change of it clears the mark.
+    void Mark(ControlId control);
     int Focus() const { return state_.focus; }
     Variable* UseVariable(ControlId control) const;
 

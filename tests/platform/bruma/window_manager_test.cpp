@@ -304,9 +304,11 @@ TEST_F(WindowManagerTest, AcceptAllPassStopsAtAHandlerReturning5) {
         .Check([this](const WindowView& w) {
             EXPECT_FALSE(w.State().accept_all);
             EXPECT_TRUE(w.Focused("?FWI:Description"));
+            EXPECT_TRUE(w.Control("?FWI:Description").marked) << "the field refused is marked";
             EXPECT_TRUE(Items().empty());
         })
         .Set("?FWI:Description", "Fine")
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Control("?FWI:Description").marked); })
         .Press("?OK");
     GlobalRequest = InsertRecord;
     ASSERT_TRUE(h.Run(FW_ItemForm));

@@ -115,6 +115,7 @@ TEST_F(SessionOnHttp, APasswordIsNeverSentOnlyWhetherThereIsOne) {
     EXPECT_EQ(password["value"], "");
     EXPECT_EQ(password["filled"], true);
     EXPECT_EQ(login["rejected"], "At most 12 characters fit here; the text has 18.");
+    post({{"kind", "set"}, {"control", 2}, {"text", "ANA"}});  // OK waits for a login that fits
     post({{"kind", "press"}, {"control", 5}});
     for (int i = 0; i < 200 && step == 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(password_seen, secret) << "the typed password reached its variable";

@@ -119,7 +119,10 @@ TEST(Accept, AcceptAllPassStopsAtAnEmptyRequiredFieldAndCompletesOtherwise) {
     test::Harness h;
     h.On("AcceptForm")
         .Press("?OK")  // the name is required and empty: the pass stops there
-        .Check([](const test::WindowView& w) { EXPECT_TRUE(w.Focused("?LOC:Name")); })
+        .Check([](const test::WindowView& w) {
+            EXPECT_TRUE(w.Focused("?LOC:Name"));
+            EXPECT_TRUE(w.Control("?LOC:Name").marked) << "the field to fill is marked";
+        })
         .Set("?LOC:Name", "BCA")
         .Press("?OK")
         .Close();
