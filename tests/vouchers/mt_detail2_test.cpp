@@ -387,6 +387,40 @@ TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
     EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|12.3456|12.3456|12.3456|0.0008|C||CLERK"});
 }
 
+// An amount the entry refused is said why, in what the entry takes, and OK does not complete the
+// line with the amount the entry had before (0 on a new line) until it is mended.
+TEST_F(ReceiptLineTest, ARefusedAmountIsSaidAndStopsOk) {
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"12abc", "This is not a number with at most 2 decimals."},
+        {"NaN", "This is not a number with at most 2 decimals."},
+        {"1e400", "This is not a number with at most 2 decimals."},
+        {"1,5", "A comma groups the digits in threes (1,500); decimals follow a point (1.5). "
+                "Type a number with at most 2 decimals."},
+    };
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    int line = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        h_.On("MT_Detail2")
+            .Set("?CAT2:AMOUNT", c.typed)
+            .Press("?OK")
+            .Check([&](const WindowView& w) {
+                EXPECT_TRUE(w.Focused("?CAT2:AMOUNT"));
+                EXPECT_EQ(w.Control("?CAT2:AMOUNT").rejected, c.refusal);
+                EXPECT_EQ(w.Value("?CAT2:AMOUNT"), c.typed);
+            })
+            .Set("?CAT2:AMOUNT", "1,500")
+            .Press("?OK");
+        EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+        EXPECT_EQ(Line(line), std::vector<std::string>{"FREE6|6|IDR|1500|1500|1500|0.1|C||CLERK"});
+        ++line;
+    }
+}
+
 TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {
     Glo.CCEditAllowed = 1;  // left by another form: never inherited
     LoadHeader();
