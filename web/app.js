@@ -43,6 +43,7 @@ const key = (() => {
   try {
     if (k) sessionStorage.setItem('cb-key', k);
     else if (returningInThisTab()) k = sessionStorage.getItem('cb-key') || '';
+    else sessionStorage.removeItem('cb-key');  // nor after a reload of this tab
   } catch { /* storage off: the key lives as long as the page */ }
   if (location.search) history.replaceState(null, '', '/');
   return k;

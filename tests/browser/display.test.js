@@ -112,6 +112,8 @@ test('a tab another site opens onto the plain address is not a page of the sessi
   await opened.waitForLoadState();
   await opened.locator('#banner', { hasText: 'This page has no session' }).waitFor();
   assert.equal(await opened.locator('.window').count(), 0);
+  await opened.reload();  // nor does it become one when reloaded
+  await opened.locator('#banner', { hasText: 'This page has no session' }).waitFor();
   assert.deepEqual(keyed, []);
   await opened.close();
   server.close();
