@@ -468,7 +468,8 @@ int WindowManager::TakeCloseEvent() {
     if (Response == RequestCompleted) return kLevelBenign;
     if (Event() == kEventCloseWindow && CancelAction == kCancelQuery && window_ != nullptr) {
         Update();
-        if (RowChanged()) {
+        // Text typed and refused is a change too: leaving would drop it unasked.
+        if (RowChanged() || window_->Refused() != 0) {
             const int answer = Message(Translate("The record was changed. Leave without saving the changes?"),
                                        Translate("Cancel"), Icon::Question, kButtonYes | kButtonNo,
                                        kButtonNo);

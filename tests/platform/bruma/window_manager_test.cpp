@@ -359,6 +359,25 @@ TEST_F(WindowManagerTest, ARefusedAmountStopsOkAndIsNeverStored) {
     }
 }
 
+// Leaving with a refused text in an entry asks first, as leaving with a change does.
+TEST_F(WindowManagerTest, CancelWithARefusedEntryAsksBeforeLeaving) {
+    Harness h;
+    h.On("FW_ItemForm")
+        .Set("?FWI:Amount", "12abc")
+        .Press("?CANCEL")
+        .Answer(kButtonNo)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?FWI:Amount"), "12abc"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    GlobalRequest = InsertRecord;
+    ASSERT_TRUE(h.Run(FW_ItemForm));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(h.MessageTexts(), (std::vector<std::string>{
+                                    "The record was changed. Leave without saving the changes?",
+                                    "The record was changed. Leave without saving the changes?"}));
+    EXPECT_TRUE(Items().empty());
+}
+
 TEST_F(WindowManagerTest, RequiredEmptyFieldStopsThePassWithoutWriting) {
     Harness h;
     h.On("FW_ItemForm")
