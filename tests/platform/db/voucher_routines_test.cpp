@@ -462,7 +462,7 @@ TEST_F(Posting, RefusesAVoucherItMayNotPostAndLeavesNothingWritten) {
     };
     const Case cases[] = {
         {"update CATRHDRAPPROVAL set Approved = 0", "not approved"},
-        {"update CATRHDR set Void_ = 1", "void"},
+        {"update CATRHDRAPPROVAL set Approved = 0; update CATRHDR set Void_ = 1", "void"},
         {"update CATRHDR set Posted = 1", "posted already"},
         {"update CATRHDR set TrNo = ':17'", "no number"},
         {"update CATRDTL set COAID = 0 where CA_DetSys = 1", "account"},
