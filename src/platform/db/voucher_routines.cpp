@@ -848,8 +848,8 @@ Status ConvertCurrency(RoutineCall& call) {
 
 }  // namespace
 
-// The server twins of the routines that SQL calls inside its statements (the voucher list's
-// void asks GETDETAILAPPROVED in its UPDATE's WHERE; checks over many vouchers ask the rest):
+// The server twins of the routines that SQL calls inside its statements (GETDETAILAPPROVED
+// in a WHERE; checks over many vouchers ask the rest):
 // the same SQL as the C++ routines, the arguments as the function's parameters. PL/pgSQL,
 // whose body the server reads at the first call, so they install before the tables exist.
 std::string ServerTwin(const std::string& name, const std::string& parameters, std::string value) {
