@@ -569,7 +569,7 @@ Status ManualPost(RoutineCall& call) {
     // 5. The header: posted.
     const std::vector<SqlValue> done{login, key.site, key.sys};
     if (Status s = db.Exec("UPDATE CATRHDR SET Posted = 1, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
-                           " AND Posted = 0 AND Void_ = 0 AND Approved = 1",
+                           " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND Approved = 1",
                            done);
         !s.ok())
         return s;
@@ -661,7 +661,7 @@ Status ChangeTrNo(RoutineCall& call) {
     // 3. The voucher and what names it by number: settlements of an advance, couple vouchers.
     const std::vector<SqlValue> change{new_no, login, found.rows.front()[0], found.rows.front()[1]};
     if (Status s = db.Exec("UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4"
-                           " AND Posted = 0 AND Void_ = 0 AND Approved = 0",
+                           " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND coalesce(Approved, 0) = 0",
                            change);
         !s.ok())
         return s;
@@ -731,7 +731,7 @@ Status ApproveStep(RoutineCall& call) {
     if (Status s = db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?5 WHERE SiteID = ?1"
                            " AND CATRSys = ?2 AND ApproverNo = ?3 AND ApproverID = ?4 AND coalesce(Approved, 0) <> 1"
                            " AND EXISTS (SELECT 1 FROM CATRHDR h WHERE h.SiteID = ?1 AND h.CATRSys = ?2"
-                           " AND h.Void_ = 0 AND h.Posted = 0)",
+                           " AND coalesce(h.Void_, 0) = 0 AND coalesce(h.Posted, 0) = 0)",
                            write);
         !s.ok())
         return s;
@@ -756,7 +756,7 @@ Status VoidVoucher(RoutineCall& call) {
     if (begun) return Outcome(call, VoucherChange::InApproval);
     const std::vector<SqlValue> write{key.site, key.sys, login};
     if (Status s = db.Exec("UPDATE CATRHDR SET Void_ = 1, ChangeLoginID = ?3 WHERE SiteID = ?1 AND CATRSys = ?2"
-                           " AND Void_ = 0 AND Posted = 0 AND Approved = 0 AND NOT EXISTS (SELECT 1 FROM"
+                           " AND coalesce(Void_, 0) = 0 AND coalesce(Posted, 0) = 0 AND coalesce(Approved, 0) = 0 AND NOT EXISTS (SELECT 1 FROM"
                            " CATRHDRAPPROVAL a WHERE a.SiteID = ?1 AND a.CATRSys = ?2 AND a.Approved = 1)",
                            write);
         !s.ok())
@@ -780,7 +780,7 @@ Status ChangeRemark(RoutineCall& call) {
     if (h.posted != 0) return Outcome(call, VoucherChange::Posted);
     const std::vector<SqlValue> write{key.site, key.sys, remark};
     if (Status s = db.Exec("UPDATE CATRHDR SET HdrRemarks = ?3 WHERE SiteID = ?1 AND CATRSys = ?2"
-                           " AND Void_ = 0 AND Posted = 0",
+                           " AND coalesce(Void_, 0) = 0 AND coalesce(Posted, 0) = 0",
                            write);
         !s.ok())
         return s;
