@@ -66,6 +66,10 @@ protected:
     const LineFormDecl& Decl() const { return decl_; }
 
     // --- Shared rules --------------------------------------------------------------------
+    // The line's side from the voucher's type (inflow "C", else "D") and XRRateCA from the
+    // currency of the type's cash account (kept when the period has no rate for it). Every
+    // opening takes them, for a new line or a stored one.
+    void TakeTypeSideAndRate();
     // The voucher in CAT4 approved, posted or void, or its approval begun.
     bool VoucherLocked() const;
     // The module's status of the voucher's period: nullopt when the period row is missing.
@@ -118,7 +122,9 @@ private:
     int design_height_ = 0;
     std::string tpl_;
     int use_tpl_ = 0;
-    std::int64_t cc_no_ = 0;
+    std::int64_t cc_no_ = 0;           // CCI:CC_NO: the group the cost-centre tab works on
+    std::int64_t* previous_group_ = nullptr;  // the group of the form opened before this one
+    std::optional<std::int64_t> positioned_group_;  // set by RefreshCostCentreTab for the drop
     std::string cc_id_, cc_description_;
     int cc_pct_flag_ = 0;
     Decimal cc_pct_, cc_amount_, cc_amount1_, cc_amount2_, t_pct_, t_amount_;
