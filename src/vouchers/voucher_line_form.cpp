@@ -311,16 +311,49 @@ void VoucherLineForm::ApplyAllocationTabRule() {
     else window()->Hide("?PMT_ALLOCATION");
 }
 
-void VoucherLineForm::DisableAllEntries() {
+bool VoucherLineForm::LineClosed() {
+    const std::optional<bool> open = PeriodOpen();
+    return open && (!*open || VoucherLocked());
+}
+
+void VoucherLineForm::LockClosedLine() {
+    if (window() == nullptr || !LineClosed()) return;
     for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
                           "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS", "?CAT2:CUSTOMERID",
-                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?CAT2:PROJECTID",
-                          "?CAT2:PROJECTID:CL", "?PMA:SCHNO_", "?CALLLOOKUP:2", "?ALC:TAMOUNT3", "?SAVE", "?CLEAR",
-                          "?DELETE", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7",
-                          "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL",
-                          "?COSTCENTERDTL"}) {
+                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?PMA:SCHNO_", "?CALLLOOKUP:2",
+                          "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6",
+                          "?CCI:CC_ID", "?CALLLOOKUP:7", "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2",
+                          "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"}) {
         window()->Disable(c);
     }
+}
+
+void VoucherLineForm::FreezeAllocatedLine() {
+    if (window() == nullptr) return;
+    cb::Window& w = *window();
+    // A query that fails counts as an allocation: the line stays frozen rather than freed.
+    const std::optional<std::int64_t> found =
+        CarrierInt("Select first 1 from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
+                       " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) +
+                       " order by 1",
+                   SqlReaction::Untitled);
+    const bool allocated = !found || *found > 0;
+    const std::initializer_list<const char*> frozen = {
+        "?CAT2:LISTID",     "?CALLLOOKUP",   "?LOC:ACCCODE",     "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
+        "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4"};
+    if (allocated) {
+        for (const char* c : frozen) w.Disable(c);
+        return;
+    }
+    for (const char* c : frozen) w.Enable(c);
+    // A list's fixed account and an account's fixed currency stay as they are.
+    ReadLineList();
+    if (CAC7.FixedCOAID == 1) {
+        w.Disable("?LOC:ACCCODE");
+        w.Disable("?CALLLOOKUP:5");
+    }
+    if (ReadLineAccount() && GLC7.FixedCcy != 0) w.Disable("?CAT2:CURRENCYID:4");
+    LockClosedLine();
 }
 
 bool VoucherLineForm::ReadLineList() {
@@ -430,7 +463,11 @@ void VoucherLineForm::OwnSetup() {
     // 13. The voucher lock: a closed period, or a void, approved, posted or approval-begun voucher.
     const std::optional<bool> open = PeriodOpen();
     const bool locked = VoucherLocked();
-    if (open && (!*open || locked)) DisableAllEntries();
+    if (LineClosed()) {
+        LockClosedLine();
+        w.Disable("?CAT2:PROJECTID");
+        w.Disable("?CAT2:PROJECTID:CL");
+    }
     // 14.
     if (GLO.CACOPYALLOCATION == 1) {
         for (const char* c : {"?LOC:DISCREPANCYALLOCATION:PROMPT", "?CAT2:CURRENCYID:3", "?LOC:DISCREPANCYALLOCATION"}) {

@@ -91,8 +91,15 @@ protected:
     void ResizeLineWindow();
     // The allocation tab by its rule, for the list in CAC7.
     void ApplyAllocationTabRule();
-    // The controls of the first tab that a lock disables.
-    void DisableAllEntries();
+    // The period is closed for the module, or the voucher is void, approved, posted or in
+    // approval; a period that is not found closes nothing.
+    bool LineClosed();
+    // A closed line (LineClosed) has every entry control of the form disabled, on both tabs.
+    virtual void LockClosedLine();
+    // After the line's allocations changed: a line with an allocation keeps its list, account,
+    // currency and partner; one without has them enabled again (but a list's fixed account and
+    // an account's fixed currency), and then LockClosedLine.
+    virtual void FreezeAllocatedLine();
     // The receipt contra list of the line into CAC7 (cleared when there is none).
     bool ReadLineList();
     // The line's account into GLC7 (cleared when there is none).

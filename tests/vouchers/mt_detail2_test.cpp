@@ -292,8 +292,13 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Changing transaction detail");
-            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT",
-                                  "?CAT2:REMARKS"}) {
+            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
+                                  "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS",
+                                  "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4",
+                                  "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PMA:SCHNO_", "?CALLLOOKUP:2",
+                                  "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE", "?LOC:USETPL", "?LOC:TPL",
+                                  "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7", "?CCI:PCT_", "?CCI:PCT",
+                                  "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"}) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
         })
