@@ -417,16 +417,16 @@ TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
 // The amount format reaches every amount the form shows: four places with "4", two otherwise,
 // the rate, the allocation number and the unallocated remainder included.
 TEST_F(ReceiptLineTest, TheAmountFormatReachesTheRateTheAllocationNumberAndTheRemainder) {
-    Exec("UPDATE CATRDTL SET ListID = 'CUST', COAID = 201, CustomerID = 'C1', Amount = -12.5, XRRateAcc = 1.2345 "
-         "WHERE CA_DetSys = 1");
+    Exec("UPDATE CATRDTL SET ListID = 'CUST', COAID = 201, CustomerID = 'C1', Amount = -12.5, "
+         "XRRateAcc = 1234567.8912 WHERE CA_DetSys = 1");
     Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
          "VALUES ('JKT', 1, 1, 1, 'JKT', 9, 1, 10)");
     struct Case {
         const char* format;
         const char* amount, *rate, *number, *allocated, *unallocated;
     };
-    for (const Case& c : std::vector<Case>{{"4", "-12.5000", "1.2345", "1.0000", "10.0000", "-22.5000"},
-                                           {"2", "-12.50", "1.23", "1.00", "10.00", "-22.50"}}) {
+    for (const Case& c : std::vector<Case>{{"4", "-12.5000", "1,234,567.8912", "1.0000", "10.0000", "-22.5000"},
+                                           {"2", "-12.50", "1,234,567.89", "1.00", "10.00", "-22.50"}}) {
         ASSERT_EQ(cb::bruma::SetConfig("CA_AmtFormat", "G", "G", c.format), 0);
         LoadHeader();
         LoadLine(1);
