@@ -75,7 +75,9 @@ std::string RefusalText(VoucherAction action, VoucherChange found) {
             if (action == VoucherAction::Post) return "The voucher was posted" + elsewhere;
             if (action == VoucherAction::Void) return "The voucher was approved or posted meanwhile; it is not voided.";
             return std::string("The voucher was posted meanwhile; ") + not_done;
-        case VoucherChange::InApproval: return "The voucher was approved or posted meanwhile; it is not voided.";
+        case VoucherChange::InApproval:
+            if (action == VoucherAction::Void) return "The voucher was approved or posted meanwhile; it is not voided.";
+            return std::string("The voucher was approved meanwhile; ") + not_done;
         case VoucherChange::StepApproved: return "This approval was given" + elsewhere;
         case VoucherChange::NoStep: return "Approval record not found.";
         case VoucherChange::NotApproved: return std::string("The voucher was unapproved meanwhile; ") + not_done;
