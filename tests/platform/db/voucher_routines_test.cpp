@@ -685,6 +685,17 @@ TEST_F(VoucherRoutines, ChangeOfNumberRenumbersTheVoucherAndWhatNamesIt) {
     // A posted voucher's journal carries its number: it keeps it.
     Sql("update CATRHDR set Posted = 1 where CATRSys = 3");
     EXPECT_EQ(Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')").code, kDriverError);
+    // A void voucher keeps the number it was voided under, one in approval the number its
+    // approvers saw: tested where the number is written, whatever the window saw before.
+    Sql("update CATRHDR set Posted = 0, Void_ = 1 where CATRSys = 3");
+    Status status = Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')");
+    EXPECT_NE(status.message.find("is void"), std::string::npos) << status.message;
+    Sql("update CATRHDR set Void_ = 0 where CATRSys = 3");
+    BuildApproval(3, "PLAIN", "1");
+    SetApproved(3, 2, 1);
+    status = Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')");
+    EXPECT_NE(status.message.find("has begun"), std::string::npos) << status.message;
+    EXPECT_EQ(Header(3, "TrNo"), "CR-0003");
     // The number is unique over every voucher, whatever the way it is written.
     EXPECT_EQ(Run("update CATRHDR set TrNo = 'CD-0009' where CATRSys = 3").code, kDriverError);
 }
