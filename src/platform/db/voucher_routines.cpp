@@ -1,7 +1,9 @@
 // The voucher routines keep three things true: a voucher's approval rows are those of the
 // detail row in force and are never replaced once one is approved; the header's Approved is
 // what its rows give under that rule; a posted voucher has exactly one ledger journal, under
-// its own number, and a check that cannot be made refuses instead of passing.
+// its own number, and a check that cannot be made refuses instead of passing. A change of a
+// voucher's state is decided on the voucher as stored when it is written, never on what a
+// window showed, and a voucher is never void and approved at once.
 // Every value reaches SQL as a bound parameter.
 #include "platform/db/voucher_routines.h"
 
