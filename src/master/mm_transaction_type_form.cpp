@@ -324,10 +324,8 @@ class TransactionTypeForm : public cb::templates::RecordForm {
         return true;
     }
 
-    // The type ID is a type of another module. A failed question stops with the runtime's box
-    // and refuses the OK.
-    // Whether a type table of another module has the ID; nullopt when a query failed (its
-    // driver's message was shown).
+    // Whether a type table of another module has the ID; nullopt when a question failed (its
+    // driver's message was shown in the runtime's stop box).
     std::optional<bool> IdUsedElsewhere() {
         const std::string type = SqlText(CAT.TrType.str());
         for (const char* sql : {"select 1 from DBA.QYTrType where TrType=", "select 1 from DBA.GLJournalType where JournalType=",

@@ -26,7 +26,6 @@ class LoanCollateralForm : public cb::templates::RecordForm {
                    {{"?CAL:No_", 2}, {"?CAL:Type_", 3}, {"?CAL:CurrencyID", 4}, {"?CAL:Amount", 5},
                     {"?CAL:Expired", 6}, {"?CAL:Remarks", 7}, {"?CAL:Remarks2", 8}, {"?CAL:Ignored", 9}},
                    cb::kCtrlH);  // this form's history key is Ctrl+H, not Ctrl+'
-
         DropLists = {{"?CAL:CurrencyID", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
                       {{"QYC:CurrencyID", "CAL:CurrencyID"}}}};
     }
