@@ -158,10 +158,10 @@ std::string Window::RadioValue(const ControlState& radio) const {
 
 // Typed text into the entry's variable, through the entry checks and the picture; false
 // (with the reason in the control) when it is refused and the variable is left alone.
-bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) {
+bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) const {
     const EntryRules rules{c.picture, v.Type() == ValueType::Text ? v.Size() : 0, c.multiline};
     c.rejected = EntryRefusal(text, rules);
-    c.rejected_over = c.rejected.empty() ? std::string() : Shown(v.Get(), c.picture);
+    c.rejected_over = c.rejected.empty() ? std::string() : ShownVariable(c);
     if (!c.rejected.empty()) return false;
     if (c.picture.empty()) {
         v.Set(Value(std::string(text)));
@@ -170,7 +170,7 @@ bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) {
     const auto read = ReadPicture(text, c.picture);
     if (!read) {
         c.rejected = PictureRefusal(text, c.picture);
-        c.rejected_over = Shown(v.Get(), c.picture);
+        c.rejected_over = ShownVariable(c);
         return false;
     }
     v.Set(*read);
@@ -332,6 +332,7 @@ void Window::EndAcceptAll() {
 }
 
 std::string Window::ShownVariable(const ControlState& c) const {
+    if (c.password) return "";  // a password's text is never kept in the window's state
     const Variable* v = variables_[static_cast<std::size_t>(c.number - 1)];
     return v ? Shown(v->Get(), c.picture) : c.value;
 }

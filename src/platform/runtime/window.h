@@ -188,7 +188,7 @@ private:
     void Queue(int event, int control, int key = 0);
     void DisplayOne(ControlState& c);
     bool UpdateOne(ControlState& c);
-    static bool TakeText(ControlState& c, std::string_view text, Variable& v);
+    bool TakeText(ControlState& c, std::string_view text, Variable& v) const;
     std::string RadioValue(const ControlState& radio) const;
     bool IsEmpty(const ControlState& c) const;
     // accept.cpp: turning the display's actions into events.
