@@ -159,6 +159,25 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
     }
 }
 
+// A type numbered by hand: OK with no number refuses with the focus alone, as the form does
+// everywhere it stops on a field it needs; the number field is marked as the one to fill.
+TEST_F(CashReceiptForm, OkWithoutAHandMadeNumberMarksTheNumber) {
+    Exec("UPDATE CATRTYPE SET Numbering = '1' WHERE TrType = 'CR'");
+    h_.On("MT_CashInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?OK")
+        .Check([&](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?CAT4:TRNO"));
+            EXPECT_TRUE(w.Control("?CAT4:TRNO").marked);
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts().size(), 1u) << "the refusal shows no box; only Cancel asks";
+}
+
 // A type whose numbering cannot give a number: OK saves the header and its approval rows but
 // does not complete the voucher; the form stays open with what was typed, and Cancel then
 // removes the header with its lines and approval rows.

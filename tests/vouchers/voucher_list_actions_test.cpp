@@ -30,8 +30,13 @@ TEST_F(VoucherActions, PostWritesTheJournalUnderTheVouchersNumberAndUnpostTakesI
             EXPECT_EQ(w.Rows("?BATCHIDSTR")[0][0], "Daily batch");
             EXPECT_EQ(w.Rows("?BATCHIDSTR")[1][0], "Demo journal batch");
         })
-        .Press("?OK")  // no batch chosen: the window stays
+        .Press("?OK")  // no batch chosen: the window stays, the batch list marked, no box
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?BATCHIDSTR"));
+            EXPECT_TRUE(w.Control("?BATCHIDSTR").marked);
+        })
         .ChooseRow("?BATCHIDSTR", 1)
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Control("?BATCHIDSTR").marked); })
         .Press("?OK");
     list.Check([](const WindowView& w) {
             EXPECT_EQ(w.Text("?POSTED"), "&Unpost");
