@@ -90,20 +90,6 @@ protected:
         return text;
     }
 
-    // Another workstation's write while this one shows a box: it goes through at once, as
-    // no transaction of this one is open (a waiting write would give up within a second).
-    void OtherStationWrites() {
-        std::unique_ptr<cb::db::Connection> other = db_.OpenSecond();
-        ASSERT_TRUE(other);
-        const bool server = other->engine() == cb::db::Engine::Postgres;
-        ASSERT_TRUE(other->ExecBatch(server ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 100").ok());
-        cb::db::TransactionGuard transaction(*other);
-        ASSERT_TRUE(transaction.begin_status().ok()) << transaction.begin_status().message;
-        ASSERT_TRUE(other->Exec("UPDATE QYPERIOD SET ClosingRateID = 2 WHERE PeriodID = " +
-                                std::to_string(GLO.CURRENTPERIOD))
-                        .ok());
-        EXPECT_TRUE(transaction.Commit().ok());
-    }
 
     std::vector<int> line_requests_;
     std::string line_amount_ = "100";

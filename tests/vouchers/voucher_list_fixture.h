@@ -73,6 +73,20 @@ public:
     std::string Header(int sys, const std::string& column) {
         return One("SELECT " + column + " FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
     }
+    // Another workstation's transaction while this one shows a box: it goes through at once,
+    // as no transaction of this one may be open then (a waiting write gives up within a
+    // second, so a box shown inside a transaction fails the test).
+    void OtherStationWrites() {
+        std::unique_ptr<cb::db::Connection> other = db_.OpenSecond();
+        ASSERT_TRUE(other);
+        const bool server = other->engine() == cb::db::Engine::Postgres;
+        ASSERT_TRUE(other->ExecBatch(server ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 100").ok());
+        cb::db::TransactionGuard transaction(*other);
+        ASSERT_TRUE(transaction.begin_status().ok()) << transaction.begin_status().message;
+        const cb::db::Status written = other->Exec("UPDATE QYPERIOD SET ClosingRateID = ClosingRateID");
+        ASSERT_TRUE(written.ok()) << written.message;
+        EXPECT_TRUE(transaction.Commit().ok());
+    }
 
     std::string rights_name_;
     bool cash_receipts_;
