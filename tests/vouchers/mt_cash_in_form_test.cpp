@@ -200,7 +200,7 @@ TEST_F(CashReceiptForm, ACompletionThatFailsLeavesNoGapInTheNumbers) {
     };
     const Case cases[] = {
         {"the header's write refused",
-         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CATRHDR WHEN NEW.TrNo NOT LIKE ':%' "
+         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CATRHDR WHEN substr(NEW.TrNo, 1, 1) <> ':' "
          "BEGIN SELECT RAISE(ABORT, 'numbered headers refused'); END",
          {"Error writing a record of CATRHDR."}},
         {"the counter's write refused",
