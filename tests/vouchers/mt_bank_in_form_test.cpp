@@ -351,6 +351,35 @@ TEST_F(BankReceiptForm, AReconciledReceiptIsRefusedItsUnapprovalWhateverTheFormS
     }
 }
 
+// A sum of the lines that cannot be computed on OK: the driver's message in an untitled box,
+// and the receipt is not completed; the window stays open. The lines are shown through a view
+// whose amounts no sum takes (an overflow on the file, a text on the server).
+TEST_F(BankReceiptForm, AFailedSumOnOkIsShownUntitledAndStopsOk) {
+    const int sys = Sys("new");
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    Exec("ALTER TABLE CATRDTL RENAME TO CATRDTL_KEPT");
+    std::string columns;
+    for (const cb::bruma::ColumnDecl& c : CATRDTL_Record::Decl().columns) {
+        columns += columns.empty() ? "" : ", ";
+        if (c.name != "AmountCA") columns += c.name;
+        else columns += server ? "CAST(AmountCA AS TEXT) AS AmountCA" : "9223372036854775807 AS AmountCA";
+    }
+    // Every line twice, so that even one line overflows the sum.
+    Exec("CREATE VIEW CATRDTL AS SELECT " + columns + " FROM CATRDTL_KEPT UNION ALL SELECT " + columns +
+         " FROM CATRDTL_KEPT");
+    h_.On("MT_BankInForm")
+        .Press("?OK")
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Title().rfind("Change/View Bank Receipt", 0), 0u); })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run([&] { CallForm(2, sys); }));
+    const std::vector<ShownMessage> shown = h_.Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].request.title, "");
+    EXPECT_NE(shown[0].request.text.find(server ? "sum" : "overflow"), std::string::npos) << shown[0].request.text;
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
 // The bank receipts' own day limits; the cash receipts' keys do not count here.
 TEST_F(BankReceiptForm, TheBankReceiptDayLimitsHoldTheDateOfANewReceipt) {
     ASSERT_TRUE(cb::access::SetRights(db_.db(), "fBankReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
