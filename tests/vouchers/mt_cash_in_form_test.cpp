@@ -448,12 +448,13 @@ namespace {
 // What another station does while the form is open is seen before the form writes.
 TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
     // 1. A remark changed meanwhile: the header is not saved for a new line, and no line
-    //    form opens.
+    //    form opens; the refusal comes after the save's transaction has ended.
     {
         Harness h;
         h.On("MT_CashInForm")
             .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET HdrRemarks = 'theirs' WHERE CATRSys = 1"); })
             .Press("?INSERT")
+            .Check([this](const WindowView&) { OtherStationWrites(); })
             .Answer(cb::kButtonOk)
             .Press("?CANCEL");
         ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
