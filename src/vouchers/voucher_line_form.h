@@ -7,6 +7,7 @@
 // field rules (PrimeNewLine, PrepareLineForChange, FieldRule, OkRule).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct LineFormDecl {
     vouchers::LineForm form = vouchers::LineForm::Receipt;
     // Quick entry: the document kind and the configuration key that switches it on.
     std::vector<std::pair<std::string, std::string>> quick_entry;
+    // The document kinds whose lists and accounts pass the entity rule, each by its own
+    // single-entity flag (CA:SingleEntity1 for kind "1"...); any other kind refuses.
+    std::vector<std::string> entity_kinds;
+    // The kind whose project lists finance a project (UsePF_and_InvSch); empty: none.
+    std::string project_kind;
 };
 
 class VoucherLineForm : public RecordForm {
@@ -100,6 +106,52 @@ protected:
     // currency and partner; one without has them enabled again (but a list's fixed account and
     // an account's fixed currency), and then LockClosedLine.
     virtual void FreezeAllocatedLine();
+    // --- Account, partner and project rules every line form shares -------------------------
+    // Project financing applies to the line: the switch on, the voucher of the form's project
+    // kind, a project list in CAC7.
+    bool ProjectFinancing() const;
+    // Allocation-copy mode applies to the line: the mode on, a partner list in CAC7 that
+    // allocates payments; its amount follows its allocations.
+    bool CopiesAllocation() const;
+    // The current login may use `entity` (LoginEntities); a failed query answers no.
+    bool LoginHasEntity(const std::string& entity);
+    // The entity rule of the voucher's kind (LineFormDecl::entity_kinds) for an account's entity.
+    bool EntityRuleHolds(const std::string& entity) const;
+    // The line takes the currency of the account in GLC7, and its rate when the voucher's rate
+    // period has one (the rate stays otherwise).
+    void TakeAccountCurrency();
+    // The account code and its pick button, enabled or disabled together.
+    void EnableAccountCode(bool enabled);
+    // The customer, supplier and project rows shown for a list of `conn_type` (the project row
+    // only where project financing applies).
+    void ShowPartnerRows(int conn_type);
+    // A stored line's partner of its list's kind: its name, when the partner is found.
+    void ShowStoredPartnerName(int conn_type);
+    // The partners and the project a list of `conn_type` does not carry are emptied; a project
+    // it carries stays only when it finances the line's account.
+    void KeepPartnersOf(int conn_type);
+    // The partner into its buffer (ARC7 or APS4): a supplier counts only within the thread's
+    // supplier-group range.
+    bool ReadPartner(vouchers::Partner partner, const std::string& id);
+    // The partner's GL-group checks for the line's list and account: the account must be the
+    // group's account of each kind the list posts to (otherwise the message, and the account
+    // emptied); a missing or blocked partner, or one whose group has no row for the account's
+    // entity, leaves the line. The customer's run first wherever both run.
+    void CheckPartnerGLGroup(vouchers::Partner partner);
+    void CheckPartnerGLGroups();
+    // A partner typed: looked up (the pick list for one not found), the group checks, the
+    // allocation tab and totals; a customer must pass the user-limited customer test.
+    int PartnerAccepted(vouchers::Partner partner);
+    // The partner's pick button: its field's accepted event, then the pick list.
+    int PartnerButton(vouchers::Partner partner);
+    // A partner list without its partner: the partner field selected; true when it is missing.
+    bool SelectMissingPartner();
+    // A pick button beside `field`: the window's values taken, `seed` fills the pick table's
+    // key, pick list `number` opens, `take` copies a completed choice back, the window is
+    // refreshed and the field's accepted event is posted.
+    int PickButton(int number, const char* field, const std::function<void()>& seed,
+                   const std::function<void()>& take);
+
     // The receipt contra list of the line into CAC7 (cleared when there is none).
     bool ReadLineList();
     // The line's account into GLC7 (cleared when there is none).
