@@ -7,12 +7,9 @@
 
 #include "common/header_forms.h"
 #include "lists/mt_getprojectfinancingdetsys.h"
-#include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
-#include "platform/bruma/settings.h"
 #include "platform/bruma/tables/all.h"
 #include "platform/bruma/voucher_library.h"
-#include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"

@@ -3,8 +3,10 @@
 // new line numbered and written at priming (so rows saved under it on the lower tabs have its
 // key, and a cancelled line takes them with it), the rights, the voucher and partner locks,
 // the rates and amounts of the line, the lookups by number, the delete rules, completion with
-// the cost-centre test, closing and quick entry. A member gives its slot values and its own
-// field rules (PrimeNewLine, PrepareLineForChange, FieldRule, OkRule).
+// the cost-centre test, closing and quick entry, and the field rules every line form states
+// alike (partners and their GL groups, the entity rule, pick buttons: voucher_line_partners.cpp).
+// A member gives its slot values and the field rules its form does its own way (PrimeNewLine,
+// PrepareLineForChange, FieldRule, OkRule), calling the shared ones for the rest.
 #pragma once
 
 #include <functional>

@@ -33,7 +33,7 @@ struct PartnerControls {
     const char* field;
     const char* button;
     const char* name;
-    int lookup;  // the pick list's number for Run
+    int lookup;  // the pick list's number for Run (the template's Lookups)
 };
 
 PartnerControls ControlsOf(Partner partner) {
