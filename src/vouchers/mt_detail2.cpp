@@ -1,7 +1,7 @@
 // MT_Detail2, the receipt line form: its slot values and what a receipt line does its own way:
 // the new line's default list, the set-up of a stored line, the receipt lists and accounts,
-// the currency, the project-financing rules of bank receipts and the OK button's own checks.
-// The partners, their GL-group checks, the entity rule and the pick buttons are the
+// the currency and the project-financing rules of bank receipts. The partners, their GL-group
+// checks, the entity rule, the pick buttons and the OK button's checks are the
 // VoucherLineForm template's, as is everything else.
 #include "vouchers/mt_detail2.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 using namespace cb::bruma;
 using cb::ClipCopy;
-using cb::vouchers::Partner;
 
 constexpr int kRefuse = kLevelNotify;
 
@@ -121,36 +120,9 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         if (field == Control("?CALLLOOKUP:5")) return AccountButton();
         if (field == Control("?CAT2:CURRENCYID:4")) return CurrencyAccepted();
         if (field == Control("?CAT2:AMOUNT")) return ProposedAmountQuestion();
-        if (field == Control("?CAT2:CUSTOMERID")) return PartnerAccepted(Partner::Customer);
-        if (field == Control("?CALLLOOKUP:3")) return PartnerButton(Partner::Customer);
-        if (field == Control("?CAT2:SUPPLIERID")) return PartnerAccepted(Partner::Supplier);
-        if (field == Control("?CALLLOOKUP:4")) return PartnerButton(Partner::Supplier);
         if (field == Control("?CAT2:PROJECTID")) return ProjectAccepted();
         if (field == Control("?CAT2:PROJECTID:CL")) return ProjectButton();
-        return kLevelBenign;
-    }
-
-    std::optional<int> OkRule() override {
-        // 4. A changed account of a free list, on a line opened for change.
-        ReadLineList();
-        AccountChanged = Request == ChangeRecord && CAC7.ConnType == 0 && AccCode != OpenAccCode;
-        // 5. A partner list needs its partner.
-        if (SelectMissingPartner()) return kRefuse;
-        // 6. A new line, or a free line whose account changed: its project and its account.
-        if (Request == InsertRecord || AccountChanged) {
-            if (ProjectFinancing() && CAT2.ProjectID.empty()) {
-                window()->Select("?CAT2:PROJECTID");
-                return kRefuse;
-            }
-            if (CAT2.COAID == 0) {
-                window()->Select(CAC7.FixedCOAID == 1 ? "?CAT2:LISTID" : "?LOC:ACCCODE");
-                return kRefuse;
-            }
-            if (CopiesAllocation() && TotalAllocated.IsZero()) {
-                CAT2.Amount = CAT2.AmountCA = CAT2.Amount1 = CAT2.Amount2 = cb::Decimal();
-            }
-        }
-        return std::nullopt;
+        return VoucherLineForm::FieldRule(field);
     }
 
   private:

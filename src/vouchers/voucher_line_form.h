@@ -4,7 +4,7 @@
 // key, and a cancelled line takes them with it), the rights, the voucher and partner locks,
 // the rates and amounts of the line, the lookups by number, the delete rules, completion with
 // the cost-centre test, closing and quick entry, and the field rules every line form states
-// alike (partners and their GL groups, the entity rule, pick buttons: voucher_line_partners.cpp).
+// alike (partners and their GL groups, the entity rule, pick buttons: voucher_line_fields.cpp).
 // A member gives its slot values and the field rules its form does its own way (PrimeNewLine,
 // PrepareLineForChange, FieldRule, OkRule), calling the shared ones for the rest.
 #pragma once
@@ -56,11 +56,16 @@ protected:
     virtual void PrimeNewLineOpen() {}
     // A stored line opened for change: partner and project fields, enabling.
     virtual void PrepareLineForChange() {}
-    // Accepted handlers of the member's controls (only outside the accept-all pass); non-0
-    // ends the event with it.
-    virtual int FieldRule(int /*field*/) { return bruma::kLevelBenign; }
-    // The OK button's own checks before the framework completes; a value refuses OK.
-    virtual std::optional<int> OkRule() { return std::nullopt; }
+    // Accepted handlers of the controls (only outside the accept-all pass); non-0 ends the
+    // event with it. The template's answer the customer and supplier with their buttons; a
+    // member answers its own controls and leaves the rest to it.
+    virtual int FieldRule(int field);
+    // The OK button's own checks before the framework completes; a value refuses OK. The
+    // template's: a changed account of a free line noted (AccountChanged); a partner list
+    // needs its partner; a new line, or a free line whose account changed, needs its project
+    // (where project financing applies) and its account, and in allocation-copy mode one with
+    // nothing allocated is saved with its amounts 0.
+    virtual std::optional<int> OkRule();
 
     // --- What the template keeps beside the record -----------------------------------------
     std::string AccCode;        // LOC:ACCCODE: the code of the line's account

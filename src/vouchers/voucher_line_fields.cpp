@@ -1,8 +1,8 @@
-// The rules of a voucher line that every line form states alike: its account's entity and the
-// login's right on it, the partner rows its list calls for, the customer and the supplier with
-// their GL-group checks (one rule, by the partner's kind), the project-financing condition and
-// the pick buttons. A member calls them from its own field rules; where a form's rule differs
-// it is the member's.
+// The field rules of a voucher line that every line form states alike: its account's entity
+// and the login's right on it, the partner rows its list calls for, the customer and the
+// supplier with their GL-group checks (one rule, by the partner's kind), the project-financing
+// condition, the pick buttons and the OK button's checks. A member calls them from its own
+// field rules; where a form's rule differs it is the member's.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -339,6 +339,38 @@ bool VoucherLineForm::SelectMissingPartner() {
         return true;
     }
     return false;
+}
+
+int VoucherLineForm::FieldRule(int field) {
+    for (const Partner partner : {Partner::Customer, Partner::Supplier}) {
+        const PartnerControls controls = ControlsOf(partner);
+        if (field == Control(controls.field)) return PartnerAccepted(partner);
+        if (field == Control(controls.button)) return PartnerButton(partner);
+    }
+    return kLevelBenign;
+}
+
+std::optional<int> VoucherLineForm::OkRule() {
+    // 1. A changed account of a free list, on a line opened for change.
+    ReadLineList();
+    AccountChanged = Request == ChangeRecord && CAC7.ConnType == 0 && AccCode != OpenAccCode;
+    // 2. A partner list needs its partner.
+    if (SelectMissingPartner()) return kRefuse;
+    // 3. A new line, or a free line whose account changed: its project and its account.
+    if (Request == InsertRecord || AccountChanged) {
+        if (ProjectFinancing() && CAT2.ProjectID.empty()) {
+            window()->Select("?CAT2:PROJECTID");
+            return kRefuse;
+        }
+        if (CAT2.COAID == 0) {
+            window()->Select(CAC7.FixedCOAID == 1 ? "?CAT2:LISTID" : "?LOC:ACCCODE");
+            return kRefuse;
+        }
+        if (CopiesAllocation() && TotalAllocated.IsZero()) {
+            CAT2.Amount = CAT2.AmountCA = CAT2.Amount1 = CAT2.Amount2 = Decimal();
+        }
+    }
+    return std::nullopt;
 }
 
 int VoucherLineForm::PickButton(int number, const char* field, const std::function<void()>& seed,
