@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "lists/mt_list_supplier.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
@@ -221,8 +222,8 @@ bool VoucherLineForm::ReadPartner(Partner partner, const std::string& id) {
         return Access::ARCUSTOMER.GetByKey(ARCUSTOMER_Record::KEY1) == 0;
     }
     APS4.SuppID = id;
-    return Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) == 0 && APS4.GroupA_ID >= Glo.FromSuppGroup &&
-           APS4.GroupA_ID <= Glo.ToSuppGroup;
+    return Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) == 0 &&
+           cb::lists::InSupplierGroupRange(APS4.GroupA_ID);
 }
 
 void VoucherLineForm::CheckPartnerGLGroup(Partner partner) {

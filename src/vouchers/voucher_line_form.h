@@ -138,7 +138,7 @@ protected:
     // it carries stays only when it finances the line's account.
     void KeepPartnersOf(int conn_type);
     // The partner into its buffer (ARC7 or APS4): a supplier counts only within the thread's
-    // supplier-group range.
+    // supplier-group range, by the supplier lists' own bounds (cb::lists::InSupplierGroupRange).
     bool ReadPartner(vouchers::Partner partner, const std::string& id);
     // The partner's GL-group checks for the line's list and account: the account must be the
     // group's account of each kind the list posts to (otherwise the message, and the account

@@ -4,6 +4,10 @@
 // receipt form's own tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/runtime/ini.h"
 #include "vouchers/line_form_fixture.h"
 #include "vouchers/mt_detail2.h"
 
@@ -23,10 +27,17 @@ public:
     void SetUp() override {
         LineFormTest::SetUp();
         // Supplier S1 "Budi" of group H1: payable account 201 and advance account 202 for E1;
-        // SB blocked and S2 of a group without a row for E1.
+        // SB blocked, S2 of a group without a row for E1, S7 of supplier group 7.
         Exec("INSERT INTO APGLGROUPDTL (ID, EntityID, AP_Acc, AP_Advance) VALUES ('H1', 'E1', 201, 202)");
         Exec("INSERT INTO APSUPPLIER (SuppID, SuppName, GL_GroupID, GroupA_ID, BlockAP_) VALUES "
-             "('SB', 'Blocked', 'H1', 3, 1), ('S2', 'Citra', 'H2', 3, 0)");
+             "('SB', 'Blocked', 'H1', 3, 1), ('S2', 'Citra', 'H2', 3, 0), ('S7', 'Dewi', 'H1', 7, 0)");
+        // The user's supplier-group range, which the form loads when it opens: groups 1 to 5.
+        ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:FromSuppGroup", "1"));
+        ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:ToSuppGroup", "5"));
+    }
+    void TearDown() override {
+        if (const auto file = cb::ResolveIniFile(".\\ap.ini")) std::filesystem::remove(*file);
+        LineFormTest::TearDown();
     }
 };
 
@@ -80,6 +91,29 @@ TEST_F(SupplierGroupTest, TheLinesAccountMustBeTheSupplierGroupsAccountOfEachKin
         const bool shown = texts.size() > before && texts[before] == c.message;
         EXPECT_EQ(shown, *c.message != '\0') << c.what;
     }
+}
+
+// A supplier of a group outside the user's range is not found when typed: its pick list opens
+// (the one of a list posting to payables), and left without a choice the supplier field is
+// selected again.
+TEST_F(SupplierGroupTest, ASupplierOutsideTheUsersGroupsIsNotFound) {
+    Exec("UPDATE CACONTRAACCLIST SET PostAP_ = 1 WHERE ListID = 'SUPP'");
+    Exec("UPDATE CATRDTL SET ListID = 'SUPP', COAID = 201, SupplierID = 'S1' WHERE CA_DetSys = 1");
+    LoadHeader();
+    LoadLine(1);
+    h_.On("MT_Detail2")
+        .Set("?CAT2:SUPPLIERID", "S7")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:SUPPLIERID")); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    h_.On("MT_ListSupplier2").Close();
+    GlobalRequest = ChangeRecord;
+    EXPECT_TRUE(h_.Run([] { MT_Detail2(); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    const std::vector<std::string> opened = h_.OpenedWindows();
+    EXPECT_NE(std::find_if(opened.begin(), opened.end(),
+                           [](const std::string& name) { return name.rfind("MT_ListSupplier2", 0) == 0; }),
+              opened.end());
 }
 
 }  // namespace
