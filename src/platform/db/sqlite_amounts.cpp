@@ -180,13 +180,29 @@ int SignificantDigitsOfNumber(std::string_view text) {
 }
 
 int SignificantDigits(Decimal amount) {
-    return DigitsOfText(amount.ToString());
+    // The raw value's digits once the zeros that end its decimals are gone (those of the
+    // whole part count): 1234.5 is raw 12345000, five digits.
+    std::int64_t raw = amount.Raw();
+    if (raw == 0) return 0;
+    unsigned long long u = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    for (int place = 0; place < Decimal::kScale && u % 10 == 0; ++place) u /= 10;
+    int digits = 0;
+    for (; u != 0; u /= 10) ++digits;
+    return digits;
 }
 
 std::optional<std::string> InexactAmountMessage(Decimal amount) {
     if (SignificantDigits(amount) <= kExactDoubleDigits) return std::nullopt;
     return "the amount " + amount.ToString() + " has more than " + std::to_string(kExactDoubleDigits) +
            " significant digits, more than the database holds exactly";
+}
+
+std::string SqliteAmountEntryRefusal(Decimal amount) {
+    const int digits = SignificantDigits(amount);
+    if (digits <= kExactDoubleDigits || amount.Raw() % Decimal::kUnit == 0) return "";
+    return "The database holds an amount with decimals exactly up to " + std::to_string(kExactDoubleDigits) +
+           " significant digits (99,999,999,999.9999 with four decimals); this one has " + std::to_string(digits) +
+           ".";
 }
 
 AmountRead AmountFromSql(const SqlValue& v) {
