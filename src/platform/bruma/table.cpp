@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/db/dialect.h"
 #include "platform/db/quote.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/binding.h"
@@ -187,6 +188,9 @@ void RegisterTable(const TableDecl& decl) {
     if (!r.by_name.emplace(Upper(decl.name), &decl).second) BadDeclaration("table declared twice: " + decl.name);
     if (!r.by_prefix.emplace(Upper(decl.prefix), &decl).second) BadDeclaration("prefix used twice: " + decl.prefix);
     r.tables.push_back(&decl);
+    for (const ColumnDecl& c : decl.columns) {
+        if (c.type == ColumnType::Decimal) db::RegisterAmountColumn(c.name);
+    }
 }
 
 const std::vector<const TableDecl*>& RegisteredTables() { return TheRegistry().tables; }
