@@ -809,6 +809,8 @@ class AmountArithmetic {
 
 // Writes the amount arithmetic of translated text; leaves text without any untouched.
 Status TypeAmountArithmetic(std::string& sql, Engine engine) {
+    // Most statements have no arithmetic at all: they are not read a second time.
+    if (sql.find_first_of("+-*/") == std::string::npos) return Status::Ok();
     std::vector<Token> tokens;
     if (Status s = Tokenize(sql, tokens); !s.ok()) return s;
     bool arithmetic = false, amount = false;
