@@ -542,19 +542,17 @@ std::set<std::string>& AmountColumns() {
     return names;
 }
 
+// Words that are never an operand: the reserved words around expressions. Any other word
+// counts as a name (a column, a function): taking a name for a keyword could split a step
+// away from its operands (k * Amount - Paid), while a keyword taken for a name only meets
+// an operator where no one writes one.
 bool IsKeyword(const std::string& lower) {
     static const std::set<std::string> kWords = {
-        "and", "or", "not", "in", "is", "like", "glob", "ilike", "between", "when", "then", "else",
-        "end", "select", "from", "where", "group", "by", "order", "having", "limit", "offset", "as",
-        "on", "join", "left", "right", "inner", "outer", "cross", "natural", "using", "distinct",
-        "all", "union", "except", "intersect", "values", "set", "into", "insert", "update",
-        "delete", "collate", "asc", "desc", "escape", "exists", "nulls", "first", "last", "with",
-        "create", "table", "view", "trigger", "index", "begin", "for", "each", "row", "after",
-        "before", "instead", "of", "do", "conflict", "nothing", "returning", "default", "primary",
-        "key", "unique", "check", "references", "replace", "ignore", "window", "over", "partition",
-        "filter", "if", "temp", "temporary", "alter", "add", "drop", "column", "pragma", "attach",
-        "detach", "foreign", "constraint", "rows", "range", "preceding", "following", "unbounded",
-        "current", "exclude", "isnull", "notnull", "regexp", "match", "escape"};
+        "and", "or", "not", "in", "is", "like", "glob", "ilike", "between", "when", "then",
+        "else", "end", "select", "from", "where", "group", "by", "order", "having", "limit",
+        "offset", "as", "on", "join", "using", "distinct", "all", "union", "except", "intersect",
+        "values", "set", "into", "insert", "update", "delete", "collate", "asc", "desc",
+        "escape", "exists", "default", "return", "returns"};
     return kWords.count(lower) > 0;
 }
 

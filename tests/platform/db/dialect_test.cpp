@@ -115,6 +115,8 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
         {"select isnull((select sum(p.Paid) from P p), 0) * 2 from DBA.T",
          "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T",
          "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T"},
+        {"select Key * Amount - Paid from T", "select cb_amount_sub(cb_amount_mul(Amount, Key), Paid) from T",
+         "select cb_amount_mul(Amount, Key) - Paid from T"},
         {"update T set Amount = Amount - (if k = 1 then Paid else 0 endif) where Amount + 0.5 > 1",
          "update T set Amount = cb_amount_sub(Amount, (CASE WHEN k = 1 THEN Paid ELSE 0 END)) where "
          "cb_amount_add(Amount, 0.5) > 1",
