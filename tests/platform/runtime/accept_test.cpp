@@ -174,7 +174,7 @@ TEST(Accept, ARefusedEntryStopsOk) {
         {"NaN", "This is not a number"},
         {"1e400", "This is not a number"},
         {"1,5", "A comma groups the digits in threes"},
-        {"99999999999999999999", "The number is too large"},
+        {"99999999999999999999", "An amount lies between"},  // past what an amount holds
         {"1\x01", "The text holds a control character"},  // never reaches the screen value
     };
     for (const auto& c : cases) {
