@@ -71,7 +71,9 @@ export class WindowView {
     this.status = el('footer', 'status');
     this.root.append(bar, this.body, this.status);
     if (win.width) {
-      this.root.style.width = `min(${Math.max(340, Math.round(win.width * DLU))}px, 96vw)`;
+      // The described width, or more where a caption or field needs it: nothing stands out
+      // of the window's sides.
+      this.root.style.minWidth = `min(${Math.max(340, Math.round(win.width * DLU))}px, 96vw)`;
     }
     if (win.font && win.font.weight >= 700) this.root.classList.add('bold');
 

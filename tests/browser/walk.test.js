@@ -81,6 +81,14 @@ function layoutProblems(root) {
     }
   }
 
+  // Nothing stands out of the window's sides (the body never scrolls sideways; a list
+  // scrolls its own columns).
+  const bodyEl = root.querySelector('.body');
+  if (bodyEl.scrollWidth > bodyEl.clientWidth + 1) {
+    const past = leaves.filter((e) => e.getBoundingClientRect().right > body.right + 1).map(named);
+    problems.push(`the window is too narrow for ${past.join(', ') || 'its controls'}`);
+  }
+
   // No text cut: a text's scroll width within its box.
   const texts = root.querySelectorAll(
     'h2.title, label.prompt, label.tip-label, .field-cell > .string, button.button, button.tab, legend, ' +
