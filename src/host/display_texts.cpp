@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "frame/library.h"
+#include "platform/bruma/translator.h"
 #include "host/window_texts.h"
 
 namespace cb::host {
@@ -124,7 +125,8 @@ std::string WithoutMark(std::string_view text) {
 
 std::string ShownText(std::string_view text) {
     // English windows (no translation loaded) show every text as it is.
-    if (frame::Translator() == nullptr) return std::string(text);
+    const bruma::TranslatorClass* translator = frame::Translator();
+    if (translator == nullptr || translator->Count() == 0) return std::string(text);
     std::string shown = TranslateText(text);
     if (shown != text) return shown;
     if (text.find('&') != std::string_view::npos) {
