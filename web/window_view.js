@@ -1,8 +1,8 @@
 // One open window drawn from its state: the layout is built once from the controls' order
 // and parents by the rules of `layout` (a prompt beside its field, the buttons in one row at
-// the end, OK and Cancel at the right), then every new state only updates what the controls show, never replacing an element, so
-// the focus, the caret and what is being typed stay. What the user does goes back as actions
-// naming controls by number.
+// the end, OK and Cancel at the right), then every new state only updates what the controls
+// show, never replacing an element, so the focus, the caret and what is being typed stay.
+// What the user does goes back as actions naming controls by number.
 import * as keys from './keys.js';
 import { ListView, DLU } from './list_view.js';
 import { iconImage } from './icons.js';
@@ -101,6 +101,7 @@ export class WindowView {
   // when it has none). The rules, the same for every window:
   // - a prompt (or a caption string such as "Type:") labels the next field in the order,
   //   whatever buttons stand between them; it sits beside the field, right-aligned;
+  // - a group with neither controls nor caption is left out (it breaks no row);
   // - lookup buttons ("...", picture buttons) stay in their field's row, after it;
   // - a display string right after a field with no prompt of its own shares its row
   //   ("Employee ID: [entry] [...] name", "IDR 3,230,000.00");
@@ -119,6 +120,10 @@ export class WindowView {
     let lastWide = null;  // the full-width control just placed
     for (let i = 0; i < list.length; i++) {
       const c = list[i];
+      if (this.isEmptyGroup(c)) {
+        this.build(c);  // gathers nothing and draws nothing: kept off the page
+        continue;
+      }
       if (c.kind === 'button') {
         if (cell && isLookup(c)) {
           cell.el.append(this.build(c));
