@@ -107,6 +107,29 @@ function layoutProblems(root) {
     if (!inView || !at || !b.contains(at)) problems.push(`${b.dataset.name} is not in view`);
   }
 
+  // Each prompt beside the field it names: on its row, to its left.
+  for (const label of root.querySelectorAll('label.prompt[for]')) {
+    const field = document.getElementById(label.htmlFor);
+    if (!field || !shown(label) || !shown(field)) continue;
+    const a = label.getBoundingClientRect(), b = field.getBoundingClientRect();
+    const middle = (r) => (r.top + r.bottom) / 2;
+    if (Math.abs(middle(a) - middle(b)) > 8 || a.right > b.left + 1) problems.push(`${named(label)} is not beside ${named(field)}`);
+  }
+
+  // The window's buttons in one row at its foot, OK and Cancel last, at its right.
+  const footer = root.querySelector(':scope > .buttons.footer');
+  if (footer) {
+    const buttons = [...footer.querySelectorAll('button[data-name]')].filter(shown);
+    const names = buttons.map((b) => b.dataset.name);
+    const ends = names.filter((n) => /^\?(ok|cancel)$/i.test(n));
+    if (ends.length && names.slice(-ends.length).join() !== ends.join()) problems.push(`OK and Cancel are not last: ${names.join(' ')}`);
+    if (ends.length && !/^\?ok$/i.test(ends[0]) && ends.length === 2) problems.push('Cancel stands before OK');
+  }
+  for (const b of root.querySelectorAll('button[data-name]')) {
+    if (/^\?(ok|cancel)$/i.test(b.dataset.name) && shown(b) && !b.closest(':scope > .buttons.footer') && b.closest('section.window') === root &&
+        !b.closest('.buttons.footer')) problems.push(`${b.dataset.name} is not in the window's button row`);
+  }
+
   // Picture buttons and list icons with their images.
   for (const e of root.querySelectorAll('button[data-image], .cell-icon[data-icon-name]')) {
     if (!shown(e)) continue;

@@ -117,7 +117,7 @@ json ControlJson(const WindowState& w, const ControlState& c, const Translate& t
            {"password", c.password},
            {"alerts", c.alerts}};
     // Why the text last typed was refused, for the entry's status line.
-    if (!c.rejected.empty()) j["rejected"] = c.rejected;
+    if (!c.rejected.empty()) j["rejected"] = Shown(tr, c.rejected);
     // A password entry's value is never its text (the runtime keeps it out of the state);
     // the client learns only whether there is one, to clear its dots when it is wiped.
     if (c.password) j["filled"] = c.filled;
