@@ -25,6 +25,7 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"Transactions", "Transaksi"},
         {"Reports", "Laporan"},
         {"About", "Tentang"},
+        {"&Open", "&Buka"},  // the menu's verb; the table's "Open" is the state ("Terbuka")
         {"Open the chosen window.", "Buka jendela yang dipilih."},
         {"Transaction Types", "Tipe Transaksi"},
         {"Voucher Numbering", "Penomoran Voucher"},
@@ -129,13 +130,13 @@ std::string ShownText(std::string_view text) {
     if (translator == nullptr || translator->Count() == 0) return std::string(text);
     std::string shown = TranslateText(text);
     if (shown != text) return shown;
+    if (const auto it = OwnPairs().find(text); it != OwnPairs().end()) return std::string(it->second);
     if (text.find('&') != std::string_view::npos) {
         const std::string plain = WithoutMark(text);
         shown = TranslateText(plain);
         if (shown != plain) return shown;
         if (const auto it = OwnPairs().find(plain); it != OwnPairs().end()) return std::string(it->second);
     }
-    if (const auto it = OwnPairs().find(text); it != OwnPairs().end()) return std::string(it->second);
     return std::string(text);
 }
 

@@ -10,9 +10,9 @@
 
 namespace cb::host {
 
-// The text as the display shows it once the translation is loaded (as it is before): its pair in the translation table; for a
-// caption with an accelerator mark ("&Process") without a pair, the pair of its text without
-// the mark; else the project's own pair; else the text itself.
+// The text as the display shows it once the translation is loaded (as it is before): its pair
+// in the translation table, else the project's own pair; for a caption with an accelerator
+// mark ("&Process") with neither, the same for its text without the mark; else the text.
 std::string ShownText(std::string_view text);
 
 // The display's own words (box buttons, "Working..."), by the keys of BrowserDisplay::SetTexts.

@@ -130,6 +130,12 @@ function layoutProblems(root) {
         !b.closest('.buttons.footer')) problems.push(`${b.dataset.name} is not in the window's button row`);
   }
 
+  // A picture button without a caption works on the field or list it stands by, never alone
+  // among the window's buttons.
+  for (const b of root.querySelectorAll(':scope > .buttons.footer button.icon-button')) {
+    if (shown(b)) problems.push(`${named(b)} stands apart from its field`);
+  }
+
   // Picture buttons and list icons with their images.
   for (const e of root.querySelectorAll('button[data-image], .cell-icon[data-icon-name]')) {
     if (!shown(e)) continue;

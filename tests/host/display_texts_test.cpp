@@ -1,5 +1,5 @@
-// What the display shows once the windows speak Indonesian: the table's pair, the pair of a
-// caption without its accelerator mark, the project's own pair, else the text; and nothing
+// What the display shows once the windows speak Indonesian: the table's pair, the project's
+// own pair, those of a caption without its accelerator mark, else the text; and nothing
 // changed while no translation is loaded.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ TEST(DisplayTexts, TheTableFirstThenTheTextWithoutItsMarkThenOurOwnPairs) {
         {"&Process", "Proses"},                 // no pair with the mark: the text's without it
         {"Cash and Bank", "Kas dan Bank"},      // the project's own
         {"&Transactions", "Transaksi"},         // our own, without the mark
+        {"&Open", "&Buka"},                     // our own before the table's without the mark
         {"Amount CA", "Amount CA"},             // the table's first pair wins, even the same text
         {"The record was changed. Leave without saving the changes?",
          "Record telah diubah. Keluar tanpa menyimpan perubahan?"},
