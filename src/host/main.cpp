@@ -19,7 +19,7 @@
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/startup.h"
-#include "host/window_texts.h"
+#include "host/display_texts.h"
 #include "platform/access/demo_users.h"
 #include "platform/display/browser.h"
 #include "platform/runtime/display.h"
@@ -38,22 +38,6 @@ void PrintLogins(const cb::host::StartResult& started) {
         std::cout << "  " << l.login << "  password " << l.password
                   << (l.level >= 3 ? "  (supervisor)" : "  (clerk)") << '\n';
     }
-}
-
-// The browser client's own words (box buttons and the like) in the windows' language: those
-// the module's translator has a pair for; the rest stay the client's English.
-std::map<std::string, std::string> ClientTexts() {
-    const std::pair<const char*, const char*> words[] = {
-        {"ok", "OK"},         {"yes", "Yes"},       {"no", "No"},       {"cancel", "Cancel"},
-        {"abort", "Abort"},   {"retry", "Retry"},   {"ignore", "Ignore"}, {"print", "Print"},
-        {"close", "Close"},
-    };
-    std::map<std::string, std::string> texts;
-    for (const auto& [key, english] : words) {
-        std::string translated = cb::host::TranslateText(english);
-        if (translated != english) texts[key] = std::move(translated);
-    }
-    return texts;
 }
 
 // The browser display is stopped once, by whichever comes first: the end of the session or a
@@ -122,7 +106,10 @@ int main(int argc, char** argv) {
         StopHost();
         return 1;
     }
-    if (settings->language == Language::Indonesian) browser->SetTexts(ClientTexts());
+    if (settings->language == Language::Indonesian) {
+        browser->SetTexts(cb::host::ClientWords());
+        browser->SetTranslate(&cb::host::ShownText);
+    }
     cb::SetDisplay(browser);
     WatchSignals(signals, browser);
 
