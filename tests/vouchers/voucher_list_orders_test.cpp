@@ -151,11 +151,13 @@ public:
             const auto up = Expected(order, false);
             const auto down = Expected(order, true);
             ASSERT_GT(up.size(), 25u) << what << ": too few vouchers to leave the first page";
+            // The list opens in the site's order, ascending: a press on that choice reverses it.
+            const bool opening = std::string(order.caption) == "Site ID";
             Script s = h_.On(window);
             s.ChooseRow("?SORTLIST", static_cast<int>(o + 1)).Press("?SORTBUTTON");
-            Walk(s, up, what);
+            Walk(s, opening ? down : up, what + (opening ? " reversed" : ""));
             s.Press("?SORTBUTTON");  // the same order again: reversed
-            Walk(s, down, what + " reversed");
+            Walk(s, opening ? up : down, what + (opening ? "" : " reversed"));
             s.Press("?EXIT");
             ASSERT_TRUE(h_.Run(procedure)) << what;
             if (HasFailure()) return;  // one order's faults are enough to read
