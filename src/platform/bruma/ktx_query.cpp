@@ -91,7 +91,11 @@ std::string KtxQuery::FilterForOrder(bool pg) const {
     std::vector<std::size_t> plus;  // where a plus goes
     // The terms between ANDs at one depth; a term wholly in parentheses is looked into.
     auto term = [&](std::size_t b, std::size_t e) {
-        // alias . column <op> literal
+        // alias . column <op> literal [COLLATE name]
+        if (e - b >= 7 && t[e - 2].kind == Token::Word && NameEquals(NameOf(s, t[e - 2]), "collate") &&
+            t[e - 1].kind == Token::Word) {
+            e -= 2;
+        }
         if (e - b != 5 && e - b != 6) return;
         if (t[b].kind != Token::Word && t[b].kind != Token::Quoted) return;
         if (t[b + 1].kind != Token::Dot) return;

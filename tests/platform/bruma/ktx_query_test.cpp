@@ -210,8 +210,9 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
     } cases[] = {
         {"KTQ.\"RowID\" >= 2 and KTQ.\"RowID\" <= 40", "KTQ:Day", "Day, RowID",
          {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"}, {}},
-        {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9'", "KTQ:Day", "Day, RowID",
-         {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5"}, {"+KTQ.\"Label\""}},
+        {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9' and KTQ.Label <= 'L8' COLLATE CBTEXT",
+         "KTQ:Day", "Day, RowID", {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5", "+KTQ.Label <= 'L8' COLLATE"},
+         {"+KTQ.\"Label\""}},
         // The order's own column, an OR, a text beside a number, a subquery's column: as written.
         {"KTQ.\"Day\" >= '2017-03-02' and (KTQ.RowID > 3 or KTQ.RowID < 2) and KTQ.RowID >= '1' and "
          "exists(select 1 from KTXQROW k where k.RowID >= 1 and k.RowID = KTQ.RowID)",
