@@ -9,11 +9,15 @@
 // display, the list's read and its cells, and the window's own work for the new row (its
 // buttons follow the selected voucher's state).
 //
-// bench_voucher_windows [vouchers [repeats]]; without arguments 10,000 and 1,000,000.
+// bench_voucher_windows [vouchers [repeats]]; without arguments 10,000 and 1,000,000. With
+// CB_TEST_ENGINE=postgres and CB_TEST_PG (as the tests take them) on the server, beside plain
+// libpq statements, the server planning by the statistics ANALYZE gathered after the fill.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -55,9 +59,30 @@ const char* const kColumns =
     "h.SiteID, h.CATRSys, h.EntityID, h.TrDate, h.TrNo, h.ManualRef, h.Amount, h.Reconciled, h.Posted, "
     "h.HdrRemarks, h.Approved, h.Printed, h.Void_, v.Description_, t.TrType, g.COAID, g.CurrencyID";
 
-// One order's plain statements, each row read into plain values as the list keeps its page.
-struct Plain {
+// One order's plain statements on either engine: the first page of a direction, the page (or
+// the row) after the last row read, the page from a search value. Each row is read into plain
+// values as the list keeps its page.
+struct PlainSide {
+    virtual ~PlainSide() = default;
+    virtual void Prepare(const Order& o, const std::string& doc_type, int rows, int period) = 0;
+    virtual int First(bool desc) = 0;
+    virtual int After(bool desc, bool single) = 0;
+    virtual int From(bool desc, const std::string& value, bool number) = 0;
+};
+
+int ColumnOf(const Order& o) {
+    static const char* names[] = {"h.SiteID", "h.CATRSys", "h.EntityID", "h.TrDate", "h.TrNo", "h.ManualRef",
+                                  "h.Amount", "h.Reconciled", "h.Posted", "h.HdrRemarks", "h.Approved", "h.Printed",
+                                  "h.Void_", "v.Description_", "t.TrType", "g.COAID", "g.CurrencyID"};
+    for (int i = 0; i < 17; ++i)
+        if (std::string(names[i]) == o.column) return i;
+    return 0;
+}
+
+struct Plain : PlainSide {
+    explicit Plain(sqlite3* d) : db(d) {}
     sqlite3* db = nullptr;
+    int period_ = 0;
     sqlite3_stmt* first[2] = {};
     sqlite3_stmt* after[2] = {};  // the page after a row's key
     sqlite3_stmt* one[2] = {};    // the row after it
@@ -66,13 +91,10 @@ struct Plain {
     std::vector<std::vector<std::string>> page;
     std::vector<sqlite3_value*> last;  // the last row's order key
 
-    void Prepare(sqlite3* d, const Order& o, const std::string& doc_type, int rows) {
-        db = d;
-        static const char* names[] = {"h.SiteID", "h.CATRSys", "h.EntityID", "h.TrDate", "h.TrNo", "h.ManualRef",
-                                      "h.Amount", "h.Reconciled", "h.Posted", "h.HdrRemarks", "h.Approved", "h.Printed",
-                                      "h.Void_", "v.Description_", "t.TrType", "g.COAID", "g.CurrencyID"};
-        for (int i = 0; i < 17; ++i)
-            if (std::string(names[i]) == o.column) key_column = i;
+    void Prepare(const Order& o, const std::string& doc_type, int rows, int period) override {
+        rows_ = rows;
+        period_ = period;
+        key_column = ColumnOf(o);
         const std::string base =
             std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" + (o.index ? std::string(" INDEXED BY ") + o.index : "") +
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
@@ -81,12 +103,14 @@ struct Plain {
             " AND h.EntityID >= '' AND h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
             " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = 'CLERK')";
         const std::string c = o.column;
+        // The order: the column, then the voucher's key (which the site's order begins with).
+        const bool site = c == "h.SiteID";
         for (int d2 = 0; d2 < 2; ++d2) {
             const char* dir = d2 ? " DESC" : "";
-            const std::string order = " ORDER BY " + c + dir + ", h.SiteID" + dir + ", h.CATRSys" + dir;
+            const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" + dir + ", h.CATRSys" + dir;
             const std::string cmp = d2 ? " < " : " > ";
-            const std::string row = " AND " + c + (d2 ? " <= ?1" : " >= ?1") + " AND (" + c + ", h.SiteID, h.CATRSys)" + cmp +
-                                    "(?1, ?2, ?3)";
+            const std::string row = " AND " + c + (d2 ? " <= ?1" : " >= ?1") + " AND (" + (site ? "" : c + ", ") +
+                                    "h.SiteID, h.CATRSys)" + cmp + (site ? "(?2, ?3)" : "(?1, ?2, ?3)");
             auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
                 if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
                     std::printf("%s\n%s\n", sqlite3_errmsg(db), sql.c_str());
@@ -123,23 +147,100 @@ struct Plain {
         }
         return n;
     }
-    int After(bool desc, int period, bool single) {
+    int First(bool desc) override { return Read(first[desc], period_); }
+    // Near the end of the order a page is the last full one, as the list shows it: read from
+    // the other end when the page after the row is short.
+    int After(bool desc, bool single) override {
         sqlite3_stmt* s = single ? one[desc] : after[desc];
         for (int i = 0; i < 3 && i < static_cast<int>(last.size()); ++i) sqlite3_bind_value(s, i + 1, last[static_cast<std::size_t>(i)]);
-        return Read(s, period);
+        const int n = Read(s, period_);
+        return !single && n < rows_ ? Read(first[!desc], period_) : n;
     }
-    int From(bool desc, int period, const std::string& value, bool number) {
+    int From(bool desc, const std::string& value, bool number) override {
         sqlite3_stmt* s = from[desc];
         if (number) sqlite3_bind_double(s, 1, std::atof(value.c_str()));
         else sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_TRANSIENT);
-        return Read(s, period);
+        const int n = Read(s, period_);
+        return n < rows_ ? Read(first[!desc], period_) : n;
     }
-    ~Plain() {
+    int rows_ = 20;
+    ~Plain() override {
         for (auto* a : {first, after, one, from})
             for (int i = 0; i < 2; ++i) sqlite3_finalize(a[i]);
         for (sqlite3_value* v : last) sqlite3_value_free(v);
     }
 };
+
+// The same statements on the server through libpq, prepared once; the values travel as text.
+struct PgPlain : PlainSide {
+    explicit PgPlain(PGconn* c) : conn(c) {}
+    PGconn* conn;
+    std::string id;
+    int rows_ = 20, key_column = 0;
+    std::string period_;
+    std::vector<std::string> last;  // the last row's order key
+    std::vector<std::vector<std::string>> page;
+    static int counter;
+
+    void Prepare(const Order& o, const std::string& doc_type, int rows, int period) override {
+        rows_ = rows;
+        period_ = std::to_string(period);
+        key_column = ColumnOf(o);
+        id = "s" + std::to_string(counter++);
+        const std::string base =
+            std::string("SELECT ") + kColumns + " FROM CATRHDR AS h"
+            " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
+            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = t.COAID"
+            " WHERE h.DocType = '" + doc_type + "' AND h.PeriodID = $1 AND h.SiteID >= '' AND h.SiteID <= 'ZZZZZZZZZZ'"
+            " AND h.EntityID >= '' AND h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
+            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = 'CLERK')";
+        const std::string c = o.column;
+        const bool site = c == "h.SiteID";
+        for (int d = 0; d < 2; ++d) {
+            const char* dir = d ? " DESC NULLS LAST" : " ASC NULLS FIRST";
+            const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" + dir + ", h.CATRSys" + dir;
+            const std::string row = " AND " + c + (d ? " <= $2" : " >= $2") + " AND (" + (site ? "" : c + ", ") +
+                                    "h.SiteID, h.CATRSys)" + (d ? " < " : " > ") + (site ? "($3, $4)" : "($2, $3, $4)");
+            const std::string limit = " LIMIT " + std::to_string(rows);
+            const std::string k = id + (d ? "d" : "a");
+            Check(PQprepare(conn, (k + "first").c_str(), (base + order + limit).c_str(), 0, nullptr));
+            Check(PQprepare(conn, (k + "after").c_str(), (base + row + order + limit).c_str(), 0, nullptr));
+            Check(PQprepare(conn, (k + "one").c_str(), (base + row + order + " LIMIT 1").c_str(), 0, nullptr));
+            Check(PQprepare(conn, (k + "from").c_str(),
+                            (base + " AND " + c + (d ? " <= $2" : " >= $2") + order + limit).c_str(), 0, nullptr));
+        }
+    }
+    void Check(PGresult* r) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        PQclear(r);
+    }
+    int Run(bool desc, const char* what, std::vector<const char*> params) {
+        const std::string name = id + (desc ? "d" : "a") + what;
+        PGresult* r = PQexecPrepared(conn, name.c_str(), static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0);
+        const int n = PQntuples(r);
+        page.resize(static_cast<std::size_t>(std::max(n, 1)));
+        for (int i = 0; i < n; ++i) {
+            auto& row = page[static_cast<std::size_t>(i)];
+            row.resize(17);
+            for (int c = 0; c < 17; ++c) row[static_cast<std::size_t>(c)].assign(PQgetvalue(r, i, c));
+        }
+        if (n > 0) last = {PQgetvalue(r, n - 1, key_column), PQgetvalue(r, n - 1, 0), PQgetvalue(r, n - 1, 1)};
+        PQclear(r);
+        return n;
+    }
+    int First(bool desc) override { return Run(desc, "first", {period_.c_str()}); }
+    int After(bool desc, bool single) override {
+        const std::vector<std::string> k = last;
+        const int n = Run(desc, single ? "one" : "after", {period_.c_str(), k[0].c_str(), k[1].c_str(), k[2].c_str()});
+        return !single && n < rows_ ? First(!desc) : n;
+    }
+    int From(bool desc, const std::string& value, bool) override {
+        const int n = Run(desc, "from", {period_.c_str(), value.c_str()});
+        return n < rows_ ? First(!desc) : n;
+    }
+};
+int PgPlain::counter = 0;
 
 // A search value of the order's column, spread over its values.
 std::string SearchValue(const Order& o, std::mt19937& rnd, int vouchers) {
@@ -173,7 +274,17 @@ double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::du
 
 void Fill(cb::db::Connection& db, int vouchers, int period) {
     const std::string n = std::to_string(vouchers);
+    const bool pg = db.engine() == cb::db::Engine::Postgres;
     const std::string sql =
+        pg ? "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, Amount, "
+             "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+             "SELECT 'S' || (i % 4), 1000 + i, 'B' || lpad(((i::bigint * 7919) % " + n + ")::text, 8, '0'), "
+             "'R' || lpad(((i * 31) % 50000)::text, 5, '0'), DATE '2020-01-01' + (i % 366), "
+             "CASE WHEN i % 3 = 0 THEN 'BD' ELSE 'CD' END, CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, " +
+                 std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
+                 ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, 'Remark ' || lpad(((i * 17) % 50000)::text, 5, '0'), "
+                 "0, (i % 5 = 1)::int, 0, (i % 7 = 1)::int, 0 FROM generate_series(0, " + n + " - 1) AS i"
+           :
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + " - 1) "
         "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, Amount, "
         "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
@@ -182,15 +293,19 @@ void Fill(cb::db::Connection& db, int vouchers, int period) {
         "CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, " + std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
         ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, printf('Remark %05d', (i * 17) % 50000), 0, i % 5 = 1, 0, "
         "i % 7 = 1, 0 FROM n";
-    if (!db.ExecBatch(sql).ok()) std::printf("fill failed\n");
+    if (cb::db::Status st = db.ExecBatch(sql); !st.ok()) std::printf("fill failed: %s\n", st.message.c_str());
     const std::string lines =
         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount) "
         "SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN (SELECT min(CustID) FROM ARCUSTOMER) "
         "ELSE (SELECT max(CustID) FROM ARCUSTOMER) END, '', h.Amount FROM CATRHDR h WHERE h.CATRSys >= 1000";
-    if (!db.ExecBatch(lines).ok()) std::printf("lines failed\n");
+    if (cb::db::Status st = db.ExecBatch(lines); !st.ok()) std::printf("lines failed: %s\n", st.message.c_str());
+    // The server plans by its statistics, which its autovacuum would gather soon after.
+    if (pg) db.ExecBatch("ANALYZE");
 }
 
-void RunList(const char* window, void (*procedure)(), const std::string& doc_type, int vouchers, sqlite3* direct,
+using MakePlain = std::function<std::unique_ptr<PlainSide>()>;
+
+void RunList(const char* window, void (*procedure)(), const std::string& doc_type, int vouchers, const MakePlain& make,
              int period) {
     std::printf("%s, %d vouchers (%d of this kind in the period)\n", window, vouchers, vouchers / 2 / kPeriods);
     std::mt19937 rnd(11);
@@ -205,8 +320,9 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
     std::printf("  %d rows a page\n", page_rows);
     // The opening: the window opened, beside the plain first page of its opening order.
     {
-        Plain p;
-        p.Prepare(direct, kOrders[1], doc_type, page_rows);
+        std::unique_ptr<PlainSide> plain = make();
+        PlainSide& p = *plain;
+        p.Prepare(kOrders[1], doc_type, page_rows, period);
         Timing t;
         for (int r = 0; r < std::max(3, repeats / 5); ++r) {
             cb::test::Harness h;
@@ -214,7 +330,7 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
             h.On(window).Check([&, start](const cb::test::WindowView&) {
                 const auto opened = Clock::now();
                 const auto a = Clock::now();
-                p.Read(p.first[0], period);
+                p.First(false);
                 t.Add(Micros(*start, opened), Micros(a, Clock::now()));
             }).Press("?EXIT");
             *start = Clock::now();
@@ -224,8 +340,9 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
                     Timing::Median(t.ours), Timing::Median(t.plain), Timing::Median(t.ours) / Timing::Median(t.plain));
     }
     for (const Order& o : kOrders) {
-        Plain p;
-        p.Prepare(direct, o, doc_type, page_rows);
+        std::unique_ptr<PlainSide> plain = make();
+        PlainSide& p = *plain;
+        p.Prepare(o, doc_type, page_rows, period);
         const bool number = std::string(o.column) == "h.Amount";
         Timing sort, pgdn, edge, search, end, home;
         auto mark = std::make_shared<Clock::time_point>();
@@ -243,7 +360,7 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
             s.Check(tick).Press("?SORTBUTTON").Check([&, mark, d, desc](const cb::test::WindowView&) {
                 const auto ours = Clock::now();
                 const auto a = Clock::now();
-                p.Read(p.first[d], period);
+                p.First(d);
                 sort.Add(Micros(*mark, ours), Micros(a, Clock::now()));
                 *desc = d;
             });
@@ -252,14 +369,14 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
             s.Check(tick).Set("?LOCATOR", v).Check([&, mark, v, desc](const cb::test::WindowView&) {
                 const auto ours = Clock::now();
                 const auto a = Clock::now();
-                p.From(*desc, period, v, number);
+                p.From(*desc, v, number);
                 search.Add(Micros(*mark, ours), Micros(a, Clock::now()));
             });
             // Page Down from there, then Down at the page's last row.
             s.Check(tick).Key("?LIST", cb::kPgDnKey).Check([&, mark, desc](const cb::test::WindowView&) {
                 const auto ours = Clock::now();
                 const auto a = Clock::now();
-                p.After(*desc, period, false);
+                p.After(*desc, false);
                 pgdn.Add(Micros(*mark, ours), Micros(a, Clock::now()));
             });
             // Down at the page's last row (put there untimed by a click on it).
@@ -267,19 +384,19 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
             s.Check(tick).Key("?LIST", cb::kDownKey).Check([&, mark, desc](const cb::test::WindowView&) {
                 const auto ours = Clock::now();
                 const auto a = Clock::now();
-                p.After(*desc, period, true);
+                p.After(*desc, true);
                 edge.Add(Micros(*mark, ours), Micros(a, Clock::now()));
             });
             s.Check(tick).Key("?LIST", cb::kEndKey).Check([&, mark, desc](const cb::test::WindowView&) {
                 const auto ours = Clock::now();
                 const auto a = Clock::now();
-                p.Read(p.first[!*desc], period);
+                p.First(!*desc);
                 end.Add(Micros(*mark, ours), Micros(a, Clock::now()));
             });
             s.Check(tick).Key("?LIST", cb::kHomeKey).Check([&, mark, desc](const cb::test::WindowView&) {
                 const auto ours = Clock::now();
                 const auto a = Clock::now();
-                p.Read(p.first[*desc], period);
+                p.First(*desc);
                 home.Add(Micros(*mark, ours), Micros(a, Clock::now()));
             });
         }
@@ -314,12 +431,24 @@ void Run(int vouchers) {
     GLO.ENTITY1 = "";
     GLO.ENTITY2 = "ZZZZZZZZZZ";
     GLO.CURRENTUSERGROUP = "";
+    // The plain side: a connection of its own with the program's flags, or libpq on the server.
     sqlite3* direct = nullptr;
-    sqlite3_open_v2(temp.path().c_str(), &direct, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    cb::db::RegisterSqliteFunctions(direct);
-    RunList("MT_CashIn", MT_CashIn, "1", vouchers, direct, period);
-    RunList("MT_BankIn", MT_BankIn, "3", vouchers, direct, period);
-    sqlite3_close(direct);
+    PGconn* conn = nullptr;
+    MakePlain make;
+    if (db.engine() == cb::db::Engine::Postgres) {
+        conn = PQconnectdb(temp.setting().c_str());
+        if (PQstatus(conn) != CONNECTION_OK) std::printf("libpq: %s\n", PQerrorMessage(conn));
+        make = [conn] { return std::unique_ptr<PlainSide>(new PgPlain(conn)); };
+        std::printf("on the server\n");
+    } else {
+        sqlite3_open_v2(temp.path().c_str(), &direct, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        cb::db::RegisterSqliteFunctions(direct);
+        make = [direct] { return std::unique_ptr<PlainSide>(new Plain(direct)); };
+    }
+    RunList("MT_CashIn", MT_CashIn, "1", vouchers, make, period);
+    RunList("MT_BankIn", MT_BankIn, "3", vouchers, make, period);
+    if (direct) sqlite3_close(direct);
+    if (conn) PQfinish(conn);
     cb::access::Logout();
 }
 
