@@ -82,7 +82,7 @@ std::string_view NameOf(std::string_view s, const Token& t) {
 // a literal of its own kind): the engine walks the index of the list's order and tests the
 // range on the rows it passes. Only plain terms of the filter's top level ANDs, `alias.column
 // <op> literal`, are written so; everything else stays as it is.
-std::string KtxQuery::FilterForOrder(bool pg) const {
+std::string KtxQuery::FilterForOrder(bool pg, bool keyed) const {
     if (pg || filter_.empty() || order_.empty()) return filter_;
     const Column& first = columns_[static_cast<std::size_t>(order_.front())];
     if (first.table != primary_) return filter_;
@@ -107,7 +107,7 @@ std::string KtxQuery::FilterForOrder(bool pg) const {
         const Token& literal = t[e - 1];
         if (!NameEquals(NameOf(s, t[b]), primary_alias_)) return;
         const ColumnDecl* column = primary_->FindColumn(NameOf(s, t[b + 2]));
-        if (column == nullptr || column == first.decl) return;
+        if (column == nullptr || (column == first.decl && !keyed)) return;
         // SQLite keeps texts, days and times as text.
         const bool text = column->type == ColumnType::Text || column->type == ColumnType::CString ||
                           column->type == ColumnType::Date || column->type == ColumnType::Time ||
@@ -368,7 +368,7 @@ std::string KtxQuery::StatementText(const std::string& where, bool desc, bool pg
             order_by += desc ? (pg ? " DESC NULLS LAST" : " DESC") : (pg ? " ASC NULLS FIRST" : "");
         }
     }
-    const std::string filter = FilterForOrder(pg);
+    const std::string filter = FilterForOrder(pg, !where.empty());
     std::string sql = SelectText();
     sql.reserve(sql.size() + filter.size() + where.size() + order_by.size() + 32);
     if (!filter.empty() || !where.empty()) {
@@ -466,6 +466,43 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
             }
             b.Sql(")");
         }, desc, limit, out);
+    }
+    // Reading downwards from known values whose columns after the first are all the primary
+    // table's key (which always holds a value): among the rows with a first value one
+    // comparison of the columns as a row is exactly "after v", and it is one range of the
+    // order's index however many rows share the first value; the rows without a first value
+    // follow on their own.
+    const auto keyed_after_first = [&] {
+        for (std::size_t i = 1; i < p; ++i)
+            if (std::find(primary_key_.begin(), primary_key_.end(), order_[i]) == primary_key_.end()) return false;
+        return true;
+    };
+    if (desc && p > 1 && nulls == 0 && keyed_after_first()) {
+        constexpr std::uint64_t kRowValueDown = 7;
+        db::Status status = Run(shape(kRowValueDown), [&](Builder& b) {
+            b.Col(0);
+            b.Sql(" <= ");
+            b.Param(v[0]);
+            b.Sql(" AND (");
+            for (std::size_t i = 0; i < p; ++i) {
+                if (i) b.Sql(", ");
+                b.Col(i);
+            }
+            b.Sql(inclusive ? ") <= (" : ") < (");
+            for (std::size_t i = 0; i < p; ++i) {
+                if (i) b.Sql(", ");
+                b.Param(v[i]);
+            }
+            b.Sql(")");
+        }, desc, limit, out);
+        if (!status.ok() || out.size() >= limit) return status;
+        std::vector<KtxRow> rest;
+        status = Run(kMissingFirst, [](Builder& b) {
+            b.Col(0);
+            b.Sql(" IS NULL");
+        }, desc, limit - out.size(), rest);
+        for (auto& r : rest) out.push_back(std::move(r));
+        return status;
     }
     // One known value (the search entry's): one comparison is exactly "after v" upwards,
     // where no value sorts first; downwards the rows without a value follow on their own.

@@ -205,18 +205,22 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         const char* filter;
         const char* order_field;
         const char* plain_order;
-        std::vector<const char*> written;      // in the statement as it runs on SQLite
+        std::vector<const char*> written;      // in the statement of a later page, as it runs on SQLite
         std::vector<const char*> not_written;
+        std::vector<const char*> first_not_written;  // in the first page's
+        bool plan = true;
     } cases[] = {
         {"KTQ.\"RowID\" >= 2 and KTQ.\"RowID\" <= 40", "KTQ:Day", "Day, RowID",
          {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"}, {}},
         {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9' and KTQ.Label <= 'L8' COLLATE CBTEXT",
          "KTQ:Day", "Day, RowID", {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5", "+KTQ.Label <= 'L8' COLLATE"},
          {"+KTQ.\"Label\""}},
-        // The order's own column, an OR, a text beside a number, a subquery's column: as written.
+        // An OR, a text beside a number, a subquery's column: as written. The order's own
+        // column: as written where the first page starts, kept out where a page starts at a
+        // row's key.
         {"KTQ.\"Day\" >= '2017-03-02' and (KTQ.RowID > 3 or KTQ.RowID < 2) and KTQ.RowID >= '1' and "
          "exists(select 1 from KTXQROW k where k.RowID >= 1 and k.RowID = KTQ.RowID)",
-         "KTQ:Day", "Day, RowID", {}, {"+"}},
+         "KTQ:Day", "Day, RowID", {"+KTQ.\"Day\" >= '2017-03-02'"}, {"+KTQ.RowID", "+(", "+k."}, {"+"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -226,8 +230,10 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         q.SetOrder({q.AddField(c.order_field)}, 1, false);
         std::vector<KtxRow> all, page;
         std::optional<KtxRow> from;
+        std::string first_sql;
         do {
             ASSERT_TRUE(q.Fetch(from, false, false, 7, page).ok()) << q.last_sql();
+            if (first_sql.empty()) first_sql = q.last_sql();
             for (const KtxRow& r : page) all.push_back(r);
             if (!page.empty()) from = q.OrderKey(page.back());
         } while (page.size() == 7);
@@ -245,7 +251,8 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         }
         for (const char* w : c.written) EXPECT_NE(q.last_sql().find(w), std::string::npos) << q.last_sql();
         for (const char* w : c.not_written) EXPECT_EQ(q.last_sql().find(w), std::string::npos) << q.last_sql();
-        if (c.written.empty()) continue;
+        for (const char* w : c.first_not_written) EXPECT_EQ(first_sql.find(w), std::string::npos) << first_sql;
+        if (!c.plan) continue;
         db::Rows plan;
         ASSERT_TRUE(db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
         std::string text;
