@@ -99,8 +99,10 @@ struct Plain : PlainSide {
             std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" + (o.index ? std::string(" INDEXED BY ") + o.index : "") +
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
             " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = t.COAID"
-            " WHERE h.DocType = '" + doc_type + "' AND h.PeriodID = ?10 AND h.SiteID >= '' AND h.SiteID <= 'ZZZZZZZZZZ'"
-            " AND h.EntityID >= '' AND h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
+            // The site and entity ranges as a plain statement would write them to leave the
+            // walk to the order's index (a unary plus).
+            " WHERE h.DocType = '" + doc_type + "' AND h.PeriodID = ?10 AND +h.SiteID >= '' AND +h.SiteID <= 'ZZZZZZZZZZ'"
+            " AND +h.EntityID >= '' AND +h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
             " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = 'CLERK')";
         const std::string c = o.column;
         // The order: the column, then the voucher's key (which the site's order begins with).
