@@ -1,6 +1,7 @@
 // MT_Posting: the batches the login may post into, and CA_ManualPost for the voucher whose key
 // is in the CATRHDR buffer. The header is read again just before the call, so a voucher
-// posted or unapproved since the list showed it is not sent.
+// posted, voided or unapproved since the list showed it is not sent, and the user is told
+// why; CA_ManualPost tests the same again in its own transaction.
 #include "approval/mt_posting.h"
 
 #include "common/templates/process_window.h"
@@ -11,6 +12,7 @@
 #include "platform/bruma/tables/gl_journal.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
+#include "vouchers/voucher_change_rules.h"
 
 namespace {
 
@@ -61,7 +63,11 @@ class PostingWindow : public cb::templates::ProcessWindow {
         if (chosen_.empty() || chosen < 1 || chosen > static_cast<int>(ids_.size())) {
             return Refuse(Control("?BATCHIDSTR"));
         }
-        if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0 && CAT4.Posted == 0 && CAT4.Approved == 1) {
+        using cb::vouchers::VoucherAction;
+        const auto found = cb::vouchers::StoredStateStops(VoucherAction::Post);
+        if (found != cb::db::VoucherChange::Done) {
+            cb::vouchers::TellRefusal(VoucherAction::Post, found);
+        } else {
             CarrierStatement("NoResultCall DBA.CA_ManualPost(" + SqlText(CAT4.SiteID.str()) + "," +
                                  SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.padded()) + "," +
                                  SqlText(ids_[static_cast<std::size_t>(chosen - 1)]) + ")",

@@ -147,13 +147,7 @@ class SupplierPick : public cb::lists::PartnerPick {
             default:
                 head = "APS4.\"BlockAP_\"=0";
         }
-        // A range that was never loaded (both bounds 0) is no range: every group is offered.
-        const std::int64_t from = Glo.FromSuppGroup;
-        const std::int64_t to = Glo.ToSuppGroup;
-        if (from != 0 || to != 0) {
-            head += " and APS4.\"GroupA_ID\" >= " + SqlInt(from) + " and APS4.\"GroupA_ID\" <= " + SqlInt(to);
-        }
-        slots.global_filter = head + " and " +
+        slots.global_filter = head + cb::lists::SupplierGroupRangeFilter() + " and " +
                               cb::lists::UserLimitTail(cb::bruma::GetConfig("ZUV_Supplier_UserLimited", "G", "G", "0"),
                                                        "APGLGroupDtl", "APG2", "APG");
         if (list_ == 3 || list_ == 4) List().SetFetchRecord(1);
@@ -183,6 +177,17 @@ void Run(int list, const char* procedure, const char* module) {
 }
 
 }  // namespace
+
+namespace cb::lists {
+
+bool InSupplierGroupRange(std::int64_t group) { return group >= Glo.FromSuppGroup && group <= Glo.ToSuppGroup; }
+
+std::string SupplierGroupRangeFilter() {
+    return " and APS4.\"GroupA_ID\" >= " + cb::db::SqlInt(Glo.FromSuppGroup) + " and APS4.\"GroupA_ID\" <= " +
+           cb::db::SqlInt(Glo.ToSuppGroup);
+}
+
+}  // namespace cb::lists
 
 void MT_ListSupplier() { Run(1, "MT_ListSupplier", "telbu$telbu035"); }
 void MT_ListSupplier2() { Run(2, "MT_ListSupplier2", "telbu$telbu093"); }

@@ -8,9 +8,13 @@
 //   3 MT_ListSupplier3: every supplier not blocked for payables
 //   4 MT_ListSupplier4: the GL group's advance account is the line's account
 // Every list leaves out blocked suppliers, keeps to the thread's supplier-group range
-// (Glo:FromSuppGroup..Glo:ToSuppGroup; a range never loaded, both 0, offers every group), and
-// with ZUV_Supplier_UserLimited 1 to suppliers whose GL group has an entity of the login.
+// (Glo:FromSuppGroup..Glo:ToSuppGroup, both included; a range never loaded is 0..0, group 0
+// alone), and with ZUV_Supplier_UserLimited 1 to suppliers whose GL group has an entity of
+// the login.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 void MT_ListSupplier();
 void MT_ListSupplier2();
@@ -23,3 +27,13 @@ void MT_ListSupplier4();
 // advances gives list 4; any other list 3. When no list opens (the contra list or the setup
 // row cannot be read) GlobalResponse is cancelled.
 void MT_CHOOSESUPPLIER();
+
+namespace cb::lists {
+
+// The supplier-group range as the lists apply it, for a form that checks a typed supplier by
+// the same bounds: whether a supplier of group A `group` is offered.
+bool InSupplierGroupRange(std::int64_t group);
+// The same bounds as the lists' filter text: " and APS4."GroupA_ID" >= <from> and ... <= <to>".
+std::string SupplierGroupRangeFilter();
+
+}  // namespace cb::lists

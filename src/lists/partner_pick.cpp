@@ -41,7 +41,10 @@ int PartnerPick::Init() {
 }
 
 int PartnerPick::TakeFieldEvent() {
+    // An event the list handled itself (its keys, a header click) leaves the pane as it is;
+    // the pane follows the highlighted partner on the events the list passes on.
     const int rv = SelectListWindow::TakeFieldEvent();
+    if (rv != 0) return rv;
     if (window() != nullptr && Field() == Control("?LIST")) Refresh(pane_.toggles_buttons);
     return rv;
 }

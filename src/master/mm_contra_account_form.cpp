@@ -109,8 +109,13 @@ class ContraAccountForm : public cb::templates::RecordForm {
 
     void OwnSetup() override {
         cb::Window& w = *window();
-        // 1. The project option exists only with project financing.
-        if (cb::bruma::GetConfig("UsePF_and_InvSch", "G", "G", "0") != "1") w.Hide("?ConnType:Project");
+        // 1. The project option exists only with project financing; the option box is as
+        //    wide as the options it shows.
+        const bool project = cb::bruma::GetConfig("UsePF_and_InvSch", "G", "G", "0") == "1";
+        if (!project) w.Hide("?ConnType:Project");
+        const cb::ControlState* box = w.Control("?CAC5:ConnType");
+        w.SetPosition("?CAC5:ConnType", box != nullptr ? box->x : 0, box != nullptr ? box->y : 0,
+                      project ? 260 : 215, box != nullptr ? box->height : 0);
         if (Request == cb::bruma::InsertRecord) {
             // 2. A new list: free, no couple, created now by this login.
             CAC5.ConnType = kFree;

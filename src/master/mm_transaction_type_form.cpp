@@ -237,11 +237,18 @@ class TransactionTypeForm : public cb::templates::RecordForm {
             }
             w.Display();
         } else if (field == Control(OkButton) && !ViewMode()) {
-            if (Request == cb::bruma::InsertRecord && IdUsedElsewhere()) {
-                cb::Message("Please change type, type already used on other Transaction Type", "Information",
-                            cb::Icon::Information);
-                w.Select("?CAT:TrType");
-                return kRefuse;
+            if (Request == cb::bruma::InsertRecord) {
+                // A failed query refuses with the driver's message alone (its stop box): it
+                // says nothing about the ID, so the clash message would be wrong.
+                const std::optional<bool> used = IdUsedElsewhere();
+                if (used.value_or(true)) {
+                    if (used) {
+                        cb::Message("Please change type, type already used on other Transaction Type",
+                                    "Information", cb::Icon::Information);
+                    }
+                    w.Select("?CAT:TrType");
+                    return kRefuse;
+                }
             }
             if (Request == cb::bruma::ChangeRecord && entity_shown_ != entity_at_opening_) {
                 CATU.TrType = CAT.TrType.str();
@@ -317,14 +324,15 @@ class TransactionTypeForm : public cb::templates::RecordForm {
         return true;
     }
 
-    // The type ID is a type of another module. A failed question stops with the runtime's box
-    // and refuses the OK.
-    bool IdUsedElsewhere() {
+    // Whether a type table of another module has the ID; nullopt when a question failed (its
+    // driver's message was shown in the runtime's stop box).
+    std::optional<bool> IdUsedElsewhere() {
         const std::string type = SqlText(CAT.TrType.str());
         for (const char* sql : {"select 1 from DBA.QYTrType where TrType=", "select 1 from DBA.GLJournalType where JournalType=",
                                 "select 1 from DBA.RPTrType where TrType=", "select 1 from DBA.PRTrType where TrType="}) {
             const std::optional<std::int64_t> used = CarrierInt(sql + type, SqlReaction::StopBox);
-            if (!used || *used == 1) return true;
+            if (!used) return std::nullopt;
+            if (*used == 1) return true;
         }
         return false;
     }

@@ -65,6 +65,7 @@ using cb::db::SqlText;
 
 constexpr int kRefuse = cb::bruma::kLevelNotify;
 enum Kind : std::int16_t { kCash = 1, kBanks = 2, kChecks = 3, kAdvance = 4, kBankLoan = 5 };
+constexpr int kCollateralAmountColumn = 4;  // "Amount" of the collateral list
 constexpr const char* kFixedCcy = "Access denied !|Fixed Currency is ticked off.";
 
 thread_local CACASHACCOUNTS_Record account_history;
@@ -145,6 +146,7 @@ class CashAccountForm : public cb::templates::RecordForm {
         use_pf_ = std::atoi(cb::bruma::GetConfig("UsePF_and_InvSch", "G", "G", "0").c_str());
         amount_picture_ = cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
         for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain"}) w.SetPicture(Control(c), amount_picture_);
+        w.SetColumnPicture(Control("?LIST7"), kCollateralAmountColumn, amount_picture_);
         coaid_at_open_ = CAC3.COAID;
         if (use_pf_ != 1) {
             kinds_ = {{{cb::ListCell{"Cash"}}, "1"}, {{cb::ListCell{"Banks"}}, "2"},
@@ -429,7 +431,8 @@ class CashAccountForm : public cb::templates::RecordForm {
             RefuseAccount();
             return kRefuse;
         }
-        // 3. A bank needs its name, bank and account number; other kinds keep no bank.
+        // 3. A bank needs its name, bank and account number; other kinds keep none of the
+        //    eight bank texts, while the bank ID keeps its value.
         if (CAC3.CB_ == kBanks) {
             if (CAC3.BankDescription.empty()) {
                 w.Select("?CAC3:BankDescription");
@@ -454,8 +457,6 @@ class CashAccountForm : public cb::templates::RecordForm {
             CAC3.BankAccountNo = "";
             CAC3.BankAccountType = "";
             CAC3.BankAccountHolder = "";
-            CAC3.BankID = "";
-            bank_shown_.clear();
             w.Display();  // the accept-all pass takes the screen's values
         }
         // 4. A bank loan's limit and dates.

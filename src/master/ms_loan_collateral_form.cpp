@@ -7,6 +7,7 @@
 #include "platform/bruma/settings.h"
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/bruma/tables/qy_periods.h"
+#include "platform/runtime/keycodes.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ class LoanCollateralForm : public cb::templates::RecordForm {
         PrimeKeySlot = &CALOANCOLLATERAL_Record::CALoanCollateral;
         SetHistory(CAL, collateral_history,
                    {{"?CAL:No_", 2}, {"?CAL:Type_", 3}, {"?CAL:CurrencyID", 4}, {"?CAL:Amount", 5},
-                    {"?CAL:Expired", 6}, {"?CAL:Remarks", 7}, {"?CAL:Remarks2", 8}, {"?CAL:Ignored", 9}});
+                    {"?CAL:Expired", 6}, {"?CAL:Remarks", 7}, {"?CAL:Remarks2", 8}, {"?CAL:Ignored", 9}},
+                   cb::kCtrlH);  // this form's history key is Ctrl+H, not Ctrl+'
         DropLists = {{"?CAL:CurrencyID", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
                       {{"QYC:CurrencyID", "CAL:CurrencyID"}}}};
     }

@@ -233,6 +233,8 @@ class LoanHistory : public cb::templates::SqlListWindow {
         for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain", "?LOC:TotalLoanAmount", "?LOC:TotalARAmount"}) {
             window()->SetPicture(Control(c), picture);
         }
+        // The rows' amounts: "Amount", "AR Amount" and "Loan Amount".
+        for (const int column : {6, 8, 9}) window()->SetColumnPicture(Control("?LIST"), column, picture);
         window()->Display();
     }
 

@@ -1,12 +1,13 @@
-// MT_ChangeRemark: the header remark, shown and replaced. The header is read again by its key
-// before the remark is written, and the write's result is reported: a posted or void
-// voucher, or one that is gone, keeps what it had.
+// MT_ChangeRemark: the header remark, shown and replaced. The database replaces it where it
+// reads the voucher as stored (CA_ChangeRemark), so a voucher posted, voided or deleted at
+// another workstation meanwhile keeps what it had, and the user is told why.
 #include "vouchers/mt_change_remark.h"
 
 #include "common/templates/process_window.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/runtime/event.h"
+#include "platform/db/quote.h"
 #include "platform/runtime/message.h"
 #include "vouchers/voucher_change_rules.h"
 
@@ -34,15 +35,13 @@ class ChangeRemarkWindow : public cb::templates::ProcessWindow {
     int After(int field, int result) override {
         if (field != Control("?OKBUTTON")) return result;
         Update();
-        const std::string remark = remark_;
-        if (!cb::vouchers::HeaderStillChangeable()) {
-            cb::Message("The remark of a posted or void voucher cannot be changed.", "Change Remark in Header",
-                        cb::Icon::Exclamation);
-            Post(cb::kEventCloseWindow);
-            return result;
-        }
-        CAT4.HdrRemarks = remark;
-        if (Access::CATRHDR.PutRow() != 0) return kLevelNotify;  // the manager showed why; the window stays
+        using cb::db::SqlText;
+        const auto found = cb::vouchers::AskChange("Select DBA.CA_ChangeRemark(" + SqlText(CAT4.SiteID.str()) + "," +
+                                                   cb::db::SqlInt(CAT4.CATRSys) + "," + SqlText(remark_) + ")");
+        if (!found) return kLevelNotify;  // the driver's message was shown; the window stays
+        cb::vouchers::TellRefusal(cb::vouchers::VoucherAction::Remark, *found);
+        // The buffer as stored, whatever happened.
+        Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1);
         Post(cb::kEventCloseWindow);
         return result;
     }

@@ -6,6 +6,7 @@
 
 #include "common/header_forms.h"
 #include "lists/mt_getprojectfinancingdetsys.h"
+#include "lists/mt_list_supplier.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
@@ -501,8 +502,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
             return Access::ARCUSTOMER.GetByKey(ARCUSTOMER_Record::KEY1) == 0;
         }
         APS4.SuppID = id;
-        return Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) == 0 && APS4.GroupA_ID >= Glo.FromSuppGroup &&
-               APS4.GroupA_ID <= Glo.ToSuppGroup;
+        return Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) == 0 &&
+               cb::lists::InSupplierGroupRange(APS4.GroupA_ID);
     }
 
     // The line's account must be the group's account of the kind the list posts to.

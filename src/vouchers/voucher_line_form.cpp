@@ -4,6 +4,11 @@
 // member's.
 #include "vouchers/voucher_line_form.h"
 
+#include <cctype>
+#include <climits>
+#include <mutex>
+#include <string_view>
+
 #include "lists/account_pick.h"
 #include "lists/mt_list_cal3.h"
 #include "lists/mt_list_customer.h"
@@ -48,6 +53,30 @@ std::optional<Decimal> CarrierAmount(const std::string& sql, SqlReaction reactio
     return DUM.AmountSlot;
 }
 
+// CCI:CC_NO, the cost-centre group the thread's open line form works on. The group drop list
+// writes its choice into it and shows the group it holds, and the cost-centre list's filter is
+// built from it, so a form's group is its own: never a global that another open form set.
+thread_local std::int64_t* form_group = nullptr;
+
+class FormGroup : public cb::Variable {
+public:
+    cb::ValueType Type() const override { return cb::ValueType::Int; }
+    cb::Value Get() const override { return form_group != nullptr ? *form_group : std::int64_t{0}; }
+    void Set(const cb::Value& v) override {
+        if (form_group != nullptr) *form_group = cb::ToIntWithin(v, INT32_MIN, INT32_MAX);
+    }
+};
+
+cb::Variable* ResolveFormGroup(std::string_view name) {
+    static constexpr std::string_view kName = "CCI:CC_NO";
+    if (form_group == nullptr || name.size() != kName.size()) return nullptr;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != kName[i]) return nullptr;
+    }
+    thread_local FormGroup variable;
+    return &variable;
+}
+
 // The lower lists (the line's allocations, its cost-centre rows of the chosen group) show
 // rows only: the entry rules of those tabs are not built yet, so their Insert, Change and
 // Delete refuse.
@@ -60,10 +89,14 @@ protected:
 
 }  // namespace
 
-VoucherLineForm::~VoucherLineForm() = default;
+VoucherLineForm::~VoucherLineForm() { form_group = previous_group_; }
 
 VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     : RecordForm(decl.procedure, decl.module), decl_(std::move(decl)) {
+    static std::once_flag resolver;
+    std::call_once(resolver, [] { cb::AddVariableResolver(&ResolveFormGroup); });
+    previous_group_ = form_group;
+    form_group = &cc_no_;
     PrimaryFile = &Access::CATRDTL;
     PrimaryTable = &Relate::CATRDTL;
     // The files the form reads.
@@ -77,7 +110,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
                     &Relate::GLCOACC,        &Relate::QYPROJECTS,      &Relate::CACHECKDTL,    &Relate::GLCOSTCENTER,
                     &Relate::LOGINENTITIES};
     RightsSlot = decl_.rights;
-    FirstFieldSlot = 0;
+    FirstFieldSlot = 0;  // the contra list, by name once the window is open (OwnSetup)
     OkButton = "?OK";
     CancelButton = "?CANCEL";
     CancelActionSlot = kCancelQuery;
@@ -109,7 +142,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     DropLists = {{"?CAT2:CURRENCYID:4", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
                   {{"QYC:CurrencyID", "CAT2:CurrencyID"}}},
                  {"?VCC:DESCRIPTION", &Relate::VCCDTL, &VCCDTL_Record::PK_, "", "", {"vCC:description"},
-                  {{"vCC:cc_no", "GLO:CC_No"}}, {}, {{"vCC:coaid", "CAT2:COAID"}}}};
+                  {{"vCC:cc_no", "CCI:CC_NO"}}, {}, {{"vCC:coaid", "CAT2:COAID"}}}};
     // The two lists of the lower sheet.
     ListSlots allocations;
     allocations.name = "SQL3";
@@ -243,8 +276,20 @@ void VoucherLineForm::RefreshCostCentreTab() {
     GLCCC.COAID = CAT2.COAID;
     Access::GLCOACC.Set(GLCOACC_Record::KEY1);
     const bool needed = CAT2.COAID != 0 && Access::GLCOACC.GetNext() == 0 && GLCCC.COAID == CAT2.COAID;
-    if (needed) window()->Unhide("?COSTCENTER");
-    else window()->Hide("?COSTCENTER");
+    if (needed) {
+        window()->Unhide("?COSTCENTER");
+        // The first group the account requires becomes the form's group; the drop list, filled
+        // again for the account, shows it, and its accepted event sets the list to it.
+        vCC.coaid = CAT2.COAID;
+        vCC.cc_no = 0;
+        const bool group = Access::VCCDTL.Set(VCCDTL_Record::PK_) == 0 && Access::VCCDTL.GetNext() == 0 &&
+                           vCC.coaid == CAT2.COAID;
+        cc_no_ = group ? vCC.cc_no : 0;
+        positioned_group_ = cc_no_;
+        Post(cb::kEventAccepted, Control("?VCC:DESCRIPTION"));
+    } else {
+        window()->Hide("?COSTCENTER");
+    }
     ResizeLineWindow();
 }
 
@@ -266,16 +311,49 @@ void VoucherLineForm::ApplyAllocationTabRule() {
     else window()->Hide("?PMT_ALLOCATION");
 }
 
-void VoucherLineForm::DisableAllEntries() {
+bool VoucherLineForm::LineClosed() {
+    const std::optional<bool> open = PeriodOpen();
+    return open && (!*open || VoucherLocked());
+}
+
+void VoucherLineForm::LockClosedLine() {
+    if (window() == nullptr || !LineClosed()) return;
     for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
                           "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS", "?CAT2:CUSTOMERID",
-                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?CAT2:PROJECTID",
-                          "?CAT2:PROJECTID:CL", "?PMA:SCHNO_", "?CALLLOOKUP:2", "?ALC:TAMOUNT3", "?SAVE", "?CLEAR",
-                          "?DELETE", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7",
-                          "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL",
-                          "?COSTCENTERDTL"}) {
+                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?PMA:SCHNO_", "?CALLLOOKUP:2",
+                          "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6",
+                          "?CCI:CC_ID", "?CALLLOOKUP:7", "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2",
+                          "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"}) {
         window()->Disable(c);
     }
+}
+
+void VoucherLineForm::FreezeAllocatedLine() {
+    if (window() == nullptr) return;
+    cb::Window& w = *window();
+    // A query that fails counts as an allocation: the line stays frozen rather than freed.
+    const std::optional<std::int64_t> found =
+        CarrierInt("Select first 1 from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
+                       " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) +
+                       " order by 1",
+                   SqlReaction::Untitled);
+    const bool allocated = !found || *found > 0;
+    const std::initializer_list<const char*> frozen = {
+        "?CAT2:LISTID",     "?CALLLOOKUP",   "?LOC:ACCCODE",     "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
+        "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4"};
+    if (allocated) {
+        for (const char* c : frozen) w.Disable(c);
+        return;
+    }
+    for (const char* c : frozen) w.Enable(c);
+    // A list's fixed account and an account's fixed currency stay as they are.
+    ReadLineList();
+    if (CAC7.FixedCOAID == 1) {
+        w.Disable("?LOC:ACCCODE");
+        w.Disable("?CALLLOOKUP:5");
+    }
+    if (ReadLineAccount() && GLC7.FixedCcy != 0) w.Disable("?CAT2:CURRENCYID:4");
+    LockClosedLine();
 }
 
 bool VoucherLineForm::ReadLineList() {
@@ -310,25 +388,28 @@ std::string VoucherLineForm::AllocationFilter() const {
 
 std::string VoucherLineForm::CostCentreFilter() const {
     return "CATC.\"SITEID\" =" + SqlText(CAT2.SiteID.str()) + " AND CATC.\"CATRSYS\" =" + SqlInt(CAT2.CATRSys) +
-           " AND CATC.\"CA_DETSYS\" =" + SqlInt(CAT2.CA_DetSys) + " AND CATC.\"CC_NO\" =" + SqlInt(GLO.CC_No);
+           " AND CATC.\"CA_DETSYS\" =" + SqlInt(CAT2.CA_DetSys) + " AND CATC.\"CC_NO\" =" + SqlInt(cc_no_);
 }
 
 // --- Priming and the opening -------------------------------------------------------------------
 
+void VoucherLineForm::TakeTypeSideAndRate() {
+    CAT.TrType = CAT4.TrType.str();
+    if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0) return;
+    GLC7.COAID = CAT.COAID;
+    if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0) {
+        if (const auto rate = LookUpLineRate(GLC7.CurrencyID.str())) CAT2.XRRateCA = *rate;
+    }
+    CAT2.DC = vouchers::LineSideOf(CAT.Inflow_ == 1);
+}
+
 void VoucherLineForm::PrimeFields() {
-    // The side and the cash account's rate; the line's key and voucher fields from the header.
+    // The line's key and voucher fields from the header; the side and the cash account's rate.
     CAT2.SiteID = CAT4.SiteID.str();
     CAT2.CATRSys = CAT4.CATRSys;
     CAT2.EntityID = CAT4.EntityID.str();
     CAT2.PeriodID = CAT4.PeriodID;
-    CAT.TrType = CAT4.TrType.str();
-    if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
-        GLC7.COAID = CAT.COAID;
-        if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0) {
-            if (const auto rate = LookUpLineRate(GLC7.CurrencyID.str())) CAT2.XRRateCA = *rate;
-        }
-        CAT2.DC = vouchers::LineSideOf(CAT.Inflow_ == 1);
-    }
+    TakeTypeSideAndRate();
     CAT2.LastLoginID = GLO.CURRENTLOGIN.str();
     PrimeNewLine();
     RecordForm::PrimeFields();
@@ -356,18 +437,22 @@ int VoucherLineForm::PrimeUpdate() {
 
 void VoucherLineForm::ApplyPictures() {
     cb::Window& w = *window();
-    if (GetConfig("CA_AmtFormat", "G", "G", "2") == "4") return;  // every amount as designed, four places
-    const std::string two = "@n-25.2";
+    // Four places with the amount format "4", two otherwise. The rate, the allocation number
+    // and the unallocated remainder are designed with pictures of their own, so they are
+    // given the amount picture either way; the cost-centre amounts keep four places.
+    const std::string picture = GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
     for (const char* c : {"?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:XRRATEACC", "?LOC:TOTAL_ALOKASI",
                           "?LOC:DISCREPANCYALLOCATION", "?ALC:AMOUNT", "?ALC:NETAMOUNT", "?ALC:TAMOUNT3"}) {
-        w.SetPicture(c, two);
+        w.SetPicture(c, picture);
     }
-    w.SetColumnPicture("?LIST", 3, two);
-    w.SetColumnPicture("?LIST", 6, two);
+    w.SetColumnPicture("?LIST", 3, picture);
+    w.SetColumnPicture("?LIST", 6, picture);
 }
 
 void VoucherLineForm::OwnSetup() {
     cb::Window& w = *window();
+    // 3. The focus starts on the contra list (and returns there for quick entry's next line).
+    FirstField = Control("?CAT2:LISTID");
     // 9. The supplier-group range of this thread.
     LoadSupplierGroupRange();
     // 10.-11. The login stamp; the pictures by the amount format.
@@ -378,7 +463,11 @@ void VoucherLineForm::OwnSetup() {
     // 13. The voucher lock: a closed period, or a void, approved, posted or approval-begun voucher.
     const std::optional<bool> open = PeriodOpen();
     const bool locked = VoucherLocked();
-    if (open && (!*open || locked)) DisableAllEntries();
+    if (LineClosed()) {
+        LockClosedLine();
+        w.Disable("?CAT2:PROJECTID");
+        w.Disable("?CAT2:PROJECTID:CL");
+    }
     // 14.
     if (GLO.CACOPYALLOCATION == 1) {
         for (const char* c : {"?LOC:DISCREPANCYALLOCATION:PROMPT", "?CAT2:CURRENCYID:3", "?LOC:DISCREPANCYALLOCATION"}) {
@@ -409,8 +498,12 @@ void VoucherLineForm::OwnSetup() {
             }
         }
     }
-    // 16. The cost-centre permission starts closed; the member's priming and change set-up.
+    // 16. The cost-centre permission starts closed. A stored line takes its side and the cash
+    //     account's rate from the voucher's type again, as a new one did at priming: a line
+    //     stored with a stale side or a rate of 0 would otherwise be saved with them, and its
+    //     amount in the cash account's currency (the header's total) computed from them.
     Glo.CCEditAllowed = 0;
+    if (Request != InsertRecord) TakeTypeSideAndRate();
     ReadLineList();
     if (ReadLineAccount()) {
         AccCode = GLC7.Code.str();
@@ -489,11 +582,10 @@ void VoucherLineForm::RelatedRows() {
     // The descriptions follow the line: its list, its account, the group's totals.
     ReadLineList();
     ReadLineAccount();
-    cc_no_ = GLO.CC_No;
     VSUM3.SiteID = CAT2.SiteID.str();
     VSUM3.CATRSys = CAT2.CATRSys;
     VSUM3.CA_DetSys = CAT2.CA_DetSys;
-    VSUM3.CC_No = GLO.CC_No;
+    VSUM3.CC_No = static_cast<std::int32_t>(cc_no_);
     if (Access::VSUMCACCDTL.GetByKey(VSUMCACCDTL_Record::PK2) == 0) {
         t_pct_ = VSUM3.TPct;
         t_amount_ = VSUM3.TAmount;
@@ -506,8 +598,17 @@ void VoucherLineForm::RelatedRows() {
 
 int VoucherLineForm::TakeEvent() {
     const int rv = RecordForm::TakeEvent();
-    // The cost-centre group chosen: the list shows that group's rows.
+    // The cost-centre group chosen (the drop list wrote it into CCI:CC_NO): the list shows that
+    // group's rows, and the cost-centre ID list will offer that group's centres.
     if (window() != nullptr && Event() == cb::kEventAccepted && Field() == Control("?VCC:DESCRIPTION")) {
+        // After the tab was set to the account's first group, the drop list is filled again for
+        // the account and shows that group, whatever it showed before.
+        if (positioned_group_) {
+            cc_no_ = *positioned_group_;
+            positioned_group_.reset();
+            Reset(1);
+        }
+        GLO.CC_No = static_cast<std::int32_t>(cc_no_);
         RestartEmbeddedList(1, CostCentreFilter());
         Reset();
     }

@@ -66,6 +66,10 @@ protected:
     const LineFormDecl& Decl() const { return decl_; }
 
     // --- Shared rules --------------------------------------------------------------------
+    // The line's side from the voucher's type (inflow "C", else "D") and XRRateCA from the
+    // currency of the type's cash account (kept when the period has no rate for it). Every
+    // opening takes them, for a new line or a stored one.
+    void TakeTypeSideAndRate();
     // The voucher in CAT4 approved, posted or void, or its approval begun.
     bool VoucherLocked() const;
     // The module's status of the voucher's period: nullopt when the period row is missing.
@@ -87,8 +91,15 @@ protected:
     void ResizeLineWindow();
     // The allocation tab by its rule, for the list in CAC7.
     void ApplyAllocationTabRule();
-    // The controls of the first tab that a lock disables.
-    void DisableAllEntries();
+    // The period is closed for the module, or the voucher is void, approved, posted or in
+    // approval; a period that is not found closes nothing.
+    bool LineClosed();
+    // A closed line (LineClosed) has every entry control of the form disabled, on both tabs.
+    virtual void LockClosedLine();
+    // After the line's allocations changed: a line with an allocation keeps its list, account,
+    // currency and partner; one without has them enabled again (but a list's fixed account and
+    // an account's fixed currency), and then LockClosedLine.
+    virtual void FreezeAllocatedLine();
     // The receipt contra list of the line into CAC7 (cleared when there is none).
     bool ReadLineList();
     // The line's account into GLC7 (cleared when there is none).
@@ -118,7 +129,9 @@ private:
     int design_height_ = 0;
     std::string tpl_;
     int use_tpl_ = 0;
-    std::int64_t cc_no_ = 0;
+    std::int64_t cc_no_ = 0;           // CCI:CC_NO: the group the cost-centre tab works on
+    std::int64_t* previous_group_ = nullptr;  // the group of the form opened before this one
+    std::optional<std::int64_t> positioned_group_;  // set by RefreshCostCentreTab for the drop
     std::string cc_id_, cc_description_;
     int cc_pct_flag_ = 0;
     Decimal cc_pct_, cc_amount_, cc_amount1_, cc_amount2_, t_pct_, t_amount_;

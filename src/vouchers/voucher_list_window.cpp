@@ -32,6 +32,7 @@
 #include "vouchers/mt_change_no.h"
 #include "vouchers/mt_change_remark.h"
 #include "vouchers/header_approval.h"
+#include "vouchers/voucher_change_rules.h"
 #include "vouchers/header_fields.h"
 
 namespace cb::templates {
@@ -39,6 +40,9 @@ namespace cb::templates {
 using namespace cb::bruma;
 using cb::db::SqlInt;
 using cb::db::SqlText;
+using cb::vouchers::StoredStateStops;
+using cb::vouchers::TellRefusal;
+using cb::vouchers::VoucherAction;
 
 namespace {
 
@@ -501,6 +505,8 @@ int VoucherListWindow::TakeAccepted() {
 
 void VoucherListWindow::Approve() {
     Update();
+    // The row may be older than the voucher: one voided or posted meanwhile says so.
+    if (TellRefusal(VoucherAction::Approve, StoredStateStops(VoucherAction::Approve))) return RefreshRow();
     const std::string site = SqlText(CAT4.SiteID.str());
     const std::string sys = SqlInt(CAT4.CATRSys);
     // A query that fails refuses the approval: its message was shown in the untitled box.
@@ -531,23 +537,25 @@ void VoucherListWindow::Approve() {
     const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
     if (!allocated) return;
     if (*allocated == 0) return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
-    // 5. The login's own row, read again: the rows may have been rebuilt since the selection.
-    CAT3.SiteID = Trimmed(CAT4.SiteID.str());
-    CAT3.CATRSys = CAT4.CATRSys;
-    CAT3.ApproverNo = static_cast<std::int16_t>(own_approver_);
-    if (own_approver_ == 0 || Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY1) != 0 ||
-        Upper(Trimmed(CAT3.ApproverID.str())) != Upper(Trimmed(GLO.CURRENTLOGIN.str()))) {
-        return Warn("Approval record not found.", cb::Icon::Exclamation);
+    // 5. The login's own step, on the workstation's date. The database writes it where it
+    //    reads the voucher and the step as stored: the rows may have been rebuilt since the
+    //    selection, and another workstation may have voided, posted or approved meanwhile.
+    if (own_approver_ == 0) {
+        return Warn(cb::vouchers::RefusalText(VoucherAction::Approve, cb::db::VoucherChange::NoStep),
+                    cb::Icon::Exclamation);
     }
-    CAT3.Approved = 1;
-    CAT3.ApprovedDate = cb::Date::Today();
-    if (Access::CATRHDRAPPROVAL.PutRow() != 0) return;  // reported by the manager
+    const auto found = cb::vouchers::AskChange("Select DBA.CA_ApproveStep(" + site + "," + sys + "," +
+                                               SqlInt(own_approver_) + "," + SqlText(GLO.CURRENTLOGIN.str()) + "," +
+                                               cb::db::SqlDate(cb::Date::Today()) + ")");
+    if (found) TellRefusal(VoucherAction::Approve, *found);
     RefreshRow();
 }
 
 // --- Post, unpost, void -------------------------------------------------------------------
 
 void VoucherListWindow::PostVoucher() {
+    // The row may be older than the voucher: posted, voided or unapproved meanwhile.
+    if (TellRefusal(VoucherAction::Post, StoredStateStops(VoucherAction::Post))) return RefreshRow();
     // 1. The closing rate of the previous period, found by date: identifiers need not be
     //    consecutive.
     QYP.PeriodID = GLO.CURRENTPERIOD;
@@ -576,6 +584,8 @@ void VoucherListWindow::PostVoucher() {
 }
 
 void VoucherListWindow::Unpost() {
+    // The row may be older than the voucher: unposted (or deleted) meanwhile.
+    if (TellRefusal(VoucherAction::Unpost, StoredStateStops(VoucherAction::Unpost))) return RefreshRow();
     if (CAT4.Approved != 1) return;
     const std::string& caption = voucher_.unpost_caption;
     // 1. The voucher's own journal.
@@ -606,24 +616,18 @@ void VoucherListWindow::Unpost() {
 }
 
 void VoucherListWindow::Void() {
-    if (CAT4.Approved != 0 || CAT4.Posted != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0) return;
+    // The row may be older than the voucher: one voided, approved or posted meanwhile says so
+    // instead of doing nothing.
+    if (TellRefusal(VoucherAction::Void, StoredStateStops(VoucherAction::Void))) return RefreshRow();
     if (cb::Message("Are you sure you want to void this record ?|Voided records can not be restored.", "Void",
                     cb::Icon::Question, cb::kButtonYes | cb::kButtonNo, cb::kButtonNo) != cb::kButtonYes) {
         return;
     }
-    // The state is tested again in the transaction that writes it: someone may have approved
-    // or posted the voucher since the row was shown.
-    const std::string site = SqlText(CAT4.SiteID.str());
-    const std::string sys = SqlInt(CAT4.CATRSys);
-    const std::string who = SqlText(GLO.CURRENTLOGIN.str());
-    CarrierStatement(
-        "update DBA.CATRHdr set Void_=1, ChangeLoginID=" + who + " where SiteID=" + site + " and CATRSys=" + sys +
-            " and Approved=0 and Posted=0 and Void_=0 and DBA.GETDETAILAPPROVED(SiteID, CATRSys, 'CA')=0",
-        SqlReaction::FileError);
-    if (LastCarrierStatus().ok() &&
-        (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0 || CAT4.Void_ != 1)) {
-        Warn("The voucher was approved or posted meanwhile; it is not voided.", cb::Icon::Exclamation);
-    }
+    // The database tests the state again where it writes it: another workstation may have
+    // voided, approved or posted the voucher while the question was open.
+    const auto found = cb::vouchers::AskChange("Select DBA.CA_VoidVoucher(" + SqlText(CAT4.SiteID.str()) + "," +
+                                               SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.str()) + ")");
+    if (found) TellRefusal(VoucherAction::Void, *found);
     RefreshRow();
 }
 

@@ -201,4 +201,28 @@ TEST_F(CustomerPicks, ThePaneFollowsTheHighlightedCustomerAndTheButtonsOpenItsWi
                                                                       {"SIPRE:TM_SOOUTSTANDING", "A2"}}));
 }
 
+// A header click is the list's own event: the list reorders and the pane keeps the partner it
+// showed, until a row is chosen.
+TEST_F(CustomerPicks, ThePaneIsLeftAloneByEventsTheListHandlesItself) {
+    ARC7.CustID = "A1";
+    Harness h;
+    h.On("MT_ListCustomer3")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(FirstColumn(w), (Ids{"A1", "A2", "S1"}));
+            EXPECT_EQ(w.Text("?STRING34"), "Normal");
+        })
+        .ClickHeader("?LIST", 1)  // the same order again: reversed, S1 (doubtful) now first
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(FirstColumn(w), (Ids{"S1", "A2", "A1"}));
+            EXPECT_EQ(w.Text("?STRING34"), "Normal");
+            EXPECT_TRUE(w.Hidden("?STRING33"));
+        })
+        .ChooseRow("?LIST", 2)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?STRING34"), "Account Closed"); })
+        .Press("?EXIT");
+    GlobalRequest = SelectRecord;
+    ASSERT_TRUE(h.Run(MT_ListCustomer3));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
 }  // namespace

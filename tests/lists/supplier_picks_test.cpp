@@ -3,6 +3,7 @@
 // list, and the detail pane with its payables buttons.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "lists/contra_fixture.h"
@@ -14,6 +15,7 @@
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/gl.h"
+#include "platform/runtime/ini.h"
 #include "platform/runtime/message.h"
 #include "platform/siblings/siblings.h"
 #include "support/fixtures/temp_database.h"
@@ -66,7 +68,7 @@ TEST_F(SupplierPicks, EachListOffersTheSuppliersItsRulesAdmit) {
     };
     // PB is blocked and offered by no list.
     const std::vector<Case> cases = {
-        {"range never loaded: every group", "0", 0, 0, 301, "E1", {}, {"P1", "PO"}, {"P1", "P2", "PO"}, {}},
+        {"range 0..0, as never loaded: group 0 alone", "0", 0, 0, 301, "E1", {}, {"P1"}, {"P1"}, {}},
         {"range 0..1", "0", 0, 1, 302, "E1", {"P1"}, {}, {"P1", "P2"}, {}},
         {"range 1..1, E2 payable", "0", 1, 1, 311, "E2", {}, {"P2"}, {"P2"}, {}},
         {"range 2..0 is empty", "0", 2, 0, 311, "E2", {}, {}, {}, {}},
@@ -86,6 +88,44 @@ TEST_F(SupplierPicks, EachListOffersTheSuppliersItsRulesAdmit) {
         EXPECT_EQ(Offered("MT_ListSupplier2", MT_ListSupplier2), c.list2);
         EXPECT_EQ(Offered("MT_ListSupplier3", MT_ListSupplier3), c.list3);
         EXPECT_EQ(Offered("MT_ListSupplier4", MT_ListSupplier4), c.list4);
+    }
+}
+
+// The range as a line form loads it when it opens: the list and the typed-supplier check of
+// the line forms (InSupplierGroupRange) offer the same groups; a range stored nowhere, or
+// stored as 0..0, is group 0 alone.
+TEST_F(SupplierPicks, TheListAndTheTypedSupplierCheckApplyTheSameLoadedRange) {
+    struct Case {
+        const char* what;
+        const char* from;  // nullptr: not stored
+        const char* to;
+        Ids offered;       // by list 3: every supplier not blocked
+    };
+    const std::vector<Case> cases = {
+        {"never stored", nullptr, nullptr, {"P1"}},
+        {"stored as 0..0", "0", "0", {"P1"}},
+        {"stored as 1..2", "1", "2", {"P2", "PO"}},
+        {"only the upper bound stored", nullptr, "1", {"P1", "P2"}},
+    };
+    const std::vector<std::pair<std::string, int>> groups = {{"P1", 0}, {"P2", 1}, {"PO", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (const auto file = cb::ResolveIniFile(".\\ap.ini")) std::filesystem::remove(*file);
+        cb::bruma::ResetGlobals();
+        ASSERT_EQ(cb::bruma::SetConfig("ZUV_UserLimited", "G", "G", "0"), 0);
+        if (c.from != nullptr) {
+            ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:FromSuppGroup", c.from));
+        }
+        if (c.to != nullptr) {
+            ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:ToSuppGroup", c.to));
+        }
+        cb::bruma::LoadSupplierGroupRange();
+        EXPECT_EQ(Offered("MT_ListSupplier3", MT_ListSupplier3), c.offered);
+        Ids typed;
+        for (const auto& [id, group] : groups) {
+            if (cb::lists::InSupplierGroupRange(group)) typed.push_back(id);
+        }
+        EXPECT_EQ(typed, c.offered);
     }
 }
 
@@ -138,6 +178,8 @@ TEST_F(SupplierPicks, TheDispatcherOpensTheListTheContraListAndTheKindCallFor) {
 }
 
 TEST_F(SupplierPicks, ListOneReadsTheOrderBlockAndListTwoLeavesTheButtonsAlone) {
+    Glo.FromSuppGroup = 0;
+    Glo.ToSuppGroup = 2;
     CAT2.COAID = 302;
     GLC7.EntityID = "E1";
     cb::siblings::ClearSiblingCalls();

@@ -18,6 +18,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/db/suite_routines.h"
+#include "platform/runtime/keycodes.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/process.h"
 #include "platform/runtime/thread.h"
@@ -25,6 +26,13 @@
 #include "support/harness/harness.h"
 
 namespace {
+
+// A cell's text without the blanks a right-aligned picture pads it with.
+std::string TrimmedCell(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
 
 using cb::bruma::RequestCancelled;
 using cb::bruma::RequestCompleted;
@@ -240,22 +248,46 @@ TEST_F(CashAccounts, BankOkChecks) {
     EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS"), Texts{"2"});
 }
 
-// A kind changed from Banks to Cash saves no bank texts and no bank.
-TEST_F(CashAccounts, OtherKindsKeepNoBank) {
+// A kind changed from Banks to Cash saves none of the eight bank texts; the bank chosen stays.
+TEST_F(CashAccounts, OtherKindsKeepNoBankTextsButTheirBank) {
     h_.On("MS_CashAccountForm")
         .ChooseRow("?CAC3:CB_", 2)
         .Set("?CAC3:Code", "1-110")
         .ChooseRow("?BankDrop", 1)
         .ChooseTab("?CurrentTab", 2)
         .Set("?CAC3:BankDescription", "My bank")
+        .Set("?CAC3:BankAddress", "Jl. Sudirman 1\nJakarta")
+        .Set("?CAC3:BankPhoneNo", "021-1")
+        .Set("?CAC3:BankFaxNo", "021-2")
+        .Set("?CAC3:BankContact", "Ani")
         .Set("?CAC3:BankAccountNo", "777")
+        .Set("?CAC3:BankAccountType", "Giro")
+        .Set("?CAC3:BankAccountHolder", "PT Maju")
         .ChooseTab("?CurrentTab", 1)
         .ChooseRow("?CAC3:CB_", 1)
         .Press("?OK");
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::InsertRecord); }));
     EXPECT_EQ(GlobalResponse, RequestCompleted);
-    EXPECT_EQ(Query("SELECT CB_, BankDescription, BankAccountNo, coalesce(BankID, '') FROM CACASHACCOUNTS WHERE COAID = 10"),
-              Texts{"1|||"});
+    EXPECT_EQ(Query("SELECT CB_, BankDescription, BankAddress, BankPhoneNo, BankFaxNo, BankContact, BankAccountNo, "
+                    "BankAccountType, BankAccountHolder, coalesce(BankID, '') FROM CACASHACCOUNTS WHERE COAID = 10"),
+              Texts{"1|||||||||BCA"});
+}
+
+// A bank's address takes several lines and is stored as typed.
+TEST_F(CashAccounts, BankAddressTakesSeveralLines) {
+    h_.On("MS_CashAccountForm")
+        .ChooseRow("?CAC3:CB_", 2)
+        .Set("?CAC3:Code", "1-110")
+        .ChooseRow("?BankDrop", 2)
+        .ChooseTab("?CurrentTab", 2)
+        .Set("?CAC3:BankDescription", "My bank")
+        .Set("?CAC3:BankAddress", "Jl. Sudirman 1\nJakarta 10220")
+        .Set("?CAC3:BankAccountNo", "777")
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::InsertRecord); }));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    EXPECT_EQ(Query("SELECT BankAddress, BankID FROM CACASHACCOUNTS WHERE COAID = 10"),
+              Texts{"Jl. Sudirman 1\nJakarta 10220|BNI"});
 }
 
 // A new bank loan needs a limit and both dates; its remainder comes from the database.
@@ -637,6 +669,62 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
         MS_LoanHistory();
     }));
     EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY"), Texts{"0"});
+}
+
+// With four decimals set, the collateral list and the history rows show four decimals too.
+TEST_F(CashAccounts, FourDecimalAmountsReachTheCollateralListAndTheHistoryRows) {
+    Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_AmtFormat', 'G', 'G', '4')");
+    Exec("INSERT INTO CALOANCOLLATERAL (COAID, No_, Type_, CurrencyID, Amount) VALUES (20, 1, 'Deposit', 'IDR', "
+         "1234.5678)");
+    h_.On("MS_CashAccountForm")
+        .ChooseTab("?CurrentTab", 4)
+        .Check([](const WindowView& w) {
+            ASSERT_EQ(w.Rows("?LIST7").size(), 1u);
+            EXPECT_EQ(TrimmedCell(w.Rows("?LIST7")[0].at(3)), "1,234.5678");
+        })
+        .Press("?Cancel");
+    ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
+    h_.On("MS_LoanHistory")
+        .Check([](const WindowView& w) {
+            ASSERT_EQ(w.Rows("?LIST").size(), 1u);
+            for (const std::size_t column : {5u, 7u, 8u}) {
+                const std::string cell = TrimmedCell(w.Rows("?LIST")[0].at(column));
+                ASSERT_GE(cell.size(), 5u) << column;
+                EXPECT_EQ(cell[cell.size() - 5], '.') << column << ": " << cell;
+            }
+            EXPECT_EQ(w.Value("?LOC:TotalLoanAmount"), "400.0000");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([] {
+        CAC3.Clear();
+        CAC3.COAID = 20;
+        Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1);
+        MS_LoanHistory();
+    }));
+}
+
+// The collateral form's history key is Ctrl+H: it puts back the last collateral written here.
+TEST_F(CashAccounts, CollateralHistoryKeyIsCtrlH) {
+    auto add = [] {
+        CAC3.Clear();
+        CAC3.COAID = 20;
+        CAL.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MS_LoanCollateralForm();
+    };
+    h_.On("MS_LoanCollateralForm").Set("?CAL:Remarks", "Land deed 12").Press("?OK");
+    h_.On("MS_LoanCollateralForm")
+        .Key("?CAL:Remarks", cb::kCtrlQuote)  // not this form's key
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAL:Remarks"), ""); })
+        .Key("?CAL:Remarks", cb::kCtrlH)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAL:Remarks"), "Land deed 12"); })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([&] {
+        add();
+        add();
+    }));
+    EXPECT_EQ(Query("SELECT No_, Remarks FROM CALOANCOLLATERAL WHERE COAID = 20 ORDER BY No_"),
+              (Texts{"1|Land deed 12", "2|Land deed 12"}));
 }
 
 // Rows of windows that ended without closing go at the next start, and only those: a session

@@ -120,6 +120,28 @@ TEST_F(ContraAccountForm, AccountKindDecidesTheConnectionType) {
     }
 }
 
+// The project option shows only with project financing, and the option box is as wide as
+// the options it shows.
+TEST_F(ContraAccountForm, ProjectOptionAndTheBoxWidthFollowProjectFinancing) {
+    for (const char* use_pf : {"", "0", "1"}) {
+        SCOPED_TRACE(use_pf);
+        Exec("DELETE FROM QYCONFIG WHERE ConfigKey = 'UsePF_and_InvSch'");
+        if (*use_pf != '\0') {
+            Exec(std::string("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
+                             "('UsePF_and_InvSch', 'G', 'G', '") + use_pf + "')");
+        }
+        const bool project = std::string(use_pf) == "1";
+        Harness h;
+        h.On("MM_ContraAccountForm")
+            .Check([project](const WindowView& w) {
+                EXPECT_EQ(w.Visible("?ConnType:Project"), project);
+                EXPECT_EQ(w.Control("?CAC5:ConnType").width, project ? 260 : 215);
+            })
+            .Press("?Cancel");
+        ASSERT_TRUE(h.Run([] { Open(cb::bruma::InsertRecord); }));
+    }
+}
+
 TEST_F(ContraAccountForm, SuretyBondAccountMustHaveNoCostCentres) {
     h_.On("MM_ContraAccountForm")
         .Set("?CAC5:ListID", "BOND")

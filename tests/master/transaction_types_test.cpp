@@ -4,6 +4,8 @@
 // counters of a type.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -142,6 +144,39 @@ TEST_F(TransactionTypes, TypeIdOfAnotherModuleIsRefused) {
         EXPECT_EQ(Query("SELECT TrType FROM CATRTYPE WHERE TrType = '" + std::string(clash ? id : "O''Q") + "'").size(),
                   clash ? 0u : 1u);
     }
+}
+
+// A clash question that fails refuses the OK with the driver's message alone: the clash
+// message would name a clash nobody found.
+TEST_F(TransactionTypes, FailedClashQuestionRefusesWithTheDriversMessageOnly) {
+    Exec("ALTER TABLE RPTRTYPE RENAME TO RPTRTYPE_GONE");  // the third question now fails
+    h_.On("MM_TransactionTypeForm")
+        .Set("?CAT:TrType", "NEW")
+        .Set("?CAT:AppSetID", "AS1")
+        .Set("?CAT:Code", "1-100")
+        .Press("?OK")
+        .Check([](const WindowView& w) {
+            ASSERT_TRUE(w.Box().has_value());
+            std::string text = w.Box()->text;
+            for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_NE(text.find("rptrtype"), std::string::npos) << w.Box()->text;
+            EXPECT_EQ(w.Box()->icon, cb::Icon::Stop);
+        })
+        .Answer(cb::kButtonIgnore)
+        .Check([](const WindowView& w) {
+            EXPECT_FALSE(w.Box().has_value());
+            EXPECT_TRUE(w.Focused("?CAT:TrType"));
+        })
+        .Press("?Cancel")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([] {
+        CAT.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MM_TransactionTypeForm();
+    }));
+    EXPECT_EQ(h_.Messages().size(), 2u);  // the driver's message and Cancel's question
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_TRUE(Query("SELECT TrType FROM CATRTYPE WHERE TrType = 'NEW'").empty());
 }
 
 // Moving the account to another entity removes, with the OK that stores it, the users without

@@ -43,6 +43,7 @@ TEST_F(ReceiptLineTest, ANewLineIsPrimedConvertedAndStoredUnderTheNextNumber) {
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Adding transaction detail");
+            EXPECT_TRUE(w.Focused("?CAT2:LISTID"));
             // The default list went through the list's rules: its account and currency.
             EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), "FREE");
             EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), "5-010");
@@ -291,8 +292,13 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Changing transaction detail");
-            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT",
-                                  "?CAT2:REMARKS"}) {
+            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
+                                  "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS",
+                                  "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4",
+                                  "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PMA:SCHNO_", "?CALLLOOKUP:2",
+                                  "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE", "?LOC:USETPL", "?LOC:TPL",
+                                  "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7", "?CCI:PCT_", "?CCI:PCT",
+                                  "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"}) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
         })
@@ -300,27 +306,146 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
     EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
 }
 
-TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheChosenGroupWithoutEditing) {
+// The tab opens on the first group the account requires, whatever group another form left in
+// the module's value, and a group chosen in the drop list is the form's own.
+TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheFormsOwnGroupWithoutEditing) {
+    Exec("INSERT INTO GLCOACC (COAID, CC_No) VALUES (5, 2)");
+    Exec("INSERT INTO GLCOSTCENTERNAMES (No_, Description) VALUES (2, 'Project')");
+    Exec("INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (2, 'P1', 'Bridge', 0)");
     Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
     Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-         "('JKT', 1, 1, 1, 'D1', 0, 60, 60), ('JKT', 1, 1, 1, 'D2', 0, 40, 40), ('JKT', 1, 2, 1, 'D1', 0, 5, 5)");
+         "('JKT', 1, 1, 1, 'D1', 0, 60, 60), ('JKT', 1, 1, 1, 'D2', 0, 40, 40), ('JKT', 1, 2, 1, 'D1', 0, 5, 5), "
+         "('JKT', 1, 1, 2, 'P1', 0, 100, 100)");
+    GLO.CC_No = 2;  // the group another open form chose
     LoadHeader();
     LoadLine(1);
+    const auto group_one = [](const WindowView& w) {
+        EXPECT_EQ(Trim(w.Value("?CCI:CC_NO")), "1");
+        EXPECT_EQ(Trim(w.Value("?VCC:DESCRIPTION")), "Department");
+        const auto rows = w.Rows("?LIST:2");
+        ASSERT_EQ(rows.size(), 2u);  // this line's rows of the group, not line 2's nor group 2's
+        EXPECT_EQ(Trim(rows[0][0]), "D1");
+        EXPECT_EQ(Trim(rows[0][1]), "Sales");
+        EXPECT_EQ(Trim(rows[1][0]), "D2");
+        EXPECT_EQ(Trim(w.Value("?LOC:TAMOUNT")), "100.0000");
+    };
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) { EXPECT_FALSE(w.Hidden("?COSTCENTER")); })
         .ChooseTab("?SHEET2", 2)
-        .ChooseRow("?VCC:DESCRIPTION", 1)
+        .Check(group_one)
+        .Check([](const WindowView&) { GLO.CC_No = 2; })  // another form chooses again
+        .Set("?CAT2:REMARKS", "redisplayed")
+        .Check(group_one)
+        .ChooseRow("?VCC:DESCRIPTION", 2)
         .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?CCI:CC_NO")), "2");
             const auto rows = w.Rows("?LIST:2");
-            ASSERT_EQ(rows.size(), 2u);  // this line's rows of the group, not line 2's
-            EXPECT_EQ(Trim(rows[0][0]), "D1");
-            EXPECT_EQ(Trim(rows[0][1]), "Sales");
-            EXPECT_EQ(Trim(rows[1][0]), "D2");
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(Trim(rows[0][0]), "P1");
+            EXPECT_EQ(GLO.CC_No, 2);  // the cost-centre ID list offers the chosen group
             EXPECT_FALSE(w.Enabled("?DELETE:2"));
             EXPECT_FALSE(w.Enabled("?SAVE:2"));
         })
-        .Press("?CANCEL");
+        .ChooseRow("?VCC:DESCRIPTION", 1)
+        .Check([](const WindowView& w) {
+            ASSERT_EQ(w.Rows("?LIST:2").size(), 2u);
+            EXPECT_EQ(GLO.CC_No, 1);
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);  // the remarks were changed
     EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
+}
+
+// A stored line opened for change takes its side and the cash account's rate from the
+// voucher's type again, as a new line does; the amounts follow from them once the amount or
+// the currency is accepted. Each case: the voucher as it stands now, the line as it was
+// stored, what the user changes, and the line saved by OK.
+TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
+    Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, FixedCOAID) VALUES "
+         "('FREE7', 7, 'List FREE7', 0, 0)");
+    Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (2, 'IDR', 'IDR', 1), (2, 'IDR', 'USD', 16000)");
+    struct Case {
+        const char* what;
+        const char* voucher;  // what changed on the type or the header since the line was stored
+        const char* stored_dc;
+        const char* stored_rate_ca;
+        const char* amount;  // typed, or nullptr
+        int currency_row;    // chosen (1 EUR, 2 IDR, 3 USD), or 0
+        // DC|XRRateCA|XRRateAcc|CurrencyID|Amount|AmountCA|Amount1|Amount2
+        const char* saved;
+    };
+    const std::vector<Case> cases = {
+        {"a stale side and a cash rate of 0, a new amount", "", "D", "0", "200", 0, "C|1|1|IDR|200|200|200|0.0133"},
+        {"a cash account in dollars, the currency changed", "UPDATE CATRTYPE SET COAID = 5", "C", "1", nullptr, 3,
+         "C|15000|15000|USD|100|100|1500000|100"},
+        {"the voucher moved to another rate period", "UPDATE CATRTYPE SET COAID = 5; UPDATE CATRHDR SET XRPeriod = 2, "
+         "XRStdRate = 16000", "C", "15000", "160000", 0, "C|16000|1|IDR|160000|10|160000|10"},
+        {"a type that is not an inflow", "UPDATE CATRTYPE SET Inflow_ = 0", "C", "1", "50", 0,
+         "D|1|1|IDR|50|50|50|0.0033"},
+        {"no rate for the cash account's currency keeps the stored one", "UPDATE CATRTYPE SET COAID = 10", "C", "2",
+         "100", 0, "C|2|1|IDR|100|50|100|0.0067"},
+    };
+    for (const Case& c : cases) {
+        Exec("UPDATE CATRTYPE SET COAID = 1, Inflow_ = 1");
+        Exec("UPDATE CATRHDR SET XRPeriod = 1, XRStdRate = 15000");
+        for (std::string rest = c.voucher; !rest.empty();) {
+            const std::size_t end = rest.find(';');
+            Exec(rest.substr(0, end));
+            rest = end == std::string::npos ? "" : rest.substr(end + 1);
+        }
+        Exec(std::string("UPDATE CATRDTL SET ListID = 'FREE7', COAID = 7, CurrencyID = 'IDR', Amount = 100, "
+                         "AmountCA = 100, Amount1 = 100, Amount2 = 0.0067, XRRateAcc = 1, DC = '") +
+             c.stored_dc + "', XRRateCA = " + c.stored_rate_ca + " WHERE CA_DetSys = 1");
+        LoadHeader();
+        LoadLine(1);
+        Script script = h_.On("MT_Detail2").Check([&c](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Changing transaction detail") << c.what;
+            EXPECT_TRUE(w.Focused("?CAT2:LISTID")) << c.what;
+        });
+        if (c.currency_row != 0) script.ChooseRow("?CAT2:CURRENCYID:4", c.currency_row);
+        if (c.amount != nullptr) script.Set("?CAT2:AMOUNT", c.amount);
+        script.Press("?OK");
+        EXPECT_EQ(RunForm(ChangeRecord), RequestCompleted) << c.what;
+        EXPECT_EQ(Rows("SELECT DC, XRRateCA, XRRateAcc, CurrencyID, Amount, AmountCA, Amount1, Amount2 FROM CATRDTL "
+                       "WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = 1"),
+                  std::vector<std::string>{c.saved})
+            << c.what;
+    }
+    EXPECT_TRUE(h_.MessageTexts().empty());
+}
+
+// The amount format reaches every amount the form shows: four places with "4", two otherwise,
+// the rate, the allocation number and the unallocated remainder included.
+TEST_F(ReceiptLineTest, TheAmountFormatReachesTheRateTheAllocationNumberAndTheRemainder) {
+    Exec("UPDATE CATRDTL SET ListID = 'CUST', COAID = 201, CustomerID = 'C1', Amount = -12.5, "
+         "XRRateAcc = 1234567.8912 WHERE CA_DetSys = 1");
+    Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
+         "VALUES ('JKT', 1, 1, 1, 'JKT', 9, 1, 10)");
+    struct Case {
+        const char* format;
+        const char* amount, *rate, *number, *allocated, *unallocated;
+    };
+    for (const Case& c : std::vector<Case>{{"4", "-12.5000", "1,234,567.8912", "1.0000", "10.0000", "-22.5000"},
+                                           {"2", "-12.50", "1,234,567.89", "1.00", "10.00", "-22.50"}}) {
+        ASSERT_EQ(cb::bruma::SetConfig("CA_AmtFormat", "G", "G", c.format), 0);
+        LoadHeader();
+        LoadLine(1);
+        h_.On("MT_Detail2")
+            .Check([&c](const WindowView& w) {
+                EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), c.amount) << c.format;
+                EXPECT_EQ(Trim(w.Value("?CAT2:XRRATEACC")), c.rate) << c.format;
+                EXPECT_EQ(Trim(w.Value("?LOC:TOTAL_ALOKASI")), c.allocated) << c.format;
+                EXPECT_EQ(Trim(w.Value("?LOC:DISCREPANCYALLOCATION")), c.unallocated) << c.format;
+                const auto rows = w.Rows("?LIST");
+                ASSERT_EQ(rows.size(), 1u) << c.format;
+                EXPECT_EQ(Trim(rows[0][2]), c.allocated) << c.format;
+                EXPECT_EQ(Trim(rows[0][5]), c.number) << c.format;
+                // The cost-centre total keeps four places either way.
+                EXPECT_EQ(Trim(w.Value("?LOC:TAMOUNT")), "0.0000") << c.format;
+            })
+            .Press("?CANCEL");
+        EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled) << c.format;
+    }
 }
 
 TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {

@@ -52,7 +52,8 @@ struct ListSlots {
         std::string field;
     };
     std::vector<SortChoice> sort_choices;
-    // The update form CallUpdate calls with GlobalRequest set; empty: the kit's own handling.
+    // The update form CallUpdate calls with GlobalRequest set. A list window without one binds
+    // no Insert, Change or Delete; a record form's list without one gets the kit's handling.
     std::function<void()> update_form;
     // The list's controls.
     std::string list = "?LIST";

@@ -33,8 +33,11 @@ int SqlListWindow::Init() {
     ApplyRights();
     // 10.-13. The view's joined tables; the use of each table; the list; its focus.
     SetUpList();
-    // 14.-15. Buttons and keys.
-    if (Control(Slots.insert) != 0 || Control(Slots.change) != 0 || Control(Slots.del) != 0) {
+    // 14.-15. Buttons and keys. Insert, Change and Delete belong to a list with an update
+    //         form: a list without one (a pick list, a history) only selects and closes, so
+    //         the hidden buttons of its description and their keys change nothing.
+    if (Slots.update_form &&
+        (Control(Slots.insert) != 0 || Control(Slots.change) != 0 || Control(Slots.del) != 0)) {
         List().BindUpdateButtons(Request);
     }
     if (Control("?SELECT") != 0) List().InitSelect("?SELECT", kMouseLeft2, Request, RequestCompleted, GlobalRequest);

@@ -113,17 +113,17 @@ void ResetGlobals() {
 }
 
 void LoadSupplierGroupRange() {
-    // A bound that was never stored (no preserved value, no settings entry) leaves the range
-    // open on that side: a user nobody limited sees every supplier group, not group 0 only.
+    // A bound stored nowhere is 0 from the settings file, and stays as it was from the
+    // login's values: a user whose range nobody set is offered supplier group 0 alone.
     const bool by_login = GetConfig("ZUV_UserLimited", "G", "G", "0") == "1";
-    auto bound = [by_login](const char* key, std::int32_t open) -> std::int32_t {
-        const std::string text = by_login ? GetPreserved("AP", GLO.CURRENTLOGIN.str(), key, "", "Preserved")
-                                          : GetIniEntry(".\\ap.ini", "Preserved", key, "");
-        if (text.find_first_not_of(' ') == std::string::npos) return open;
+    auto bound = [by_login](const char* key, std::int32_t current) -> std::int32_t {
+        const std::string text = by_login ? GetPreserved("AP", GLO.CURRENTLOGIN.str(), key,
+                                                         std::to_string(current), "Preserved")
+                                          : GetIniEntry(".\\ap.ini", "Preserved", key, "0");
         return static_cast<std::int32_t>(TextToInt(text, INT32_MIN, INT32_MAX));
     };
-    Glo.FromSuppGroup = bound("Glo:FromSuppGroup", INT32_MIN);
-    Glo.ToSuppGroup = bound("Glo:ToSuppGroup", INT32_MAX);
+    Glo.FromSuppGroup = bound("Glo:FromSuppGroup", Glo.FromSuppGroup);
+    Glo.ToSuppGroup = bound("Glo:ToSuppGroup", Glo.ToSuppGroup);
 }
 
 }  // namespace cb::bruma

@@ -110,8 +110,8 @@ void ResetGlobals();
 // The supplier-group range of the calling thread, as a line form sets it when it opens: with
 // configuration ZUV_UserLimited other than 1 from entries "Glo:FromSuppGroup" and
 // "Glo:ToSuppGroup" of section "Preserved" of the user's settings file ".\ap.ini", otherwise
-// from the current login's preserved values of module "AP". A bound stored nowhere is open:
-// the lowest or highest group number.
+// from the current login's preserved values of module "AP". A bound stored nowhere is 0 from
+// the settings file and keeps its value from the login's values (0 until one was loaded).
 void LoadSupplierGroupRange();
 
 // Makes the globals known to the variable resolver (once; every user of this header does it).

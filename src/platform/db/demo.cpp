@@ -477,7 +477,7 @@ void AddSuppliers(Writer& w) {
 // 11. What the receivables and payables windows of a partner show beyond the open invoices:
 // advances, and sales and purchase orders open, part delivered, delivered and cancelled.
 // The partner lists are limited by the logins' entities, and the supplier groups of the
-// head-office logins to Import (group A 1).
+// head-office logins to Import (group A 1), of the other logins to General and Import.
 void AddPartnerHistory(Writer& w, Date today, const DemoOptions& options) {
     const std::int32_t period = (today.Year() - 2000) * 12 + today.Month();
     struct AdvanceDef {
@@ -543,6 +543,13 @@ void AddPartnerHistory(Writer& w, Date today, const DemoOptions& options) {
             w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved", .EntryKey = key,
                                      .Value = "1"});
         }
+    }
+    // The other logins are offered both supplier groups (a range stored nowhere is group 0).
+    for (const std::string& login : options.logins) {
+        w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved",
+                                 .EntryKey = "Glo:FromSuppGroup", .Value = "0"});
+        w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved",
+                                 .EntryKey = "Glo:ToSuppGroup", .Value = "1"});
     }
 }
 

@@ -1,7 +1,9 @@
 // The voucher routines keep three things true: a voucher's approval rows are those of the
 // detail row in force and are never replaced once one is approved; the header's Approved is
 // what its rows give under that rule; a posted voucher has exactly one ledger journal, under
-// its own number, and a check that cannot be made refuses instead of passing.
+// its own number, and a check that cannot be made refuses instead of passing. A change of a
+// voucher's state is decided on the voucher as stored when it is written, never on what a
+// window showed, and a voucher is never void and approved at once.
 // Every value reaches SQL as a bound parameter.
 #include "platform/db/voucher_routines.h"
 
@@ -437,6 +439,14 @@ std::string Flip(const std::string& dc) {
     return dc == "D" ? "C" : "D";
 }
 
+// The write of a state change tested just before it in the same transaction repeats the
+// test in its WHERE and must have changed its one row: a writer that took no lock may have
+// changed the voucher in between, and then nothing of the routine stays.
+Status ChangedOne(Connection& db, const char* routine) {
+    if (db.Changes() == 1) return Status::Ok();
+    return Status::Error(std::string(routine) + ": the voucher changed while it was written");
+}
+
 Status ManualPost(RoutineCall& call) {
     const char* name = "CA_ManualPost";
     // 1. Arguments and the voucher: approved, not posted, not void, with its number.
@@ -560,7 +570,12 @@ Status ManualPost(RoutineCall& call) {
     }
     // 5. The header: posted.
     const std::vector<SqlValue> done{login, key.site, key.sys};
-    return db.Exec("UPDATE CATRHDR SET Posted = 1, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", done);
+    if (Status s = db.Exec("UPDATE CATRHDR SET Posted = 1, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
+                           " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND Approved = 1",
+                           done);
+        !s.ok())
+        return s;
+    return ChangedOne(db, name);
 }
 
 Status ManualUnpost(RoutineCall& call) {
@@ -602,7 +617,12 @@ Status ManualUnpost(RoutineCall& call) {
     }
     // 3. The header: approved again, not posted.
     const std::vector<SqlValue> done{login, key.site, key.sys};
-    return db.Exec("UPDATE CATRHDR SET Posted = 0, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", done);
+    if (Status s = db.Exec("UPDATE CATRHDR SET Posted = 0, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
+                           " AND Posted = 1",
+                           done);
+        !s.ok())
+        return s;
+    return ChangedOne(db, name);
 }
 
 Status ChangeTrNo(RoutineCall& call) {
@@ -619,13 +639,21 @@ Status ChangeTrNo(RoutineCall& call) {
     Connection& db = call.db;
     Rows found;
     const std::vector<SqlValue> find{old_no, kind};
-    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted FROM CATRHDR WHERE TrNo = ?1 AND DocType = ?2", find, found, 2);
+    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted, Void_, Approved, (SELECT count(*) FROM CATRHDRAPPROVAL a"
+                            " WHERE a.SiteID = h.SiteID AND a.CATRSys = h.CATRSys AND a.Approved = 1)"
+                            " FROM CATRHDR h WHERE TrNo = ?1 AND DocType = ?2",
+                            find, found, 2);
         !s.ok())
         return s;
     if (found.rows.empty()) return Status::Error(std::string(name) + ": voucher " + old_no + " not found");
-    // 2. A posted voucher's journal carries its number: it keeps it until it is unposted.
-    if (IntOf(found.rows.front()[2]).value_or(0) != 0) {
-        return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
+    // 2. A posted voucher's journal carries its number: it keeps it until it is unposted. A
+    //    void voucher keeps the number it was voided under, and one whose approval has begun
+    //    the number its approvers saw.
+    const auto& state = found.rows.front();
+    if (IntOf(state[2]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
+    if (IntOf(state[3]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is void");
+    if (IntOf(state[4]).value_or(0) == 1 || IntOf(state[5]).value_or(1) != 0) {
+        return Status::Error(std::string(name) + ": the approval of voucher " + old_no + " has begun");
     }
     if (new_no == old_no) return Status::Ok();
     SqlValue taken;
@@ -634,9 +662,12 @@ Status ChangeTrNo(RoutineCall& call) {
     if (IntOf(taken).value_or(1) != 0) return Status::Error(std::string(name) + ": number " + new_no + " is used");
     // 3. The voucher and what names it by number: settlements of an advance, couple vouchers.
     const std::vector<SqlValue> change{new_no, login, found.rows.front()[0], found.rows.front()[1]};
-    if (Status s = db.Exec("UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4", change);
+    if (Status s = db.Exec("UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4"
+                           " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND coalesce(Approved, 0) = 0",
+                           change);
         !s.ok())
         return s;
+    if (Status s = ChangedOne(db, name); !s.ok()) return s;
     const std::vector<SqlValue> refs{new_no, old_no};
     for (const char* sql : {"UPDATE CATRHDR SET AdvanceNo = ?1 WHERE AdvanceNo = ?2",
                             "UPDATE CATRHDR SET OrgTRNo = ?1 WHERE OrgTRNo = ?2",
@@ -644,6 +675,119 @@ Status ChangeTrNo(RoutineCall& call) {
         if (Status s = db.Exec(sql, refs); !s.ok()) return s;
     }
     return Status::Ok();
+}
+
+// --- Changes of a voucher's state from the windows ----------------------------------------
+//
+// Each one reads the stored voucher in its own transaction (the routine's: the write lock on
+// SQLite, the schema's writer lock on the server), so what it tests is what the database holds
+// now, not what a window showed; its write repeats the test in its WHERE, so a writer that
+// took no lock cannot slip in between either. The result is a VoucherChange: what was done,
+// or why nothing was.
+
+// The header as stored now, and whether its approval has begun (approved, or a row approved).
+Status StoredState(Connection& db, const VoucherKey& key, Header& h, bool& approval_begun) {
+    if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
+    approval_begun = false;
+    if (!h.found) return Status::Ok();
+    SqlValue approved_rows;
+    if (Status s = QueryValue(db, kApprovedRowsSql, key.params(), approved_rows); !s.ok()) return s;
+    approval_begun = h.approved == 1 || IntOf(approved_rows).value_or(1) != 0;
+    return Status::Ok();
+}
+
+Status Outcome(RoutineCall& call, VoucherChange found) {
+    call.Return(static_cast<std::int64_t>(found));
+    return Status::Ok();
+}
+
+// CA_ApproveStep(site, voucher, approver no, login, date): the login's step approved on the
+// workstation's date. Refused for a voucher gone, void or posted, a step that is not the
+// login's (the rows were rebuilt) or that is approved already.
+Status ApproveStep(RoutineCall& call) {
+    const char* name = "CA_ApproveStep";
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const auto approver = IntOf(call.Arg(2));
+    if (!approver) return ArgError(name, "the approver number is not a number");
+    const std::string login = TrimRight(TextOf(call.Arg(3)));
+    const std::string date = TrimRight(TextOf(call.Arg(4)));
+    if (date.empty()) return ArgError(name, "the approval date is required");
+    Connection& db = call.db;
+    Header h;
+    bool begun = false;
+    if (Status s = StoredState(db, key, h, begun); !s.ok()) return s;
+    if (!h.found) return Outcome(call, VoucherChange::Gone);
+    if (h.void_ != 0) return Outcome(call, VoucherChange::Void);
+    if (h.posted != 0) return Outcome(call, VoucherChange::Posted);
+    Rows step;
+    const std::vector<SqlValue> step_key{key.site, key.sys, *approver, login};
+    if (Status s = db.Query("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
+                            " AND ApproverNo = ?3 AND ApproverID = ?4",
+                            step_key, step, 1);
+        !s.ok())
+        return s;
+    if (step.rows.empty()) return Outcome(call, VoucherChange::NoStep);
+    if (IntOf(step.rows.front()[0]).value_or(0) == 1) return Outcome(call, VoucherChange::StepApproved);
+    const std::vector<SqlValue> write{key.site, key.sys, *approver, login, date};
+    if (Status s = db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?5 WHERE SiteID = ?1"
+                           " AND CATRSys = ?2 AND ApproverNo = ?3 AND ApproverID = ?4 AND coalesce(Approved, 0) <> 1"
+                           " AND EXISTS (SELECT 1 FROM CATRHDR h WHERE h.SiteID = ?1 AND h.CATRSys = ?2"
+                           " AND coalesce(h.Void_, 0) = 0 AND coalesce(h.Posted, 0) = 0)",
+                           write);
+        !s.ok())
+        return s;
+    if (Status s = ChangedOne(db, name); !s.ok()) return s;
+    return Outcome(call, VoucherChange::Done);
+}
+
+// CA_VoidVoucher(site, voucher, login): the voucher void, stamped with the login. Refused for
+// a voucher gone, void already, posted, approved or whose approval has begun.
+Status VoidVoucher(RoutineCall& call) {
+    const char* name = "CA_VoidVoucher";
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const std::string login = TrimRight(TextOf(call.Arg(2)));
+    Connection& db = call.db;
+    Header h;
+    bool begun = false;
+    if (Status s = StoredState(db, key, h, begun); !s.ok()) return s;
+    if (!h.found) return Outcome(call, VoucherChange::Gone);
+    if (h.void_ != 0) return Outcome(call, VoucherChange::Void);
+    if (h.posted != 0) return Outcome(call, VoucherChange::Posted);
+    if (begun) return Outcome(call, VoucherChange::InApproval);
+    const std::vector<SqlValue> write{key.site, key.sys, login};
+    if (Status s = db.Exec("UPDATE CATRHDR SET Void_ = 1, ChangeLoginID = ?3 WHERE SiteID = ?1 AND CATRSys = ?2"
+                           " AND coalesce(Void_, 0) = 0 AND coalesce(Posted, 0) = 0 AND coalesce(Approved, 0) = 0 AND NOT EXISTS (SELECT 1 FROM"
+                           " CATRHDRAPPROVAL a WHERE a.SiteID = ?1 AND a.CATRSys = ?2 AND a.Approved = 1)",
+                           write);
+        !s.ok())
+        return s;
+    if (Status s = ChangedOne(db, name); !s.ok()) return s;
+    return Outcome(call, VoucherChange::Done);
+}
+
+// CA_ChangeRemark(site, voucher, remark): the header's remark replaced. Refused for a voucher
+// gone, void or posted; nothing else of the header is written.
+Status ChangeRemark(RoutineCall& call) {
+    const char* name = "CA_ChangeRemark";
+    VoucherKey key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const std::string remark = TextOf(call.Arg(2));
+    Connection& db = call.db;
+    Header h;
+    if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
+    if (!h.found) return Outcome(call, VoucherChange::Gone);
+    if (h.void_ != 0) return Outcome(call, VoucherChange::Void);
+    if (h.posted != 0) return Outcome(call, VoucherChange::Posted);
+    const std::vector<SqlValue> write{key.site, key.sys, remark};
+    if (Status s = db.Exec("UPDATE CATRHDR SET HdrRemarks = ?3 WHERE SiteID = ?1 AND CATRSys = ?2"
+                           " AND coalesce(Void_, 0) = 0 AND coalesce(Posted, 0) = 0",
+                           write);
+        !s.ok())
+        return s;
+    if (Status s = ChangedOne(db, name); !s.ok()) return s;
+    return Outcome(call, VoucherChange::Done);
 }
 
 // Headers written at insert priming whose form never completed: they still carry the
@@ -706,8 +850,8 @@ Status ConvertCurrency(RoutineCall& call) {
 
 }  // namespace
 
-// The server twins of the routines that SQL calls inside its statements (the voucher list's
-// void asks GETDETAILAPPROVED in its UPDATE's WHERE; checks over many vouchers ask the rest):
+// The server twins of the routines that SQL calls inside its statements (GETDETAILAPPROVED
+// in a WHERE; checks over many vouchers ask the rest):
 // the same SQL as the C++ routines, the arguments as the function's parameters. PL/pgSQL,
 // whose body the server reads at the first call, so they install before the tables exist.
 std::string ServerTwin(const std::string& name, const std::string& parameters, std::string value) {
@@ -798,6 +942,9 @@ void RegisterVoucherRoutines() {
         RegisterRoutine("CA_ManualPost", ManualPost);
         RegisterRoutine("CA_ManualUnpost", ManualUnpost);
         RegisterRoutine("CAChangeTRNo", ChangeTrNo);
+        RegisterRoutine("CA_ApproveStep", ApproveStep);
+        RegisterRoutine("CA_VoidVoucher", VoidVoucher);
+        RegisterRoutine("CA_ChangeRemark", ChangeRemark);
         RegisterRoutine("CA_DeleteTemporaryVouchers", DeleteTemporaryVouchers);
         RegisterRoutine("GETCONVCURR", ConvertCurrency);
         RegisterServerTwins();
@@ -812,6 +959,49 @@ Status RegisterVoucherSqlFunctions(sqlite3* db) {
 }
 
 namespace {
+
+// A voucher is never void and approved, or void while its approval has begun: whichever of
+// the two writes comes second is refused, however it is made (the windows test the state
+// before they write, these rules hold against any other writer). A posted voucher keeps its
+// approvals: its journal was made under them.
+constexpr const char* kVoidRefused = "an approved or posted voucher, or one in approval, cannot be voided";
+constexpr const char* kApprovalOfVoidRefused = "a void voucher cannot be approved";
+constexpr const char* kUnapprovalOfPostedRefused = "the approvals of a posted voucher cannot be taken back";
+// ?V is the row's prefix (new / NEW).
+constexpr const char* kVoidWhen =
+    "?V.Void_ = 1 AND coalesce(?O.Void_, 0) <> 1 AND (?V.Approved = 1 OR ?V.Posted = 1 OR EXISTS (SELECT 1 FROM"
+    " CATRHDRAPPROVAL a WHERE a.SiteID = ?V.SiteID AND a.CATRSys = ?V.CATRSys AND a.Approved = 1))";
+constexpr const char* kHeaderApprovedWhen = "?V.Approved = 1 AND coalesce(?O.Approved, 0) <> 1 AND ?V.Void_ = 1";
+constexpr const char* kRowApprovedWhen =
+    "?V.Approved = 1 AND coalesce(?O.Approved, 0) <> 1 AND EXISTS (SELECT 1 FROM CATRHDR h WHERE"
+    " h.SiteID = ?V.SiteID AND h.CATRSys = ?V.CATRSys AND h.Void_ = 1)";
+constexpr const char* kRowUnapprovedWhen =
+    "coalesce(?O.Approved, 0) = 1 AND coalesce(?V.Approved, 0) <> 1 AND EXISTS (SELECT 1 FROM CATRHDR h WHERE"
+    " h.SiteID = ?V.SiteID AND h.CATRSys = ?V.CATRSys AND h.Posted = 1)";
+
+std::string RowsNamed(std::string condition, const char* new_row, const char* old_row) {
+    for (const auto& [mark, name] : {std::pair{"?V", new_row}, std::pair{"?O", old_row}}) {
+        for (std::size_t at = condition.find(mark); at != std::string::npos; at = condition.find(mark, at)) {
+            condition.replace(at, 2, name);
+        }
+    }
+    return condition;
+}
+
+// Each guard: its name, its table, the column whose change fires it, the condition, the message.
+struct StateGuard {
+    const char* name;
+    const char* table;
+    const char* column;
+    const char* when;
+    const char* message;
+};
+constexpr StateGuard kStateGuards[] = {
+    {"catrhdr_void_guard", "CATRHDR", "Void_", kVoidWhen, kVoidRefused},
+    {"catrhdr_approved_guard", "CATRHDR", "Approved", kHeaderApprovedWhen, kApprovalOfVoidRefused},
+    {"catrhdrapproval_void_guard", "CATRHDRAPPROVAL", "Approved", kRowApprovedWhen, kApprovalOfVoidRefused},
+    {"catrhdrapproval_posted_guard", "CATRHDRAPPROVAL", "Approved", kRowUnapprovedWhen, kUnapprovalOfPostedRefused},
+};
 
 // cb_voucher_approved on the server: ApprovedByRule over the voucher's approval rows and the
 // detail row in force (kRuleForVoucherSql), in SQL, so the triggers derive the flag inside the
@@ -887,7 +1077,7 @@ std::vector<std::string> ServerVoucherSchemaStatements() {
                " RETURN " + result + "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
                " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
     };
-    return {
+    std::vector<std::string> statements = {
         "CREATE SEQUENCE IF NOT EXISTS catrhdr_temporary_number",
         rule("catrhdr_temporary_number", "BEFORE INSERT", "CATRHDR",
              "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || nextval('catrhdr_temporary_number'); END IF;",
@@ -913,6 +1103,13 @@ std::vector<std::string> ServerVoucherSchemaStatements() {
              " AND Approved IS DISTINCT FROM coalesce(cb_voucher_approved(SiteID, CATRSys), 0); END;",
              "NULL"),
     };
+    for (const StateGuard& g : kStateGuards) {
+        statements.push_back(rule(g.name, "BEFORE UPDATE", g.table,
+                                  "IF " + RowsNamed(g.when, "NEW", "OLD") + " THEN RAISE EXCEPTION '" + g.message +
+                                      "'; END IF;",
+                                  "NEW"));
+    }
+    return statements;
 }
 
 }  // namespace
@@ -929,7 +1126,7 @@ std::vector<std::string> VoucherSchemaStatements(Engine engine) {
                " WHERE SiteID = " + row + ".SiteID AND CATRSys = " + row + ".CATRSys"
                " AND Approved IS NOT coalesce(cb_voucher_approved(SiteID, CATRSys), 0); END";
     };
-    return {
+    std::vector<std::string> statements = {
         "CREATE TRIGGER IF NOT EXISTS CATRHDR_TEMPORARY_NUMBER AFTER INSERT ON CATRHDR FOR EACH ROW"
         " WHEN coalesce(new.TrNo, '') = '' BEGIN"
         " UPDATE CATRHDR SET TrNo = ':' || new.rowid WHERE rowid = new.rowid; END",
@@ -948,6 +1145,12 @@ std::vector<std::string> VoucherSchemaStatements(Engine engine) {
         approval_trigger("CATRHDRAPPROVAL_CHANGED", "UPDATE", "new"),
         approval_trigger("CATRHDRAPPROVAL_REMOVED", "DELETE", "old"),
     };
+    for (const StateGuard& g : kStateGuards) {
+        statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + g.name + " BEFORE UPDATE OF " + g.column +
+                             " ON " + g.table + " FOR EACH ROW WHEN " + RowsNamed(g.when, "new", "old") +
+                             " BEGIN SELECT RAISE(ABORT, '" + g.message + "'); END");
+    }
+    return statements;
 }
 
 }  // namespace cb::db

@@ -37,6 +37,21 @@ struct ApprovalStep {
 // No rows: not approved.
 bool ApprovedByRule(const ApprovalRule& rule, std::span<const ApprovalStep> steps);
 
+// What a change of a voucher's state asked of the database found: done, or why nothing was
+// changed, from the voucher as stored when the change was made (the result of CA_ApproveStep,
+// CA_VoidVoucher and CA_ChangeRemark).
+enum class VoucherChange : std::int64_t {
+    Done = 0,
+    Gone = 1,          // no such voucher (deleted)
+    Void = 2,          // void
+    Posted = 3,        // posted
+    InApproval = 4,    // approved, or one of its approval rows is
+    StepApproved = 5,  // the login's step is approved already
+    NoStep = 6,        // the login has no such step (the rows were rebuilt)
+    NotApproved = 7,   // not approved
+    NotPosted = 8,     // not posted
+};
+
 // Registers with the routine registry (once; later calls do nothing):
 //   CATrHdr_CheckApproval(site, voucher)               the header's Approved from its rows
 //   CACreate_CATRHdr_Approval(site, voucher, type, total1)  rebuilds the approval rows
@@ -50,6 +65,9 @@ bool ApprovedByRule(const ApprovalRule& rule, std::span<const ApprovalStep> step
 //   CA_ManualPost(site, voucher, login, batch)        the ledger journal; Posted 1
 //   CA_ManualUnpost(site, voucher, login)             takes the posting back; Posted 0
 //   CAChangeTRNo(number, new number, kind, login)     renumbers a voucher
+//   CA_ApproveStep(site, voucher, approver no, login, date) -> VoucherChange; the step approved
+//   CA_VoidVoucher(site, voucher, login) -> VoucherChange; the voucher void
+//   CA_ChangeRemark(site, voucher, remark) -> VoucherChange; the header remark replaced
 //   CA_DeleteTemporaryVouchers(login) -> headers removed that still carry a ":" number
 //   GETCONVCURR(rate period, from, to, amount) -> the amount in `to`
 // Every one runs in one transaction and refuses (error 90 with the reason) rather than
@@ -65,7 +83,8 @@ Status RegisterVoucherSqlFunctions(sqlite3* db);
 // a header written without a number gets a temporary one (":" and the row's number); the
 // header's Approved follows its approval rows; a removed header takes its lines, approval,
 // cost-centre, allocation and check rows with it; an allocation written with No_ 0 gets the
-// line's next number.
+// line's next number; a voucher is never void and approved (or in approval) at once, and a
+// posted voucher's approvals are not taken back.
 std::vector<std::string> VoucherSchemaStatements(Engine engine);
 
 }  // namespace cb::db

@@ -3,7 +3,6 @@
 // were on every other thread.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <thread>
 #include <vector>
 
@@ -38,7 +37,7 @@ TEST(ThreadGlobals, SupplierGroupRangeIsTheCallingThreads) {
     other.join();
     EXPECT_EQ(other_from, 0);
     EXPECT_EQ(by_name, 20);   // the login's preserved value
-    EXPECT_EQ(other_to, INT32_MAX);  // none preserved: open on that side
+    EXPECT_EQ(other_to, 0);  // none preserved: that thread's value stays
     EXPECT_EQ(Glo.FromSuppGroup, 3);
     EXPECT_EQ(Glo.ToSuppGroup, 9);
     EXPECT_EQ(ToInt(ResolveVariable("GLO:TOSUPPGROUP")->Get()), 9);
@@ -47,8 +46,8 @@ TEST(ThreadGlobals, SupplierGroupRangeIsTheCallingThreads) {
     EXPECT_EQ(Glo.ToSuppGroup, 0);
 }
 
-// Where each bound comes from, and a bound stored nowhere left open (the cases add to what
-// the ones before them stored).
+// Where each bound comes from: a bound stored nowhere is 0 from the settings file and keeps
+// its value from the login's (the cases add to what the ones before them stored).
 TEST(ThreadGlobals, SupplierGroupRangeFromTheSettingsFileOrTheLogin) {
     cb::testing::TempDatabase db;  // its folder holds the settings files too
     ResetGlobals();
@@ -60,10 +59,10 @@ TEST(ThreadGlobals, SupplierGroupRangeFromTheSettingsFileOrTheLogin) {
         std::int32_t from, to;
     };
     const std::vector<Case> cases = {
-        {"nothing stored anywhere: every group", "0", nullptr, nullptr, nullptr, INT32_MIN, INT32_MAX},
-        {"the settings file's lower bound only", "0", "4", nullptr, nullptr, 4, INT32_MAX},
+        {"nothing stored anywhere: group 0 alone", "0", nullptr, nullptr, nullptr, 0, 0},
+        {"the settings file's lower bound only", "0", "4", nullptr, nullptr, 4, 0},
         {"the settings file's two bounds", "0", "2", "5", nullptr, 2, 5},
-        {"by login, the preserved lower bound", "1", "2", "5", "7", 7, INT32_MAX},
+        {"by login, the preserved lower bound; the upper keeps its value", "1", "2", "5", "7", 7, 5},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SetConfig("ZUV_UserLimited", "G", "G", c.limited), 0);

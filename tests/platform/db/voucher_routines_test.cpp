@@ -4,7 +4,9 @@
 // unposting, renumbering, temporary numbers and the views that must not show them.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/quote.h"
@@ -462,7 +464,7 @@ TEST_F(Posting, RefusesAVoucherItMayNotPostAndLeavesNothingWritten) {
     };
     const Case cases[] = {
         {"update CATRHDRAPPROVAL set Approved = 0", "not approved"},
-        {"update CATRHDR set Void_ = 1", "void"},
+        {"update CATRHDRAPPROVAL set Approved = 0; update CATRHDR set Void_ = 1", "void"},
         {"update CATRHDR set Posted = 1", "posted already"},
         {"update CATRHDR set TrNo = ':17'", "no number"},
         {"update CATRDTL set COAID = 0 where CA_DetSys = 1", "account"},
@@ -485,6 +487,167 @@ TEST_F(Posting, RefusesAVoucherItMayNotPostAndLeavesNothingWritten) {
     EXPECT_EQ(Post(1).code, kDriverError);
     EXPECT_EQ(Count("GLTRHDR") + Count("GLTRDTL"), "00");
     EXPECT_EQ(Header(1, "Posted"), "0");
+}
+
+// --- Changes of state: what the routines find, and what the database refuses -------------------
+
+TEST_F(VoucherRoutines, StateChangesAnswerFromTheStoredVoucher) {
+    struct Case {
+        const char* setup;  // voucher 1 is new, of the plain set (A, B and C approve)
+        const char* call;
+        VoucherChange found;
+        const char* after;  // a query and what it gives afterwards
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')", VoucherChange::Done,
+         "select Approved || '/' || ApprovedDate from CATRHDRAPPROVAL where CATRSys = 1 and ApproverNo = 1",
+         "1/2017-03-01"},
+        {"", "Select DBA.CA_ApproveStep('JKT',1,1,'a  ','2017-03-01')", VoucherChange::Done,
+         "select Approved from CATRHDRAPPROVAL where CATRSys = 1 and ApproverNo = 1", "1"},
+        {"", "Select DBA.CA_ApproveStep('JKT',1,1,'B','2017-03-01')", VoucherChange::NoStep,
+         "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
+        {"", "Select DBA.CA_ApproveStep('JKT',1,9,'A','2017-03-01')", VoucherChange::NoStep,
+         "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
+        {"", "Select DBA.CA_ApproveStep('JKT',2,1,'A','2017-03-01')", VoucherChange::Gone,
+         "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1",
+         "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')", VoucherChange::StepApproved,
+         "select count(*) from CATRHDRAPPROVAL where ApproverNo = 1 and ApprovedDate is null", "1"},
+        {"update CATRHDR set Void_ = 1", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')", VoucherChange::Void,
+         "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
+        {"update CATRHDR set Posted = 1", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')",
+         VoucherChange::Posted, "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
+        {"", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')", VoucherChange::Done,
+         "select Void_ || '/' || ChangeLoginID from CATRHDR", "1/CLERK"},
+        {"update CATRHDR set Void_ = 1, ChangeLoginID = 'BOSS'", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')",
+         VoucherChange::Void, "select ChangeLoginID from CATRHDR", "BOSS"},
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 2", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')",
+         VoucherChange::InApproval, "select Void_ from CATRHDR", "0"},
+        {"update CATRHDR set Posted = 1", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')", VoucherChange::Posted,
+         "select Void_ from CATRHDR", "0"},
+        {"", "Select DBA.CA_VoidVoucher('JKT',7,'CLERK')", VoucherChange::Gone, "select Void_ from CATRHDR", "0"},
+        {"update CATRHDRAPPROVAL set Approved = 1", "Select DBA.CA_ChangeRemark('JKT',1,'It''s paid')",
+         VoucherChange::Done, "select HdrRemarks from CATRHDR", "It's paid"},
+        {"update CATRHDR set HdrRemarks = 'kept', Void_ = 1", "Select DBA.CA_ChangeRemark('JKT',1,'new')",
+         VoucherChange::Void, "select HdrRemarks from CATRHDR", "kept"},
+        {"update CATRHDR set HdrRemarks = 'kept', Posted = 1", "Select DBA.CA_ChangeRemark('JKT',1,'new')",
+         VoucherChange::Posted, "select HdrRemarks from CATRHDR", "kept"},
+    };
+    Voucher(1, "PLAIN", {"100"});
+    BuildApproval(1, "PLAIN", "100");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call + std::string(" after ") + c.setup);
+        ASSERT_TRUE(db_->Begin().ok());
+        if (*c.setup) Sql(c.setup);
+        EXPECT_EQ(Value(c.call), std::to_string(static_cast<std::int64_t>(c.found)));
+        EXPECT_EQ(Value(c.after), c.expected);
+        ASSERT_TRUE(db_->Rollback().ok());
+    }
+}
+
+TEST_F(VoucherRoutines, AVoucherIsNeverVoidAndApprovedWhoeverWrites) {
+    // Written directly, as any program might: the second of the two writes is refused.
+    Voucher(1, "PART", {"100"});
+    BuildApproval(1, "PART", "100");
+    struct Case {
+        const char* first;
+        const char* second;  // refused
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1", "update CATRHDR set Void_ = 1", "voided"},
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo < 3", "update CATRHDR set Void_ = 1", "voided"},
+        {"update CATRHDR set Void_ = 1", "update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1", "approved"},
+        {"update CATRHDR set Void_ = 1", "update CATRHDR set Approved = 1", "approved"},
+        {"update CATRHDR set Posted = 1", "update CATRHDR set Void_ = 1", "voided"},
+        // A posted voucher keeps the approvals its journal was made under.
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo < 3; update CATRHDR set Posted = 1",
+         "update CATRHDRAPPROVAL set Approved = 0 where ApproverNo = 1", "taken back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        ASSERT_TRUE(db_->Begin().ok());
+        Sql(c.first);
+        const std::string before = Header(1, "Void_ || '/' || Approved || '/' || Posted");
+        const std::string rows = List("select Approved from CATRHDRAPPROVAL order by ApproverNo", ",");
+        Status status = Run(c.second);
+        EXPECT_EQ(status.code, kDriverError);
+        EXPECT_NE(status.message.find(c.reason), std::string::npos) << status.message;
+        EXPECT_EQ(Header(1, "Void_ || '/' || Approved || '/' || Posted"), before);
+        EXPECT_EQ(List("select Approved from CATRHDRAPPROVAL order by ApproverNo", ","), rows);
+        ASSERT_TRUE(db_->Rollback().ok());
+    }
+    // Nothing else is held back: the void voucher's other columns, the unposted voucher's rows.
+    Sql("update CATRHDR set Void_ = 1; update CATRHDR set HdrRemarks = 'x', Approved = 0");
+    Sql("update CATRHDR set Void_ = 0; update CATRHDRAPPROVAL set Approved = 1; update CATRHDRAPPROVAL set Approved = 0");
+}
+
+// Two workstations, each on its own connection, send their changes of one voucher at the same
+// moment, round after round: one of them changes it, the other changes nothing and learns why,
+// and the voucher is never left void with an approval.
+TEST_F(VoucherRoutines, TwoWorkstationsRacingOnOneVoucherNeverBothWin) {
+    constexpr int kRounds = 100;
+    const char* approve = "Select DBA.CA_ApproveStep('JKT',?,1,'A','2017-03-01')";
+    const char* void_it = "Select DBA.CA_VoidVoucher('JKT',?,'B')";
+    struct Race {
+        const char* what;
+        const char* first;
+        const char* second;
+        VoucherChange first_loses;   // what the first finds when the second won
+        VoucherChange second_loses;  // and the other way round
+    };
+    const Race races[] = {
+        {"approve against void", approve, void_it, VoucherChange::Void, VoucherChange::InApproval},
+        {"void against void", void_it, void_it, VoucherChange::Void, VoucherChange::Void},
+        {"approve against approve", approve, approve, VoucherChange::StepApproved, VoucherChange::StepApproved},
+    };
+    std::unique_ptr<Connection> stations[2] = {temp_.Open(), temp_.Open()};
+    ASSERT_TRUE(stations[0] && stations[1]);
+    int sys = 100;
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.what);
+        int first_won = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            ++sys;
+            Voucher(sys, "PLAIN", {"100"});
+            BuildApproval(sys, "PLAIN", "100");
+            std::string sql[2] = {race.first, race.second};
+            for (std::string& text : sql) text.replace(text.find('?'), 1, std::to_string(sys));
+            Status status[2];
+            std::int64_t found[2] = {-1, -1};
+            std::latch start(2);
+            auto station = [&](int i) {
+                Rows rows;
+                start.arrive_and_wait();
+                status[i] = RunOriginalSql(*stations[i], sql[i], &rows);
+                if (status[i].ok() && !rows.rows.empty()) {
+                    if (const auto* v = std::get_if<std::int64_t>(&rows.rows.front().front())) found[i] = *v;
+                }
+            };
+            std::thread a(station, 0), b(station, 1);
+            a.join();
+            b.join();
+            ASSERT_TRUE(status[0].ok()) << status[0].message;
+            ASSERT_TRUE(status[1].ok()) << status[1].message;
+            const auto done = static_cast<std::int64_t>(VoucherChange::Done);
+            ASSERT_TRUE((found[0] == done) != (found[1] == done)) << "round " << round << ": " << found[0] << ", "
+                                                                  << found[1];
+            if (found[0] == done) {
+                ++first_won;
+                EXPECT_EQ(found[1], static_cast<std::int64_t>(race.second_loses)) << "round " << round;
+            } else {
+                EXPECT_EQ(found[0], static_cast<std::int64_t>(race.first_loses)) << "round " << round;
+            }
+            const std::string s = std::to_string(sys);
+            ASSERT_EQ(Value("select count(*) from CATRHDR h where h.CATRSys = " + s + " and h.Void_ = 1 and exists"
+                            " (select 1 from CATRHDRAPPROVAL a where a.SiteID = h.SiteID and a.CATRSys = h.CATRSys"
+                            " and a.Approved = 1)"),
+                      "0");
+        }
+        // Who wins is the machine's business; that each can is not.
+        RecordProperty(race.what, first_won);
+    }
 }
 
 // --- Numbers ----------------------------------------------------------------------------------
@@ -522,6 +685,17 @@ TEST_F(VoucherRoutines, ChangeOfNumberRenumbersTheVoucherAndWhatNamesIt) {
     // A posted voucher's journal carries its number: it keeps it.
     Sql("update CATRHDR set Posted = 1 where CATRSys = 3");
     EXPECT_EQ(Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')").code, kDriverError);
+    // A void voucher keeps the number it was voided under, one in approval the number its
+    // approvers saw: tested where the number is written, whatever the window saw before.
+    Sql("update CATRHDR set Posted = 0, Void_ = 1 where CATRSys = 3");
+    Status status = Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')");
+    EXPECT_NE(status.message.find("is void"), std::string::npos) << status.message;
+    Sql("update CATRHDR set Void_ = 0 where CATRSys = 3");
+    BuildApproval(3, "PLAIN", "1");
+    SetApproved(3, 2, 1);
+    status = Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')");
+    EXPECT_NE(status.message.find("has begun"), std::string::npos) << status.message;
+    EXPECT_EQ(Header(3, "TrNo"), "CR-0003");
     // The number is unique over every voucher, whatever the way it is written.
     EXPECT_EQ(Run("update CATRHDR set TrNo = 'CD-0009' where CATRSys = 3").code, kDriverError);
 }
