@@ -80,8 +80,11 @@ std::string_view NameOf(std::string_view s, const Token& t) {
 // A range on another column of the primary table is therefore kept out of the index choice
 // (a unary plus, which changes no value, no type and no collation of a column compared with
 // a literal of its own kind): the engine walks the index of the list's order and tests the
-// range on the rows it passes. Only plain terms of the filter's top level ANDs, `alias.column
-// <op> literal`, are written so; everything else stays as it is.
+// range on the rows it passes. A statement that starts at a row's key (the page after the one
+// shown, a search, a step past the edge), `keyed`, keeps the filter's range on the order's
+// first column out too: the walk starts at the key, not at the start of the filter's range.
+// Only plain terms of the filter's top level ANDs, `alias.column <op> literal` (with the
+// collation the translator gives a text), are written so; everything else stays as it is.
 std::string KtxQuery::FilterForOrder(bool pg, bool keyed) const {
     if (pg || filter_.empty() || order_.empty()) return filter_;
     const Column& first = columns_[static_cast<std::size_t>(order_.front())];
