@@ -211,10 +211,10 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         bool plan = true;
     } cases[] = {
         {"KTQ.\"RowID\" >= 2 and KTQ.\"RowID\" <= 40", "KTQ:Day", "Day, RowID",
-         {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"}, {}},
+         {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"}, {}, {}, true},
         {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9' and KTQ.Label <= 'L8' COLLATE CBTEXT",
          "KTQ:Day", "Day, RowID", {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5", "+KTQ.Label <= 'L8' COLLATE"},
-         {"+KTQ.\"Label\""}},
+         {"+KTQ.\"Label\""}, {}, true},
         // An OR, a text beside a number, a subquery's column: as written. The order's own
         // column: as written where the first page starts, kept out where a page starts at a
         // row's key.
