@@ -26,7 +26,7 @@
 
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
-#include "platform/db/demo.h"
+#include "platform/schema/demo.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/runtime/date_time.h"
 #include "support/fixtures/temp_database.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/bruma/translator.h"
 #include "host/window_texts.h"
 
