@@ -15,17 +15,6 @@ namespace cb::db {
 
 namespace {
 
-std::optional<std::int64_t> IntArg(const SqlValue& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) {
-        if (*d == static_cast<double>(static_cast<std::int64_t>(*d))) return static_cast<std::int64_t>(*d);
-    }
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        if (auto dec = Decimal::TryParse(*s); dec && dec->Raw() % Decimal::kUnit == 0) return dec->Truncated();
-    }
-    return std::nullopt;
-}
-
 // An amount as the engine keeps it: whole amounts as integers, others as the double that
 // reads back as the same four-place amount.
 SqlValue AmountSql(Decimal d) {
@@ -58,7 +47,7 @@ std::optional<Decimal> Applied(Connection& db, std::int64_t account, Status& err
 }
 
 Status PFCLApplied(RoutineCall& call) {
-    const std::optional<std::int64_t> account = IntArg(call.Arg(0));
+    const std::optional<std::int64_t> account = WholeNumber(call.Arg(0));
     if (!account) return Status::Error("CA_PFCLApplied: the account must be a number");
     Status status;
     const std::optional<Decimal> applied = Applied(call.db, *account, status);
@@ -68,7 +57,7 @@ Status PFCLApplied(RoutineCall& call) {
 }
 
 Status PFCLRemainMaster(RoutineCall& call) {
-    const std::optional<std::int64_t> account = IntArg(call.Arg(0));
+    const std::optional<std::int64_t> account = WholeNumber(call.Arg(0));
     if (!account) return Status::Error("CA_PFCLRemainMaster: the account must be a number");
     const AmountRead limit = AmountFromSql(call.Arg(1));
     if (!limit.amount) return Status::Error("CA_PFCLRemainMaster: " + limit.error);
@@ -82,8 +71,8 @@ Status PFCLRemainMaster(RoutineCall& call) {
 }
 
 Status InsertProjectFinHistory(RoutineCall& call) {
-    const std::optional<std::int64_t> session = IntArg(call.Arg(0));
-    const std::optional<std::int64_t> account = IntArg(call.Arg(1));
+    const std::optional<std::int64_t> session = WholeNumber(call.Arg(0));
+    const std::optional<std::int64_t> account = WholeNumber(call.Arg(1));
     if (!session || !account) return Status::Error("CA_InsertProjectFinHistory: session and account must be numbers");
     Connection& db = call.db;
     return db.Exec(

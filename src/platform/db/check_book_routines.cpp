@@ -11,7 +11,6 @@
 
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
-#include "platform/runtime/decimal.h"
 
 namespace cb::db {
 
@@ -19,17 +18,6 @@ namespace {
 
 constexpr std::size_t kNumberSize = 15;     // CA_CHECKBOOK.ChkNo
 constexpr std::int64_t kLongestRun = 1000;  // numbers one call registers (a few dozen books)
-
-std::optional<std::int64_t> IntArg(const SqlValue& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) {
-        if (*d == static_cast<double>(static_cast<std::int64_t>(*d))) return static_cast<std::int64_t>(*d);
-    }
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        if (auto dec = Decimal::TryParse(*s); dec && dec->Raw() % Decimal::kUnit == 0) return dec->Truncated();
-    }
-    return std::nullopt;
-}
 
 std::string P(const Connection& db, int n) {
     return (db.engine() == Engine::Postgres ? "$" : "?") + std::to_string(n);
@@ -48,10 +36,10 @@ Status CreateCheckBook(RoutineCall& call) {
     Connection& db = call.db;
     // 1. The arguments: numbers where numbers are asked, a run of one to kLongestRun numbers
     //    that each fit the number column, and a registration time that is one.
-    const std::optional<std::int64_t> account = IntArg(call.Arg(0));
-    const std::optional<std::int64_t> first = IntArg(call.Arg(2));
-    const std::optional<std::int64_t> last = IntArg(call.Arg(3));
-    const std::optional<std::int64_t> length = IntArg(call.Arg(4));
+    const std::optional<std::int64_t> account = WholeNumber(call.Arg(0));
+    const std::optional<std::int64_t> first = WholeNumber(call.Arg(2));
+    const std::optional<std::int64_t> last = WholeNumber(call.Arg(3));
+    const std::optional<std::int64_t> length = WholeNumber(call.Arg(4));
     const auto* prefix = std::get_if<std::string>(&call.Arg(1));
     const auto* when = std::get_if<std::string>(&call.Arg(5));
     if (!account || !first || !last || !length || prefix == nullptr || when == nullptr) {

@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 
 #include "platform/db/dialect.h"
+#include "platform/runtime/text.h"
 
 namespace cb::db {
 
@@ -96,6 +99,43 @@ Status RunStatement(Connection& db, const TranslatedStatement& st, Rows* result)
 }
 
 }  // namespace
+
+std::optional<std::int64_t> WholeNumber(const SqlValue& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* d = std::get_if<double>(&v)) {
+        // 2^63 is the first double past the range; every double below it in size converts.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (!std::isfinite(*d) || std::trunc(*d) != *d || *d >= kLimit || *d < -kLimit) return std::nullopt;
+        return static_cast<std::int64_t>(*d);
+    }
+    const auto* s = std::get_if<std::string>(&v);
+    if (s == nullptr) return std::nullopt;
+    std::string_view text = Trim(*s);
+    if (const std::size_t point = text.find('.'); point != std::string_view::npos) {
+        // A fraction of zeros only: the text of a whole number with decimals written out.
+        if (text.find_first_not_of('0', point + 1) != std::string_view::npos) return std::nullopt;
+        text = text.substr(0, point);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    std::int64_t out = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return out;
+}
+
+std::string ValueText(const SqlValue& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, *d).ptr;
+        return std::string(buffer, end);
+    }
+    return {};
+}
 
 void RoutineCall::Return(SqlValue value) {
     result.columns.assign(1, "value");

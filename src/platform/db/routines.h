@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ struct RoutineCall {
     // The argument at i, or NULL when the caller passed fewer.
     const SqlValue& Arg(std::size_t i) const;
 };
+
+// A routine's argument (or a value it read back) as a whole number: an integer, a double
+// without a fraction, or text spelling one ("42", "-7", blank-padded " 42  ", "42.00"). What
+// is not one gives nullopt, for the routine to refuse with its own message: NULL, empty or
+// blank text, "12a", 1.5, a number beyond 64 bits. A bad argument is never read as 0.
+std::optional<std::int64_t> WholeNumber(const SqlValue& v);
+// The value as text: text as it is (trailing blanks kept), a number in digits (a double in
+// the shortest text that reads back as it), NULL as "".
+std::string ValueText(const SqlValue& v);
 
 // A non-0 Status makes the call fail with that message (as error 90) and undoes every write
 // the routine made. A routine may throw: that, too, fails the call and undoes its writes.

@@ -3,8 +3,7 @@
 // never take the same number.
 #include "platform/db/suite_routines.h"
 
-#include <charconv>
-#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,33 +11,11 @@
 
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/text.h"
 
 namespace cb::db {
 
 namespace {
-
-std::string ArgText(const SqlValue& v) {
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v)) return std::to_string(*d);
-    return {};
-}
-
-std::int64_t ArgInt(const SqlValue& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(std::trunc(*d));
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        std::int64_t out = 0;
-        std::from_chars(s->data(), s->data() + s->size(), out);
-        return out;
-    }
-    return 0;
-}
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // Arguments: status, text, module, menu, place[, login].
 Status InsertExceptionLog(RoutineCall& call, const char* name, std::size_t arg_count,
@@ -49,16 +26,18 @@ Status InsertExceptionLog(RoutineCall& call, const char* name, std::size_t arg_c
         return Status::Error(std::string(name) + ": " + std::to_string(arg_count) +
                              " arguments expected, " + std::to_string(call.args.size()) + " given");
     }
+    const std::optional<std::int64_t> status = WholeNumber(call.args[0]);
+    if (!status) return Status::Error(std::string(name) + ": the status is not a whole number");
     // 2. One insert, numbered in the same statement.
     const std::string when = Date::Today().ToIso() + " " + Time::Now().ToHms();
     const std::vector<SqlValue> values = {
         when,
-        ArgInt(call.args[0]),
-        ArgText(call.args[1]),
-        TrimRight(ArgText(call.args[2])),
-        TrimRight(ArgText(call.args[3])),
-        TrimRight(ArgText(call.args[4])),
-        TrimRight(login),
+        *status,
+        ValueText(call.args[1]),
+        ClipCopy(ValueText(call.args[2])),
+        ClipCopy(ValueText(call.args[3])),
+        ClipCopy(ValueText(call.args[4])),
+        ClipCopy(login),
     };
     return call.db.Exec(
         "INSERT INTO \"QYEXCEPTIONLOG\" (\"Sys\", \"EventDate\", \"EventStatus\", \"EventStr\","
@@ -70,8 +49,7 @@ Status InsertExceptionLog(RoutineCall& call, const char* name, std::size_t arg_c
 }  // namespace
 
 bool HasForbiddenIdCharacter(std::string_view id) {
-    while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
-    return id.find_first_of("'\" ") != std::string_view::npos;
+    return Clip(id).find_first_of("'\" ") != std::string_view::npos;
 }
 
 void RegisterSuiteRoutines(std::function<std::string()> current_login) {
@@ -80,11 +58,11 @@ void RegisterSuiteRoutines(std::function<std::string()> current_login) {
                                   current_login ? current_login() : std::string());
     });
     RegisterRoutine("QYInsert_QYExceptionLogLogin", [](RoutineCall& call) {
-        std::string login = call.args.size() >= 6 ? ArgText(call.args[5]) : std::string();
+        std::string login = call.args.size() >= 6 ? ValueText(call.args[5]) : std::string();
         return InsertExceptionLog(call, "QYInsert_QYExceptionLogLogin", 6, login);
     });
     RegisterRoutine("QY_CheckPunctuation", [](RoutineCall& call) {
-        call.Return(std::int64_t{HasForbiddenIdCharacter(ArgText(call.Arg(0))) ? 1 : 0});
+        call.Return(std::int64_t{HasForbiddenIdCharacter(ValueText(call.Arg(0))) ? 1 : 0});
         return Status::Ok();
     });
 }

@@ -7,23 +7,17 @@
 #include <vector>
 
 #include "platform/db/routines.h"
+#include "platform/runtime/text.h"
 
 namespace cb::db {
 
 namespace {
 
-// A type as the callers pass it (blank-padded to 5) without its trailing blanks.
-std::string TypeArg(const SqlValue& v) {
-    std::string s;
-    if (const auto* text = std::get_if<std::string>(&v)) s = *text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 Status CopyTypeUsers(RoutineCall& call) {
     if (call.args.size() < 2) return Status::Error("CACopyCATrTypeUsers: 2 arguments expected");
-    const std::string source = TypeArg(call.Arg(0));
-    const std::string target = TypeArg(call.Arg(1));
+    // A type as the callers pass it (blank-padded to 5) without its trailing blanks.
+    const std::string source = ClipCopy(ValueText(call.Arg(0)));
+    const std::string target = ClipCopy(ValueText(call.Arg(1)));
     if (source.empty() || target.empty()) return Status::Error("CACopyCATrTypeUsers: a type is empty");
     const bool pg = call.db.engine() == Engine::Postgres;
     const std::string p1 = pg ? "$1" : "?1";

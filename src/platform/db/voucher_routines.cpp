@@ -10,8 +10,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -21,6 +19,7 @@
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/text.h"
 
 namespace cb::db {
 
@@ -28,45 +27,10 @@ namespace {
 
 // --- Argument and value helpers ------------------------------------------------------------
 
-std::string TextOf(const SqlValue& v) {
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v)) {
-        char buffer[64];
-        auto end = std::to_chars(buffer, buffer + sizeof buffer, *d).ptr;
-        return std::string(buffer, end);
-    }
-    return {};
-}
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-// A whole number argument; text that is not a whole number is refused, not read as 0.
-std::optional<std::int64_t> IntOf(const SqlValue& v) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) {
-        if (std::isfinite(*d) && std::trunc(*d) == *d) return static_cast<std::int64_t>(*d);
-        return std::nullopt;
-    }
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        std::string t = TrimRight(*s);
-        std::size_t b = t.find_first_not_of(' ');
-        if (b == std::string::npos) return std::nullopt;
-        std::int64_t out = 0;
-        auto [p, ec] = std::from_chars(t.data() + b, t.data() + t.size(), out);
-        if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-        return out;
-    }
-    return std::nullopt;
-}
-
 std::optional<Decimal> AmountOf(const SqlValue& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return Decimal::TryFromInt(*i);
     if (const auto* d = std::get_if<double>(&v)) return Decimal::TryFromDouble(*d);
-    if (const auto* s = std::get_if<std::string>(&v)) return Decimal::TryParse(TrimRight(*s));
+    if (const auto* s = std::get_if<std::string>(&v)) return Decimal::TryParse(Clip(*s));
     if (std::holds_alternative<std::monostate>(v)) return Decimal();
     return std::nullopt;
 }
@@ -91,8 +55,8 @@ struct VoucherKey {
 
 Status ReadKey(RoutineCall& call, const char* routine, VoucherKey& key) {
     if (call.args.size() < 2) return ArgError(routine, "the site and the voucher number are required");
-    key.site = TrimRight(TextOf(call.Arg(0)));
-    auto sys = IntOf(call.Arg(1));
+    key.site = ClipCopy(ValueText(call.Arg(0)));
+    auto sys = WholeNumber(call.Arg(1));
     if (!sys) return ArgError(routine, "the voucher number is not a number");
     key.sys = *sys;
     return Status::Ok();
@@ -136,16 +100,16 @@ Status ReadHeader(Connection& db, const VoucherKey& key, Header& h) {
     h.found = !rows.rows.empty();
     if (!h.found) return Status::Ok();
     const auto& r = rows.rows.front();
-    h.tr_no = TextOf(r[0]);
-    h.tr_type = TextOf(r[1]);
-    h.doc_type = TextOf(r[2]);
-    h.entity = TextOf(r[3]);
-    h.period = IntOf(r[4]).value_or(0);
-    h.approved = IntOf(r[5]).value_or(0);
-    h.posted = IntOf(r[6]).value_or(0);
-    h.void_ = IntOf(r[7]).value_or(0);
-    h.tr_date = TextOf(r[8]);
-    h.remarks = TextOf(r[9]);
+    h.tr_no = ValueText(r[0]);
+    h.tr_type = ValueText(r[1]);
+    h.doc_type = ValueText(r[2]);
+    h.entity = ValueText(r[3]);
+    h.period = WholeNumber(r[4]).value_or(0);
+    h.approved = WholeNumber(r[5]).value_or(0);
+    h.posted = WholeNumber(r[6]).value_or(0);
+    h.void_ = WholeNumber(r[7]).value_or(0);
+    h.tr_date = ValueText(r[8]);
+    h.remarks = ValueText(r[9]);
     return Status::Ok();
 }
 
@@ -185,10 +149,10 @@ constexpr const char* kStepsSql =
 
 ApprovalRule RuleOfRow(const std::vector<SqlValue>& r) {
     ApprovalRule rule;
-    rule.sequential = IntOf(r[1]).value_or(0) == 1;
-    rule.by_groups = IntOf(r[2]).value_or(0) != 0;
-    rule.partial = IntOf(r[3]).value_or(0) == 1;
-    rule.minimal = IntOf(r[4]).value_or(0);
+    rule.sequential = WholeNumber(r[1]).value_or(0) == 1;
+    rule.by_groups = WholeNumber(r[2]).value_or(0) != 0;
+    rule.partial = WholeNumber(r[3]).value_or(0) == 1;
+    rule.minimal = WholeNumber(r[4]).value_or(0);
     return rule;
 }
 
@@ -200,7 +164,7 @@ Status RuleForVoucher(Connection& db, const VoucherKey& key, const std::string& 
     pk = 0;
     rule = ApprovalRule{};
     if (rows.rows.empty()) return Status::Ok();
-    pk = IntOf(rows.rows.front()[0]).value_or(0);
+    pk = WholeNumber(rows.rows.front()[0]).value_or(0);
     rule = RuleOfRow(rows.rows.front());
     return Status::Ok();
 }
@@ -285,7 +249,7 @@ Status CheckApproval(RoutineCall& call) {
     if (rows.rows.empty()) return Status::Ok();
     std::vector<ApprovalStep> steps;
     for (const auto& r : rows.rows) {
-        steps.push_back({IntOf(r[0]).value_or(0), IntOf(r[1]).value_or(0), IntOf(r[2]).value_or(0) == 1});
+        steps.push_back({WholeNumber(r[0]).value_or(0), WholeNumber(r[1]).value_or(0), WholeNumber(r[2]).value_or(0) == 1});
     }
     std::int64_t pk = 0;
     ApprovalRule rule;
@@ -299,7 +263,7 @@ Status CreateApproval(RoutineCall& call) {
     // 1. Arguments: the voucher, its type and its currency-1 total.
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    const std::string type = TrimRight(TextOf(call.Arg(2)));
+    const std::string type = ClipCopy(ValueText(call.Arg(2)));
     auto total = AmountOf(call.Arg(3));
     if (!total) return ArgError(name, "the total is not an amount");
     // 2. The voucher must exist and its approval must not have begun: rows of which one is
@@ -313,7 +277,7 @@ Status CreateApproval(RoutineCall& call) {
                               key.params(), begun);
         !s.ok())
         return s;
-    if (h.approved == 1 || IntOf(begun).value_or(1) != 0) {
+    if (h.approved == 1 || WholeNumber(begun).value_or(1) != 0) {
         return Status::Error(std::string(name) + ": the approval of voucher " + h.tr_no +
                              " has begun; its approval rows are kept");
     }
@@ -337,7 +301,7 @@ Status CreateApproval(RoutineCall& call) {
 Status GetPkApproval(RoutineCall& call) {
     VoucherKey key;
     if (Status s = ReadKey(call, "GetPK_Approval", key); !s.ok()) return s;
-    std::string module = TrimRight(TextOf(call.Arg(2)));
+    std::string module = ClipCopy(ValueText(call.Arg(2)));
     if (module.empty()) module = "CA";
     std::int64_t pk = 0;
     ApprovalRule rule;
@@ -351,7 +315,7 @@ Status GetPkApproval(RoutineCall& call) {
 Status NoApprovalRowsWhere(RoutineCall& call, const char* name, int group_arg, const char* rows) {
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    auto group = IntOf(call.Arg(group_arg));
+    auto group = WholeNumber(call.Arg(group_arg));
     if (!group) return ArgError(name, "the group number is not a number");
     std::vector<SqlValue> params = key.params();
     params.push_back(*group);
@@ -362,7 +326,7 @@ Status NoApprovalRowsWhere(RoutineCall& call, const char* name, int group_arg, c
                               params, count);
         !s.ok())
         return s;
-    call.Return(std::int64_t{IntOf(count).value_or(1) == 0 ? 1 : 0});
+    call.Return(std::int64_t{WholeNumber(count).value_or(1) == 0 ? 1 : 0});
     return Status::Ok();
 }
 
@@ -384,7 +348,7 @@ constexpr const char* kApprovedRowsSql =
 Status DetailApproved(RoutineCall& call) {
     SqlValue any;
     if (Status s = VoucherValue(call, "GETDETAILAPPROVED", kApprovedRowsSql, any); !s.ok()) return s;
-    call.Return(std::int64_t{IntOf(any).value_or(1) != 0 ? 1 : 0});
+    call.Return(std::int64_t{WholeNumber(any).value_or(1) != 0 ? 1 : 0});
     return Status::Ok();
 }
 
@@ -399,7 +363,7 @@ constexpr const char* kShortAllocationsSql =
 Status CheckPmtAllocation(RoutineCall& call) {
     SqlValue short_lines;
     if (Status s = VoucherValue(call, "CA_CheckPmtAllocation", kShortAllocationsSql, short_lines); !s.ok()) return s;
-    call.Return(std::int64_t{IntOf(short_lines).value_or(1) == 0 ? 1 : 0});
+    call.Return(std::int64_t{WholeNumber(short_lines).value_or(1) == 0 ? 1 : 0});
     return Status::Ok();
 }
 
@@ -415,7 +379,7 @@ constexpr const char* kUnevenSplitSql =
 Status CheckCC(RoutineCall& call) {
     SqlValue line;
     if (Status s = VoucherValue(call, "CATRHdr_CheckCC", kUnevenSplitSql, line); !s.ok()) return s;
-    call.Return(IntOf(line).value_or(0));
+    call.Return(WholeNumber(line).value_or(0));
     return Status::Ok();
 }
 
@@ -431,7 +395,7 @@ constexpr const char* kMissingAccountsSql =
 Status CheckCOAID(RoutineCall& call) {
     SqlValue missing;
     if (Status s = VoucherValue(call, "CA_CheckCOAID", kMissingAccountsSql, missing); !s.ok()) return s;
-    call.Return(IntOf(missing).value_or(1));
+    call.Return(WholeNumber(missing).value_or(1));
     return Status::Ok();
 }
 
@@ -452,13 +416,13 @@ Status ManualPost(RoutineCall& call) {
     // 1. Arguments and the voucher: approved, not posted, not void, with its number.
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    const std::string login = TrimRight(TextOf(call.Arg(2)));
-    const std::string batch = TrimRight(TextOf(call.Arg(3)));
+    const std::string login = ClipCopy(ValueText(call.Arg(2)));
+    const std::string batch = ClipCopy(ValueText(call.Arg(3)));
     Connection& db = call.db;
     Header h;
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound(name, key);
-    const std::string number = TrimRight(h.tr_no);
+    const std::string number = ClipCopy(h.tr_no);
     if (h.posted != 0) return Status::Error(std::string(name) + ": voucher " + number + " is posted already");
     if (h.void_ != 0) return Status::Error(std::string(name) + ": voucher " + number + " is void");
     if (h.approved != 1) return Status::Error(std::string(name) + ": voucher " + number + " is not approved");
@@ -468,7 +432,7 @@ Status ManualPost(RoutineCall& call) {
     // 2. Every account known, and no journal of that number yet.
     SqlValue missing;
     if (Status s = QueryValue(db, kMissingAccountsSql, key.params(), missing); !s.ok()) return s;
-    if (IntOf(missing).value_or(1) != 0) {
+    if (WholeNumber(missing).value_or(1) != 0) {
         return Status::Error(std::string(name) + ": an account of voucher " + number + " is missing");
     }
     SqlValue cash_account, cash_currency;
@@ -510,10 +474,10 @@ Status ManualPost(RoutineCall& call) {
     for (const auto& r : lines.rows) {
         auto amount = AmountOf(r[4]), amount_ca = AmountOf(r[5]), amount1 = AmountOf(r[6]), amount2 = AmountOf(r[7]);
         if (!amount || !amount_ca || !amount1 || !amount2) {
-            return Status::Error(std::string(name) + ": an amount of line " + TextOf(r[0]) + " cannot be read");
+            return Status::Error(std::string(name) + ": an amount of line " + ValueText(r[0]) + " cannot be read");
         }
         const bool negative = *amount1 < Decimal() || (*amount1 == Decimal() && *amount < Decimal());
-        const std::string dc = TrimRight(TextOf(r[2])) == "D" ? "D" : "C";
+        const std::string dc = ClipCopy(ValueText(r[2])) == "D" ? "D" : "C";
         const std::string side = negative ? Flip(dc) : dc;
         auto abs = [](Decimal d) { return d < Decimal() ? -d : d; };
         if (*amount != Decimal() || *amount1 != Decimal()) {
@@ -530,19 +494,19 @@ Status ManualPost(RoutineCall& call) {
                     return s;
             }
         }
-        const std::string customer = TrimRight(TextOf(r[9])), supplier = TrimRight(TextOf(r[10]));
-        const bool to_ar = !customer.empty() && (IntOf(r[12]).value_or(0) == 1 || IntOf(r[14]).value_or(0) == 1);
-        const bool to_ap = !supplier.empty() && (IntOf(r[13]).value_or(0) == 1 || IntOf(r[15]).value_or(0) == 1);
+        const std::string customer = ClipCopy(ValueText(r[9])), supplier = ClipCopy(ValueText(r[10]));
+        const bool to_ar = !customer.empty() && (WholeNumber(r[12]).value_or(0) == 1 || WholeNumber(r[14]).value_or(0) == 1);
+        const bool to_ap = !supplier.empty() && (WholeNumber(r[13]).value_or(0) == 1 || WholeNumber(r[15]).value_or(0) == 1);
         if (!to_ar && !to_ap) continue;
         const std::string rp_type =
-            to_ar ? TextOf(IntOf(r[12]).value_or(0) == 1 ? r[16] : r[18]) : TextOf(IntOf(r[13]).value_or(0) == 1 ? r[17] : r[19]);
+            to_ar ? ValueText(WholeNumber(r[12]).value_or(0) == 1 ? r[16] : r[18]) : ValueText(WholeNumber(r[13]).value_or(0) == 1 ? r[17] : r[19]);
         SqlValue next;
         const std::vector<SqlValue> site_param{key.site};
         if (Status s = QueryValue(db, "SELECT coalesce(max(Sys), 0) + 1 FROM RPTRANSHDR WHERE SiteID = ?1", site_param,
                                   next);
             !s.ok())
             return s;
-        const std::int64_t sys = IntOf(next).value_or(1);
+        const std::int64_t sys = WholeNumber(next).value_or(1);
         char tr_no[32];
         std::snprintf(tr_no, sizeof tr_no, "CA%.3s-%07lld", key.site.c_str(), static_cast<long long>(sys));
         const std::vector<SqlValue> rp{key.site, sys, std::string(tr_no), rp_type, h.tr_date, h.period, h.entity,
@@ -583,12 +547,12 @@ Status ManualUnpost(RoutineCall& call) {
     // 1. A posted voucher, whose journal the ledger has not posted yet.
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    const std::string login = TrimRight(TextOf(call.Arg(2)));
+    const std::string login = ClipCopy(ValueText(call.Arg(2)));
     Connection& db = call.db;
     Header h;
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound(name, key);
-    const std::string number = TrimRight(h.tr_no);
+    const std::string number = ClipCopy(h.tr_no);
     if (h.posted == 0) return Status::Error(std::string(name) + ": voucher " + number + " is not posted");
     Rows journal;
     const std::vector<SqlValue> number_param{number};
@@ -597,10 +561,10 @@ Status ManualUnpost(RoutineCall& call) {
         return s;
     if (!journal.rows.empty()) {
         const auto& j = journal.rows.front();
-        if (TrimRight(TextOf(j[0])) != key.site || IntOf(j[1]).value_or(-1) != key.sys) {
+        if (ClipCopy(ValueText(j[0])) != key.site || WholeNumber(j[1]).value_or(-1) != key.sys) {
             return Status::Error(std::string(name) + ": the journal " + number + " belongs to another voucher");
         }
-        if (IntOf(j[2]).value_or(1) != 0) {
+        if (WholeNumber(j[2]).value_or(1) != 0) {
             return Status::Error(std::string(name) + ": the journal " + number + " is posted in the ledger");
         }
     }
@@ -629,10 +593,10 @@ Status ChangeTrNo(RoutineCall& call) {
     const char* name = "CAChangeTRNo";
     // 1. The new number: given, not temporary, short enough, not another voucher's.
     if (call.args.size() < 4) return ArgError(name, "the number, the new number, the kind and the login are required");
-    const std::string old_no = TrimRight(TextOf(call.Arg(0)));
-    const std::string new_no = TrimRight(TextOf(call.Arg(1)));
-    const std::string kind = TrimRight(TextOf(call.Arg(2)));
-    const std::string login = TrimRight(TextOf(call.Arg(3)));
+    const std::string old_no = ClipCopy(ValueText(call.Arg(0)));
+    const std::string new_no = ClipCopy(ValueText(call.Arg(1)));
+    const std::string kind = ClipCopy(ValueText(call.Arg(2)));
+    const std::string login = ClipCopy(ValueText(call.Arg(3)));
     if (new_no.empty()) return ArgError(name, "the new number is empty");
     if (IsTemporaryNumber(new_no)) return ArgError(name, "a number may not begin with \":\"");
     if (new_no.size() > 15) return ArgError(name, "the new number is longer than 15 characters");
@@ -650,16 +614,16 @@ Status ChangeTrNo(RoutineCall& call) {
     //    void voucher keeps the number it was voided under, and one whose approval has begun
     //    the number its approvers saw.
     const auto& state = found.rows.front();
-    if (IntOf(state[2]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
-    if (IntOf(state[3]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is void");
-    if (IntOf(state[4]).value_or(0) == 1 || IntOf(state[5]).value_or(1) != 0) {
+    if (WholeNumber(state[2]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
+    if (WholeNumber(state[3]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is void");
+    if (WholeNumber(state[4]).value_or(0) == 1 || WholeNumber(state[5]).value_or(1) != 0) {
         return Status::Error(std::string(name) + ": the approval of voucher " + old_no + " has begun");
     }
     if (new_no == old_no) return Status::Ok();
     SqlValue taken;
     const std::vector<SqlValue> new_param{new_no};
     if (Status s = QueryValue(db, "SELECT count(*) FROM CATRHDR WHERE TrNo = ?1", new_param, taken); !s.ok()) return s;
-    if (IntOf(taken).value_or(1) != 0) return Status::Error(std::string(name) + ": number " + new_no + " is used");
+    if (WholeNumber(taken).value_or(1) != 0) return Status::Error(std::string(name) + ": number " + new_no + " is used");
     // 3. The voucher and what names it by number: settlements of an advance, couple vouchers.
     const std::vector<SqlValue> change{new_no, login, found.rows.front()[0], found.rows.front()[1]};
     if (Status s = db.Exec("UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4"
@@ -692,7 +656,7 @@ Status StoredState(Connection& db, const VoucherKey& key, Header& h, bool& appro
     if (!h.found) return Status::Ok();
     SqlValue approved_rows;
     if (Status s = QueryValue(db, kApprovedRowsSql, key.params(), approved_rows); !s.ok()) return s;
-    approval_begun = h.approved == 1 || IntOf(approved_rows).value_or(1) != 0;
+    approval_begun = h.approved == 1 || WholeNumber(approved_rows).value_or(1) != 0;
     return Status::Ok();
 }
 
@@ -708,10 +672,10 @@ Status ApproveStep(RoutineCall& call) {
     const char* name = "CA_ApproveStep";
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    const auto approver = IntOf(call.Arg(2));
+    const auto approver = WholeNumber(call.Arg(2));
     if (!approver) return ArgError(name, "the approver number is not a number");
-    const std::string login = TrimRight(TextOf(call.Arg(3)));
-    const std::string date = TrimRight(TextOf(call.Arg(4)));
+    const std::string login = ClipCopy(ValueText(call.Arg(3)));
+    const std::string date = ClipCopy(ValueText(call.Arg(4)));
     if (date.empty()) return ArgError(name, "the approval date is required");
     Connection& db = call.db;
     Header h;
@@ -728,7 +692,7 @@ Status ApproveStep(RoutineCall& call) {
         !s.ok())
         return s;
     if (step.rows.empty()) return Outcome(call, VoucherChange::NoStep);
-    if (IntOf(step.rows.front()[0]).value_or(0) == 1) return Outcome(call, VoucherChange::StepApproved);
+    if (WholeNumber(step.rows.front()[0]).value_or(0) == 1) return Outcome(call, VoucherChange::StepApproved);
     const std::vector<SqlValue> write{key.site, key.sys, *approver, login, date};
     if (Status s = db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?5 WHERE SiteID = ?1"
                            " AND CATRSys = ?2 AND ApproverNo = ?3 AND ApproverID = ?4 AND coalesce(Approved, 0) <> 1"
@@ -747,7 +711,7 @@ Status VoidVoucher(RoutineCall& call) {
     const char* name = "CA_VoidVoucher";
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    const std::string login = TrimRight(TextOf(call.Arg(2)));
+    const std::string login = ClipCopy(ValueText(call.Arg(2)));
     Connection& db = call.db;
     Header h;
     bool begun = false;
@@ -773,7 +737,7 @@ Status ChangeRemark(RoutineCall& call) {
     const char* name = "CA_ChangeRemark";
     VoucherKey key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
-    const std::string remark = TextOf(call.Arg(2));
+    const std::string remark = ValueText(call.Arg(2));
     Connection& db = call.db;
     Header h;
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
@@ -793,7 +757,7 @@ Status ChangeRemark(RoutineCall& call) {
 // Headers written at insert priming whose form never completed: they still carry the
 // temporary number. '' removes every login's; the removal takes their rows with it.
 Status DeleteTemporaryVouchers(RoutineCall& call) {
-    const std::string login = TrimRight(TextOf(call.Arg(0)));
+    const std::string login = ClipCopy(ValueText(call.Arg(0)));
     const std::vector<SqlValue> p{login};
     if (Status s = call.db.Exec("DELETE FROM CATRHDR WHERE substr(TrNo, 1, 1) = ':' AND (?1 = '' OR InsertLoginID = ?1)", p);
         !s.ok())
@@ -806,10 +770,10 @@ Status DeleteTemporaryVouchers(RoutineCall& call) {
 // of one `from` in `to`; its inverse pair divides. One currency converts to itself.
 Status ConvertCurrency(RoutineCall& call) {
     const char* name = "GETCONVCURR";
-    auto period = IntOf(call.Arg(0));
+    auto period = WholeNumber(call.Arg(0));
     if (!period) return ArgError(name, "the rate period is not a number");
-    const std::string from = TrimRight(TextOf(call.Arg(1)));
-    const std::string to = TrimRight(TextOf(call.Arg(2)));
+    const std::string from = ClipCopy(ValueText(call.Arg(1)));
+    const std::string to = ClipCopy(ValueText(call.Arg(2)));
     auto amount = AmountOf(call.Arg(3));
     if (!amount) return ArgError(name, "the amount is not an amount");
     if (from == to) {

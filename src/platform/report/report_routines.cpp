@@ -10,13 +10,6 @@
 namespace cb::report {
 namespace {
 
-std::string ArgText(const db::RoutineCall& call, std::size_t i) {
-    const db::SqlValue& v = call.Arg(i);
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
-    return {};
-}
-
 // Looks the identifier of argument 1 up and hands the entry (nullptr when none) to `answer`.
 template <typename Answer>
 db::Routine IndexFunction(Answer answer) {
@@ -24,7 +17,7 @@ db::Routine IndexFunction(Answer answer) {
         std::string error;
         auto index = ReadReportIndex(&error);
         if (!index) return db::Status::Error(error);
-        call.Return(answer(FindReport(*index, ArgText(call, 0))));
+        call.Return(answer(FindReport(*index, db::ValueText(call.Arg(0)))));
         return db::Status::Ok();
     };
 }

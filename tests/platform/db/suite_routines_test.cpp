@@ -80,6 +80,11 @@ TEST_F(SuiteRoutines, FailedInsertLeavesNoRow) {
          "6 arguments expected, 5 given"},
         {"storage refuses the row", "NoResultCall DBA.QYInsert_QYExceptionLog(0, 'text', 'CA', 'Master', 'Place')",
          "exception log is full"},
+        // A status that is not a whole number is refused, never logged as 0.
+        {"status of letters", "NoResultCall DBA.QYInsert_QYExceptionLog('x', 'text', 'CA', 'Master', 'Place')",
+         "QYInsert_QYExceptionLog: the status is not a whole number"},
+        {"status with a fraction", "NoResultCall DBA.QYInsert_QYExceptionLogLogin(1.5, 'text', 'CA', 'Master', 'Place', 'A')",
+         "QYInsert_QYExceptionLogLogin: the status is not a whole number"},
     };
     ASSERT_TRUE(testing::RefuseInserts(*db_, "QYEXCEPTIONLOG", "exception log is full").ok());
     for (const Case& c : cases) {
