@@ -56,6 +56,37 @@ std::unique_ptr<PreparedQuery> Connection::PrepareQuery(std::string_view sql, St
     return std::make_unique<QueryTextPrepared>(*this, std::string(sql), alive_);
 }
 
+Status Connection::Begin() {
+    Status s = depth_ == 0 ? BeginTransaction() : RunControl("SAVEPOINT " + SavepointName(depth_));
+    if (s.ok()) ++depth_;
+    return s;
+}
+
+Status Connection::Commit() {
+    if (depth_ == 0) return Status::Error("no transaction is open");
+    if (depth_ == 1) {
+        bool ended = false;
+        Status s = CommitTransaction(ended);
+        if (ended) depth_ = 0;
+        return s;
+    }
+    if (Status s = RunControl("RELEASE SAVEPOINT " + SavepointName(depth_ - 1)); !s.ok()) return s;
+    --depth_;
+    return Status::Ok();
+}
+
+Status Connection::Rollback() {
+    if (depth_ == 0) return Status::Error("no transaction is open");
+    if (depth_ == 1) {
+        depth_ = 0;
+        return RollbackTransaction();
+    }
+    const std::string name = SavepointName(depth_ - 1);
+    --depth_;
+    if (Status s = RunControl("ROLLBACK TO SAVEPOINT " + name); !s.ok()) return s;
+    return RunControl("RELEASE SAVEPOINT " + name);
+}
+
 TransactionGuard::TransactionGuard(Connection& c) : connection_(c), begin_(c.Begin()) {
     done_ = !begin_.ok();
     if (done_) hold_.Release();

@@ -78,15 +78,32 @@ public:
     virtual std::int64_t LastInsertRowId() = 0;
     virtual std::int64_t Changes() = 0;  // rows changed by the last Exec
 
-    // Transactions nest: the outermost Begin starts one, inner ones are savepoints.
-    virtual Status Begin() = 0;
-    virtual Status Commit() = 0;
-    virtual Status Rollback() = 0;
-    virtual int TransactionDepth() const = 0;
+    // Transactions nest: the outermost Begin starts one, inner ones are savepoints, the same
+    // on every engine. A failed Commit leaves the level open for Rollback, unless the engine
+    // had already ended the transaction (it then reports that, never success).
+    Status Begin();
+    Status Commit();
+    Status Rollback();
+    int TransactionDepth() const { return depth_; }
 
 protected:
+    // The outermost transaction as the engine starts and ends it. CommitTransaction sets
+    // `ended` when the transaction is over afterwards, committed or found rolled back; a
+    // rollback always ends it (one the engine already made counts as done).
+    virtual Status BeginTransaction() = 0;
+    virtual Status CommitTransaction(bool& ended) = 0;
+    virtual Status RollbackTransaction() = 0;
+    // Runs one transaction-control statement (a savepoint's) as written, past any handling
+    // the engine gives ordinary statements.
+    virtual Status RunControl(const std::string& sql) = 0;
+
     // Alive as long as the connection: what a prepared query of the generic form checks.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+
+private:
+    std::string SavepointName(int level) const { return "cb_sp" + std::to_string(level); }
+
+    int depth_ = 0;
 };
 
 // All writes of a routine or none: rolls back in its destructor unless Commit() was called.

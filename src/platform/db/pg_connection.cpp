@@ -292,66 +292,45 @@ class PgConnection final : public Connection {
     std::int64_t LastInsertRowId() override { return 0; }
     std::int64_t Changes() override { return changes_; }
 
-    Status Begin() override {
-        if (depth_ == 0) {
-            // Read committed, and one writing transaction of this schema at a time (the lock
-            // ends with the transaction): a transaction that reads a value and then writes
-            // what it computed from it (the voucher counter) cannot interleave with another,
-            // as with SQLite's BEGIN IMMEDIATE. Single statements need no such lock: the
-            // server re-checks an UPDATE's WHERE on the newest row (the optimistic writes).
-            if (Status s = Plain("BEGIN ISOLATION LEVEL READ COMMITTED"); !s.ok()) return s;
-            if (Status s = Plain("SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
-                !s.ok()) {
-                Plain("ROLLBACK");
-                return s;
-            }
-        } else if (Status s = Plain(SavepointName("SAVEPOINT ", depth_)); !s.ok()) {
+  protected:
+    Status BeginTransaction() override {
+        // Read committed, and one writing transaction of this schema at a time (the lock
+        // ends with the transaction): a transaction that reads a value and then writes
+        // what it computed from it (the voucher counter) cannot interleave with another,
+        // as with SQLite's BEGIN IMMEDIATE. Single statements need no such lock: the
+        // server re-checks an UPDATE's WHERE on the newest row (the optimistic writes).
+        if (Status s = Plain("BEGIN ISOLATION LEVEL READ COMMITTED"); !s.ok()) return s;
+        if (Status s = Plain("SELECT pg_advisory_xact_lock(hashtext(current_schema()))"); !s.ok()) {
+            Plain("ROLLBACK");
             return s;
         }
-        ++depth_;
         return Status::Ok();
     }
 
-    Status Commit() override {
-        if (depth_ == 0) return Status::Error("no transaction is open");
-        if (depth_ == 1) {
-            if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-                // The server already refuses the transaction: COMMIT would answer ROLLBACK.
-                // Report it, never as success. The transaction stays open for Rollback.
-                return Status::Error("the transaction was rolled back by the database");
-            }
-            Result r(PQexec(conn_, "COMMIT"));
-            if (!r.ok()) {
-                Status s = Status::Error(ResultMessage(r.r, conn_));
-                return s;
-            }
-            // COMMIT of a transaction in error answers "ROLLBACK" as its command tag.
-            if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0) {
-                depth_ = 0;
-                return Status::Error("the transaction was rolled back by the database");
-            }
-            depth_ = 0;
-            return Status::Ok();
+    Status CommitTransaction(bool& ended) override {
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            // The server already refuses the transaction: COMMIT would answer ROLLBACK.
+            // Report it, never as success. The transaction stays open for Rollback.
+            return Status::Error("the transaction was rolled back by the database");
         }
-        if (Status s = Plain(SavepointName("RELEASE SAVEPOINT ", depth_ - 1)); !s.ok()) return s;
-        --depth_;
+        Result r(PQexec(conn_, "COMMIT"));
+        if (!r.ok()) return Status::Error(ResultMessage(r.r, conn_));
+        ended = true;
+        // COMMIT of a transaction in error answers "ROLLBACK" as its command tag.
+        if (std::strcmp(PQcmdStatus(r.r), "ROLLBACK") == 0) {
+            return Status::Error("the transaction was rolled back by the database");
+        }
         return Status::Ok();
     }
 
-    Status Rollback() override {
-        if (depth_ == 0) return Status::Error("no transaction is open");
-        if (depth_ == 1) {
-            depth_ = 0;
-            if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return Status::Ok();
-            return Plain("ROLLBACK");
-        }
-        std::string name = SavepointName("", depth_ - 1);
-        --depth_;
-        if (Status s = Plain("ROLLBACK TO SAVEPOINT " + name); !s.ok()) return s;
-        return Plain("RELEASE SAVEPOINT " + name);
+    Status RollbackTransaction() override {
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return Status::Ok();
+        return Plain("ROLLBACK");
     }
 
-    int TransactionDepth() const override { return depth_; }
+    Status RunControl(const std::string& sql) override { return Plain(sql); }
+
+  public:
 
     Status Setup() {
         // ISO dates ('2017-03-01'), no notices on the client's stream.
@@ -405,7 +384,7 @@ class PgConnection final : public Connection {
                 return failed;
             }
             // Outside a transaction the server undid the whole statement: try it again.
-            if (depth_ == 0 && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
+            if (TransactionDepth() == 0 && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
             return failed;
         }
     }
@@ -439,7 +418,7 @@ class PgConnection final : public Connection {
         Bind(params, used, texts, values, types);
         // Inside a transaction a failed statement must undo only itself (as on SQLite), not
         // leave the whole transaction refusing every later statement.
-        const bool guard = depth_ > 0;
+        const bool guard = TransactionDepth() > 0;
         if (guard) {
             if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
         }
@@ -495,9 +474,6 @@ class PgConnection final : public Connection {
         }
     }
 
-    std::string SavepointName(const char* verb, int level) const {
-        return std::string(verb) + "cb_sp" + std::to_string(level);
-    }
 
     // Routines registered after this connection opened get their server functions.
     // The installer's own statements come back here: marked as synchronised first, they pass.
@@ -513,7 +489,6 @@ class PgConnection final : public Connection {
     PGconn* conn_;
     std::unordered_map<std::string, ServerStatement> idle_;
     std::uint64_t statements_named_ = 0;
-    int depth_ = 0;
     std::int64_t changes_ = 0;
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
 };
@@ -573,7 +548,7 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
         }
         // Prepared now, as SQLite prepares, so that a text the server refuses is refused here.
         std::string name = "cb_q" + std::to_string(++statements_named_);
-        if (depth_ > 0) {
+        if (TransactionDepth() > 0) {
             if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) {
                 status = s;
                 return nullptr;
@@ -581,7 +556,7 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
         }
         Result prepared(PQprepare(conn_, name.c_str(), query->text_.c_str(), query->parameters_, nullptr));
         const std::string state = SqlState(prepared.r);
-        if (depth_ > 0) {
+        if (TransactionDepth() > 0) {
             if (!prepared.ok()) Plain("ROLLBACK TO SAVEPOINT cb_statement");
             Plain("RELEASE SAVEPOINT cb_statement");
         }
@@ -627,7 +602,7 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
     }
     const int count = static_cast<int>(params.size());
     // Inside a transaction a failed statement must undo only itself, as Send does.
-    const bool guard = depth_ > 0;
+    const bool guard = TransactionDepth() > 0;
     if (guard) {
         if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
     }

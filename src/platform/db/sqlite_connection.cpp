@@ -250,51 +250,40 @@ class SqliteConnection final : public Connection {
     std::int64_t LastInsertRowId() override { return sqlite3_last_insert_rowid(db_); }
     std::int64_t Changes() override { return changes_; }
 
-    Status Begin() override {
+  protected:
+    Status BeginTransaction() override {
         // IMMEDIATE takes the write lock at once: a deferred transaction that reads and then
         // writes can meet SQLITE_BUSY that no waiting resolves, once another writer went first.
-        std::string sql = depth_ == 0 ? "BEGIN IMMEDIATE" : SavepointName("SAVEPOINT ");
-        Status s = Plain(sql);
+        Status s = Plain("BEGIN IMMEDIATE");
         // The busy handler gives up after its timeout, and it is not fair: under a heavy load
         // one writer can lose the lock to others for that long. Nothing has begun yet, so
         // asking again is safe; only a lock that stays taken for minutes is reported.
-        for (int attempt = 1; !s.ok() && depth_ == 0 && attempt < kBeginAttempts &&
-                              sqlite3_errcode(db_) == SQLITE_BUSY;
-             ++attempt)
-            s = Plain(sql);
-        if (!s.ok()) return s;
-        ++depth_;
-        return Status::Ok();
+        for (int attempt = 1;
+             !s.ok() && attempt < kBeginAttempts && sqlite3_errcode(db_) == SQLITE_BUSY; ++attempt)
+            s = Plain("BEGIN IMMEDIATE");
+        return s;
     }
 
-    Status Commit() override {
-        if (depth_ == 0) return Status::Error("no transaction is open");
-        if (depth_ == 1 && sqlite3_get_autocommit(db_)) {
+    Status CommitTransaction(bool& ended) override {
+        if (sqlite3_get_autocommit(db_)) {
             // The engine already ended the transaction (it rolls back by itself on some
             // errors): a commit now would report success for writes that are gone.
-            depth_ = 0;
+            ended = true;
             return Status::Error("the transaction was rolled back by the database");
         }
-        std::string sql = depth_ == 1 ? "COMMIT" : SavepointName("RELEASE ", depth_ - 1);
-        if (Status s = Plain(sql); !s.ok()) return s;
-        --depth_;
-        return Status::Ok();
+        Status s = Plain("COMMIT");
+        ended = s.ok();
+        return s;
     }
 
-    Status Rollback() override {
-        if (depth_ == 0) return Status::Error("no transaction is open");
-        if (depth_ == 1) {
-            depth_ = 0;
-            if (sqlite3_get_autocommit(db_)) return Status::Ok();  // already rolled back
-            return Plain("ROLLBACK");
-        }
-        std::string name = SavepointName("", depth_ - 1);
-        --depth_;
-        if (Status s = Plain("ROLLBACK TO " + name); !s.ok()) return s;
-        return Plain("RELEASE " + name);
+    Status RollbackTransaction() override {
+        if (sqlite3_get_autocommit(db_)) return Status::Ok();  // already rolled back
+        return Plain("ROLLBACK");
     }
 
-    int TransactionDepth() const override { return depth_; }
+    Status RunControl(const std::string& sql) override { return Plain(sql); }
+
+  public:
 
     Status Setup() {
         if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) return EngineError(db_);
@@ -399,10 +388,6 @@ class SqliteConnection final : public Connection {
         return Status::Ok();
     }
 
-    std::string SavepointName(const char* verb, int level = -1) const {
-        return std::string(verb) + "cb_sp" + std::to_string(level < 0 ? depth_ : level);
-    }
-
     // Routines registered after this connection opened become callable inside its SQL.
     void SyncRoutines() {
         std::uint64_t generation = RoutineRegistryGeneration();
@@ -422,7 +407,6 @@ class SqliteConnection final : public Connection {
     sqlite3* db_;
     std::unordered_map<std::string, CacheEntry> cache_;
     std::list<std::string> lru_;  // most recently used first
-    int depth_ = 0;
     std::int64_t changes_ = 0;
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
     std::unordered_set<std::string> defined_routines_;
