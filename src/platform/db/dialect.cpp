@@ -237,182 +237,231 @@ Status CheckNumberLiteral(const std::string& text) {
 class Rewriter {
   public:
     Rewriter(const std::vector<Token>& tokens, Engine engine, bool ddl = false)
-        : t_(tokens), pg_(engine == Engine::Postgres), ddl_(ddl) {}
+        : t_(tokens), pg_(engine == Engine::Postgres), ddl_(ddl), collate_(CollatesLiterals()) {}
 
     Status Translate(std::size_t begin, std::size_t end, Output& out) {
-        // One entry per open parenthesis: whether the select inside ends in LIMIT 1, and
-        // whether it is a subquery compared as text (its value then takes the collation).
-        std::vector<bool> limit_one{false};
-        std::vector<bool> compared{false};
-        // Text compares as in the module's columns wherever a literal or a subquery takes part
-        // (case and trailing blanks do not count), not only against a column: a literal
-        // carries the collation, and a comparison takes it from either side. Statements that
-        // take a literal as a name or a setting are left as written.
-        // On the server the columns' own type and collation rule every comparison with them,
-        // and a collation on a literal would make it text, which a date or number column
-        // refuses to meet: literals stay bare there.
-        const bool collate = !pg_ && (t_.empty() || !(IsWord(t_[0], "pragma") || IsWord(t_[0], "attach") ||
-                                                      IsWord(t_[0], "detach")));
-        const std::string with_collation = std::string(" COLLATE ") + kTextCollation;
+        Range r{begin, end};
         std::size_t i = begin;
         while (i < end) {
-            const Token& k = t_[i];
-            auto next = [&](std::size_t d) -> const Token* {
-                return i + d < end ? &t_[i + d] : nullptr;
-            };
-            auto next_is_open = [&] { return next(1) && IsOp(*next(1), "("); };
-            if (IsOp(k, "(")) {
-                out.Put("(", k.space);
-                limit_one.push_back(false);
-                bool operand = false;
-                if (collate && next(1) && IsWord(*next(1), "select")) {
-                    const std::size_t close = MatchingClose(t_, i);
-                    operand = (i > begin && IsComparison(t_[i - 1])) ||
-                              (close != std::string::npos && close + 1 < end && IsComparison(t_[close + 1]));
-                }
-                compared.push_back(operand);
-                ++i;
-                continue;
-            }
-            if (IsOp(k, ")")) {
-                bool collate_c = !collate_after_.empty() && collate_after_.back() == limit_one.size() - 1;
-                bool operand = false;
-                if (limit_one.size() > 1) {
-                    if (limit_one.back()) out.Put("LIMIT 1", true);
-                    limit_one.pop_back();
-                    operand = compared.back();
-                    compared.pop_back();
-                }
-                out.Put(operand ? ")" + with_collation : std::string(")"), k.space);
-                if (collate_c) {
-                    out.Put("COLLATE \"C\"", true);
-                    collate_after_.pop_back();
-                }
-                ++i;
-                continue;
-            }
-            if (k.kind == Tok::String) {
-                const bool alias = i > begin && IsWord(t_[i - 1], "as");
-                if (pg_ && alias) {
-                    // The server takes a name only as an identifier: AS 'Label' is AS "Label".
-                    std::string name = k.text.substr(1, k.text.size() - 2);
-                    for (std::size_t q = name.find("''"); q != std::string::npos; q = name.find("''", q + 1))
-                        name.erase(q, 1);
-                    out.Put(SqlIdentifier(name), k.space);
-                } else if (pg_ && ComparedWithLiteral(i, begin, end)) {
-                    // Two literals have no column to take the rule from: the literal itself
-                    // says it is module text (bpchar: no trailing blanks; cbtext: no case).
-                    out.Put("CAST(" + k.text + " AS bpchar) COLLATE " + kTextCollation, k.space);
-                } else {
-                    out.Put(collate && !alias ? k.text + with_collation : k.text, k.space);
-                }
-                ++i;
-                continue;
-            }
-            if (k.kind == Tok::Number && !pg_) {
-                // The server holds every such number exactly as numeric; SQLite as a double.
-                if (Status s = CheckNumberLiteral(k.text); !s.ok()) return s;
-            }
-            if (k.kind == Tok::Quoted) {
-                out.Put(SqlIdentifier(k.text), k.space);
-                ++i;
-                continue;
-            }
-            if (k.kind != Tok::Word) {
-                out.Put(k.text, k.space);
-                ++i;
-                continue;
-            }
-            std::string w = Lower(k.text);
-            if (w == "first" && AfterSelect(i, begin)) {
-                limit_one.back() = true;
-                ++i;
-                continue;
-            }
-            if (w == "current" && next(1) && next(1)->kind == Tok::Word) {
-                std::string what = Lower(next(1)->text);
-                const char* call = what == "date"        ? "cb_today()"
-                                   : what == "time"      ? "cb_time()"
-                                   : what == "timestamp" ? "cb_now()"
-                                                         : nullptr;
-                if (call) {
-                    out.Put(ServerClock(call), k.space);
-                    i += 2;
-                    continue;
-                }
-            }
-            if ((w == "now" || w == "today") && next_is_open()) {
-                std::size_t skip = 0;
-                if (next(2) && IsOp(*next(2), "*") && next(3) && IsOp(*next(3), ")")) skip = 4;
-                if (next(2) && IsOp(*next(2), ")")) skip = 3;
-                if (skip) {
-                    out.Put(ServerClock(w == "now" ? "cb_now()" : "cb_today()"), k.space);
-                    i += skip;
-                    continue;
-                }
-            }
-            if ((w == "datediff" || w == "dateadd") && next_is_open() && next(2) &&
-                next(2)->kind == Tok::Word && next(3) && IsOp(*next(3), ",")) {
-                out.Put(w == "datediff" ? "cb_datediff" : "cb_dateadd", k.space);
-                out.Put("(", next(1)->space);
-                limit_one.push_back(false);
-                compared.push_back(false);
-                out.Put("'" + Lower(next(2)->text) + "'", next(2)->space);
-                out.Put(",", next(3)->space);
-                i += 4;
-                continue;
-            }
-            if (pg_ && (w == "like") ) {
-                // The server refuses LIKE under the module's text collation; ILIKE under "C"
-                // matches as SQLite's LIKE does (ASCII letters without case). The collation
-                // goes after the pattern's first operand and so rules the whole pattern.
-                out.Put("ILIKE", k.space);
-                ++i;
-                if (i < end && IsOp(t_[i], "(")) {
-                    collate_after_.push_back(limit_one.size());
-                } else if (i < end) {
-                    const Token& operand = t_[i];
-                    out.Put(operand.kind == Tok::Quoted ? SqlIdentifier(operand.text) : operand.text,
-                            operand.space);
-                    out.Put("COLLATE \"C\"", true);
-                    ++i;
-                }
-                continue;
-            }
-            if (pg_ && ddl_ && w == "text" && next(1) && IsWord(*next(1), "collate")) {
-                out.Put("bpchar", k.space);  // trailing blanks do not count (docs/db.md)
-                ++i;
-                continue;
-            }
-            if (pg_ && ddl_ && w == "real") {
-                out.Put("double precision", k.space);  // SQLite's REAL is an 8-byte double
-                ++i;
-                continue;
-            }
-            if (w == "if" && !AfterDdlWord(i, begin)) {
-                if (Status s = TranslateIf(i, end, out); !s.ok()) return s;
-                continue;
-            }
-            if (next_is_open()) {
-                const char* renamed = w == "isnull"       ? "coalesce"
-                                      : w == "dateformat" ? "cb_dateformat"
-                                      : w == "round"      ? "cb_round"
-                                                          : nullptr;
-                functions_.push_back(renamed ? renamed : w);
-                out.Put(renamed ? renamed : k.text, k.space);
-                ++i;
-                continue;
-            }
-            out.Put(PlainIdentifier(k.text) ? k.text : SqlIdentifier(k.text), k.space);
-            ++i;
+            if (Status s = Step(r, i, out); !s.ok()) return s;
         }
-        if (limit_one.front()) out.Put("LIMIT 1", true);
+        if (r.limit_one.front()) out.Put("LIMIT 1", true);
         return Status::Ok();
     }
 
     std::vector<std::string> TakeFunctions() { return std::move(functions_); }
 
   private:
+    // The range one Translate writes, with one entry per open parenthesis: whether the
+    // select inside ends in LIMIT 1, and whether it is a subquery compared as text (its value
+    // then takes the collation).
+    struct Range {
+        std::size_t begin;
+        std::size_t end;
+        std::vector<bool> limit_one{false};
+        std::vector<bool> compared{false};
+    };
+
+    // Text compares as in the module's columns wherever a literal or a subquery takes part
+    // (case and trailing blanks do not count), not only against a column: a literal carries
+    // the collation, and a comparison takes it from either side. Statements that take a
+    // literal as a name or a setting are left as written.
+    // On the server the columns' own type and collation rule every comparison with them, and
+    // a collation on a literal would make it text, which a date or number column refuses to
+    // meet: literals stay bare there.
+    bool CollatesLiterals() const {
+        return !pg_ && (t_.empty() || !(IsWord(t_[0], "pragma") || IsWord(t_[0], "attach") ||
+                                        IsWord(t_[0], "detach")));
+    }
+
+    static std::string WithCollation() { return std::string(" COLLATE ") + kTextCollation; }
+
+    // The token d places after i within the range, or null.
+    const Token* Next(const Range& r, std::size_t i, std::size_t d) const {
+        return i + d < r.end ? &t_[i + d] : nullptr;
+    }
+    bool NextIsOpen(const Range& r, std::size_t i) const {
+        return Next(r, i, 1) && IsOp(*Next(r, i, 1), "(");
+    }
+
+    // Writes the token at i, with any that it takes along, and moves i past them.
+    Status Step(Range& r, std::size_t& i, Output& out) {
+        const Token& k = t_[i];
+        if (IsOp(k, "(")) {
+            OpenParenthesis(r, i, out);
+        } else if (IsOp(k, ")")) {
+            CloseParenthesis(r, i, out);
+        } else if (k.kind == Tok::String) {
+            StringLiteral(r, i, out);
+        } else if (k.kind == Tok::Word) {
+            return Word(r, i, out);
+        } else {
+            if (k.kind == Tok::Number && !pg_) {
+                // The server holds every such number exactly as numeric; SQLite as a double.
+                if (Status s = CheckNumberLiteral(k.text); !s.ok()) return s;
+            }
+            out.Put(k.kind == Tok::Quoted ? SqlIdentifier(k.text) : k.text, k.space);
+            ++i;
+        }
+        return Status::Ok();
+    }
+
+    void OpenParenthesis(Range& r, std::size_t& i, Output& out) {
+        out.Put("(", t_[i].space);
+        r.limit_one.push_back(false);
+        bool operand = false;
+        if (collate_ && Next(r, i, 1) && IsWord(*Next(r, i, 1), "select")) {
+            const std::size_t close = MatchingClose(t_, i);
+            operand = (i > r.begin && IsComparison(t_[i - 1])) ||
+                      (close != std::string::npos && close + 1 < r.end && IsComparison(t_[close + 1]));
+        }
+        r.compared.push_back(operand);
+        ++i;
+    }
+
+    void CloseParenthesis(Range& r, std::size_t& i, Output& out) {
+        const bool collate_c = !collate_after_.empty() && collate_after_.back() == r.limit_one.size() - 1;
+        bool operand = false;
+        if (r.limit_one.size() > 1) {
+            if (r.limit_one.back()) out.Put("LIMIT 1", true);
+            r.limit_one.pop_back();
+            operand = r.compared.back();
+            r.compared.pop_back();
+        }
+        out.Put(operand ? ")" + WithCollation() : std::string(")"), t_[i].space);
+        if (collate_c) {
+            out.Put("COLLATE \"C\"", true);
+            collate_after_.pop_back();
+        }
+        ++i;
+    }
+
+    void StringLiteral(const Range& r, std::size_t& i, Output& out) {
+        const Token& k = t_[i];
+        const bool alias = i > r.begin && IsWord(t_[i - 1], "as");
+        if (pg_ && alias) {
+            // The server takes a name only as an identifier: AS 'Label' is AS "Label".
+            std::string name = k.text.substr(1, k.text.size() - 2);
+            for (std::size_t q = name.find("''"); q != std::string::npos; q = name.find("''", q + 1))
+                name.erase(q, 1);
+            out.Put(SqlIdentifier(name), k.space);
+        } else if (pg_ && ComparedWithLiteral(i, r.begin, r.end)) {
+            // Two literals have no column to take the rule from: the literal itself says it
+            // is module text (bpchar: no trailing blanks; cbtext: no case).
+            out.Put("CAST(" + k.text + " AS bpchar) COLLATE " + kTextCollation, k.space);
+        } else {
+            out.Put(collate_ && !alias ? k.text + WithCollation() : k.text, k.space);
+        }
+        ++i;
+    }
+
+    // A word: a keyword the engines spell apart, a function's name, or a name.
+    Status Word(Range& r, std::size_t& i, Output& out) {
+        const Token& k = t_[i];
+        const std::string w = Lower(k.text);
+        if (w == "first" && AfterSelect(i, r.begin)) {
+            r.limit_one.back() = true;
+            ++i;
+            return Status::Ok();
+        }
+        if (Clock(r, w, i, out) || DateArithmetic(r, w, i, out) || Like(r, w, i, out) ||
+            ColumnType(r, w, i, out)) {
+            return Status::Ok();
+        }
+        if (w == "if" && !AfterDdlWord(i, r.begin)) return TranslateIf(i, r.end, out);
+        if (NextIsOpen(r, i)) {
+            const char* renamed = w == "isnull"       ? "coalesce"
+                                  : w == "dateformat" ? "cb_dateformat"
+                                  : w == "round"      ? "cb_round"
+                                                      : nullptr;
+            functions_.push_back(renamed ? renamed : w);
+            out.Put(renamed ? renamed : k.text, k.space);
+            ++i;
+            return Status::Ok();
+        }
+        out.Put(PlainIdentifier(k.text) ? k.text : SqlIdentifier(k.text), k.space);
+        ++i;
+        return Status::Ok();
+    }
+
+    // "current date|time|timestamp", "now()", "now(*)", "today()": the server clock.
+    bool Clock(const Range& r, const std::string& w, std::size_t& i, Output& out) const {
+        const Token& k = t_[i];
+        if (w == "current" && Next(r, i, 1) && Next(r, i, 1)->kind == Tok::Word) {
+            const std::string what = Lower(Next(r, i, 1)->text);
+            const char* call = what == "date"        ? "cb_today()"
+                               : what == "time"      ? "cb_time()"
+                               : what == "timestamp" ? "cb_now()"
+                                                     : nullptr;
+            if (call) {
+                out.Put(ServerClock(call), k.space);
+                i += 2;
+                return true;
+            }
+        }
+        if ((w == "now" || w == "today") && NextIsOpen(r, i)) {
+            std::size_t skip = 0;
+            if (Next(r, i, 2) && IsOp(*Next(r, i, 2), "*") && Next(r, i, 3) && IsOp(*Next(r, i, 3), ")")) skip = 4;
+            if (Next(r, i, 2) && IsOp(*Next(r, i, 2), ")")) skip = 3;
+            if (skip) {
+                out.Put(ServerClock(w == "now" ? "cb_now()" : "cb_today()"), k.space);
+                i += skip;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "datediff(day, a, b)", "dateadd(month, n, d)": the unit becomes the first argument's text.
+    bool DateArithmetic(Range& r, const std::string& w, std::size_t& i, Output& out) {
+        if (!((w == "datediff" || w == "dateadd") && NextIsOpen(r, i) && Next(r, i, 2) &&
+              Next(r, i, 2)->kind == Tok::Word && Next(r, i, 3) && IsOp(*Next(r, i, 3), ","))) {
+            return false;
+        }
+        out.Put(w == "datediff" ? "cb_datediff" : "cb_dateadd", t_[i].space);
+        out.Put("(", Next(r, i, 1)->space);
+        r.limit_one.push_back(false);
+        r.compared.push_back(false);
+        out.Put("'" + Lower(Next(r, i, 2)->text) + "'", Next(r, i, 2)->space);
+        out.Put(",", Next(r, i, 3)->space);
+        i += 4;
+        return true;
+    }
+
+    bool Like(const Range& r, const std::string& w, std::size_t& i, Output& out) {
+        if (!pg_ || w != "like") return false;
+        // The server refuses LIKE under the module's text collation; ILIKE under "C" matches
+        // as SQLite's LIKE does (ASCII letters without case). The collation goes after the
+        // pattern's first operand and so rules the whole pattern.
+        out.Put("ILIKE", t_[i].space);
+        ++i;
+        if (i < r.end && IsOp(t_[i], "(")) {
+            collate_after_.push_back(r.limit_one.size());
+        } else if (i < r.end) {
+            const Token& operand = t_[i];
+            out.Put(operand.kind == Tok::Quoted ? SqlIdentifier(operand.text) : operand.text, operand.space);
+            out.Put("COLLATE \"C\"", true);
+            ++i;
+        }
+        return true;
+    }
+
+    // The server's spelling of a column type in DDL.
+    bool ColumnType(const Range& r, const std::string& w, std::size_t& i, Output& out) const {
+        if (!pg_ || !ddl_) return false;
+        if (w == "text" && Next(r, i, 1) && IsWord(*Next(r, i, 1), "collate")) {
+            out.Put("bpchar", t_[i].space);  // trailing blanks do not count (docs/db.md)
+            ++i;
+            return true;
+        }
+        if (w == "real") {
+            out.Put("double precision", t_[i].space);  // SQLite's REAL is an 8-byte double
+            ++i;
+            return true;
+        }
+        return false;
+    }
+
     // The server date and time. On SQLite, functions that read the runtime's clock; on the
     // server the value itself, read from the same clock now, so both engines agree with
     // each other and with the program (and tests can fix it). Written as a plain literal,
@@ -518,6 +567,7 @@ class Rewriter {
     const std::vector<Token>& t_;
     const bool pg_;
     const bool ddl_;
+    const bool collate_;  // literals and compared subqueries take the module's collation
     std::vector<std::string> functions_;
     std::vector<std::size_t> collate_after_;  // parenthesis depths whose ")" gets COLLATE "C"
 };
