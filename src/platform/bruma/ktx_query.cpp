@@ -425,6 +425,47 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     return status;
 }
 
+namespace {
+
+// The statement shapes of a fetch: which statement, to be told apart in the shape key from
+// whether rows equal to the start count, how many of its values are given and which of
+// them are missing (see KtxQuery::Start::Shape).
+enum : std::uint64_t {
+    kAll = 0,
+    kRowValue = 1,
+    kBounded = 2,
+    kExact = 3,
+    kMissingFirst = 4,
+    kByPrimaryKey = 5,
+    kSingle = 6,
+    kRowValueDown = 7,
+};
+
+}  // namespace
+
+// Where a fetch starts, and the direction the engine reads in.
+struct KtxQuery::Start {
+    const KtxRow& v;       // the order values to read after
+    std::size_t p;         // how many of them count (no more than the order has)
+    std::uint64_t nulls;   // bit i: v[i] has no value
+    bool inclusive;        // rows equal to v count
+    bool desc;
+
+    std::uint64_t Shape(std::uint64_t kind) const {
+        return kind | (inclusive ? 8u : 0u) | static_cast<std::uint64_t>(std::min<std::size_t>(p, 63)) << 4 |
+               nulls << 10;
+    }
+    // Whether any row can follow at all: every term of WriteAfter skipped leaves none.
+    bool AnyAfter() const {
+        for (std::size_t i = 0; i <= p; ++i) {
+            if (i == p && !inclusive) break;
+            if (i < p && desc && IsNull(v[i])) continue;
+            return true;
+        }
+        return false;
+    }
+};
+
 db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards, std::size_t limit,
                            std::vector<KtxRow>& out) const {
     if (primary_ == nullptr) {
@@ -436,9 +477,6 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
         return {};
     }
     const bool desc = descending_ != backwards;  // the direction the engine reads in
-    // The shape: which statement, whether rows equal to `from` count, how many of its values
-    // are given and which of them are missing.
-    enum : std::uint64_t { kAll = 0, kRowValue = 1, kBounded = 2, kExact = 3, kMissingFirst = 4, kSingle = 6 };
     if (!from || from->empty()) return Run(kAll, [](Builder&) {}, desc, limit, out);
 
     const KtxRow& v = *from;
@@ -446,159 +484,125 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
     std::uint64_t nulls = 0;
     for (std::size_t i = 0; i < p && i < 48; ++i)
         if (IsNull(v[i])) nulls |= std::uint64_t{1} << i;
-    auto shape = [&](std::uint64_t kind) {
-        return kind | (inclusive ? 8u : 0u) | static_cast<std::uint64_t>(std::min<std::size_t>(p, 63)) << 4 |
-               nulls << 10;
-    };
-    // Reading upwards from values that are all known, one comparison of the columns as a row
-    // is exactly "after v": a row without a value somewhere sorts before v there.
-    if (!desc && p > 1 && nulls == 0) {
-        return Run(shape(kRowValue), [&](Builder& b) {
-            b.Col(0);
-            b.Sql(" >= ");
-            b.Param(v[0]);
-            b.Sql(" AND (");
-            for (std::size_t i = 0; i < p; ++i) {
-                if (i) b.Sql(", ");
-                b.Col(i);
-            }
-            b.Sql(inclusive ? ") >= (" : ") > (");
-            for (std::size_t i = 0; i < p; ++i) {
-                if (i) b.Sql(", ");
-                b.Param(v[i]);
-            }
-            b.Sql(")");
-        }, desc, limit, out);
-    }
-    // Reading downwards from known values whose columns after the first are all the primary
-    // table's key (which always holds a value): among the rows with a first value one
-    // comparison of the columns as a row is exactly "after v", and it is one range of the
-    // order's index however many rows share the first value; the rows without a first value
-    // follow on their own.
-    const auto keyed_after_first = [&] {
-        for (std::size_t i = 1; i < p; ++i)
-            if (std::find(primary_key_.begin(), primary_key_.end(), order_[i]) == primary_key_.end()) return false;
-        return true;
-    };
-    if (desc && p > 1 && nulls == 0 && keyed_after_first()) {
-        constexpr std::uint64_t kRowValueDown = 7;
-        db::Status status = Run(shape(kRowValueDown), [&](Builder& b) {
-            b.Col(0);
-            b.Sql(" <= ");
-            b.Param(v[0]);
-            b.Sql(" AND (");
-            for (std::size_t i = 0; i < p; ++i) {
-                if (i) b.Sql(", ");
-                b.Col(i);
-            }
-            b.Sql(inclusive ? ") <= (" : ") < (");
-            for (std::size_t i = 0; i < p; ++i) {
-                if (i) b.Sql(", ");
-                b.Param(v[i]);
-            }
-            b.Sql(")");
-        }, desc, limit, out);
-        if (!status.ok() || out.size() >= limit) return status;
-        std::vector<KtxRow> rest;
-        status = Run(kMissingFirst, [](Builder& b) {
-            b.Col(0);
-            b.Sql(" IS NULL");
-        }, desc, limit - out.size(), rest);
-        for (auto& r : rest) out.push_back(std::move(r));
-        return status;
-    }
-    // One known value (the search entry's): one comparison is exactly "after v" upwards,
-    // where no value sorts first; downwards the rows without a value follow on their own.
-    if (p == 1 && nulls == 0) {
-        db::Status status = Run(shape(kSingle), [&](Builder& b) {
-            b.Col(0);
-            b.Sql(desc ? (inclusive ? " <= " : " < ") : (inclusive ? " >= " : " > "));
-            b.Param(v[0]);
-        }, desc, limit, out);
-        if (!status.ok() || !desc || out.size() >= limit) return status;
-        std::vector<KtxRow> rest;
-        status = Run(kMissingFirst, [](Builder& b) {
-            b.Col(0);
-            b.Sql(" IS NULL");
-        }, desc, limit - out.size(), rest);
-        for (auto& r : rest) out.push_back(std::move(r));
-        return status;
-    }
-    // Rows after v in the reading direction, no value counting as the lowest:
-    // (c1 > v1) OR (c1 = v1 AND c2 > v2) OR ... [OR (c1 = v1 AND ... cp = vp)].
-    auto exact = [&](Builder& b) {
-        bool any = false;
-        for (std::size_t i = 0; i <= p; ++i) {
-            if (i == p && !inclusive) break;
-            if (i < p && desc && IsNull(v[i])) continue;  // nothing comes after no value downwards
-            b.Sql(any ? " OR (" : "((");
-            any = true;
-            bool term = false;
-            for (std::size_t j = 0; j < i; ++j) {
-                if (term) b.Sql(" AND ");
-                term = true;
-                b.Col(j);
-                if (IsNull(v[j])) {
-                    b.Sql(" IS NULL");
-                } else {
-                    b.Sql(" = ");
-                    b.Param(v[j]);
-                }
-            }
-            if (i < p) {
-                if (term) b.Sql(" AND ");
-                term = true;
-                if (!desc) {
-                    b.Col(i);
-                    if (IsNull(v[i])) {
-                        b.Sql(" IS NOT NULL");
-                    } else {
-                        b.Sql(" > ");
-                        b.Param(v[i]);
-                    }
-                } else {
-                    b.Sql("(");
-                    b.Col(i);
-                    b.Sql(" < ");
-                    b.Param(v[i]);
-                    b.Sql(" OR ");
-                    b.Col(i);
-                    b.Sql(" IS NULL)");
-                }
-            }
-            if (!term) b.Sql("1 = 1");
-            b.Sql(")");
-        }
-        if (any) b.Sql(")");
-        return any;
-    };
-    // Whether anything can follow at all: every term skipped leaves no statement to run.
-    {
-        bool any = false;
-        for (std::size_t i = 0; i <= p && !any; ++i) {
-            if (i == p && !inclusive) break;
-            if (i < p && desc && IsNull(v[i])) continue;
-            any = true;
-        }
-        if (!any) {
-            out.clear();
-            return {};
-        }
-    }
-    if (IsNull(v[0])) return Run(shape(kExact), [&](Builder& b) { exact(b); }, desc, limit, out);
+    const Start start{v, p, nulls, inclusive, desc};
+    if (p > 1 && nulls == 0 && (!desc || KeyedAfterFirst(p))) return FetchByRowValue(start, limit, out);
+    if (p == 1 && nulls == 0) return FetchAfterOne(start, limit, out);
+    return FetchAfterTerms(start, limit, out);
+}
 
-    // A plain bound on the leading columns lets the engine seek in their index. Reading
-    // upwards, a row after v is never below v on the bound's columns; reading downwards the
-    // rows without a first value come last, so they are read on their own when the first
-    // part does not fill the page.
-    std::size_t q = std::min<std::size_t>(static_cast<std::size_t>(bound_), p);
-    while (q > 1 && std::any_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(q), IsNull)) --q;
-    if (desc) q = 1;
-    db::Status status = Run(shape(kBounded), [&](Builder& b) {
+// Whether the order's columns 1..p-1 all belong to the primary table's key (which always
+// holds a value).
+bool KtxQuery::KeyedAfterFirst(std::size_t p) const {
+    for (std::size_t i = 1; i < p; ++i)
+        if (std::find(primary_key_.begin(), primary_key_.end(), order_[i]) == primary_key_.end()) return false;
+    return true;
+}
+
+// From values that are all known, one comparison of the columns as a row. Upwards it is
+// exactly "after v": a row without a value somewhere sorts before v there. Downwards (the
+// columns after the first being the primary key's) it is exactly "after v" among the rows
+// with a first value, and one range of the order's index however many rows share that
+// value; the rows without a first value follow on their own.
+db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const {
+    const char* first = s.desc ? " <= " : " >= ";
+    const char* row = s.desc ? (s.inclusive ? ") <= (" : ") < (") : (s.inclusive ? ") >= (" : ") > (");
+    db::Status status = Run(s.Shape(s.desc ? kRowValueDown : kRowValue), [&](Builder& b) {
+        b.Col(0);
+        b.Sql(first);
+        b.Param(s.v[0]);
+        b.Sql(" AND (");
+        for (std::size_t i = 0; i < s.p; ++i) {
+            if (i) b.Sql(", ");
+            b.Col(i);
+        }
+        b.Sql(row);
+        for (std::size_t i = 0; i < s.p; ++i) {
+            if (i) b.Sql(", ");
+            b.Param(s.v[i]);
+        }
+        b.Sql(")");
+    }, s.desc, limit, out);
+    return ThenMissingFirst(status, s.desc, limit, out);
+}
+
+// One known value (the search entry's): one comparison is exactly "after v" upwards, where
+// no value sorts first; downwards the rows without a value follow on their own.
+db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const {
+    db::Status status = Run(s.Shape(kSingle), [&](Builder& b) {
+        b.Col(0);
+        b.Sql(s.desc ? (s.inclusive ? " <= " : " < ") : (s.inclusive ? " >= " : " > "));
+        b.Param(s.v[0]);
+    }, s.desc, limit, out);
+    return ThenMissingFirst(status, s.desc, limit, out);
+}
+
+// Rows after v in the reading direction, no value counting as the lowest:
+// (c1 > v1) OR (c1 = v1 AND c2 > v2) OR ... [OR (c1 = v1 AND ... cp = vp)].
+void KtxQuery::WriteAfter(Builder& b, const Start& s) {
+    bool any = false;
+    for (std::size_t i = 0; i <= s.p; ++i) {
+        if (i == s.p && !s.inclusive) break;
+        if (i < s.p && s.desc && IsNull(s.v[i])) continue;  // nothing comes after no value downwards
+        b.Sql(any ? " OR (" : "((");
+        any = true;
+        bool term = false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (term) b.Sql(" AND ");
+            term = true;
+            b.Col(j);
+            if (IsNull(s.v[j])) {
+                b.Sql(" IS NULL");
+            } else {
+                b.Sql(" = ");
+                b.Param(s.v[j]);
+            }
+        }
+        if (i < s.p) {
+            if (term) b.Sql(" AND ");
+            term = true;
+            if (!s.desc) {
+                b.Col(i);
+                if (IsNull(s.v[i])) {
+                    b.Sql(" IS NOT NULL");
+                } else {
+                    b.Sql(" > ");
+                    b.Param(s.v[i]);
+                }
+            } else {
+                b.Sql("(");
+                b.Col(i);
+                b.Sql(" < ");
+                b.Param(s.v[i]);
+                b.Sql(" OR ");
+                b.Col(i);
+                b.Sql(" IS NULL)");
+            }
+        }
+        if (!term) b.Sql("1 = 1");
+        b.Sql(")");
+    }
+    if (any) b.Sql(")");
+}
+
+// Any other start: the terms of WriteAfter. Where v has a first value, a plain bound on the
+// leading columns lets the engine seek in their index. Reading upwards, a row after v is
+// never below v on the bound's columns; reading downwards the rows without a first value
+// come last, so they are read on their own when the first part does not fill the page.
+db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const {
+    if (!s.AnyAfter()) {
+        out.clear();
+        return {};
+    }
+    if (IsNull(s.v[0])) return Run(s.Shape(kExact), [&](Builder& b) { WriteAfter(b, s); }, s.desc, limit, out);
+
+    std::size_t q = std::min<std::size_t>(static_cast<std::size_t>(bound_), s.p);
+    while (q > 1 && std::any_of(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(q), IsNull)) --q;
+    if (s.desc) q = 1;
+    db::Status status = Run(s.Shape(kBounded), [&](Builder& b) {
         if (q == 1) {
             b.Col(0);
-            b.Sql(desc ? " <= " : " >= ");
-            b.Param(v[0]);
+            b.Sql(s.desc ? " <= " : " >= ");
+            b.Param(s.v[0]);
         } else {
             b.Sql("(");
             for (std::size_t i = 0; i < q; ++i) {
@@ -608,16 +612,24 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
             b.Sql(") >= (");
             for (std::size_t i = 0; i < q; ++i) {
                 if (i) b.Sql(", ");
-                b.Param(v[i]);
+                b.Param(s.v[i]);
             }
             b.Sql(")");
         }
         b.Sql(" AND ");
-        exact(b);
-    }, desc, limit, out);
-    if (!status.ok() || !desc || out.size() >= limit) return status;
+        WriteAfter(b, s);
+    }, s.desc, limit, out);
+    return ThenMissingFirst(status, s.desc, limit, out);
+}
+
+// The rows without a first value sort below every other (NULLS LAST downwards): a page read
+// downwards from a first value that is not yet full goes on with them. `first` is how the
+// part before ended; a failure there, an upward read or a full page ends the fetch as it is.
+db::Status KtxQuery::ThenMissingFirst(const db::Status& first, bool desc, std::size_t limit,
+                                      std::vector<KtxRow>& out) const {
+    if (!first.ok() || !desc || out.size() >= limit) return first;
     std::vector<KtxRow> rest;
-    status = Run(kMissingFirst, [](Builder& b) {
+    db::Status status = Run(kMissingFirst, [](Builder& b) {
         b.Col(0);
         b.Sql(" IS NULL");
     }, desc, limit - out.size(), rest);
@@ -632,7 +644,6 @@ db::Status KtxQuery::FindByPrimaryKey(const KtxRow& key_values, std::optional<Kt
     std::uint64_t nulls = 0;
     for (std::size_t i = 0; i < key_values.size() && i < 48; ++i)
         if (IsNull(key_values[i])) nulls |= std::uint64_t{1} << i;
-    constexpr std::uint64_t kByPrimaryKey = 5;
     std::vector<KtxRow> rows;
     db::Status status = Run(kByPrimaryKey | nulls << 10, [&](Builder& b) {
         for (std::size_t i = 0; i < primary_key_.size(); ++i) {

@@ -109,6 +109,16 @@ private:
     db::Status Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
                    std::vector<KtxRow>& out) const;
     std::string StatementText(const std::string& where, bool desc, bool pg) const;
+    // The steps of Fetch from a row's order values: the statement that reads after them
+    // depends on which are known and on the direction.
+    struct Start;
+    bool KeyedAfterFirst(std::size_t p) const;
+    db::Status FetchByRowValue(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
+    db::Status FetchAfterOne(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
+    db::Status FetchAfterTerms(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
+    static void WriteAfter(Builder& b, const Start& s);
+    db::Status ThenMissingFirst(const db::Status& first, bool desc, std::size_t limit,
+                                std::vector<KtxRow>& out) const;
     // The filter as a statement of the current order writes it (ranges on other columns of
     // the primary table kept out of the engine's index choice; in a statement that reads from
     // a row's key, `keyed`, those on the order's first column too).
