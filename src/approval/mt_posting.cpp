@@ -13,11 +13,13 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "common/voucher_change_rules.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
 using namespace cb::bruma;
 using cb::db::SqlInt;
+using cb::ClipCopy;
 using cb::db::SqlText;
 
 class PostingWindow : public cb::templates::ProcessWindow {
@@ -48,9 +50,7 @@ class PostingWindow : public cb::templates::ProcessWindow {
                 cb::ListRow row;
                 row.cells.push_back(cb::ListCell{DUM.TextSlot.str()});
                 batches_.push_back(std::move(row));
-                std::string id = DUM.CodeSlot.str();
-                while (!id.empty() && id.back() == ' ') id.pop_back();
-                ids_.push_back(id);
+                ids_.push_back(ClipCopy(DUM.CodeSlot.str()));
             }
         }
         window()->Display();

@@ -11,6 +11,7 @@
 #include "platform/bruma/tables/dummytotals.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::vouchers {
 
@@ -34,8 +35,7 @@ bool MayChangeNumber(std::string_view doc_type) {
     if (cb::SupervisorLevel()) return true;
     const std::optional<ChangeNoRights> rights = ChangeNoRightsOfKind(doc_type);
     if (!rights) return false;
-    std::string group = GLO.CURRENTUSERGROUP.str();
-    while (!group.empty() && group.back() == ' ') group.pop_back();
+    std::string group = ClipCopy(GLO.CURRENTUSERGROUP.str());
     for (char& c : group) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::uint32_t mask = ds_Allowed(AppNumQueue, rights->name);
     return group == "CHANGENO" && (mask & cb::RightBit(rights->restrict_slot)) == 0 &&

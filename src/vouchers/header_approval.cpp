@@ -16,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 #include "vouchers/voucher_queries.h"
 
 namespace cb::vouchers {
@@ -332,7 +333,7 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
         CAT3.Approved = 1;
         CAT3.ApprovedDate = Date::Today();
     } else {
-        const std::string login = Trimmed(GLO.CURRENTLOGIN.str());
+        const std::string login = ClipCopy(GLO.CURRENTLOGIN.str());
         log_line = (IsCurrentLogin(CAT3.ApproverID.str()) ? "User " + login : "Supervisor (" + login + ")") +
                    " unapprove trno: " + CAT4.TrNo.str();
         CAT3.Approved = 0;

@@ -18,6 +18,7 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 #include "vouchers/voucher_queries.h"
 
 namespace cb::vouchers {
@@ -35,7 +36,7 @@ constexpr const char* kDateControl = "?CAT4:TRDATE";
 
 // A whole number from the settings; anything else counts as 0.
 int ConfigNumber(std::string_view key) {
-    const std::string text = Trimmed(GetConfig(key, "G", "G", "0"));
+    const std::string text = ClipCopy(GetConfig(key, "G", "G", "0"));
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) return 0;
@@ -381,7 +382,7 @@ Outcome NumberTyped() {
     Outcome out;
     CAT.TrType = CAT4.TrType.str();
     if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0 || CAT.Numbering != "1") return out;
-    const std::string number = Trimmed(CAT4.TrNo.str());
+    const std::string number = ClipCopy(CAT4.TrNo.str());
     if (number.empty()) return out;
     // Another voucher's number; a failed question keeps no number either.
     const auto used = AskNumber("Select 1 where exists(select 1 from DBA.CATRHdr where TRNo=" + SqlText(number) +
@@ -450,7 +451,7 @@ void RefreshEmployeeName(std::string& employee_name) {
 }
 
 std::string AmountPicture() {
-    return Trimmed(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4" ? "@n-25.4" : "@n-25.2";
+    return Clip(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4" ? "@n-25.4" : "@n-25.2";
 }
 
 }  // namespace cb::vouchers

@@ -6,14 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/runtime/text.h"
+
 namespace cb::vouchers {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
 
 // a / b, with a zero divisor giving 0.
 std::optional<Decimal> Divided(Decimal a, Decimal b) {
@@ -128,8 +125,8 @@ std::string LineSideOf(bool inflow) { return inflow ? "C" : "D"; }
 
 Side EffectiveSide(std::string_view dc, Decimal amount) {
     if (amount.IsZero()) return Side::None;
-    const bool debit = Trimmed(dc) == "D";
-    const bool credit = Trimmed(dc) == "C";
+    const bool debit = Clip(dc) == "D";
+    const bool credit = Clip(dc) == "C";
     if (!debit && !credit) return Side::None;
     return (debit == (amount.Sign() > 0)) ? Side::Debit : Side::Credit;
 }
@@ -146,7 +143,7 @@ PartnerFields PartnerFieldsOf(int conn_type) {
 bool ReceiptListRefused(int conn_type, std::string_view doc_type, std::optional<std::int32_t> project_line,
                         std::int32_t this_line) {
     if (conn_type == 1 || conn_type == 3) return true;
-    if (Trimmed(doc_type) == "3" && conn_type == 4) {
+    if (Clip(doc_type) == "3" && conn_type == 4) {
         if (!project_line) return true;
         return *project_line != 0 && *project_line != this_line;
     }
@@ -155,25 +152,25 @@ bool ReceiptListRefused(int conn_type, std::string_view doc_type, std::optional<
 
 bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity, std::string_view account_entity,
                             std::string_view header_entity, std::string_view entity1, std::string_view entity2) {
-    const std::string_view kind = Trimmed(doc_type);
+    const std::string_view kind = Clip(doc_type);
     if (kind != "1" && kind != "3") return false;
     return EntityRuleHolds(single_entity, account_entity, header_entity, entity1, entity2);
 }
 
 bool EntityRuleHolds(int single_entity, std::string_view account_entity, std::string_view header_entity,
                      std::string_view entity1, std::string_view entity2) {
-    const std::string_view entity = Trimmed(account_entity);
+    const std::string_view entity = Clip(account_entity);
     switch (single_entity) {
-        case 0: return entity >= Trimmed(entity1) && entity <= Trimmed(entity2);
-        case 1: return entity == Trimmed(header_entity);
+        case 0: return entity >= Clip(entity1) && entity <= Clip(entity2);
+        case 1: return entity == Clip(header_entity);
         default: return false;
     }
 }
 
 bool AllocationTabShown(int conn_type, std::string_view customer, std::string_view supplier,
                         std::string_view currency, int pmt_alloc) {
-    const bool partner = (conn_type == 1 && !Trimmed(supplier).empty()) || (conn_type == 2 && !Trimmed(customer).empty());
-    return partner && !Trimmed(currency).empty() && pmt_alloc == 1;
+    const bool partner = (conn_type == 1 && !Clip(supplier).empty()) || (conn_type == 2 && !Clip(customer).empty());
+    return partner && !Clip(currency).empty() && pmt_alloc == 1;
 }
 
 int LineWindowHeight(bool allocation_tab_shown, bool cost_centre_tab_shown) {

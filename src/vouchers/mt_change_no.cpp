@@ -15,16 +15,13 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "common/voucher_change_rules.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
 using namespace cb::bruma;
+using cb::ClipCopy;
 using cb::db::SqlText;
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 class ChangeNoWindow : public cb::templates::ProcessWindow {
   public:
@@ -46,7 +43,7 @@ class ChangeNoWindow : public cb::templates::ProcessWindow {
     std::optional<int> Before(int field) override {
         if (field != Control("?OKBUTTON")) return std::nullopt;
         Update();
-        const std::string wanted = Trimmed(new_no_);
+        const std::string wanted = ClipCopy(new_no_);
         if (wanted.empty()) return Refuse(Control("?LOC:NEWTRNO"));
         if (ApprovalBegun()) {
             cb::Message("Cannot change no from approved transaction.");
@@ -68,9 +65,9 @@ class ChangeNoWindow : public cb::templates::ProcessWindow {
             cb::Message("Duplicate number exists", "Change No", cb::Icon::Exclamation);
             return kLevelNotify;
         }
-        if (CarrierStatement("NoResultCall DBA.CAChangeTRNo(" + SqlText(Trimmed(CAT4.TrNo.str())) + "," +
+        if (CarrierStatement("NoResultCall DBA.CAChangeTRNo(" + SqlText(ClipCopy(CAT4.TrNo.str())) + "," +
                                  SqlText(wanted) + "," + SqlText(CAT4.DocType.str()) + "," +
-                                 SqlText(Trimmed(GLO.CURRENTLOGIN.str())) + ")",
+                                 SqlText(ClipCopy(GLO.CURRENTLOGIN.str())) + ")",
                              SqlReaction::FileError) != 0) {
             return kLevelNotify;
         }

@@ -58,7 +58,6 @@ constexpr RightsMask kCostCenterRight = RightBit(8);
 constexpr RightsMask kPmtAllocationRight = RightBit(9);
 constexpr RightsMask kImmediateRight = RightBit(11);
 
-using vouchers::Trimmed;
 
 // One number from the carrier; nullopt when the statement failed (after the reaction).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
@@ -430,7 +429,7 @@ void VoucherHeaderForm::RefreshHeader() {
     cb::Window& w = *window();
     State& s = *state_;
     if (s.opening_request == InsertRecord) {
-        if (Trimmed(s.type_text).empty()) {
+        if (Clip(s.type_text).empty()) {
             for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?COSTCENTER", "?OK"}) w.Disable(c);
         }
         CAT4.InsertLoginID = GLO.CURRENTLOGIN.str();
@@ -559,7 +558,7 @@ void VoucherHeaderForm::RelationText() {
             APS4.SuppName = "";
             return;
         }
-        name = Trimmed(APS4.SuppName.str());
+        name = ClipCopy(APS4.SuppName.str());
         partner = true;
     } else if (!CAT2.CustomerID.empty()) {
         ARC7.CustID = CAT2.CustomerID.str();
@@ -567,13 +566,13 @@ void VoucherHeaderForm::RelationText() {
             ARC7.CustName = "";
             return;
         }
-        name = Trimmed(ARC7.CustName.str());
+        name = ClipCopy(ARC7.CustName.str());
         partner = true;
     }
     const bool fixed = CAC5.FixedCOAID != 0;
-    const std::string remarks = Trimmed(CAT2.Remarks.str());
-    const std::string account = Trimmed(GLC7.LongDesc.str());
-    const std::string couple = Trimmed(CAT2.CoupleTRNo.str());
+    const std::string remarks = ClipCopy(CAT2.Remarks.str());
+    const std::string account = ClipCopy(GLC7.LongDesc.str());
+    const std::string couple = ClipCopy(CAT2.CoupleTRNo.str());
     std::vector<std::string> parts;
     if (partner) parts.push_back(name);
     if (!fixed) parts.push_back(account);
@@ -721,7 +720,7 @@ void VoucherHeaderForm::ApprovalRowSelected() {
 bool VoucherHeaderForm::SaveHeader() {
     if (CAT4.SiteID.empty()) CAT4.SiteID = state_->saved_site;
     if (CAT4.CATRSys == 0) CAT4.CATRSys = state_->saved_sys;
-    if (NewVoucher() && Trimmed(CAT4.TrNo.str()).empty()) CAT4.TrNo = state_->temporary_number;
+    if (NewVoucher() && Clip(CAT4.TrNo.str()).empty()) CAT4.TrNo = state_->temporary_number;
     return SaveRowNow() == 0;
 }
 
@@ -794,7 +793,7 @@ int VoucherHeaderForm::CallLineForm(int request) {
 }
 
 bool VoucherHeaderForm::RebuildApprovalRows(Decimal total1) {
-    return CarrierStatement("Call DBA.CACreate_CATRHdr_Approval(" + SqlText(Trimmed(CAT4.SiteID.str())) + "," +
+    return CarrierStatement("Call DBA.CACreate_CATRHdr_Approval(" + SqlText(ClipCopy(CAT4.SiteID.str())) + "," +
                          SqlInt(CAT4.CATRSys) + "," + SqlText(CAT4.TrType.str()) + "," + SqlAmount(total1) + ")",
                      SqlReaction::FileError) == 0;
 }
@@ -828,8 +827,8 @@ void VoucherHeaderForm::Apply(const vouchers::Outcome& outcome) {
 
 std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     if (field == Control("?TRTYPESTR")) {
-        if (!Trimmed(state_->type_text).empty() && !AcceptAll() &&
-            Trimmed(CAT4.TrType.str()) != Trimmed(state_->fields.saved_tr_type)) {
+        if (!Clip(state_->type_text).empty() && !AcceptAll() &&
+            Clip(CAT4.TrType.str()) != Clip(state_->fields.saved_tr_type)) {
             const vouchers::Outcome o = vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
             Apply(o);
             if (o.stop) return kLevelNotify;
@@ -856,7 +855,7 @@ int VoucherHeaderForm::React(int field) {
     cb::Window& w = *window();
     State& s = *state_;
     if (field == Control("?CAT4:TRDATE")) {
-        if (!AcceptAll()) Apply(vouchers::DateAccepted(s.fields, FieldKind(), Request, !Trimmed(s.type_text).empty()));
+        if (!AcceptAll()) Apply(vouchers::DateAccepted(s.fields, FieldKind(), Request, !Clip(s.type_text).empty()));
     } else if (field == Control("?CAT4:XRPERIOD")) {
         if (!AcceptAll()) Apply(vouchers::RatePeriodTyped(s.fields, FieldKind()));
     } else if (field == Control("?CALLLOOKUP:2")) {
@@ -927,14 +926,14 @@ int VoucherHeaderForm::Ok() {
     if (CAT4.CATRSys == 0) CAT4.CATRSys = s.saved_sys;
     CAT4.LastLoginID = GLO.CURRENTLOGIN.str();
     if (NewVoucher()) {
-        if (Trimmed(s.type_text).empty()) {
+        if (Clip(s.type_text).empty()) {
             w.Select(Control("?TRTYPESTR"));
             return kLevelNotify;
         }
         CAT.TrType = CAT4.TrType.str();
         const bool manual = Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Numbering == "1";
         if (manual) {
-            if (Trimmed(CAT4.TrNo.str()).empty()) {
+            if (Clip(CAT4.TrNo.str()).empty()) {
                 w.Select(Control("?CAT4:TRNO"));
                 return kLevelNotify;
             }
@@ -1042,7 +1041,7 @@ int VoucherHeaderForm::SaveOnInsertAction() {
     CAT.TrType = CAT4.TrType.str();
     if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Numbering != "1") {
         const std::string number = MT_GETNEWTRNO(CAT4.TrType.str(), GLO.CURRENTPERIOD);
-        if (Trimmed(number).empty()) return kLevelNotify;
+        if (Clip(number).empty()) return kLevelNotify;
         CAT4.TrNo = number;
     }
     return RecordForm::SaveOnInsertAction();
@@ -1136,7 +1135,7 @@ int VoucherHeaderForm::TakeCloseEvent() {
             if (Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) == 0) {
                 GLC7.COAID = CAT2.COAID;
                 Access::GLCOA.GetByKey(GLCOA_Record::KEY1);
-                Message(Translate("Cost Center total for Account Code = ") + Trimmed(GLC7.Code.str()) +
+                Message(Translate("Cost Center total for Account Code = ") + ClipCopy(GLC7.Code.str()) +
                             Translate(FieldKind().full_stops ? " must be same with detail amount."
                                                              : " must be same with detail amount"),
                         Translate("Warning"), Icon::Exclamation);

@@ -22,6 +22,7 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::templates {
 
@@ -32,11 +33,6 @@ using cb::db::SqlText;
 namespace {
 
 thread_local CATRDTL_Record line_history;
-
-std::string Trim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // One whole number through the carrier; nullopt when the statement failed (after its box).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
@@ -234,7 +230,7 @@ bool VoucherLineForm::CheckCurrencyRate(const std::string& currency) {
                        " AND Ccy2=" + SqlText(currency) + ")",
                    SqlReaction::Untitled);
     if (found && *found == 1) return true;
-    Message(Translate("Exchange Rate for Currency " + Trim(currency) + " is not exists"), Translate("Warning"),
+    Message(Translate("Exchange Rate for Currency " + ClipCopy(currency) + " is not exists"), Translate("Warning"),
             Icon::Exclamation);
     return false;
 }

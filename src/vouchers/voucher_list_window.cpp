@@ -48,12 +48,6 @@ namespace {
 
 constexpr int kSupervisor = 3;
 
-std::string Trimmed(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -284,7 +278,7 @@ void VoucherListWindow::RightsRules(Window& w) {
     const WindowRights* rights = RightsInForce();
     if (rights == nullptr) return;
     const bool supervisor = cb::SupervisorLevel();
-    if (supervisor || (!rights->Has(cb::RightBit(6)) && Upper(Trimmed(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
+    if (supervisor || (!rights->Has(cb::RightBit(6)) && Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
     }
     print_allowed_ = rights->Has(cb::RightBit(7)) || supervisor;
@@ -395,7 +389,7 @@ void VoucherListWindow::ButtonStates() {
         own_approver_ = 0;
         own_group_ = 0;
         if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) != 0 ||
-            Upper(Trimmed(CAT3.ApproverID.str())) != Upper(Trimmed(GLO.CURRENTLOGIN.str())) ||
+            Upper(ClipCopy(CAT3.ApproverID.str())) != Upper(ClipCopy(GLO.CURRENTLOGIN.str())) ||
             CAT3.SiteID != CAT4.SiteID.str() || CAT3.CATRSys != CAT4.CATRSys) {
             w.Disable(Control("?APPROVE"));
         } else {

@@ -5,6 +5,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/quote.h"
+#include "platform/runtime/text.h"
 
 namespace cb::vouchers {
 
@@ -25,11 +26,6 @@ std::optional<bool> VoucherHasLines(SqlReaction reaction) {
     return *any == 1;
 }
 
-std::string Trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string Upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -37,7 +33,7 @@ std::string Upper(std::string_view s) {
 }
 
 bool IsCurrentLogin(std::string_view login) {
-    return Upper(Trimmed(login)) == Upper(Trimmed(GLO.CURRENTLOGIN.str()));
+    return Upper(Clip(login)) == Upper(Clip(GLO.CURRENTLOGIN.str()));
 }
 
 }  // namespace cb::vouchers

@@ -20,8 +20,7 @@ std::optional<std::int64_t> AskNumber(const std::string& sql, bruma::SqlReaction
 // is left as it is.
 std::optional<bool> VoucherHasLines(bruma::SqlReaction reaction);
 
-// The text without its trailing blanks, and in capitals (logins are compared so).
-std::string Trimmed(std::string_view s);
+// The text in capitals (logins are compared so).
 std::string Upper(std::string_view s);
 // The current login is this one, compared without trailing blanks and in capitals.
 bool IsCurrentLogin(std::string_view login);

@@ -52,11 +52,6 @@ std::string InsertSql(const bruma::TableDecl& decl) {
     return "INSERT INTO " + db::SqlIdentifier(decl.sql_table) + " (" + ColumnList(decl) + ") VALUES (" + marks + ")";
 }
 
-std::string TrimmedRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
 db::Status NotFound(std::string_view login) {
     return db::Status::Error("no user " + std::string(login));
 }
@@ -99,8 +94,8 @@ std::optional<std::vector<SECUSERS_Record>> ReadUsers(db::Connection& db, db::St
 }
 
 std::string FullName(const SECUSERS_Record& user) {
-    std::string first = TrimmedRight(user.FirstName.str());
-    std::string last = TrimmedRight(user.LastName.str());
+    std::string first = ClipCopy(user.FirstName.str());
+    std::string last = ClipCopy(user.LastName.str());
     if (first.empty()) return last;
     if (last.empty()) return first;
     return first + " " + last;
@@ -197,7 +192,7 @@ LoginResult Login(std::string_view login, std::string_view password) {
     db::Connection* db = LibraryConnection();
     if (db == nullptr) return LoginResult::Failed;
     db::Status status;
-    std::optional<SECUSERS_Record> user = ReadUser(*db, TrimmedRight(login), &status);
+    std::optional<SECUSERS_Record> user = ReadUser(*db, ClipCopy(login), &status);
     if (!status.ok()) return LoginResult::Failed;
     // An unknown login costs one verification too, so timing does not tell logins apart.
     if (!user) {
@@ -208,7 +203,7 @@ LoginResult Login(std::string_view login, std::string_view password) {
     if (user->UserLevel == kDisabledLevel) return LoginResult::Refused;
     {
         std::lock_guard lock(State().mutex);
-        State().current_login = TrimmedRight(user->LoginID.str());
+        State().current_login = ClipCopy(user->LoginID.str());
     }
     GLO.CURRENTLOGIN = user->LoginID.str();
     return LoginResult::Accepted;

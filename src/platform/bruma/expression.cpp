@@ -273,16 +273,6 @@ private:
 
 // --- Values ---------------------------------------------------------------------------------
 
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-std::string_view Trim(std::string_view s) {
-    s = TrimRight(s);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
-
 struct Number {
     enum class Kind { Int, Amount, Real } kind = Kind::Int;
     std::int64_t i = 0;
@@ -341,7 +331,7 @@ int CompareNumbers(const Number& a, const Number& b) {
 }
 
 int CompareTexts(std::string_view a, std::string_view b) {
-    const int c = TrimRight(a).compare(TrimRight(b));
+    const int c = Clip(a).compare(Clip(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -8,14 +8,10 @@
 #include "platform/bruma/table_decl.h"
 #include "platform/bruma/window_manager_detail.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // Order of two field values as the database orders a key: texts without case and trailing
 // blanks, everything else by its number.
@@ -23,7 +19,7 @@ int CompareForOrder(const Value& a, const Value& b) {
     const auto* ta = std::get_if<std::string>(&a);
     const auto* tb = std::get_if<std::string>(&b);
     if (ta && tb) {
-        std::string x = TrimRight(*ta), y = TrimRight(*tb);
+        std::string x = ClipCopy(*ta), y = ClipCopy(*tb);
         for (char& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         for (char& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return x < y ? -1 : (y < x ? 1 : 0);
@@ -32,7 +28,7 @@ int CompareForOrder(const Value& a, const Value& b) {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-bool SameValue(const Value& a, const Value& b) { return TrimRight(ToText(a)) == TrimRight(ToText(b)); }
+bool SameValue(const Value& a, const Value& b) { return Clip(ToText(a)) == Clip(ToText(b)); }
 
 }  // namespace
 
@@ -53,9 +49,7 @@ void FileDropClass::AppendOrder(std::string fields) {
     std::stringstream in(fields);
     std::string one;
     while (std::getline(in, one, ',')) {
-        one.erase(0, one.find_first_not_of(' '));
-        one = TrimRight(one);
-        if (!one.empty()) append_order_.push_back(one);
+        if (const std::string_view name = Trim(one); !name.empty()) append_order_.emplace_back(name);
     }
 }
 
@@ -71,9 +65,7 @@ void FileDropClass::AddRelation(FileManager& file, const Key& key, std::string l
     std::stringstream in(linking);
     std::string one;
     while (std::getline(in, one, ',')) {
-        one.erase(0, one.find_first_not_of(' '));
-        one = TrimRight(one);
-        if (!one.empty()) names.push_back(one);
+        if (const std::string_view name = Trim(one); !name.empty()) names.emplace_back(name);
     }
     relations_.push_back(Relation{&file, key, std::move(names)});
 }
@@ -194,7 +186,7 @@ void FileDropClass::ResetQueue() {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Value v = field(fields_[i]);
             const std::string picture = w != nullptr ? w->ColumnPicture(control_, static_cast<int>(i + 1)) : "";
-            f.row.cells.push_back(cb::ListCell{picture.empty() ? TrimRight(ToText(v)) : cb::FormatPicture(v, picture)});
+            f.row.cells.push_back(cb::ListCell{picture.empty() ? ClipCopy(ToText(v)) : cb::FormatPicture(v, picture)});
         }
         for (const UpdateField& u : updates_) f.sources.push_back(field(u.source));
         if (!append_order_.empty()) {

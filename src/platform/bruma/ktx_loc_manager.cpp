@@ -3,6 +3,7 @@
 #include "platform/bruma/ktx_loc_manager.h"
 
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/value.h"
 
 namespace cb::bruma {
@@ -20,9 +21,7 @@ void KtxLocManager::Init(std::string& text, KtxControl entry, KtxControl clear, 
 
 std::string KtxLocManager::Text() const {
     if (text_ == nullptr) return {};
-    std::string s = *text_;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return ClipCopy(*text_);
 }
 
 void KtxLocManager::Clear() {

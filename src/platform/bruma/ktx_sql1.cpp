@@ -279,16 +279,12 @@ void KtxSql1::FillQueueField(ListRow& row, int column) {
     const void* buffer = formatting_ ? q.buffer : q.table->buffer();
     if (q.decl->format != nullptr) {
         q.decl->format(buffer, picture, text);
-        if (q.decl->type == ValueType::Text) {
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-        }
+        if (q.decl->type == ValueType::Text) text.resize(Clip(text).size());  // keeps its room
         return;
     }
     cell_value_ = q.decl->get(buffer);
     picture.Format(cell_value_, text);
-    if (std::holds_alternative<std::string>(cell_value_)) {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-    }
+    if (std::holds_alternative<std::string>(cell_value_)) text.resize(Clip(text).size());
 }
 
 void KtxSql1::UpdateQueue(ListRow& row) {

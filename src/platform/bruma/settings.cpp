@@ -7,6 +7,7 @@
 
 #include "platform/bruma/tables/config.h"
 #include "platform/db/connection.h"
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 namespace {
@@ -22,9 +23,7 @@ std::string Field(std::string_view v) {
 // never reach another key's row and a value is never stored shorter than it was given.
 template <int N>
 bool Fits(std::string_view v, bool padded = true) {
-    if (padded) {
-        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    }
+    if (padded) v = Clip(v);
     return TextLength(v) <= static_cast<std::size_t>(N);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/value.h"
 
 namespace cb::bruma {
@@ -67,9 +68,7 @@ public:
 
 private:
     static std::string_view Norm(std::string_view s) {
-        if constexpr (kPadded) {
-            while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        }
+        if constexpr (kPadded) return Clip(s);
         return s;
     }
     void assign(std::string_view text) {

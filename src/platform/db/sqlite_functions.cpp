@@ -19,6 +19,7 @@
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/text.h"
 
 namespace cb::db {
 
@@ -66,8 +67,7 @@ struct Moment {
 };
 
 std::optional<Moment> ReadMoment(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    text = Trim(text);
     Moment m;
     std::string_view time_part = text;
     if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
@@ -333,8 +333,8 @@ Status Check(sqlite3* db, int rc) {
 }  // namespace
 
 int CompareModuleText(std::string_view a, std::string_view b) {
-    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+    a = Clip(a);
+    b = Clip(b);
     // Every index lookup and sort runs through here: letters A-Z fold inline (bytes of
     // other characters compare as they are, as in the C locale the program runs in).
     auto fold = [](char c) {

@@ -477,7 +477,7 @@ Status ManualPost(RoutineCall& call) {
             return Status::Error(std::string(name) + ": an amount of line " + ValueText(r[0]) + " cannot be read");
         }
         const bool negative = *amount1 < Decimal() || (*amount1 == Decimal() && *amount < Decimal());
-        const std::string dc = ClipCopy(ValueText(r[2])) == "D" ? "D" : "C";
+        const std::string dc = Clip(ValueText(r[2])) == "D" ? "D" : "C";
         const std::string side = negative ? Flip(dc) : dc;
         auto abs = [](Decimal d) { return d < Decimal() ? -d : d; };
         if (*amount != Decimal() || *amount1 != Decimal()) {
@@ -561,7 +561,7 @@ Status ManualUnpost(RoutineCall& call) {
         return s;
     if (!journal.rows.empty()) {
         const auto& j = journal.rows.front();
-        if (ClipCopy(ValueText(j[0])) != key.site || WholeNumber(j[1]).value_or(-1) != key.sys) {
+        if (Clip(ValueText(j[0])) != key.site || WholeNumber(j[1]).value_or(-1) != key.sys) {
             return Status::Error(std::string(name) + ": the journal " + number + " belongs to another voucher");
         }
         if (WholeNumber(j[2]).value_or(1) != 0) {

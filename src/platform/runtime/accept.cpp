@@ -26,12 +26,6 @@ bool Has(const std::vector<int>& keys, int key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-std::string Trimmed(std::string s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 bool Window::Accept() {
@@ -253,7 +247,7 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
             c->selected = a.row;
             Changed();
             if (drop) {
-                c->value = Trimmed(c->rows[static_cast<std::size_t>(a.row - 1)].Value());
+                c->value = Trim(c->rows[static_cast<std::size_t>(a.row - 1)].Value());
                 UpdateOne(*c);
                 Queue(kEventNewSelection, n, kMouseLeft);
                 Queue(kEventAccepted, n, kMouseLeft);

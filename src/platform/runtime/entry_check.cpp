@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 
 namespace cb {
 
@@ -31,11 +32,6 @@ char32_t RefusedControl(std::string_view text, bool multiline) {
         }
     }
     return 0;
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
 }
 
 char PictureKind(std::string_view picture) {
@@ -152,7 +148,7 @@ std::string TypedTextRefusal(std::string_view text, bool multiline) {
 std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
     // 3. The length, in characters: the picture's, then the variable's. Trailing blanks do
     // not count, as the fields drop them.
-    const std::size_t length = Utf8Length(WithoutTrailingBlanks(text));
+    const std::size_t length = Utf8Length(Clip(text));
     const char kind = PictureKind(rules.picture);
     if (kind == 's') {
         std::string_view digits = rules.picture;

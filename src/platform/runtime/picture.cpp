@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/runtime/entry_check.h"
+#include "platform/runtime/text.h"
 
 namespace cb {
 
@@ -359,12 +360,6 @@ void FormatNumber(const Value& v, const NumberPicture& p, std::string& out) {
     FormatNumberWith(p, out, [&](int places, Digits& d) { return NumberDigits(v, places, d); });
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 // Why typed text is not a number of the picture; the reader tells which, so the user is told
 // what to mend.
 enum class NumberFault { None, NotNumber, Grouping, Negative, TooLarge };
@@ -393,15 +388,15 @@ std::optional<Value> ReadNumber(std::string_view text, const NumberPicture& p,
         if (fault) *fault = why;
         return std::nullopt;
     };
-    std::string_view t = TrimBlanks(text);
+    std::string_view t = Trim(text);
     // 1. The sign: a leading minus or parentheses; an unsigned picture takes neither.
     bool negative = false;
     if (!t.empty() && t.front() == '-') {
         negative = true;
-        t = TrimBlanks(t.substr(1));
+        t = Trim(t.substr(1));
     } else if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
         negative = true;
-        t = TrimBlanks(t.substr(1, t.size() - 2));
+        t = Trim(t.substr(1, t.size() - 2));
     }
     // 2. Digits, thousands commas in the whole part, and decimals for a picture that has them.
     std::string plain;
@@ -522,7 +517,7 @@ bool SplitFields(std::string_view t, char separator, const std::vector<int>& wid
 }
 
 std::optional<Value> ReadDate(std::string_view text, const DatePicture& p) {
-    const std::string_view t = TrimBlanks(text);
+    const std::string_view t = Trim(text);
     if (t.empty()) return Value(Date());
     std::vector<int> widths;
     for (DateField f : p.fields) widths.push_back(f == DateField::Year4 ? 4 : 2);
@@ -579,7 +574,7 @@ void FormatClock(Time t, const TimePicture& p, std::string& out) {
 }
 
 std::optional<Value> ReadTime(std::string_view text, const TimePicture& p) {
-    std::string_view t = TrimBlanks(text);
+    std::string_view t = Trim(text);
     if (t.empty()) return Value(Time());
     int add_hours = -1;  // -1: a 24-hour clock
     if (p.twelve_hour && t.size() >= 2) {
@@ -588,7 +583,7 @@ std::optional<Value> ReadTime(std::string_view text, const TimePicture& p) {
             static_cast<char>(std::toupper(static_cast<unsigned char>(t.back())))};
         if (suffix == "AM" || suffix == "PM") {
             add_hours = suffix == "PM" ? 12 : 0;
-            t = TrimBlanks(t.substr(0, t.size() - 2));
+            t = Trim(t.substr(0, t.size() - 2));
         }
     }
     std::vector<int> values;
@@ -712,8 +707,7 @@ std::string FormatPicture(const Value& v, std::string_view picture) {
 std::optional<Value> ReadPicture(std::string_view text, std::string_view picture) {
     const Picture p = Parse(picture);
     if (const auto* t = std::get_if<TextPicture>(&p)) {
-        std::string_view s = text;
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        const std::string_view s = Clip(text);
         if (Utf8Length(s) > static_cast<std::size_t>(t->length)) return std::nullopt;  // characters
         return Value(std::string(s));
     }
@@ -805,8 +799,7 @@ std::string PictureRefusal(std::string_view text, std::string_view picture) {
     if (std::holds_alternative<TimePicture>(p))
         return "This is not a time. Type " + ExpectedInput(picture) + ".";
     if (const auto* t = std::get_if<TextPicture>(&p)) {
-        std::string_view s = text;
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        const std::string_view s = Clip(text);
         const std::size_t has = Utf8Length(s);
         return "At most " + std::to_string(t->length) +
                (t->length == 1 ? " character fits" : " characters fit") + " here; the text has " +

@@ -9,6 +9,7 @@
 #include "platform/runtime/display.h"
 #include "platform/runtime/entry_check.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/thread.h"
 
 namespace cb {
@@ -17,17 +18,10 @@ namespace {
 thread_local std::vector<Window*> window_stack;
 std::atomic<int> next_window_id{1};
 
-std::string Trimmed(std::string s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
 // What a variable shows under a picture, without the padding the picture adds: the display
 // aligns, and tests compare the text a person would read.
 std::string Shown(const Value& v, const std::string& picture) {
-    return Trimmed(picture.empty() ? ToText(v) : FormatPicture(v, picture));
+    return std::string(Trim(picture.empty() ? ToText(v) : FormatPicture(v, picture)));
 }
 
 bool IsNumeric(const Variable* v) { return v && v->Type() != ValueType::Text; }
@@ -199,19 +193,19 @@ void Window::DisplayOne(ControlState& c) {
     switch (c.kind) {
         case ControlKind::Check: {
             const bool on = IsNumeric(v) ? ToInt(value) == ToInt(Value(c.true_value))
-                                         : Trimmed(ToText(value)) == Trimmed(c.true_value);
+                                         : Trim(ToText(value)) == Trim(c.true_value);
             c.value = on ? c.true_value : c.false_value;
             break;
         }
         case ControlKind::Option:
-            c.value = Trimmed(ToText(value));
+            c.value = Trim(ToText(value));
             break;
         case ControlKind::DropList:
         case ControlKind::Combo: {
             c.value = Shown(value, c.picture);
             c.selected = 0;
             for (std::size_t r = 0; r < c.rows.size(); ++r) {
-                if (Trimmed(c.rows[r].Value()) == c.value) {
+                if (Trim(c.rows[r].Value()) == c.value) {
                     c.selected = static_cast<int>(r) + 1;
                     break;
                 }
@@ -315,7 +309,7 @@ bool Window::IsEmpty(const ControlState& c) const {
     if (c.password) return !c.filled;
     if (c.kind == ControlKind::Check) return c.value != c.true_value;
     if (IsNumeric(v)) return ToReal(v->Get()) == 0.0 && ToAmount(v->Get()).IsZero();
-    return Trimmed(c.value).empty();
+    return Trim(c.value).empty();
 }
 
 void Window::BeginAcceptAll() {
