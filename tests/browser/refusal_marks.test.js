@@ -1,7 +1,8 @@
 // A form that refuses with the focus only marks the field to mend in the page: the cash receipt
 // type made hand-numbered in the transaction-type form, a new receipt's OK without a number
 // leaves the number entry marked (drawn as a refused entry is, aria-invalid), and typing a
-// number clears the mark. Screenshots go to <build>/browser-artifacts/.
+// number clears the mark. With Indonesian windows a refused date's reason is shown in
+// Indonesian. Screenshots go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -80,4 +81,31 @@ test('OK without a hand-made number marks the number until it is typed', async (
   await form.waitFor({ state: 'detached' });
   await receipts.locator('[data-name="?EXIT"]').click();
   await receipts.waitFor({ state: 'detached' });
+});
+
+// With Indonesian windows a refused entry's reason is said in Indonesian, its form kept.
+test('in Indonesian a refused date says what it expects in Indonesian', async () => {
+  const id = await openAtMenu('refusal-marks-id', { language: 'id' });
+  try {
+    const p = id.page;
+    const holding = (name) => p.locator('section.window:not([inert])', { has: p.locator(`[data-name="${name}"]`) });
+    const menu = holding('?GROUPS');
+    await menu.locator('.tab', { hasText: 'Transaksi' }).click();
+    await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Kas Masuk' }).click();
+    await menu.locator('[data-name="?OPEN"]').click();
+    const receipts = holding('?INSERT');
+    await receipts.waitFor();
+    await receipts.locator('[data-name="?INSERT"]').click();
+    const form = holding('?CAT4:TRDATE');
+    await form.waitFor();
+    await form.locator('[data-name="?CAT4:TRDATE"]').fill('31-13-2026');
+    await p.keyboard.press('Tab');
+    await p.waitForFunction(() =>
+      document.querySelector('section.window:not([inert]) [data-name="?CAT4:TRDATE"]').getAttribute('aria-invalid') === 'true');
+    assert.equal((await form.locator('footer.status').textContent()).trim(),
+      'Ini bukan tanggal. Ketik tanggal dengan format dd-mm-yyyy.');
+    await p.screenshot({ path: path.join(artifacts, 'refusal-marks-date-id.png') });
+  } finally {
+    await id.stop();
+  }
 });
