@@ -7,7 +7,10 @@
 // zero-filled to the type's counter length. The counter row is read, advanced and written back
 // in one transaction; a write refused because someone else changed the row in between shows
 // "Sequence update failure" and leaves the counter as it was, so no two takers ever get the
-// same number.
+// same number. Called inside the caller's transaction (a voucher's completion), the counter
+// is taken in a savepoint of it: the caller's rollback gives the number back, so a voucher
+// whose write fails leaves no gap. Its messages are shown once the outermost transaction has
+// ended.
 //
 // An empty answer means NO number was made: the type does not exist, is numbered by hand,
 // its period is missing, or the counter could not be advanced. No caller may store an empty

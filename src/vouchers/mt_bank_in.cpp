@@ -1,7 +1,8 @@
 // MT_BankIn is its slot values: the voucher list template does every step. Beside the cash
 // receipt list it shows the reconcile icon, orders its rights list otherwise, calls its Hdr
 // Remarks button ?BUTTON15, offers Unpost only for an approved voucher and has the two
-// surety bond buttons.
+// surety bond buttons; a failed closing-rate query shows "Closing Rate =" with no blank
+// before the driver's message.
 #include "vouchers/mt_bank_in.h"
 
 #include "vouchers/voucher_list_window.h"
@@ -24,6 +25,7 @@ VoucherListWindow::VoucherSlots BankReceiptSlots() {
     slots.create_bond_procedure = "MP_BondBankIn";
     slots.void_bond_control = "?VOIDBOND";
     slots.void_bond_procedure = "MP_VoidBondBankIn";
+    slots.closing_rate_failure = "Closing Rate =";
     return slots;
 }
 

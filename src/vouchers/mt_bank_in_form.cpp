@@ -1,8 +1,10 @@
-// MT_BankInForm is its slot values and one rule of its own: the bank date and the reconciled
-// flag are shown read-only. The template's reconciled guard refuses to unapprove a receipt
-// whose stored row is reconciled or carries a bank date; the slots give the bank receipt's
-// delete refusal, leave a posted receipt's line buttons to the refresh, lock a void receipt's
-// lines and keep the rate type for the quick form's next receipt.
+// MT_BankInForm is its slot values and one rule of its own: a new receipt starts without a
+// bank date and unreconciled. The bank date and the reconciled flag are edited on the Remark
+// tab and saved with the header; the history key restores them too. The template's
+// reconciled guard refuses to unapprove a receipt whose stored row is reconciled or carries a
+// bank date; the slots give the bank receipt's delete refusal, leave a posted receipt's line
+// buttons to the refresh, lock a void receipt's lines, keep the rate type for the quick
+// form's next receipt and show a failed sum on OK in an untitled box.
 #include "vouchers/mt_bank_in_form.h"
 
 #include "common/header_forms.h"
@@ -28,15 +30,11 @@ class BankReceiptForm : public cb::templates::VoucherHeaderForm {
                                                .icon = cb::Icon::Exclamation},
                              .posted_disables_line_buttons = false,
                              .void_disables_change = true,
-                             .restart_keeps_rate_type = true}) {}
+                             .restart_keeps_rate_type = true,
+                             .more_history = {"?CAT4:BANKDATE", "?CAT4:RECONCILED"},
+                             .sum_failure = cb::bruma::SqlReaction::Untitled}) {}
 
   protected:
-    // The reconciliation alone sets the two fields: the user sees them and cannot change
-    // them, so no header write of this form carries a value the user typed over them.
-    void OwnSetup() override {
-        VoucherHeaderForm::OwnSetup();
-        for (const char* c : {"?CAT4:BANKDATE", "?CAT4:RECONCILED"}) window()->SetReadOnly(c, true);
-    }
     // A new receipt starts unreconciled, whatever voucher the caller's buffer held.
     void PrimeFields() override {
         CAT4.Reconciled = 0;

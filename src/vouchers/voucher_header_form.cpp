@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "common/header_forms.h"
 #include "lists/mt_employee_browse.h"
@@ -177,6 +178,22 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     ResizerSlot = std::pair<int, int>{1, 1};
     ResizerParentDefaults = true;
 
+    // The history key restores a field from the last voucher this form completed on this
+    // thread (one copy per form: a cash receipt's fields are not a bank receipt's).
+    static thread_local std::map<std::string, CATRHDR_Record> history_copies;
+    std::vector<std::string> history_controls = {"?CAT4:TRDATE",  "?CAT4:XRPERIOD",   "?CAT4:XRSTDRATE",
+                                                 "?CAT4:TRNO",    "?CAT4:MANUALREF",  "?CAT4:ADVANCE_",
+                                                 "?CAT4:EMPLOYEEID", "?CAT4:HDRREMARKS", "?CAT4:ORGTRNO",
+                                                 "?CAT4:ENTITYID"};
+    history_controls.insert(history_controls.end(), slots_.more_history.begin(), slots_.more_history.end());
+    std::vector<std::pair<std::string, int>> history_fields;
+    for (const std::string& control : history_controls) {
+        const std::string column = control.substr(control.find(':') + 1);
+        if (const bruma::ColumnDecl* c = CATRHDR_Record::Decl().FindColumn(column))
+            history_fields.emplace_back(control, c->number);
+    }
+    SetHistory(CAT4, history_copies[this->procedure()], std::move(history_fields));
+
     // The type drops: the login's types of the kind over their cash account's ledger account.
     const auto type_drop = [this](const char* control, bool usable) {
         DropListSlot d;
@@ -331,6 +348,14 @@ void VoucherHeaderForm::PrimeFields() {
     const Date server = ServerDate(SqlReaction::FileError);
     CAT4.TrDate = server.IsNull() ? Date::Today() : server;
     RecordForm::PrimeFields();
+}
+
+// A field the user cannot change (a locked voucher's, the number of an automatically
+// numbered type) is not changed by the history key either.
+int VoucherHeaderForm::RestoreField(int control) {
+    const cb::Window* w = window();
+    if (w == nullptr || w->Disabled(control) || w->ReadOnly(control)) return kLevelBenign;
+    return RecordForm::RestoreField(control);
 }
 
 int VoucherHeaderForm::PrimeUpdate() {
@@ -975,10 +1000,10 @@ int VoucherHeaderForm::Ok() {
         }
     }
     // The totals of the lines; a failed sum keeps the form open with the driver's message.
-    const auto sum = [](const char* column) {
+    const auto sum = [this](const char* column) {
         return CarrierAmount(std::string("Select sum(") + column + ") from DBA.CATRDtl where SiteID=" +
                                  SqlText(CAT4.SiteID.str()) + " and CATRSys=" + SqlInt(CAT4.CATRSys),
-                             SqlReaction::FileError);
+                             slots_.sum_failure);
     };
     const std::optional<Decimal> amount = sum("AmountCA");
     const std::optional<Decimal> amount1 = amount ? sum("Amount1") : std::nullopt;
@@ -1009,25 +1034,35 @@ int VoucherHeaderForm::Ok() {
 
 // --- Completion and closing -------------------------------------------------------------------
 
+// The number of an automatically numbered type is taken inside the completion's write, in
+// its transaction: a write that fails gives the number back (the counter is as it was), so
+// the numbers of completed vouchers leave no gap. A voucher is never completed without its
+// number: no number refuses the write.
+int VoucherHeaderForm::SaveOnInsertAction() {
+    CAT.TrType = CAT4.TrType.str();
+    if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Numbering != "1") {
+        const std::string number = MT_GETNEWTRNO(CAT4.TrType.str(), GLO.CURRENTPERIOD);
+        if (Trimmed(number).empty()) return kLevelNotify;
+        CAT4.TrNo = number;
+    }
+    return RecordForm::SaveOnInsertAction();
+}
+
 int VoucherHeaderForm::TakeCompleted() {
     State& s = *state_;
     const bool insert = NewVoucher();
-    if (insert) {
-        CAT.TrType = CAT4.TrType.str();
-        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Numbering != "1") {
-            // A voucher is never completed without its number.
-            const std::string number = MT_GETNEWTRNO(CAT4.TrType.str(), GLO.CURRENTPERIOD);
-            if (Trimmed(number).empty()) {
-                window()->Select(Control("?CAT4:TRNO"));
-                return kLevelNotify;
-            }
-            CAT4.TrNo = number;
-            window()->Display(Control("?CAT4:TRNO"));
-        }
-    }
+    const std::string number_before = CAT4.TrNo.str();
     const std::string site = CAT4.SiteID.str();
     const std::int32_t sys = CAT4.CATRSys;
     const int rv = RecordForm::TakeCompleted();
+    if (insert && rv != 0) {
+        // Not completed: the number went back with the rolled-back write, and the voucher
+        // keeps the one it had; the user sees why (shown once the transaction had ended).
+        CAT4.TrNo = number_before;
+        window()->Display(Control("?CAT4:TRNO"));
+        window()->Select(Control("?CAT4:TRNO"));
+        return rv;
+    }
     if (rv != 0 || Response != RequestCompleted) return rv;
     // The approval flags are the database's: they are asked for once the header is stored,
     // so the completion's write never puts an older flag over them.

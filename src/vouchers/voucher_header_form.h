@@ -15,8 +15,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/rights.h"
+#include "platform/bruma/carrier.h"
 #include "common/templates/record_form.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/message.h"
@@ -56,6 +58,11 @@ public:
         bool void_disables_change = false;
         // The quick form's next voucher keeps the rate type shown.
         bool restart_keeps_rate_type = false;
+        // Fields the history key restores beside the template's (a bank voucher's bank date
+        // and reconciled flag), by control; the column is the control's field.
+        std::vector<std::string> more_history{};
+        // How a failed sum of the lines on OK is shown (OK stops either way).
+        bruma::SqlReaction sum_failure = bruma::SqlReaction::FileError;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -64,8 +71,10 @@ public:
     int Init() override;
     int PrimeUpdate() override;
     void PrimeFields() override;
+    int RestoreField(int control) override;
     void Open() override;
     void Reset(int force = 0) override;
+    int SaveOnInsertAction() override;
     int TakeCompleted() override;
     int TakeCloseEvent() override;
     int TakeEvent() override;

@@ -565,7 +565,7 @@ void VoucherListWindow::PostVoucher() {
         if (view.Run("select ClosingRateID from DBA.QYPeriod where EndDate < " + cb::db::SqlDate(QYP.StartDate) +
                          " order by EndDate desc",
                      SqlReaction::NoCheck) != 0) {
-            cb::Message("Closing Rate = " + view.FileError());
+            cb::Message(voucher_.closing_rate_failure + view.FileError());
         } else {
             view.Next();
             rate = DUM.IntSlot;
@@ -633,10 +633,11 @@ void VoucherListWindow::Void() {
 
 // --- Print, remark, number ----------------------------------------------------------------
 
+// Printing may mark the voucher printed, so its row is read again; a preview changes nothing.
 void VoucherListWindow::Print(bool preview) {
     PrintReport(voucher_.report_id, preview ? PrintKind::VoucherPreview(voucher_.report_title)
                                             : PrintKind::VoucherPrint(voucher_.report_title));
-    RefreshRow();
+    if (!preview) RefreshRow();
 }
 
 void VoucherListWindow::Remarks() {

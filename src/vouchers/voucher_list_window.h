@@ -51,6 +51,8 @@ public:
         std::string create_bond_procedure{};
         std::string void_bond_control{};
         std::string void_bond_procedure{};
+        // What a failed closing-rate query shows before the driver's message.
+        std::string closing_rate_failure = "Closing Rate = ";
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);

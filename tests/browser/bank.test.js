@@ -101,7 +101,9 @@ test('a receipt entered in the form is approved and posted', async () => {
   await line.waitFor({ state: 'detached' });
   await form.locator('button.tab', { hasText: 'Remark' }).click();
   await form.locator('[data-name="?CAT4:HDRREMARKS"]').fill('Market takings (entered)');
-  assert.equal(await form.locator('[data-name="?CAT4:BANKDATE"]').isEditable(), false);
+  // The bank date and the reconciled flag are the user's to set on the Remark tab.
+  assert.equal(await form.locator('[data-name="?CAT4:BANKDATE"]').isEditable(), true);
+  assert.equal(await form.locator('[data-name="?CAT4:RECONCILED"]').isEditable(), true);
   await page.screenshot({ path: path.join(artifacts, 'bank-receipt-form.png') });
   await form.locator('[data-name="?OK"]').click();
   await form.waitFor({ state: 'detached' });

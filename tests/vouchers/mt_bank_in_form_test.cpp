@@ -1,7 +1,8 @@
 // The bank receipt header form driven from the bank receipt list as a user would: a receipt
 // entered, approved, posted, unposted, and another voided; the bank date and the reconciled
-// flag shown read-only and never written by the form; a reconciled receipt refused its
-// unapproval whatever the form shows. The lines are entered in a stand-in of the receipt line
+// flag edited on the Remark tab and saved by OK, never over a reconciliation made meanwhile,
+// and restored by the history key; a reconciled receipt refused its unapproval whatever the
+// form shows. The lines are entered in a stand-in of the receipt line
 // form that follows its contract (request in GlobalRequest, the header in CATRHDR, the answer
 // in GlobalResponse).
 #include <algorithm>
@@ -108,8 +109,9 @@ TEST_F(BankReceiptForm, AReceiptIsEnteredApprovedPostedAndUnpostedFromTheList) {
             EXPECT_EQ(w.Title(), "New Bank Receipt    (New)");
             EXPECT_EQ(w.Value("?CAT4:BANKDATE"), "");
             EXPECT_EQ(w.Value("?CAT4:RECONCILED"), "0");
-            EXPECT_TRUE(w.ReadOnly("?CAT4:BANKDATE"));
-            EXPECT_TRUE(w.ReadOnly("?CAT4:RECONCILED"));
+            EXPECT_TRUE(w.Enabled("?CAT4:BANKDATE"));
+            EXPECT_FALSE(w.ReadOnly("?CAT4:BANKDATE"));
+            EXPECT_FALSE(w.ReadOnly("?CAT4:RECONCILED"));
         })
         .ChooseRow("?TRTYPESTR", 1)
         .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?TRTYPESTR"), "Bank receipt BCA"); })
@@ -169,34 +171,126 @@ TEST_F(BankReceiptForm, ANewReceiptIsNeverBornReconciledAndCanBeVoided) {
     EXPECT_EQ(Header(sys, "Void_"), "1");
 }
 
-TEST_F(BankReceiptForm, TheBankDateAndFlagAreShownReadOnlyAndOkDoesNotPutThemBack) {
+// OK writes what the user set on the Remark tab, unless the receipt is approved (OK then
+// keeps the stored header).
+TEST_F(BankReceiptForm, TheBankDateAndFlagAreEditedOnTheRemarkTabAndSavedByOk) {
+    const std::string bank_date = D6(cb::Date::Today().AddDays(-2));
+    const std::string iso = cb::Date::Today().AddDays(-2).ToIso();
+    struct Case {
+        const char* state;
+        bool approved;
+        const char* date;  // stored afterwards
+        const char* reconciled;
+    };
+    const Case cases[] = {{"new", false, iso.c_str(), "1"}, {"approved", true, "<null>", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const int sys = Sys(c.state);
+        if (c.approved) ApproveAll(sys);
+        Harness h;
+        h.On("MT_BankInForm")
+            .ChooseTab("?CURRENTTAB", 2)
+            .Check([&](const WindowView& w) {
+                // Locked or not, the two fields stay editable.
+                EXPECT_EQ(w.Disabled("?CAT4:HDRREMARKS"), c.approved);
+                EXPECT_TRUE(w.Enabled("?CAT4:BANKDATE"));
+                EXPECT_TRUE(w.Enabled("?CAT4:RECONCILED"));
+            })
+            .Set("?CAT4:BANKDATE", bank_date)
+            .Press("?CAT4:RECONCILED")
+            .Press("?OK");
+        ASSERT_TRUE(h.Run([&] { CallForm(2, sys); }));
+        EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+        EXPECT_EQ(GlobalResponse, RequestCompleted);
+        EXPECT_EQ(Header(sys, "BankDate"), c.date);
+        EXPECT_EQ(Header(sys, "Reconciled"), c.reconciled);
+    }
+}
+
+// A reconciliation made while the form is open is never written over: OK is refused with the
+// framework's message, shown once the save's transaction has ended (another station writes
+// while it is up).
+TEST_F(BankReceiptForm, AReconciliationMadeMeanwhileIsNotWrittenOver) {
     const int sys = Sys("new");
     const cb::Date bank_date = cb::Date::Today().AddDays(-1);
     h_.On("MT_BankInForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Change/View Bank Receipt   (" + w.Value("?CAT4:TRNO") + ")");
-            EXPECT_TRUE(w.ReadOnly("?CAT4:BANKDATE"));
-            EXPECT_TRUE(w.ReadOnly("?CAT4:RECONCILED"));
         })
         .ChooseTab("?CURRENTTAB", 2)
         .Set("?CAT4:HDRREMARKS", "Takings, checked")
+        .Set("?CAT4:BANKDATE", D6(cb::Date::Today()))
         // The reconciliation dates the receipt while the form is open.
         .Check([&](const WindowView&) {
             Exec("UPDATE CATRHDR SET BankDate = '" + bank_date.ToIso() + "', Reconciled = 1 WHERE SiteID = 'JKT'"
                  " AND CATRSys = " + std::to_string(sys));
         })
         .Press("?OK")
+        .Check([&](const WindowView&) { OtherStationWrites(); })
         .Answer(cb::kButtonOk)
         .Press("?CANCEL")
         .Answer(cb::kButtonYes);
     ASSERT_TRUE(h_.Run([&] { CallForm(2, sys); }));
-    // The form's write is refused as a row changed meanwhile; the reconciliation's values stay.
     EXPECT_EQ(h_.MessageTexts().at(0),
               "This record in CATRHDR was changed or deleted at another station since it was read. Your change was not"
               " saved.");
     EXPECT_EQ(Header(sys, "HdrRemarks"), "Takings of the week (new)");
     EXPECT_EQ(Header(sys, "BankDate"), bank_date.ToIso());
     EXPECT_EQ(Header(sys, "Reconciled"), "1");
+}
+
+// The history key puts back the fields of the receipt last saved in this form, the bank
+// date and the flag among them; a field the user cannot change keeps its value.
+TEST_F(BankReceiptForm, TheHistoryKeyRestoresTheLastSavedReceiptsFields) {
+    Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_QuickForm3', 'G', 'G', '1')");
+    const std::string bank_date = D6(cb::Date::Today().AddDays(-3));
+    h_.On("MT_BankInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Set("?CAT4:MANUALREF", "REF-77")
+        .Press("?INSERT")
+        .ChooseTab("?CURRENTTAB", 2)
+        .Set("?CAT4:HDRREMARKS", "First of two")
+        .Set("?CAT4:BANKDATE", bank_date)
+        .Press("?CAT4:RECONCILED")
+        .Press("?OK")
+        // The next receipt, in the same window.
+        .ChooseTab("?CURRENTTAB", 1)
+        .ChooseRow("?TRTYPESTR", 1)
+        .ChooseTab("?CURRENTTAB", 2)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT4:BANKDATE"), "");
+            EXPECT_EQ(w.Value("?CAT4:RECONCILED"), "0");
+            EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "");
+        })
+        .Key("?CAT4:BANKDATE", cb::kCtrlQuote)
+        .Key("?CAT4:RECONCILED", cb::kCtrlQuote)
+        .Key("?CAT4:HDRREMARKS", cb::kCtrlQuote)
+        .ChooseTab("?CURRENTTAB", 1)
+        .Key("?CAT4:MANUALREF", cb::kCtrlQuote)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT4:BANKDATE"), bank_date);
+            EXPECT_EQ(w.Value("?CAT4:RECONCILED"), "1");
+            EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "First of two");
+            EXPECT_EQ(w.Value("?CAT4:MANUALREF"), "REF-77");
+        })
+        // The number of an automatically numbered type is not the user's to set.
+        .Key("?CAT4:TRNO", cb::kCtrlQuote)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:TRNO"), ""); })
+        .Press("?INSERT")
+        .Press("?OK")
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([&] { CallForm(1, 0); }));
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"The record was changed. Leave without saving the changes?"});
+    cb::db::Rows rows;
+    ASSERT_TRUE(db_.db()
+                    .Query("SELECT BankDate, Reconciled, HdrRemarks, ManualRef FROM CATRHDR WHERE HdrRemarks = "
+                           "'First of two' ORDER BY CATRSys",
+                           {}, rows)
+                    .ok());
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0], rows.rows[1]);
 }
 
 TEST_F(BankReceiptForm, TheReconciledFieldsOfTheStoredReceiptAreShown) {
@@ -255,6 +349,35 @@ TEST_F(BankReceiptForm, AReconciledReceiptIsRefusedItsUnapprovalWhateverTheFormS
         Exec("UPDATE CATRHDR SET Reconciled = 0, BankDate = NULL, Approved = 0" + key);
         Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0" + key);
     }
+}
+
+// A sum of the lines that cannot be computed on OK: the driver's message in an untitled box,
+// and the receipt is not completed; the window stays open. The lines are shown through a view
+// whose amounts no sum takes (an overflow on the file, a text on the server).
+TEST_F(BankReceiptForm, AFailedSumOnOkIsShownUntitledAndStopsOk) {
+    const int sys = Sys("new");
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    Exec("ALTER TABLE CATRDTL RENAME TO CATRDTL_KEPT");
+    std::string columns;
+    for (const cb::bruma::ColumnDecl& c : CATRDTL_Record::Decl().columns) {
+        columns += columns.empty() ? "" : ", ";
+        if (c.name != "AmountCA") columns += c.name;
+        else columns += server ? "CAST(AmountCA AS TEXT) AS AmountCA" : "9223372036854775807 AS AmountCA";
+    }
+    // Every line twice, so that even one line overflows the sum.
+    Exec("CREATE VIEW CATRDTL AS SELECT " + columns + " FROM CATRDTL_KEPT UNION ALL SELECT " + columns +
+         " FROM CATRDTL_KEPT");
+    h_.On("MT_BankInForm")
+        .Press("?OK")
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Title().rfind("Change/View Bank Receipt", 0), 0u); })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run([&] { CallForm(2, sys); }));
+    const std::vector<ShownMessage> shown = h_.Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].request.title, "");
+    EXPECT_NE(shown[0].request.text.find(server ? "sum" : "overflow"), std::string::npos) << shown[0].request.text;
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
 }
 
 // The bank receipts' own day limits; the cash receipts' keys do not count here.

@@ -360,6 +360,30 @@ TEST_F(MTBankIn, AFailedAccountCheckShowsTheDriversMessageAndPostsNothing) {
     EXPECT_EQ(Header(sys, "Posted"), "0");
 }
 
+// The bank list's text runs straight into the driver's message; then the refusal.
+TEST_F(MTBankIn, AFailedClosingRateQuestionIsShownAndRefusesThePost) {
+    const int sys = Sys("approved");
+    const int row = Row("approved");
+    BreakClosingRateQuery();
+    h_.On("MT_BankIn")
+        .ChooseRow("?LIST", row)
+        .Press("?POSTED")
+        .Answer(cb::kButtonOk)
+        .Answer(cb::kButtonOk)
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_BankIn));
+    const std::vector<ShownMessage> shown = h_.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string& text = shown[0].request.text;
+    EXPECT_EQ(text.rfind("Closing Rate =", 0), 0u) << text;
+    ASSERT_GT(text.size(), 14u);
+    EXPECT_NE(text[14], ' ') << text;
+    EXPECT_EQ(shown[0].request.title, "");
+    EXPECT_EQ(shown[0].request.icon, cb::Icon::None);
+    EXPECT_EQ(shown[1].request.text, "There is no closing rate in previous period.");
+    EXPECT_EQ(Header(sys, "Posted"), "0");
+}
+
 TEST_F(MTBankIn, HdrRemarksChangesTheRemarkAndTheRowShowsIt) {
     const int sys = Sys("approved");
     const int row = Row("approved");
@@ -474,6 +498,31 @@ TEST_F(MTBankInPrint, PrintRendersTheReceiptMarksItPrintedAndOffersTheReprint) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find(Header(Sys("posted"), "TrNo")), std::string::npos);  // only the chosen receipt
+}
+
+// A preview changes nothing of the voucher: its row is not read again (a remark changed
+// meanwhile shows only once something refreshes the row).
+TEST_F(MTBankInPrint, PreviewLeavesTheRowAsListed) {
+    const int sys = Sys("new");
+    const int row = Row("new");
+    std::string listed;
+    auto list = h_.On("MT_BankIn");
+    list.ChooseRow("?LIST", row)
+        .Check([&](const WindowView& w) {
+            listed = w.Rows("?LIST").at(row - 1).at(kRemarksColumn);
+            Exec("UPDATE CATRHDR SET HdrRemarks = 'Changed meanwhile' WHERE SiteID = 'JKT' AND CATRSys = " +
+                 std::to_string(sys));
+        })
+        .Press("?PREVIEW");
+    h_.On("ReportPreview").Press("?CLOSE");
+    list.Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").at(row - 1).at(kRemarksColumn), listed);
+            EXPECT_EQ(listed, "Takings of the week (new)");
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_BankIn));
+    EXPECT_TRUE(h_.Printed().empty());
+    EXPECT_EQ(Header(sys, "Printed"), "0");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "common/header_forms.h"
+#include "master/mt_getnewtrno.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/window_manager.h"
@@ -88,6 +89,7 @@ protected:
         std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
         return text;
     }
+
 
     std::vector<int> line_requests_;
     std::string line_amount_ = "100";
@@ -185,6 +187,58 @@ TEST_F(CashReceiptForm, ANumberingFailureKeepsTheFormOpen) {
     EXPECT_EQ(Count("CATRHDR"), "6");
     EXPECT_EQ(Count("CATRDTL"), lines);
     EXPECT_EQ(Count("CATRHDRAPPROVAL"), approvals);
+}
+
+// A completion whose write fails gives its number back: the counter is as it was, the header
+// keeps its temporary number, the message comes once the transaction has ended (another
+// station writes while it is shown), and the next OK takes the very number that was due.
+TEST_F(CashReceiptForm, ACompletionThatFailsLeavesNoGapInTheNumbers) {
+    struct Case {
+        const char* what;
+        const char* trigger;                // makes the completion's write fail
+        std::vector<std::string> messages;  // the start of each box the user is shown
+    };
+    const Case cases[] = {
+        {"the header's write refused",
+         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CATRHDR WHEN substr(NEW.TrNo, 1, 1) <> ':' "
+         "BEGIN SELECT RAISE(ABORT, 'numbered headers refused'); END",
+         {"Error writing a record of CATRHDR."}},
+        {"the counter's write refused",
+         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CANUMBERING WHEN OLD.TrType = 'CR' "
+         "BEGIN SELECT RAISE(ABORT, 'counter locked'); END",
+         {"Error writing a record of CANUMBERING.", "Sequence update failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string counter_sql = "SELECT max(NextNo) FROM CANUMBERING WHERE TrType = 'CR'";
+        const std::string counter = One(counter_sql);
+        ASSERT_NE(counter, "<null>");
+        ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), c.trigger).ok());
+        std::string temporary;
+        Harness h;
+        Script form = h.On("MT_CashInForm")
+                          .ChooseRow("?TRTYPESTR", 1)
+                          .Press("?INSERT")
+                          .Check([&](const WindowView&) { temporary = Header(NewestSys(), "TrNo"); })
+                          .Press("?OK")
+                          .Check([&](const WindowView&) { OtherStationWrites(); });
+        for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
+        form.Check([&](const WindowView& w) {
+                EXPECT_EQ(One(counter_sql), counter);
+                EXPECT_EQ(Header(NewestSys(), "TrNo"), temporary);
+                EXPECT_EQ(w.Value("?CAT4:TRNO"), temporary);
+                ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER refuse_it").ok());
+            })
+            .Press("?OK");
+        ASSERT_TRUE(h.Run([this] { CallForm(1); }));
+        const std::vector<std::string> shown = h.MessageTexts();
+        ASSERT_EQ(shown.size(), c.messages.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(c.messages[i], 0), 0u) << shown[i];
+        EXPECT_EQ(GlobalResponse, RequestCompleted);
+        EXPECT_EQ(One(counter_sql), std::to_string(std::stoi(counter) + 1));
+        const std::string number = Header(NewestSys(), "TrNo");
+        EXPECT_EQ(number.substr(number.size() - 5), cb::numbering::CounterText(std::stoi(counter), 5));
+    }
 }
 
 TEST_F(CashReceiptForm, TheQuickFormOffersTheNextReceipt) {
@@ -394,12 +448,13 @@ namespace {
 // What another station does while the form is open is seen before the form writes.
 TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
     // 1. A remark changed meanwhile: the header is not saved for a new line, and no line
-    //    form opens.
+    //    form opens; the refusal comes after the save's transaction has ended.
     {
         Harness h;
         h.On("MT_CashInForm")
             .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET HdrRemarks = 'theirs' WHERE CATRSys = 1"); })
             .Press("?INSERT")
+            .Check([this](const WindowView&) { OtherStationWrites(); })
             .Answer(cb::kButtonOk)
             .Press("?CANCEL");
         ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));

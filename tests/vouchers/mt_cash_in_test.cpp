@@ -138,6 +138,25 @@ TEST_F(MTCashIn, ClosedPeriodKeepsChangeAndPrint) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
 }
 
+// The cash list keeps the blank between its text and the driver's message; then the refusal.
+TEST_F(MTCashIn, AFailedClosingRateQuestionIsShownAndRefusesThePost) {
+    BreakClosingRateQuery();
+    h_.On("MT_CashIn")
+        .ChooseRow("?LIST", 3)
+        .Press("?POSTED")
+        .Answer(cb::kButtonOk)
+        .Answer(cb::kButtonOk)
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    const std::vector<ShownMessage> shown = h_.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].request.text.rfind("Closing Rate = ", 0), 0u) << shown[0].request.text;
+    EXPECT_GT(shown[0].request.text.size(), 15u);
+    EXPECT_EQ(shown[0].request.title, "");
+    EXPECT_EQ(shown[1].request.text, "There is no closing rate in previous period.");
+    EXPECT_EQ(Header(3, "Posted"), "0");
+}
+
 TEST_F(MTCashIn, WithoutAccessTheListDoesNotOpen) {
     LogIn(0);
     h_.Outside().Answer(cb::kButtonOk);

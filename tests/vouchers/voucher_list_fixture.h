@@ -13,6 +13,7 @@
 
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
+#include "platform/bruma/tables/qy_periods.h"
 #include "platform/db/demo.h"
 #include "platform/runtime/date_time.h"
 #include "support/fixtures/temp_database.h"
@@ -72,6 +73,41 @@ public:
     }
     std::string Header(int sys, const std::string& column) {
         return One("SELECT " + column + " FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
+    }
+    // The closing-rate question of Post fails while the current period itself is still read:
+    // the table is replaced by a view on it whose other periods have an end date that cannot
+    // be computed (an overflow on the file, a date that does not parse on the server).
+    void BreakClosingRateQuery() {
+        const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+        Exec("UPDATE QYPERIOD SET StartingPeriod_ = 0");
+        Exec("ALTER TABLE QYPERIOD RENAME TO QYPERIOD_KEPT");
+        std::string columns;
+        for (const cb::bruma::ColumnDecl& c : QYPERIOD_Record::Decl().columns) {
+            if (!columns.empty()) columns += ", ";
+            if (c.name != "EndDate") {
+                columns += c.name;
+                continue;
+            }
+            columns += "CASE WHEN PeriodID = " + std::to_string(GLO.CURRENTPERIOD) + " THEN EndDate ELSE " +
+                       (server ? "to_date('x' || PeriodID, 'YYYY-MM-DD')"
+                               : "abs(-9223372036854775807 - 1 + 0 * PeriodID)") +
+                       " END AS EndDate";
+        }
+        Exec("CREATE VIEW QYPERIOD AS SELECT " + columns + " FROM QYPERIOD_KEPT");
+    }
+    // Another workstation's transaction while this one shows a box: it goes through at once,
+    // as no transaction of this one may be open then (a waiting write gives up within a
+    // second, so a box shown inside a transaction fails the test).
+    void OtherStationWrites() {
+        std::unique_ptr<cb::db::Connection> other = db_.OpenSecond();
+        ASSERT_TRUE(other);
+        const bool server = other->engine() == cb::db::Engine::Postgres;
+        ASSERT_TRUE(other->ExecBatch(server ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 100").ok());
+        cb::db::TransactionGuard transaction(*other);
+        ASSERT_TRUE(transaction.begin_status().ok()) << transaction.begin_status().message;
+        const cb::db::Status written = other->Exec("UPDATE QYPERIOD SET ClosingRateID = ClosingRateID");
+        ASSERT_TRUE(written.ok()) << written.message;
+        EXPECT_TRUE(transaction.Commit().ok());
     }
 
     std::string rights_name_;

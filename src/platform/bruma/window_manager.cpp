@@ -353,7 +353,9 @@ int WindowManager::Write(int (WindowManager::*save)()) {
 }
 
 // The row's write and what WriteAlongside adds to it, in one transaction: both stay or
-// neither does. Without a connection the write itself reports the failure.
+// neither does. Without a connection the write itself reports the failure. What the write
+// reports (a row changed at another station, a refusal) is held by the transaction and shown
+// once it has been rolled back, so no other station waits while the user reads it.
 int WindowManager::InOneTransaction(const std::function<int()>& write) {
     db::Connection* connection = db::ThreadConnection();
     if (connection == nullptr) return write();

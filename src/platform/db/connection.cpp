@@ -55,9 +55,11 @@ std::unique_ptr<PreparedQuery> Connection::PrepareQuery(std::string_view sql, St
 
 TransactionGuard::TransactionGuard(Connection& c) : connection_(c), begin_(c.Begin()) {
     done_ = !begin_.ok();
+    if (done_) hold_.Release();
 }
 
-TransactionGuard::~TransactionGuard() {
+// The rollback comes first; what was held is shown by the hold's end, after it.
+TransactionGuard::~TransactionGuard() noexcept(false) {
     if (!done_) connection_.Rollback();
 }
 
@@ -66,7 +68,10 @@ Status TransactionGuard::Commit() {
     if (done_) return Status::Error("the transaction has already ended");
     Status status = connection_.Commit();
     // A failed commit leaves the transaction open: the destructor rolls it back.
-    if (status.ok()) done_ = true;
+    if (status.ok()) {
+        done_ = true;
+        hold_.Release();
+    }
     return status;
 }
 

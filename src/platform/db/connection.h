@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/runtime/message.h"
+
 namespace cb::db {
 
 inline constexpr int kDriverError = 90;
@@ -88,10 +90,12 @@ protected:
 };
 
 // All writes of a routine or none: rolls back in its destructor unless Commit() was called.
+// While it is open, the thread's boxes that only tell are held back and shown once the
+// transaction has ended (cb::MessageHold): no box is ever shown inside a transaction.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection& c);
-    ~TransactionGuard();
+    ~TransactionGuard() noexcept(false);
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
     const Status& begin_status() const { return begin_; }
@@ -99,6 +103,7 @@ public:
 
 private:
     Connection& connection_;
+    cb::MessageHold hold_;  // declared before begin_: held from before the transaction begins
     Status begin_;
     bool done_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <mutex>
 #include <vector>
@@ -22,7 +23,14 @@ MessageState& State() {
     return state;
 }
 
-int ShowBox(const MessageRequest& request) {
+// The holds of this thread and the boxes they keep back.
+struct Held {
+    int depth = 0;
+    std::vector<MessageRequest> boxes;
+};
+thread_local Held held;
+
+int ShowNow(const MessageRequest& request) {
     MessageHandler handler;
     {
         std::lock_guard lock(State().mutex);
@@ -31,6 +39,39 @@ int ShowBox(const MessageRequest& request) {
     if (handler) return handler(request);
     std::cerr << (request.title.empty() ? "" : request.title + ": ") << request.text << '\n';
     return request.default_button;
+}
+
+int ShowBox(const MessageRequest& request) {
+    if (held.depth > 0) {
+        const bool tells = request.buttons == kButtonOk && !request.stop_box && request.menu.empty();
+        if (tells) {
+            held.boxes.push_back(request);
+            return kButtonOk;
+        }
+        std::cerr << "a question was asked inside a database transaction: " << request.text << '\n';
+    }
+    return ShowNow(request);
+}
+
+// The boxes held back, shown once the last hold has ended. While the stack unwinds (a
+// display that failed a test throws) they are still shown, and what the display throws then
+// is dropped: two exceptions at once would end the program.
+void ShowHeld() {
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    while (held.depth == 0 && !held.boxes.empty()) {
+        std::vector<MessageRequest> boxes;
+        boxes.swap(held.boxes);
+        for (const MessageRequest& box : boxes) {
+            if (!unwinding) {
+                ShowNow(box);
+                continue;
+            }
+            try {
+                ShowNow(box);
+            } catch (...) {
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -74,6 +115,19 @@ void StopBox(std::string_view message) {
     }
     std::exit(1);
 }
+
+MessageHold::MessageHold() { ++held.depth; }
+
+MessageHold::~MessageHold() noexcept(false) { Release(); }
+
+void MessageHold::Release() {
+    if (!held_) return;
+    held_ = false;
+    --held.depth;
+    ShowHeld();
+}
+
+bool MessagesHeld() { return held.depth > 0; }
 
 void SetMessageHandler(MessageHandler handler) {
     std::lock_guard lock(State().mutex);

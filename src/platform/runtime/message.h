@@ -52,6 +52,29 @@ void StopBox(std::string_view message);
 using MessageHandler = std::function<int(const MessageRequest&)>;
 void SetMessageHandler(MessageHandler handler);
 
+// Boxes held back while the thread is inside a database transaction (db::TransactionGuard
+// holds them), so that no other workstation waits on a box it cannot see: a box that only
+// tells (its one button OK) is answered OK at once and shown when the thread's last hold has
+// ended, in the order the boxes came. A box that asks (a question, a menu, the stop box)
+// cannot wait for its answer: it is shown at once, and standard error says that a question
+// was asked inside a transaction, which is a fault of its caller.
+class MessageHold {
+public:
+    MessageHold();
+    // Shows what was held when it is the last hold; the display may throw (a failed test).
+    ~MessageHold() noexcept(false);
+    MessageHold(const MessageHold&) = delete;
+    MessageHold& operator=(const MessageHold&) = delete;
+    // Ends this hold early (the transaction ended before its guard did); held boxes are shown
+    // once no other hold is left. A second call does nothing.
+    void Release();
+
+private:
+    bool held_ = true;
+};
+// True while a hold is in force on this thread.
+bool MessagesHeld();
+
 // Work to undo before the program ends from a stop box (the data layer rolls back).
 void AddBeforeExitAction(std::function<void()> action);
 // How the program ends from a stop box; tests replace it to observe the end.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/db/routines.h"
+#include "platform/runtime/message.h"
 #include "platform/db/sqlite_functions.h"
 #include "temp_database.h"
 
@@ -114,6 +115,39 @@ TEST(ConnectionTest, GuardsNestAndRollBackUnlessCommitted) {
         ASSERT_TRUE(inner.Commit().ok());
     }  // the outer one was not committed: the committed inner work goes with it
     EXPECT_EQ(Count(*c, "select count(*) from T"), 2);
+}
+
+// No box is shown while a transaction is open: what the work inside it tells the user comes
+// once it has been rolled back or committed, so no other connection waits on the box.
+TEST(ConnectionTest, ABoxToldInsideATransactionComesAfterItEnds) {
+    TempDatabase db;
+    auto c = db.Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table T (a integer)").ok());
+    std::vector<std::pair<std::string, int>> shown;  // the text and the depth it came at
+    cb::SetMessageHandler([&](const cb::MessageRequest& r) {
+        shown.emplace_back(r.text, c->TransactionDepth());
+        return cb::kButtonOk;
+    });
+    {
+        TransactionGuard outer(*c);
+        ASSERT_TRUE(c->Exec("insert into T values (1)").ok());
+        {
+            TransactionGuard inner(*c);
+            cb::Message("refused inside");
+        }
+        cb::Message("refused outside");
+        EXPECT_TRUE(shown.empty());
+    }  // rolled back
+    {
+        TransactionGuard committed(*c);
+        cb::Message("committed");
+        ASSERT_TRUE(committed.Commit().ok());
+        EXPECT_EQ(shown.size(), 3u);  // shown by the commit, before the guard's end
+    }
+    cb::SetMessageHandler({});
+    using Shown = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(shown, (Shown{{"refused inside", 0}, {"refused outside", 0}, {"committed", 0}}));
+    EXPECT_EQ(Count(*c, "select count(*) from T"), 0);
 }
 
 TEST(ConnectionTest, AWriterWaitsForAnotherConnectionsTransaction) {
