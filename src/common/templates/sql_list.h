@@ -30,9 +30,9 @@ struct ListSlots {
     // {"GLC7:KEY1", "CAC5:COAID"}. Its prefix, key and relation manager (opened with the
     // view) are found from the key's name.
     struct Join {
-        Join(std::string key_name, std::string linking_fields)
-            : linking(std::move(linking_fields)), key_name(std::move(key_name)) {}
-        // Named in full.
+        Join(std::string join_key_name, std::string linking_fields)
+            : linking(std::move(linking_fields)), key_name(std::move(join_key_name)) {}
+        // Named in full: what a member names stays.
         Join(std::string join_prefix, const bruma::Key* join_key, std::string linking_fields,
              bruma::RelationManager* relation)
             : prefix(std::move(join_prefix)), key(join_key), linking(std::move(linking_fields)), table(relation) {}
@@ -49,7 +49,7 @@ struct ListSlots {
     struct SelectField {
         SelectField(std::string field_name, std::string key = {})
             : field(std::move(field_name)), key_name(std::move(key)) {}
-        // Named in full.
+        // Named in full: what a member names stays.
         SelectField(std::string field_name, bruma::TableRef field_table, bruma::FileManager* field_manager,
                     const bruma::Key* field_key, std::string key)
             : field(std::move(field_name)), key_name(std::move(key)), table(field_table),

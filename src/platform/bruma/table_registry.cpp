@@ -25,7 +25,8 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-DeclaredTable::DeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(), RelationManager& (*relation)())
+DeclaredTable::DeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(),
+                             RelationManager& (*relation)())
     : decl_(decl), file_(file), relation_(relation) {
     const std::size_t count = decl_().keys.size();
     keys_.reserve(count);
@@ -38,7 +39,8 @@ const Key* DeclaredTable::FindKey(std::string_view name) const {
     return &keys_[static_cast<std::size_t>(found - decl().keys.data())];
 }
 
-void RegisterDeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(), RelationManager& (*relation)()) {
+void RegisterDeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(),
+                           RelationManager& (*relation)()) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     // A prefix declared twice is refused by the table registry itself; the first one stays.

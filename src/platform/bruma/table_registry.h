@@ -14,8 +14,9 @@ namespace cb::bruma {
 
 // One declared table or view: what its declaration yields, reached without naming it in code.
 class DeclaredTable {
-public:
-    DeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(), RelationManager& (*relation)());
+  public:
+    DeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(),
+                  RelationManager& (*relation)());
     TableRef table() const { return TableRef{decl_}; }
     const TableDecl& decl() const { return decl_(); }
     // The calling thread's managers (made on first use, as Access::X and Relate::X are).
@@ -25,7 +26,7 @@ public:
     // of that name. The key lives as long as the program, like the declaration's own.
     const Key* FindKey(std::string_view name) const;
 
-private:
+  private:
     const TableDecl& (*decl_)();
     FileManager& (*file_)();
     RelationManager& (*relation_)();
@@ -33,7 +34,8 @@ private:
 };
 
 // Called by each declaration at start (table.h).
-void RegisterDeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(), RelationManager& (*relation)());
+void RegisterDeclaredTable(const TableDecl& (*decl)(), FileManager& (*file)(),
+                           RelationManager& (*relation)());
 // The declaration with the record prefix ("CAB", case-insensitive), nullptr when none has it.
 const DeclaredTable* FindDeclared(std::string_view prefix);
 // A key named with its table's prefix ("CAB:KEY1"), nullptr when there is no such key.

@@ -1,13 +1,12 @@
 // A list's slots name tables, fields and keys; the declarations give the tables, keys and
 // managers. What a member names itself stays, and a name no declaration has is said in a
 // box when the list is set up, not passed over.
-#include "common/templates/sql_list.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/templates/sql_list.h"
 #include "common/templates/sql_list_window.h"
 #include "common/templates/template_tables.h"
 #include "platform/bruma/globals.h"
@@ -58,7 +57,8 @@ TEST(ListSlots, WhatAMemberNamesItselfStays) {
     s.prefix = "TPP";
     s.file = &Access::TPLCHILD;
     s.joins = {{"KND", &TPLKIND_Record::KEY1, "TPP:KindID", &Relate::TPLKIND}};
-    s.select_fields = {{"TPP:Name", TPLPARENT, &Access::TPLKIND, &TPLPARENT_Record::KEY1, "TPP:KEY1"}};
+    s.select_fields = {
+        {"TPP:Name", TPLPARENT, &Access::TPLKIND, &TPLPARENT_Record::KEY1, "TPP:KEY1"}};
     EXPECT_EQ(s.Resolve(), "");
     EXPECT_EQ(&s.primary.decl(), &TPLPARENT.decl());  // left unset: found
     EXPECT_EQ(s.file, &Access::TPLCHILD);             // named: kept
@@ -95,19 +95,20 @@ TEST(ListSlots, NamesNoDeclarationHasAreListed) {
 }
 
 TEST(ListSlots, KeyedFieldsGiveEachFieldTheKeyOfItsView) {
-    const std::vector<ListSlots::SelectField> keys = {{"TPP:ParentID", "TPP:KEY1"}, {"TPK:KindID", "TPK:KEY1"}};
-    const std::vector<ListSlots::SelectField> fields =
-        cb::templates::KeyedFields({"TPP:Name", "tpp:parentid", "TPK:KindID", "TPK:Description"}, keys);
+    const std::vector<ListSlots::SelectField> keys = {{"TPP:ParentID", "TPP:KEY1"},
+                                                      {"TPK:KindID", "TPK:KEY1"}};
+    const std::vector<ListSlots::SelectField> fields = cb::templates::KeyedFields(
+        {"TPP:Name", "tpp:parentid", "TPK:KindID", "TPK:Description"}, keys);
     ASSERT_EQ(fields.size(), 4u);
     std::vector<std::string> got;
     for (const ListSlots::SelectField& f : fields) got.push_back(f.field + "=" + f.key_name);
-    EXPECT_EQ(got, (std::vector<std::string>{"TPP:Name=", "tpp:parentid=TPP:KEY1", "TPK:KindID=TPK:KEY1",
-                                             "TPK:Description="}));
+    EXPECT_EQ(got, (std::vector<std::string>{"TPP:Name=", "tpp:parentid=TPP:KEY1",
+                                             "TPK:KindID=TPK:KEY1", "TPK:Description="}));
 }
 
 // A list naming its rows' order by a key its table does not have.
 class MisnamedList : public cb::templates::SqlListWindow {
-public:
+  public:
     MisnamedList() : SqlListWindow("TPL_ParentList", "test/templates_list") {
         OpenedTables = {&Relate::TPLPARENT};
         Slots.prefix = "TPP";
@@ -120,7 +121,10 @@ TEST(ListSlots, AListNamingAnUndeclaredKeySaysSoWhenItOpens) {
     cb::testing::TempDatabase db;
     cb::test::Harness h;
     cb::bruma::ResetGlobals();
-    ASSERT_TRUE(db.db().ExecBatch("INSERT INTO TPLPARENT VALUES ('P2', 'Two', 'K', 0), ('P1', 'One', 'K', 0)").ok());
+    ASSERT_TRUE(
+        db.db()
+            .ExecBatch("INSERT INTO TPLPARENT VALUES ('P2', 'Two', 'K', 0), ('P1', 'One', 'K', 0)")
+            .ok());
     h.On("TPL_ParentList")
         .Answer(cb::kButtonOk)
         .Check([](const cb::test::WindowView& w) {

@@ -23,7 +23,8 @@ TEST(TableRegistry, APrefixInAnyCaseFindsItsDeclarationAndThisThreadsManagers) {
     // An alias is a declaration of its own, with its own buffer and managers.
     ASSERT_NE(FindDeclared("ttb2"), nullptr);
     EXPECT_EQ(&FindDeclared("ttb2")->File(), &Access::TTBANK2);
-    for (const char* unknown : {"", "TT", "TTBX", "TTB "}) EXPECT_EQ(FindDeclared(unknown), nullptr) << unknown;
+    for (const char* unknown : {"", "TT", "TTBX", "TTB "})
+        EXPECT_EQ(FindDeclared(unknown), nullptr) << unknown;
 }
 
 TEST(TableRegistry, EachThreadGetsItsOwnManagers) {
@@ -46,8 +47,9 @@ TEST(TableRegistry, AKeyNamedWithItsPrefixIsTheDeclarationsKey) {
         const char* name;
         const Key* expected;
     };
-    for (const Case& c : {Case{"TTB:KEY1", &TTBANK_Record::KEY1}, Case{"ttb:key3", &TTBANK_Record::KEY3},
-                          Case{"TTN:Key1", &TTCOUNTER_Record::KEY1}}) {
+    for (const Case& c :
+         {Case{"TTB:KEY1", &TTBANK_Record::KEY1}, Case{"ttb:key3", &TTBANK_Record::KEY3},
+          Case{"TTN:Key1", &TTCOUNTER_Record::KEY1}}) {
         const Key* k = FindDeclaredKey(c.name);
         ASSERT_NE(k, nullptr) << c.name;
         EXPECT_EQ(&k->table(), &c.expected->table()) << c.name;
