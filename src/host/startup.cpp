@@ -26,6 +26,7 @@
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/runtime/ini.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_detail2.h"
@@ -169,6 +170,10 @@ StartResult StartHost(const HostSettings& settings) {
     // error handler and settings object.
     frame::TheLibrary();
     frame::Telbu::Init(&TheHostErrors(), &TheHostSettingsObject());
+    // The per-user settings folder (the module's defaults, the lists' choices): said at start
+    // when others could write into it.
+    if (std::string warning = SettingsFolderWarning(); !warning.empty())
+        result.warnings.push_back(std::move(warning));
     // 2. The windows in Indonesian: the translation table into the module's translator.
     if (settings.language == Language::Indonesian) frame::TelbuTranslator();
     // 3. The suite's routines; the exception log names the session's login.

@@ -157,6 +157,11 @@ bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity, std::s
                             std::string_view header_entity, std::string_view entity1, std::string_view entity2) {
     const std::string_view kind = Trimmed(doc_type);
     if (kind != "1" && kind != "3") return false;
+    return EntityRuleHolds(single_entity, account_entity, header_entity, entity1, entity2);
+}
+
+bool EntityRuleHolds(int single_entity, std::string_view account_entity, std::string_view header_entity,
+                     std::string_view entity1, std::string_view entity2) {
     const std::string_view entity = Trimmed(account_entity);
     switch (single_entity) {
         case 0: return entity >= Trimmed(entity1) && entity <= Trimmed(entity2);

@@ -86,6 +86,10 @@ struct PartnerFields {
 };
 PartnerFields PartnerFieldsOf(int conn_type);
 
+// The two partners a line may carry. Each line form checks both the same way, by its kind:
+// the customer against its receivable group, the supplier against its payable group.
+enum class Partner { Customer, Supplier };
+
 // A contra list typed on a receipt line is refused when it is a supplier or surety-bond list,
 // or a project list of a bank receipt whose project line is another line. `project_line` is
 // the voucher's project line (0 none); nullopt: it could not be read, which refuses a project
@@ -93,9 +97,13 @@ PartnerFields PartnerFieldsOf(int conn_type);
 bool ReceiptListRefused(int conn_type, std::string_view doc_type, std::optional<std::int32_t> project_line,
                         std::int32_t this_line);
 
-// The entity rule of a receipt's list or account: with the kind's single-entity flag 0 the
-// account's entity lies within entity1..entity2 (text order), with 1 it is the header's;
-// any other flag, and any kind but "1" and "3", refuses.
+// The entity rule of a line's list or account, by the single-entity flag of the voucher's
+// kind: with 0 the account's entity lies within entity1..entity2 (text order), with 1 it is
+// the header's; any other flag refuses.
+bool EntityRuleHolds(int single_entity, std::string_view account_entity, std::string_view header_entity,
+                     std::string_view entity1, std::string_view entity2);
+
+// The entity rule on a receipt line: EntityRuleHolds, and any kind but "1" and "3" refuses.
 bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity, std::string_view account_entity,
                             std::string_view header_entity, std::string_view entity1, std::string_view entity2);
 

@@ -348,10 +348,7 @@ void VoucherLineForm::FreezeAllocatedLine() {
     for (const char* c : frozen) w.Enable(c);
     // A list's fixed account and an account's fixed currency stay as they are.
     ReadLineList();
-    if (CAC7.FixedCOAID == 1) {
-        w.Disable("?LOC:ACCCODE");
-        w.Disable("?CALLLOOKUP:5");
-    }
+    if (CAC7.FixedCOAID == 1) EnableAccountCode(false);
     if (ReadLineAccount() && GLC7.FixedCcy != 0) w.Disable("?CAT2:CURRENCYID:4");
     LockClosedLine();
 }
@@ -522,8 +519,7 @@ void VoucherLineForm::OwnSetup() {
         if (CAT4.Posted != 0 || CAT4.Void_ != 0 || CAC7.FixedCOAID == 1 ||
             ((CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) &&
              CAC7.ConnType != 0)) {
-            w.Disable("?LOC:ACCCODE");
-            w.Disable("?CALLLOOKUP:5");
+            EnableAccountCode(false);
         }
     }
     // 20. Totals, the tabs and the height.
@@ -674,13 +670,7 @@ int VoucherLineForm::TakeCompleted() {
     // 1. A new line, or a free line whose account changed: a partner list needs its partner.
     if (Request == InsertRecord || AccountChanged) {
         ReadLineList();
-        if (CAC7.ConnType == 1 && CAT2.SupplierID.empty()) {
-            window()->Select("?CAT2:SUPPLIERID");
-            Post(cb::kEventAccepted, Control("?CAT2:LISTID"));
-            return kLevelNotify;
-        }
-        if (CAC7.ConnType == 2 && CAT2.CustomerID.empty()) {
-            window()->Select("?CAT2:CUSTOMERID");
+        if (SelectMissingPartner()) {
             Post(cb::kEventAccepted, Control("?CAT2:LISTID"));
             return kLevelNotify;
         }

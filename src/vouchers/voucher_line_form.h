@@ -3,10 +3,13 @@
 // new line numbered and written at priming (so rows saved under it on the lower tabs have its
 // key, and a cancelled line takes them with it), the rights, the voucher and partner locks,
 // the rates and amounts of the line, the lookups by number, the delete rules, completion with
-// the cost-centre test, closing and quick entry. A member gives its slot values and its own
-// field rules (PrimeNewLine, PrepareLineForChange, FieldRule, OkRule).
+// the cost-centre test, closing and quick entry, and the field rules every line form states
+// alike (partners and their GL groups, the entity rule, pick buttons: voucher_line_fields.cpp).
+// A member gives its slot values and the field rules its form does its own way (PrimeNewLine,
+// PrepareLineForChange, FieldRule, OkRule), calling the shared ones for the rest.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +29,11 @@ struct LineFormDecl {
     vouchers::LineForm form = vouchers::LineForm::Receipt;
     // Quick entry: the document kind and the configuration key that switches it on.
     std::vector<std::pair<std::string, std::string>> quick_entry;
+    // The document kinds whose lists and accounts pass the entity rule, each by its own
+    // single-entity flag (CA:SingleEntity1 for kind "1"...); any other kind refuses.
+    std::vector<std::string> entity_kinds;
+    // The kind whose project lists finance a project (UsePF_and_InvSch); empty: none.
+    std::string project_kind;
 };
 
 class VoucherLineForm : public RecordForm {
@@ -48,11 +56,16 @@ protected:
     virtual void PrimeNewLineOpen() {}
     // A stored line opened for change: partner and project fields, enabling.
     virtual void PrepareLineForChange() {}
-    // Accepted handlers of the member's controls (only outside the accept-all pass); non-0
-    // ends the event with it.
-    virtual int FieldRule(int /*field*/) { return bruma::kLevelBenign; }
-    // The OK button's own checks before the framework completes; a value refuses OK.
-    virtual std::optional<int> OkRule() { return std::nullopt; }
+    // Accepted handlers of the controls (only outside the accept-all pass); non-0 ends the
+    // event with it. The template's answer the customer and supplier with their buttons; a
+    // member answers its own controls and leaves the rest to it.
+    virtual int FieldRule(int field);
+    // The OK button's own checks before the framework completes; a value refuses OK. The
+    // template's: a changed account of a free line noted (AccountChanged); a partner list
+    // needs its partner; a new line, or a free line whose account changed, needs its project
+    // (where project financing applies) and its account, and in allocation-copy mode one with
+    // nothing allocated is saved with its amounts 0.
+    virtual std::optional<int> OkRule();
 
     // --- What the template keeps beside the record -----------------------------------------
     std::string AccCode;        // LOC:ACCCODE: the code of the line's account
@@ -100,6 +113,52 @@ protected:
     // currency and partner; one without has them enabled again (but a list's fixed account and
     // an account's fixed currency), and then LockClosedLine.
     virtual void FreezeAllocatedLine();
+    // --- Account, partner and project rules every line form shares -------------------------
+    // Project financing applies to the line: the switch on, the voucher of the form's project
+    // kind, a project list in CAC7.
+    bool ProjectFinancing() const;
+    // Allocation-copy mode applies to the line: the mode on, a partner list in CAC7 that
+    // allocates payments; its amount follows its allocations.
+    bool CopiesAllocation() const;
+    // The current login may use `entity` (LoginEntities); a failed query answers no.
+    bool LoginHasEntity(const std::string& entity);
+    // The entity rule of the voucher's kind (LineFormDecl::entity_kinds) for an account's entity.
+    bool EntityRuleHolds(const std::string& entity) const;
+    // The line takes the currency of the account in GLC7, and its rate when the voucher's rate
+    // period has one (the rate stays otherwise).
+    void TakeAccountCurrency();
+    // The account code and its pick button, enabled or disabled together.
+    void EnableAccountCode(bool enabled);
+    // The customer, supplier and project rows shown for a list of `conn_type` (the project row
+    // only where project financing applies).
+    void ShowPartnerRows(int conn_type);
+    // A stored line's partner of its list's kind: its name, when the partner is found.
+    void ShowStoredPartnerName(int conn_type);
+    // The partners and the project a list of `conn_type` does not carry are emptied; a project
+    // it carries stays only when it finances the line's account.
+    void KeepPartnersOf(int conn_type);
+    // The partner into its buffer (ARC7 or APS4): a supplier counts only within the thread's
+    // supplier-group range, by the supplier lists' own bounds (cb::lists::InSupplierGroupRange).
+    bool ReadPartner(vouchers::Partner partner, const std::string& id);
+    // The partner's GL-group checks for the line's list and account: the account must be the
+    // group's account of each kind the list posts to (otherwise the message, and the account
+    // emptied); a missing or blocked partner, or one whose group has no row for the account's
+    // entity, leaves the line. The customer's run first wherever both run.
+    void CheckPartnerGLGroup(vouchers::Partner partner);
+    void CheckPartnerGLGroups();
+    // A partner typed: looked up (the pick list for one not found), the group checks, the
+    // allocation tab and totals; a customer must pass the user-limited customer test.
+    int PartnerAccepted(vouchers::Partner partner);
+    // The partner's pick button: its field's accepted event, then the pick list.
+    int PartnerButton(vouchers::Partner partner);
+    // A partner list without its partner: the partner field selected; true when it is missing.
+    bool SelectMissingPartner();
+    // A pick button beside `field`: the window's values taken, `seed` fills the pick table's
+    // key, pick list `number` opens, `take` copies a completed choice back, the window is
+    // refreshed and the field's accepted event is posted.
+    int PickButton(int number, const char* field, const std::function<void()>& seed,
+                   const std::function<void()>& take);
+
     // The receipt contra list of the line into CAC7 (cleared when there is none).
     bool ReadLineList();
     // The line's account into GLC7 (cleared when there is none).

@@ -28,6 +28,10 @@ int SignificantDigitsOfNumber(std::string_view text);
 // exactly (every whole amount and every amount of at most 15 significant digits).
 std::optional<std::string> InexactAmountMessage(Decimal amount);
 
+// The words refusing an amount typed into an entry that SQLite cannot hold exactly, naming
+// the range it holds; "" when it holds it.
+std::string SqliteAmountEntryRefusal(Decimal amount);
+
 // The amount an engine value stands for: INTEGER exactly, REAL when it reads back as one
 // 4-place amount, TEXT when it is a number; NULL is 0. Otherwise the message why not.
 struct AmountRead {

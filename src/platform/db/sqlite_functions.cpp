@@ -378,6 +378,7 @@ Status RegisterSqliteFunctions(sqlite3* db) {
         }
     }
     if (Status s = RegisterExactSums(db); !s.ok()) return s;
+    if (Status s = RegisterAmountArithmetic(db); !s.ok()) return s;
     // The function the voucher tables' triggers call.
     return RegisterVoucherSqlFunctions(db);
 }

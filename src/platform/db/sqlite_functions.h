@@ -22,5 +22,7 @@ int CompareModuleText(std::string_view a, std::string_view b);
 
 // Replaces the engine's sum() and total() with exact sums of amounts (sqlite_amounts.cpp).
 Status RegisterExactSums(sqlite3* db);
+// cb_amount_add, _sub, _mul, _div and _ratio: the arithmetic of amounts (sqlite_amounts.cpp).
+Status RegisterAmountArithmetic(sqlite3* db);
 
 }  // namespace cb::db
