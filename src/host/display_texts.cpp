@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/bruma/translator.h"
 #include "host/window_texts.h"
 

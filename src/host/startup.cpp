@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
@@ -20,8 +20,8 @@
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/connection.h"
-#include "platform/db/demo.h"
-#include "platform/db/schema.h"
+#include "platform/schema/demo.h"
+#include "platform/schema/schema.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"

@@ -3,7 +3,7 @@
 // changed while no translation is loaded.
 #include <gtest/gtest.h>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "frame/telbu.h"
 #include "host/display_texts.h"
 #include "platform/bruma/error_class.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <utility>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
 #include "host_fixture.h"

@@ -13,6 +13,8 @@
 #include "platform/db/connection.h"
 #include "platform/runtime/decimal.h"
 
+struct sqlite3;
+
 namespace cb::db {
 
 // Significant digits that survive a trip through a double.
@@ -39,5 +41,10 @@ struct AmountRead {
     std::string error;
 };
 AmountRead AmountFromSql(const SqlValue& v);
+
+// Replaces the engine's sum() and total() with exact sums of amounts.
+Status RegisterExactSums(sqlite3* db);
+// cb_amount_add, _sub, _mul, _div and _ratio: the arithmetic of amounts.
+Status RegisterAmountArithmetic(sqlite3* db);
 
 }  // namespace cb::db

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
