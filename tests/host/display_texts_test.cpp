@@ -12,7 +12,7 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/entry_check.h"
 #include "platform/runtime/picture.h"
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 
 namespace cb::host {
 namespace {
