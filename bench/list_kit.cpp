@@ -236,6 +236,22 @@ void Run(int rows) {
         for (int i = 1; i < kPage; ++i) l.list.Navigate(cb::kDownKey);
         plain.Read(plain.first);
         steps.push_back(Paired("Down at the edge", [&] { l.list.Navigate(cb::kDownKey); }, [&] { plain.AfterOne(); }));
+        // Pages spread over the table: a search at a voucher picked at random, untimed, then
+        // the page after it (and the step past its edge).
+        auto place = [&](int at) {
+            l.locator = TrNo(at);
+            l.list.Locate();
+        };
+        auto place_plain = [&](int at) { plain.From(TrNo(at)); };
+        steps.push_back(cb::bench::SpreadStep("spread: Page Down", place, [&] { l.list.Navigate(cb::kPgDnKey); },
+                                              place_plain, [&] { plain.After(); }, repeats, rows));
+        std::string target;
+        auto aim = [&](int at) { target = TrNo(at) + "5"; };  // between two numbers: the next one
+        steps.push_back(cb::bench::SpreadStep("spread: search", aim, [&] {
+                                                  l.locator = target;
+                                                  l.list.Locate();
+                                              },
+                                              aim, [&] { plain.From(target); }, repeats, rows));
         if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
     }
     {

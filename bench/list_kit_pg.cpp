@@ -1,8 +1,10 @@
 // The SQL list kit and the key lookup on the PostgreSQL server, on 1,000,000 voucher headers
 // (CATRHDR) ordered by voucher number: opening the list on its first page, paging down ten
 // times, positioning by the search entry, reversing the order, and reading one voucher by its
-// number through the file manager; each beside the same statements sent directly with libpq
-// (prepared once), in the same run. Prints each step's time and the ratio.
+// number through the file manager (every column of the row, as on the plain side), and pages
+// and searches at vouchers picked at random over the table; each beside the same statements
+// sent directly with libpq (prepared once), both sides by turns. Prints each step's medians
+// and the ratio.
 //   bench_list_kit_pg CONNINFO [rows] [repeats]   (or CB_BENCH_PG=CONNINFO)
 // The rows are made in a schema of their own, dropped at the end.
 #include <libpq-fe.h>
@@ -19,6 +21,7 @@
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/connection.h"
+#include "list_steps.h"
 
 namespace {
 
@@ -82,7 +85,10 @@ struct Plain {
         Check(PQprepare(conn, "after", (base + "WHERE trno >= $1 AND (trno, siteid, catrsys) > ($1, $2, $3)" + order).c_str(),
                         0, nullptr));
         Check(PQprepare(conn, "from", (base + "WHERE trno >= $1" + order).c_str(), 0, nullptr));
-        Check(PQprepare(conn, "key", (base + "WHERE trno = $1 ORDER BY trno, siteid, catrsys LIMIT 1").c_str(), 0, nullptr));
+        // GetByKey reads the whole row into the record buffer: the plain lookup reads every column.
+        std::string all;
+        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns) all += std::string(all.empty() ? "" : ", ") + "\"" + Lower(c.name) + "\"";
+        Check(PQprepare(conn, "key", ("SELECT " + all + " FROM catrhdr WHERE trno = $1 LIMIT 1").c_str(), 0, nullptr));
     }
     static std::string Lower(std::string s) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -111,17 +117,6 @@ struct Plain {
     }
     ~Plain() { PQfinish(conn); }
 };
-
-double MedianMicros(const std::function<void()>& step) {
-    std::vector<double> t;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 bool Admin(const std::string& conninfo, const std::string& sql) {
     PGconn* c = PQconnectdb(conninfo.c_str());
@@ -156,52 +151,68 @@ void Run(const std::string& server, int rows) {
     plain.Prepare(conninfo);
     const std::string middle = TrNo(rows / 2) + "5";
 
-    struct Step {
-        const char* name;
-        double ours;
-        double direct;
-    };
-    std::vector<Step> steps;
-    steps.push_back({"open, first page", MedianMicros([] {
-                         List l;
-                         l.Open();
-                     }),
-                     MedianMicros([&] { plain.Read("first"); })});
+    // Both sides by turns, one of each per repeat (the machine's speed drifts within seconds).
+    using cb::bench::PairedStep;
+    std::vector<cb::bench::Step> steps;
+    steps.push_back(PairedStep("open, first page", [] {
+                        List l;
+                        l.Open();
+                    },
+                    [&] { plain.Read("first"); }, repeats));
     {
         List l;
         l.Open();
-        steps.push_back({"page down x10", MedianMicros([&] {
-                             l.list.Navigate(cb::kHomeKey);
-                             for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
-                         }),
-                         MedianMicros([&] {
-                             plain.Read("first");
-                             for (int i = 0; i < 10; ++i) plain.After();
-                         })});
-        steps.push_back({"search entry", MedianMicros([&] {
-                             l.locator = middle;
-                             l.list.Locate();
-                         }),
-                         MedianMicros([&] { plain.Read("from", {middle.c_str()}); })});
+        steps.push_back(PairedStep("page down x10", [&] {
+                            l.list.Navigate(cb::kHomeKey);
+                            for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
+                        },
+                        [&] {
+                            plain.Read("first");
+                            for (int i = 0; i < 10; ++i) plain.After();
+                        }, repeats));
+        steps.push_back(PairedStep("search entry", [&] {
+                            l.locator = middle;
+                            l.list.Locate();
+                        },
+                        [&] { plain.Read("from", {middle.c_str()}); }, repeats));
         bool desc = false;
-        steps.push_back({"reverse order", MedianMicros([&] { l.list.ForceHeaderClick("CAT4:TrNo"); }),
-                         MedianMicros([&] {
-                             desc = !desc;
-                             plain.Read(desc ? "first_desc" : "first");
-                         })});
+        steps.push_back(PairedStep("reverse order", [&] { l.list.ForceHeaderClick("CAT4:TrNo"); },
+                        [&] {
+                            desc = !desc;
+                            plain.Read(desc ? "first_desc" : "first");
+                        }, repeats));
+        if (desc) l.list.ForceHeaderClick("CAT4:TrNo");  // upwards again
+        // Pages spread over the table: a search at a voucher picked at random (untimed), then
+        // the page after it; and searches at random places.
+        std::string target;
+        auto aim = [&](int at) { target = TrNo(static_cast<int>((static_cast<long long>(at) * 7919) % rows)); };
+        steps.push_back(cb::bench::SpreadStep("spread: Page Down", [&](int at) {
+                                                  aim(at);
+                                                  l.locator = target;
+                                                  l.list.Locate();
+                                              },
+                                              [&] { l.list.Navigate(cb::kPgDnKey); },
+                                              [&](int at) {
+                                                  aim(at);
+                                                  plain.Read("from", {target.c_str()});
+                                              },
+                                              [&] { plain.After(); }, repeats, rows));
+        steps.push_back(cb::bench::SpreadStep("spread: search", aim, [&] {
+                                                  l.locator = target;
+                                                  l.list.Locate();
+                                              },
+                                              aim, [&] { plain.Read("from", {target.c_str()}); }, repeats, rows));
         if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
     }
-    int probe = 0;
-    steps.push_back({"key lookup", MedianMicros([&] {
-                         CAT4.TrNo = TrNo(probe++ % rows);
-                         if (Access::CATRHDR.GetByKey(CAT4.TrNo_) != 0) std::printf("lookup failed\n");
-                     }),
-                     MedianMicros([&] {
-                         const std::string key = TrNo(probe++ % rows);
-                         plain.Read("key", {key.c_str()});
-                     })});
+    std::string key;
+    steps.push_back(cb::bench::SpreadStep("key lookup", [&](int at) { key = TrNo(at); }, [&] {
+                                              CAT4.TrNo = key;
+                                              if (Access::CATRHDR.GetByKey(CAT4.TrNo_) != 0) std::printf("lookup failed\n");
+                                          },
+                                          [&](int at) { key = TrNo(at); }, [&] { plain.Read("key", {key.c_str()}); },
+                                          repeats, rows));
     std::printf("%d rows on the server\n", rows);
-    for (const Step& s : steps) {
+    for (const cb::bench::Step& s : steps) {
         std::printf("  %-18s data layer %9.1f us   plain libpq %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
                     s.ours / s.direct);
     }

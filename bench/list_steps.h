@@ -50,6 +50,31 @@ inline Step PairedStep(const char* name, const std::function<void()>& ours, cons
     return {name, a[a.size() / 2], b[b.size() / 2]};
 }
 
+// Pages spread over the table: before each timed step both sides are put, untimed, on the
+// same place picked at random (`place(i)` for the list, `place_direct(i)` for the plain
+// statements), so the step reads pages that are not the same warm ones every time.
+inline Step SpreadStep(const char* name, const std::function<void(int)>& place, const std::function<void()>& ours,
+                       const std::function<void(int)>& place_direct, const std::function<void()>& direct,
+                       int repeats, int places) {
+    std::vector<double> a, b;
+    unsigned seed = 17;
+    for (int i = 0; i < repeats; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int at = static_cast<int>((seed >> 8) % static_cast<unsigned>(places));
+        place(at);
+        auto start = std::chrono::steady_clock::now();
+        ours();
+        a.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        place_direct(at);
+        start = std::chrono::steady_clock::now();
+        direct();
+        b.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {name, a[a.size() / 2], b[b.size() / 2]};
+}
+
 // The opening of a list: a fresh list object opened, beside the first page read plainly. Timed
 // while no other list of the bench is open.
 template <class List, class Plain>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/bruma/ktx_sql1.h"
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_functions.h"
 #include "list_steps.h"

@@ -31,7 +31,7 @@ ctest -j "$jobs" --output-on-failure --timeout 600
 not_yet=''
 exclude=()
 if [ -n "$not_yet" ]; then exclude=(-E "$not_yet"); fi
-CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|bruma|module)$' "${exclude[@]}"
+CB_TEST_ENGINE=postgres ctest -j "$jobs" --output-on-failure --timeout 600 -L '^test_(db|schema|bruma|module)$' "${exclude[@]}"
 # --- end of the database server ---
 
 # --- Browser tests: Playwright (tests/browser, pinned in its package-lock.json) driving

@@ -23,13 +23,27 @@ let lastActive = null;    // the view that took the keyboard last
 let over = false;         // the session moved elsewhere or the program ended: nothing to do
 
 // The key of this page: from the page the printed address opened, kept across reloads in
-// this tab's own storage; the address bar loses the printed secret.
+// this tab's own storage; the address bar loses the printed secret. A kept key is used only
+// when the page comes back in the tab that received it (a reload, a step back or forward): a
+// tab another site opens onto the plain address is handed a copy of its opener's storage by
+// the browser, and must not become a live page of the session with it; nor does a plain
+// address typed or followed as a link.
+function returningInThisTab() {
+  try {
+    const [entry] = performance.getEntriesByType('navigation');
+    return !!entry && (entry.type === 'reload' || entry.type === 'back_forward');
+  } catch {
+    return false;
+  }
+}
+
 const key = (() => {
   const meta = document.querySelector('meta[name="cb-key"]');
   let k = meta ? meta.content : '';
   try {
     if (k) sessionStorage.setItem('cb-key', k);
-    else k = sessionStorage.getItem('cb-key') || '';
+    else if (returningInThisTab()) k = sessionStorage.getItem('cb-key') || '';
+    else sessionStorage.removeItem('cb-key');  // nor after a reload of this tab
   } catch { /* storage off: the key lives as long as the page */ }
   if (location.search) history.replaceState(null, '', '/');
   return k;

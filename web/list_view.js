@@ -5,6 +5,7 @@
 // order and row numbers. Arrow and Page keys move the selection unless the window alerted
 // the key, which then goes to the window code.
 import * as keys from './keys.js';
+import { iconImage } from './icons.js';
 
 export const DLU = 1.75;  // pixels per horizontal dialog unit
 
@@ -52,6 +53,7 @@ export class ListView {
       this.icons = control.icons || [];
       this.buildRows();
     }
+    this.fitColumns();
     this.fitHeadings();
     this.setSelected(control.selected);
     this.root.title = control.tip || '';
@@ -68,13 +70,49 @@ export class ListView {
     }
   }
 
+  // A column is as wide as the format says, and at least as wide as its heading and the
+  // widest text it shows (measured once the rows are drawn): a number, a date or a voucher
+  // number is never cut. The list scrolls sideways when its columns need more than its width.
+  fitColumns() {
+    if (!this.root.isConnected) {
+      if (!this.fitPending) {
+        this.fitPending = true;
+        requestAnimationFrame(() => { this.fitPending = false; this.fitColumns(); });
+      }
+      return;
+    }
+    // Texts measured before the page's font has loaded are narrower: measure again then.
+    if (document.fonts && document.fonts.status !== 'loaded' && !this.fontWait) {
+      this.fontWait = true;
+      document.fonts.ready.then(() => this.fitColumns());
+    }
+    const cols = [...this.colgroup.children];
+    const widths = cols.map((col) => parseFloat(col.style.width) || 0);
+    const need = widths.slice();
+    const measure = (cell, i) => {
+      if (i >= need.length || widths[i] === 0) return;
+      if (cell.scrollWidth > cell.clientWidth) need[i] = Math.max(need[i], widths[i] + cell.scrollWidth - cell.clientWidth + 3);
+    };
+    const heads = this.thead.querySelector('tr:last-child');
+    if (heads) [...heads.children].forEach(measure);
+    for (const tr of this.tbody.children) [...tr.children].forEach(measure);
+    let changed = false;
+    need.forEach((w, i) => {
+      if (w > widths[i]) {
+        cols[i].style.width = Math.ceil(w) + 'px';
+        changed = true;
+      }
+    });
+    if (changed) this.table.style.minWidth = need.reduce((a, b) => a + b, 0) + 'px';
+  }
+
   buildHeader() {
     const cols = this.format.columns;
     this.colgroup.textContent = '';
     let total = 0;
     for (const c of cols) {
       const col = document.createElement('col');
-      const px = c.width === 0 ? 0 : Math.max(24, Math.round(c.width * DLU));
+      const px = c.width === 0 ? 0 : Math.max(24, Math.round(c.width * DLU), pictureMinimum(c));
       total += px;
       col.style.width = px + 'px';
       if (c.width === 0) col.className = 'zero-width';
@@ -82,7 +120,8 @@ export class ListView {
     }
     this.table.style.minWidth = total + 'px';
     this.thead.textContent = '';
-    if (this.format.groups.length) {
+    // Group headings only when a group has one: a bar of empty groups says nothing.
+    if (this.format.groups.some((g) => (g.header || '').trim() !== '')) {
       const tr = document.createElement('tr');
       tr.className = 'groups';
       for (let i = 0; i < cols.length;) {
@@ -91,9 +130,10 @@ export class ListView {
         if (g) {
           th.colSpan = g.count;
           th.textContent = g.header;
-          th.className = 'group';
+          th.className = (g.header || '').trim() ? 'group' : 'no-group';
           i += g.count;
         } else {
+          th.className = 'no-group';
           i += 1;
         }
         tr.append(th);
@@ -226,8 +266,8 @@ export class ListView {
 // --- List-format details drawn here: icon columns, decimal alignment, zero-width columns ---
 
 // An icon column ("I"): the cell shows the icon its row names by number from the list's icon
-// list, before its text (a row without one keeps the room). The module's own icons ("~yes3.ico") are drawn by the style sheet
-// from their name, which counts without case ("~Wizcncl.ico" is "~wizcncl.ico").
+// list, before its text (a row without one keeps the room), as the image the display serves
+// for it (icons.js; names count without case: "~Wizcncl.ico" is "~wizcncl.ico").
 function drawCellIcon(td, column, cell, icons) {
   if (!column.icon) return;
   const span = document.createElement('span');
@@ -235,8 +275,7 @@ function drawCellIcon(td, column, cell, icons) {
   if (cell.icon) {
     const name = icons[cell.icon - 1] || '';
     span.dataset.iconName = name.toLowerCase();
-    span.setAttribute('role', 'img');
-    span.setAttribute('aria-label', name);
+    span.append(iconImage(name, name));
   } else {
     span.classList.add('no-icon');  // keeps the texts of the column in line
   }
@@ -268,6 +307,20 @@ function alignDecimals(tbody, index) {
     td.append(whole, fraction);
     td.classList.add('decimal');
   });
+}
+
+// The room a column's picture needs: "@d6" a date of 10 characters, "@n-14.2" 14 places,
+// "@s10" 10 characters (long texts are left to the measure of what is shown).
+function pictureMinimum(column) {
+  const p = column.picture || '';
+  let chars = 0;
+  if (/^@[dD]/.test(p)) chars = 10;
+  else if (/^@[tT]/.test(p)) chars = 8;
+  else {
+    const m = /^@[nN][-(]?(\d+)/.exec(p) || /^@[sS](\d+)/.exec(p);
+    if (m) chars = Math.min(Number(m[1]), 12);
+  }
+  return chars ? Math.round(chars * 7.5 + 14) : 0;
 }
 
 // A column the window set to width 0 is not shown (its cells stay in the row).

@@ -1,11 +1,11 @@
 // One open window drawn from its state: the layout is built once from the controls' order
-// and parents (a prompt sits beside the field of its row, with the field's lookup buttons
-// after it; buttons in a row gather into a bar; lists, groups and sheets take the full width),
-// then every new state only updates what the controls show, never replacing an element, so
-// the focus, the caret and what is being typed stay. What the user does goes back as actions
-// naming controls by number.
+// and parents by the rules of `layout` (a prompt beside its field, the buttons in one row at
+// the end, OK and Cancel at the right), then every new state only updates what the controls
+// show, never replacing an element, so the focus, the caret and what is being typed stay.
+// What the user does goes back as actions naming controls by number.
 import * as keys from './keys.js';
 import { ListView, DLU } from './list_view.js';
+import { iconImage } from './icons.js';
 
 const FIELD_KINDS = new Set(['entry', 'spin', 'combo', 'droplist', 'string', 'check']);
 const WIDE_KINDS = new Set(['list', 'group', 'sheet', 'option', 'image', 'panel']);
@@ -27,16 +27,9 @@ function pictureWidth(picture) {
 function isNumeric(picture) { return /^@[nN]/.test(picture || ''); }
 
 // A button with a picture and no caption ("CLEAR.GIF" with the tip "Clear Locator") is drawn
-// as a small icon button: a glyph for the pictures the windows use, else the tip's first letter.
-const GLYPHS = { clear: '\u00d7', refresh: '\u27f3' };
+// as a small button showing the picture, its tip as its name.
 function isIconButton(c) {
   return c.kind === 'button' && !!c.image && keys.plainCaption(c.text).trim() === '';
-}
-function glyph(c) {
-  const stem = c.image.replace(/\.[a-z0-9]+$/i, '').toLowerCase();
-  if (GLYPHS[stem]) return GLYPHS[stem];
-  const letter = (c.tip || stem).replace(/[^\p{L}\p{N}]/gu, '');
-  return letter ? letter[0].toUpperCase() : '?';
 }
 // A button that belongs to the field before it (a lookup): an icon button or a "..." one.
 // Never the window's default button nor its OK or Cancel, whatever their captions' length.
@@ -44,6 +37,12 @@ function isLookup(c) {
   if (c.kind !== 'button' || c.default || /^\?(ok|cancel)$/i.test(c.name)) return false;
   const caption = keys.plainCaption(c.text).trim();
   return caption === '...' || caption === '\u2026' || isIconButton(c);
+}
+// A prompt, or a caption string standing where a prompt would ("Type:", "Remark:"): a
+// string that shows its own text, no value, ending with a colon.
+function isPromptLike(c) {
+  if (c.kind === 'prompt') return true;
+  return c.kind === 'string' && (c.value === '' || c.value === c.text) && /:\s*$/.test(c.text || '');
 }
 // Tips use "|" for a new line.
 function tipText(tip) { return tip.replace(/\|/g, '\n'); }
@@ -72,7 +71,9 @@ export class WindowView {
     this.status = el('footer', 'status');
     this.root.append(bar, this.body, this.status);
     if (win.width) {
-      this.root.style.width = `min(${Math.max(340, Math.round(win.width * DLU))}px, 96vw)`;
+      // The described width, or more where a caption or field needs it: nothing stands out
+      // of the window's sides.
+      this.root.style.minWidth = `min(${Math.max(340, Math.round(win.width * DLU))}px, 96vw)`;
     }
     if (win.font && win.font.weight >= 700) this.root.classList.add('bold');
 
@@ -82,7 +83,8 @@ export class WindowView {
       children.get(c.parent).push(c);
     }
     this.children = children;
-    this.layout(this.body, 0, true);
+    this.footer = this.layout(this.body, 0, true);
+    if (this.footer) this.root.insertBefore(this.footer, this.status);
     this.root.addEventListener('keydown', (e) => this.onKey(e));
     this.root.addEventListener('focusin', (e) => this.showMessage(e.target));
     this.update(win);
@@ -95,70 +97,122 @@ export class WindowView {
 
   // --- Building ----------------------------------------------------------------------
 
+  // Lays out the controls of `parent` in `container` and gives the bar of its buttons (null
+  // when it has none). The rules, the same for every window:
+  // - a prompt (or a caption string such as "Type:") labels the next field in the order,
+  //   whatever buttons stand between them; it sits beside the field, right-aligned;
+  // - a group with neither controls nor caption is left out (it breaks no row);
+  // - lookup buttons ("...", picture buttons) stay in their field's row, after it;
+  // - a display string right after a field with no prompt of its own shares its row
+  //   ("Employee ID: [entry] [...] name", "IDR 3,230,000.00");
+  // - a field without a prompt is labelled by its tip, when it has one;
+  // - the picture buttons right after a list are the list's own row of buttons, under it;
+  // - every other button of the container gathers into one button row at its end: at the
+  //   top of the window that is the window's footer (outside the scrolling body, so OK and
+  //   Cancel stay in view), with OK and Cancel last, at the right;
+  // - lists, groups, option boxes, sheets and images take the full width.
   layout(container, parent, topLevel) {
     const list = this.children.get(parent) || [];
     const grid = el('div', 'grid');
     container.append(grid);
+    const barButtons = [];
+    let cell = null;      // the row's field cell {el, fields} that lookups and strings join
+    let lastWide = null;  // the full-width control just placed
     for (let i = 0; i < list.length; i++) {
       const c = list[i];
-      if (c.kind === 'button') {
-        // A run of buttons becomes a bar; at the end of the window it is the window's own.
-        let j = i;
-        while (j < list.length && list[j].kind === 'button') j++;
-        const bar = el('div', j === list.length && topLevel ? 'buttons footer' : 'buttons');
-        for (const b of list.slice(i, j)) bar.append(this.build(b));
-        if (j === list.length && topLevel) container.append(bar);
-        else grid.append(bar);
-        i = j - 1;
+      if (this.isEmptyGroup(c)) {
+        this.build(c);  // gathers nothing and draws nothing: kept off the page
         continue;
       }
-      if (c.kind === 'prompt') {
+      if (c.kind === 'button') {
+        if (cell && isLookup(c)) {
+          cell.el.append(this.build(c));
+          continue;
+        }
+        if (lastWide && lastWide.kind === 'list' && isIconButton(c)) {
+          const tools = el('div', 'buttons list-buttons wide');
+          while (i < list.length && list[i].kind === 'button' && isIconButton(list[i])) tools.append(this.build(list[i++]));
+          i--;
+          grid.append(tools);
+          lastWide = null;
+          continue;
+        }
+        barButtons.push(c);
+        continue;
+      }
+      lastWide = null;
+      if (isPromptLike(c)) {
+        cell = null;
         const label = this.build(c);
         label.classList.add('prompt-cell');
         grid.append(label);
-        // The prompt labels the field of its row, also when small buttons stand between
-        // them in the description ("Search:", the clear button, the search entry): they
-        // follow the field in its cell.
         let f = i + 1;
-        while (f < list.length && isLookup(list[f])) f++;
+        const between = [];
+        while (f < list.length && (list[f].kind === 'button' || this.isEmptyGroup(list[f]))) {
+          if (list[f].kind !== 'button') this.build(list[f]);  // draws nothing: kept off the page
+          else if (isLookup(list[f])) between.push(list[f]);
+          else barButtons.push(list[f]);
+          f++;
+        }
         const next = list[f];
-        if (next && FIELD_KINDS.has(next.kind)) {
-          const field = this.fieldCell(list, f, list.slice(i + 1, f));
-          grid.append(field.cell);
+        if (next && FIELD_KINDS.has(next.kind) && !isPromptLike(next)) {
+          cell = this.fieldCell(next);
+          for (const b of between) cell.el.append(this.build(b));
+          grid.append(cell.el);
           const target = this.controls.get(next.number);
           if (target && target.input) {
             target.input.id = `w${this.id}c${next.number}`;
             label.htmlFor = target.input.id;
           }
           this.controls.get(c.number).labels = next.number;
-          i = field.end;
+          i = f;
         } else {
-          grid.append(el('div', 'field-cell'));
+          const empty = el('div', 'field-cell');
+          for (const b of between) empty.append(this.build(b));
+          grid.append(empty);
+          i = f - 1;
         }
         continue;
       }
       if (FIELD_KINDS.has(c.kind)) {
-        grid.append(el('div', 'prompt-cell'));
-        const field = this.fieldCell(list, i);
-        grid.append(field.cell);
-        i = field.end;
+        if (cell && cell.fields === 1 && c.kind === 'string' && !c.text) {
+          cell.el.append(this.build(c));
+          cell.fields++;
+          continue;
+        }
+        const label = el('label', 'prompt-cell tip-label');
+        grid.append(label);
+        cell = this.fieldCell(c);
+        if (c.kind !== 'check') this.controls.get(c.number).tipLabel = label;
+        grid.append(cell.el);
         continue;
       }
+      cell = null;
       const wide = this.build(c);
       wide.classList.add('wide');
       grid.append(wide);
+      lastWide = c;
     }
+    if (!barButtons.length) return null;
+    // OK and Cancel end the row, at its right; the others keep their order before them.
+    const rank = (b) => (/^\?ok$/i.test(b.name) ? 1 : /^\?cancel$/i.test(b.name) ? 2 : 0);
+    const ordered = barButtons.map((b, k) => [b, k]).sort((x, y) => rank(x[0]) - rank(y[0]) || x[1] - y[1]);
+    const bar = el('div', topLevel ? 'buttons footer' : 'buttons');
+    for (const [b] of ordered) bar.append(this.build(b));
+    if (!topLevel) container.append(bar);
+    return bar;
   }
 
-  // The field at list[i] in one cell with its lookup buttons: `before` (those between its
-  // prompt and it) and those right after it.
-  fieldCell(list, i, before = []) {
+  // A group with neither controls nor caption: it gathers nothing and draws nothing.
+  isEmptyGroup(c) {
+    return c.kind === 'group' && !(this.children.get(c.number) || []).length && keys.plainCaption(c.text || '').trim() === '';
+  }
+
+  // The field `c` in a cell of its own; lookups and a display string may join it.
+  fieldCell(c) {
     const cell = el('div', 'field-cell');
-    cell.append(this.build(list[i]));
-    for (const b of before) cell.append(this.build(b));
-    let end = i;
-    while (end + 1 < list.length && isLookup(list[end + 1])) cell.append(this.build(list[++end]));
-    return { cell, end };
+    cell.append(this.build(c));
+    return { el: cell, fields: 1 };
   }
 
   build(c) {
@@ -227,7 +281,12 @@ export class WindowView {
         break;
       }
       case 'string': {
-        v.root = el('span', 'string');
+        if (isPromptLike(c)) {
+          v.root = el('label', 'prompt');
+          v.caption = v.root;
+        } else {
+          v.root = el('span', 'string');
+        }
         break;
       }
       case 'button': {
@@ -321,6 +380,7 @@ export class WindowView {
     }
     v.root.dataset.control = c.number;
     if (c.name) v.root.dataset.name = c.name;
+    if (c.kind === 'button' && c.image) v.root.dataset.image = c.image;
     if (v.input) v.input.dataset.number = c.number;
     return v.root;
   }
@@ -416,15 +476,29 @@ export class WindowView {
     v.root.hidden = c.hidden;
     if (v.caption && c.kind !== 'button' && c.kind !== 'tab') keys.setCaption(v.caption, c.text);
     if (isIconButton(c)) {
-      v.caption.textContent = glyph(c);
+      if (v.image !== c.image) {
+        v.image = c.image;
+        v.face = null;
+        v.caption.textContent = '';
+        v.caption.append(iconImage(c.image, ''));
+      }
       v.caption.classList.add('icon-button');
       v.caption.setAttribute('aria-label', c.tip ? tipText(c.tip) : c.image);
     } else if (c.kind === 'button' || c.kind === 'tab') {
-      keys.setCaption(v.caption, c.text);
+      // A picture button with a caption shows both, the picture first.
+      const face = `${c.image || ''}|${c.text}`;
+      if (v.face !== face) {
+        v.face = face;
+        keys.setCaption(v.caption, c.text);
+        if (c.kind === 'button' && c.image) v.caption.prepend(iconImage(c.image, ''));
+      }
+      v.image = null;
+      v.caption.classList.toggle('with-icon', c.kind === 'button' && !!c.image);
       v.caption.classList.remove('icon-button');
       v.caption.removeAttribute('aria-label');
     }
     if (c.tip) v.root.title = tipText(c.tip); else v.root.removeAttribute('title');
+    if (v.tipLabel) v.tipLabel.textContent = c.tip ? tipText(c.tip).split('\n')[0] : '';
     if (v.input && 'disabled' in v.input) v.input.disabled = disabled;
     v.root.classList.toggle('disabled', disabled);
     if (c.skip && v.input) v.input.tabIndex = -1;
@@ -469,7 +543,11 @@ export class WindowView {
         break;
       }
       case 'string':
-        v.root.textContent = c.value !== '' ? c.value : c.text;
+        if (v.caption !== v.root) v.root.textContent = c.value !== '' ? c.value : c.text;
+        break;
+      case 'group':
+        // A group without a caption only gathers its controls: no frame, no bar.
+        v.root.classList.toggle('plain', keys.plainCaption(c.text).trim() === '');
         break;
       case 'button':
         v.root.classList.toggle('default', c.default);

@@ -12,7 +12,7 @@
 #include "platform/bruma/tables/gl_journal.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/templates/process_window.h"
+#include "common/suite_setup.h"
 #include "frame/ms_set_default_rules.h"
 #include "frame/ms_set_default_store.h"
 #include "platform/bruma/globals.h"
@@ -76,7 +77,7 @@ class SetDefaultWindow : public cb::templates::ProcessWindow {
         ReadDefaults(ModuleDefaults(), MissingDefault::Zero);
         // 2. The single-entry receipt of checks exists only in the suite variant that allows it;
         //    without a setup row the window keeps the layout of its description.
-        if (const std::optional<bool> variant = SingleEntryVariant()) {
+        if (const std::optional<bool> variant = cb::SingleEntryVariant()) {
             if (!*variant) {
                 window()->Hide("?GLO:RECEIVECHECK");
                 GLO.RECEIVECHECK = 0;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/templates/process_window.h"
+#include "common/suite_setup.h"
 #include "frame/ms_set_default_rules.h"
 #include "frame/ms_set_default_store.h"
 #include "platform/bruma/globals.h"
@@ -78,7 +79,7 @@ class SetDefaultOldWindow : public cb::templates::ProcessWindow {
         // 1. Only the per-user store is read; what it lacks keeps the global's value.
         ReadDefaults(OldWindowDefaults(), MissingDefault::CurrentValue, true);
         // 2. The single-entry option by the suite variant; the global itself is left alone.
-        const std::optional<bool> variant = SingleEntryVariant();
+        const std::optional<bool> variant = cb::SingleEntryVariant();
         if (variant && !*variant) {
             window()->Hide("?GLO:RECEIVECHECK");
             window()->Hide("?TAB:LISTID");

@@ -8,7 +8,6 @@
 #include "platform/bruma/tables/ca_banks.h"
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/bruma/tables/gl.h"
-#include "platform/bruma/tables/qy_setup.h"
 #include "platform/runtime/value.h"
 
 namespace cb::frame {
@@ -36,12 +35,6 @@ std::vector<templates::ProcessWindow::Lookup> DefaultsLookups() {
         {kLookupFreeList, MS_ListContra2, "CAC5:ListID", &Access::CACONTRAACCLIST,
          &CACONTRAACCLIST_Record::KEY1},
     };
-}
-
-std::optional<bool> SingleEntryVariant() {
-    QYS.ID = 1;
-    if (Access::QYSETUP.GetByKey(QYS.KEY1) != 0) return std::nullopt;
-    return cb::ToInt(QYS.Column_5.str()) == 2;
 }
 
 std::optional<ContraFacts> FindContraList(const std::string& id) {

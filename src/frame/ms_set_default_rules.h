@@ -30,9 +30,6 @@ inline int ListLookup(int k) {
     return k <= 7 ? kLookupCustomerList : kLookupFreeList;
 }
 
-// The suite setup row (QYSETUP ID 1): nullopt when it is missing, else whether its Column_5,
-// read as a number, is 2 (the variant with the single-entry receipt of checks).
-std::optional<bool> SingleEntryVariant();
 
 // The contra list `id` as a row: nullopt when there is none (the CAC5 buffer then holds it).
 struct ContraFacts {

@@ -1,7 +1,7 @@
 // The exported entry points act on the process's instance of the library (frame/library.h).
 #include "frame/telbu.h"
 
-#include "frame/library.h"
+#include "common/library.h"
 
 namespace cb::frame {
 

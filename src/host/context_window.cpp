@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/display_texts.h"
 #include "host/window_texts.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
@@ -99,7 +100,7 @@ ListQueue RowsOf(const std::vector<Choice>& choices) {
         if (c.note.empty()) {
             row.cells = {{c.description.empty() ? c.id : c.id + " - " + c.description}};
         } else {
-            row.cells = {{c.description + " (" + TranslateText(c.note) + ")"}};
+            row.cells = {{c.description + " (" + ShownText(c.note) + ")"}};
         }
         row.value = c.id;
         rows.push_back(std::move(row));

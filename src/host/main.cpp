@@ -1,6 +1,7 @@
 // The suite's main program as far as the cash-and-bank module needs it: starts the module and
 // the database (creating the demo company in a new one), serves the windows to a browser on
-// 127.0.0.1 and runs one session (splash, login, context, menu). Ctrl+C ends it cleanly.
+// 127.0.0.1 and runs one session (splash, login, context, menu). Ctrl+C, SIGTERM and SIGHUP
+// end it cleanly.
 #include <pthread.h>
 #include <signal.h>
 
@@ -18,7 +19,7 @@
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/startup.h"
-#include "host/window_texts.h"
+#include "host/display_texts.h"
 #include "platform/access/demo_users.h"
 #include "platform/display/browser.h"
 #include "platform/runtime/display.h"
@@ -37,22 +38,6 @@ void PrintLogins(const cb::host::StartResult& started) {
         std::cout << "  " << l.login << "  password " << l.password
                   << (l.level >= 3 ? "  (supervisor)" : "  (clerk)") << '\n';
     }
-}
-
-// The browser client's own words (box buttons and the like) in the windows' language: those
-// the module's translator has a pair for; the rest stay the client's English.
-std::map<std::string, std::string> ClientTexts() {
-    const std::pair<const char*, const char*> words[] = {
-        {"ok", "OK"},         {"yes", "Yes"},       {"no", "No"},       {"cancel", "Cancel"},
-        {"abort", "Abort"},   {"retry", "Retry"},   {"ignore", "Ignore"}, {"print", "Print"},
-        {"close", "Close"},
-    };
-    std::map<std::string, std::string> texts;
-    for (const auto& [key, english] : words) {
-        std::string translated = cb::host::TranslateText(english);
-        if (translated != english) texts[key] = std::move(translated);
-    }
-    return texts;
 }
 
 // The browser display is stopped once, by whichever comes first: the end of the session or a
@@ -96,18 +81,12 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);  // the terminal closed: stop as on Ctrl+C
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    // 1. The module and the database.
-    StartResult started = StartHost(*settings);
-    for (const std::string& warning : started.warnings) std::cerr << "Warning: " << warning << '\n';
-    if (!started.ok) {
-        std::cerr << started.error << '\n';
-        StopHost();
-        return 1;
-    }
-
-    // 2. The browser display; only the splash and the login are shown before a login.
+    // 1. The browser display first: a start that cannot serve (the port taken) ends before it
+    // makes anything, so no new database exists whose demo passwords nobody was shown. Only
+    // the splash and the login are shown before a login.
     cb::BrowserOptions browser_options;
     browser_options.port = settings->port;
     auto browser = std::make_shared<cb::BrowserDisplay>(browser_options);
@@ -115,11 +94,22 @@ int main(int argc, char** argv) {
     browser->AllowBeforeLogin("ds_Login");
     if (!browser->Start(&error)) {
         std::cerr << "Cannot serve the windows: " << error << '\n';
-        WipeDemoPasswords(started.demo_logins);
+        return 1;
+    }
+
+    // 2. The module and the database.
+    StartResult started = StartHost(*settings);
+    for (const std::string& warning : started.warnings) std::cerr << "Warning: " << warning << '\n';
+    if (!started.ok) {
+        std::cerr << started.error << '\n';
+        browser->Stop();
         StopHost();
         return 1;
     }
-    if (settings->language == Language::Indonesian) browser->SetTexts(ClientTexts());
+    if (settings->language == Language::Indonesian) {
+        browser->SetTexts(cb::host::ClientWords());
+        browser->SetTranslate(&cb::host::ShownText);
+    }
     cb::SetDisplay(browser);
     WatchSignals(signals, browser);
 

@@ -5,6 +5,7 @@
 
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
+#include "host/display_texts.h"
 #include "host/window_texts.h"
 #include "frame/ms_set_default.h"
 #include "frame/ms_set_default_old.h"
@@ -126,8 +127,8 @@ void MenuWindow(const std::string& context, std::span<const MenuEntry> entries,
     for (const MenuEntry& e : entries) {
         const auto g = static_cast<std::size_t>(e.group);
         ListRow row;
-        row.cells.push_back({TranslateText(e.caption)});
-        row.cells.push_back({e.built() ? std::string() : TranslateText("not built yet")});
+        row.cells.push_back({ShownText(e.caption)});
+        row.cells.push_back({e.built() ? std::string() : ShownText("not built yet")});
         rows[g].push_back(std::move(row));
         listed[g].push_back(&e);
     }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
@@ -20,12 +20,13 @@
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/connection.h"
-#include "platform/db/demo.h"
-#include "platform/db/schema.h"
+#include "platform/schema/demo.h"
+#include "platform/schema/schema.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/runtime/ini.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_detail2.h"
@@ -169,6 +170,10 @@ StartResult StartHost(const HostSettings& settings) {
     // error handler and settings object.
     frame::TheLibrary();
     frame::Telbu::Init(&TheHostErrors(), &TheHostSettingsObject());
+    // The per-user settings folder (the module's defaults, the lists' choices): said at start
+    // when others could write into it.
+    if (std::string warning = SettingsFolderWarning(); !warning.empty())
+        result.warnings.push_back(std::move(warning));
     // 2. The windows in Indonesian: the translation table into the module's translator.
     if (settings.language == Language::Indonesian) frame::TelbuTranslator();
     // 3. The suite's routines; the exception log names the session's login.

@@ -1,6 +1,6 @@
 #include "host/window_texts.h"
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/bruma/translator.h"
 #include "platform/runtime/window.h"
 

@@ -3,7 +3,7 @@
 #include "lists/mm_approval_set.h"
 
 #include "common/templates/module_window.h"
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/bruma/browse_class.h"
 #include "platform/bruma/popup.h"
 #include "platform/bruma/tables/qy_setup.h"

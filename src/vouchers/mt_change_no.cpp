@@ -14,7 +14,7 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/runtime/event.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/header_forms.h"
 #include "lists/mt_getprojectfinancingdetsys.h"
 #include "platform/bruma/globals.h"
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"

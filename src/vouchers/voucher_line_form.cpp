@@ -17,7 +17,7 @@
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"

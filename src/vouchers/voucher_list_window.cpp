@@ -32,7 +32,7 @@
 #include "vouchers/mt_change_no.h"
 #include "vouchers/mt_change_remark.h"
 #include "vouchers/header_approval.h"
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 #include "vouchers/header_fields.h"
 
 namespace cb::templates {

@@ -95,6 +95,33 @@ test('the printed address opens a page whose key no other local server receives'
   assert.equal(res.status, 403);
 });
 
+// The program's own tab goes to another site, which opens the program's plain address in a
+// new tab: the browser hands that tab a copy of its opener's storage, key and all, yet it is no
+// page of the session. The tab that received the key, back on the program, still is.
+test('a tab another site opens onto the plain address is not a page of the session', async () => {
+  await control('?LOC:User').waitFor();
+  const { server } = await otherServer();
+  const other = `http://127.0.0.1:${server.address().port}/`;
+  await page.goto(other);
+  const [opened] = await Promise.all([
+    context.waitForEvent('page'),
+    page.evaluate((url) => { window.open(url); }, origin + '/'),
+  ]);
+  const keyed = [];
+  opened.on('request', (r) => { if (r.headers()['x-cb-key']) keyed.push(r.url()); });
+  await opened.waitForLoadState();
+  await opened.locator('#banner', { hasText: 'This page has no session' }).waitFor();
+  assert.equal(await opened.locator('.window').count(), 0);
+  await opened.reload();  // nor does it become one when reloaded
+  await opened.locator('#banner', { hasText: 'This page has no session' }).waitFor();
+  assert.deepEqual(keyed, []);
+  await opened.close();
+  server.close();
+  await page.goBack();
+  assert.equal(page.url(), origin + '/');
+  await control('?LOC:User').waitFor();  // the session's own tab acts again
+});
+
 test('sign in: an empty name gets a box, then the form opens', async () => {
   await control('?LOC:User').waitFor();
   await control('?SIGNIN').click();

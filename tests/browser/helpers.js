@@ -92,9 +92,9 @@ export async function timeKeyPresses(page, keys) {
 
 // A program of the build on a new database of its own (a file in a new folder, or `database`
 // when given: a server's connection string), and a browser page logged in as the demo's ADMIN
-// on the context the window offers first, showing the menu. `stop()` closes the browser, ends
-// the program and removes its folder.
-export async function openAtMenu(name, { database: given } = {}) {
+// on the context the window offers first, showing the menu, its windows in `language` ("en"
+// or "id"). `stop()` closes the browser, ends the program and removes its folder.
+export async function openAtMenu(name, { database: given, language = 'en', viewport } = {}) {
   const programPath = path.join(build, 'cashbank');
   assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
   mkdirSync(artifacts, { recursive: true });
@@ -112,20 +112,23 @@ export async function openAtMenu(name, { database: given } = {}) {
     rmSync(folder, { recursive: true, force: true });
   };
   try {
-    program = await startProgram(programPath, ['--database', database, '--port', '0', '--language', 'en']);
+    program = await startProgram(programPath, ['--database', database, '--port', '0', '--language', language]);
     const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
     assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
     browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 900 } });
     const page = await context.newPage();
     page.on('pageerror', (e) => { throw e; });
     await page.goto(program.address);
-    const form = windowTitled(page, 'Login');
+    // The windows are found by their controls, which keep their names in either language.
+    const holding = (name) => page.locator('section.window', { has: page.locator(`[data-name="${name}"]`) });
+    const form = holding('?LOC:Login');
     await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
     await form.locator('[data-name="?LOC:Password"]').fill(login[1]);
     await form.locator('[data-name="?OK"]').click();
-    await windowTitled(page, 'Working Context').locator('[data-name="?OK"]').click();
-    await windowTitled(page, 'Cash and Bank').waitFor();
+    await form.waitFor({ state: 'detached' });
+    await holding('?LOC:Site').locator('[data-name="?OK"]').click();
+    await holding('?GROUPS').waitFor();
     return { program, browser, context, page, folder, database, stop };
   } catch (e) {
     await stop();

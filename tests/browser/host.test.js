@@ -225,17 +225,18 @@ test('the menu opens the bank list', async () => {
   assert.equal(await menu.evaluate((el) => el.inert), true);  // the menu waits underneath
   await waitForBank('BCA', 'Bank Central Asia');
   demoBanks = await bankRows();
-  // "Search: [entry] [x]" and "Sort By: [drop list] [refresh]", each one row: the image
+  // "Search: [entry] [x]" and "Sort By: [drop list] [refresh]", each one row, the pictures
+  // drawn by the display's images: the image
   // buttons stand between the prompt and its field in the description.
   const search = cellOf(bankList(), '?LOCATOR');
   const clear = search.locator('[data-name="?BUTTONLOCATORCLEAR"]');
-  assert.equal(await clear.textContent(), '\u00d7');
+  assert.equal(await clear.locator('img.icon').getAttribute('src'), 'icon-clear.svg');
   assert.equal(await clear.getAttribute('title'), 'Clear Locator');
   const label = bankList().locator('label.prompt', { hasText: 'Search:' });
   assert.equal(await label.getAttribute('for'),
                await bankList().locator('[data-name="?LOCATOR"]').getAttribute('id'));
   const sort = cellOf(bankList(), '?SORTLIST').locator('[data-name="?SORTBUTTON"]');
-  assert.equal(await sort.textContent(), '\u27f3');
+  assert.equal(await sort.locator('img.icon').getAttribute('src'), 'icon-refresh.svg');
   assert.match(await sort.getAttribute('title'), /^Click again for reverse sorting,\nwithout/);
   await page.screenshot({ path: path.join(artifacts, 'host-bank-list.png') });
 });
@@ -251,6 +252,9 @@ test('a second start on the same port fails with its message', async () => {
   assert.equal(code, 1, printed);
   assert.match(printed, new RegExp(`port ${port} on 127\\.0\\.0\\.1 is taken`));
   assert.doesNotMatch(printed, /token=/);  // it never offered an address of its own
+  // Nor made a database whose demo passwords nobody would ever see.
+  assert.doesNotMatch(printed, /Demo logins/);
+  assert.ok(!existsSync(path.join(folder, 'second.db')));
 });
 
 test('a bank inserted through the form is in the list and found by the search entry', async () => {

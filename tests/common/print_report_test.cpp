@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bruma/globals.h"
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/report/report_object.h"
 #include "platform/report/report_test_support.h"
 #include "support/fixtures/temp_database.h"

@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
 #include "host_fixture.h"
@@ -145,6 +148,25 @@ TEST_F(StartupTest, AnExistingDatabaseOthersCanReadIsWarnedOf) {
             EXPECT_NE(r.warnings[0].find("can be read by other users"), std::string::npos) << r.warnings[0];
         }
     }
+}
+
+// The settings folder holds the user's defaults: a folder others may write into is said at
+// start, one of the user's own is not.
+TEST_F(StartupTest, ASettingsFolderOthersCanWriteIsWarnedOf) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "cashbank";
+    std::filesystem::create_directories(folder);
+    for (const auto& [mode, warned] : {std::pair{0700u, false}, std::pair{0777u, true}, std::pair{0730u, true}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        StartResult r = StartHost(settings_);
+        db::CloseThreadConnection();
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.warnings.size(), warned ? 1u : 0u);
+        if (warned) {
+            EXPECT_NE(r.warnings[0].find("The settings folder " + folder.string()), std::string::npos) << r.warnings[0];
+        }
+    }
+    ::chmod(folder.c_str(), 0700);
 }
 
 // Found at start, not at the first save.

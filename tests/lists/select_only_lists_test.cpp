@@ -46,7 +46,7 @@
 #include "platform/bruma/table_decl.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/gl.h"
-#include "platform/db/demo.h"
+#include "platform/schema/demo.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/query_texts.h"

@@ -16,7 +16,7 @@
 #include "platform/bruma/tables/qy_people.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/qy_setup.h"
-#include "platform/db/demo.h"
+#include "platform/schema/demo.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/query_texts.h"

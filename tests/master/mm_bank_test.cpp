@@ -137,6 +137,11 @@ TEST_F(MMBank, DuplicateBankIdIsRefusedAndTheFormStaysOpen) {
     ASSERT_TRUE(h_.Run(MM_Bank));
     ASSERT_EQ(h_.Messages().size(), 1u);
     EXPECT_EQ(h_.Messages()[0].window.rfind("MM_BankForm", 0), 0u);  // over the form
+    // Which bank is there already, in the form's words; the box is titled with the form's
+    // caption, never the procedure's name, and the engine's text is not shown.
+    EXPECT_EQ(h_.Messages()[0].request.text,
+              "A record with Bank ID \"bca\" exists already; this one was not saved.");
+    EXPECT_EQ(h_.Messages()[0].request.title, "Record Will Be Added");
     EXPECT_EQ(Stored(), (std::vector<std::string>{"BCA|Bank Central Asia", "BRI|Second"}));
 }
 

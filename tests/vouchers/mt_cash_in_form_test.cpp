@@ -161,6 +161,57 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
     }
 }
 
+// A type numbered by hand: OK with no number refuses with the focus alone, as the form does
+// everywhere it stops on a field it needs; the number field is marked as the one to fill.
+TEST_F(CashReceiptForm, OkWithoutAHandMadeNumberMarksTheNumber) {
+    Exec("UPDATE CATRTYPE SET Numbering = '1' WHERE TrType = 'CR'");
+    h_.On("MT_CashInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?OK")
+        .Check([&](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?CAT4:TRNO"));
+            EXPECT_TRUE(w.Control("?CAT4:TRNO").marked);
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts().size(), 1u) << "the refusal shows no box; only Cancel asks";
+}
+
+// Two lines of 60,000,000,000.0001 total 120,000,000,000.0002: the server stores the totals
+// to the last digit; SQLite cannot hold that sum exactly, so OK is refused with the sum's
+// message and the form stays open, never storing a near total.
+TEST_F(CashReceiptForm, TotalsTheDatabaseCannotHoldAreRefusedNeverStoredChanged) {
+    const bool sqlite = cb::db::CurrentDatabaseConfig().engine == cb::db::Engine::Sqlite;
+    line_amount_ = "60000000000.0001";
+    auto script = h_.On("MT_CashInForm");
+    script.ChooseRow("?TRTYPESTR", 1).Press("?INSERT").Press("?INSERT");
+    // The totals shown under the lines are that sum too: their read says why it has none.
+    if (sqlite) script.Answer(cb::kButtonOk).Answer(cb::kButtonOk);
+    script.Press("?OK");
+    if (sqlite) {
+        script.Check([](const WindowView& w) {
+                  ASSERT_TRUE(w.Box().has_value());
+                  EXPECT_NE(w.Box()->text.find("the sum 120000000000.0002 has more than 15 significant digits"),
+                            std::string::npos)
+                      << w.Box()->text;
+              })
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL")
+            .Answer(cb::kButtonYes);
+    }
+    ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
+    EXPECT_EQ(GlobalResponse, sqlite ? RequestCancelled : RequestCompleted);
+    if (sqlite) {
+        EXPECT_EQ(Count("CATRHDR"), "6");
+    } else {
+        EXPECT_EQ(Header(7, "Amount"), "120000000000.0002");
+        EXPECT_EQ(Header(7, "Amount2"), "120000000000.0002");
+    }
+}
+
 // A type whose numbering cannot give a number: OK saves the header and its approval rows but
 // does not complete the voucher; the form stays open with what was typed, and Cancel then
 // removes the header with its lines and approval rows.

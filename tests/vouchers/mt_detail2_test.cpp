@@ -5,6 +5,7 @@
 
 #include "common/rights.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/connection.h"
 #include "vouchers/line_form_fixture.h"
 #include "vouchers/mt_detail2.h"
 
@@ -158,7 +159,10 @@ TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
         .Set("?CAT2:LISTID", "CUST")
         .Set("?CAT2:AMOUNT", "1000")
         .Press("?OK")
-        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?CAT2:CUSTOMERID")); })
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?CAT2:CUSTOMERID"));
+            EXPECT_TRUE(w.Control("?CAT2:CUSTOMERID").marked) << "the field OK stopped at";
+        })
         .Set("?CAT2:CUSTOMERID", "CB")  // blocked: removed from the line
         .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:CUSTOMERID")), ""); })
         .Set("?CAT2:CUSTOMERID", "C1")
@@ -507,6 +511,108 @@ TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
         .Press("?OK");
     EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
     EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|12.3456|12.3456|12.3456|0.0008|C||CLERK"});
+}
+
+// An amount the entry refused is said why, in what the entry takes, and OK does not complete the
+// line with the amount the entry had before (0 on a new line) until it is mended.
+TEST_F(ReceiptLineTest, ARefusedAmountIsSaidAndStopsOk) {
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"12abc", "This is not a number with at most 2 decimals."},
+        {"NaN", "This is not a number with at most 2 decimals."},
+        {"1e400", "This is not a number with at most 2 decimals."},
+        {"1,5", "A comma groups the digits in threes (1,500); decimals follow a point (1.5). "
+                "Type a number with at most 2 decimals."},
+    };
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    int line = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        h_.On("MT_Detail2")
+            .Set("?CAT2:AMOUNT", c.typed)
+            .Press("?OK")
+            .Check([&](const WindowView& w) {
+                EXPECT_TRUE(w.Focused("?CAT2:AMOUNT"));
+                EXPECT_EQ(w.Control("?CAT2:AMOUNT").rejected, c.refusal);
+                EXPECT_EQ(w.Value("?CAT2:AMOUNT"), c.typed);
+            })
+            .Set("?CAT2:AMOUNT", "1,500")
+            .Press("?OK");
+        EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+        EXPECT_EQ(Line(line), std::vector<std::string>{"FREE6|6|IDR|1500|1500|1500|0.1|C||CLERK"});
+        ++line;
+    }
+}
+
+// An amount is taken only when the database holds it exactly: one past the amounts' range is
+// refused where it is typed on every engine, one of 16 significant digits on SQLite (a double
+// holds 15), and the entry stays as it was; the server stores it to the last digit. A line
+// amount computed past what SQLite holds is refused by the write, with the window kept open.
+TEST_F(ReceiptLineTest, AnAmountTheDatabaseCannotHoldIsRefusedNeverStoredChanged) {
+    const bool sqlite = cb::db::CurrentDatabaseConfig().engine == cb::db::Engine::Sqlite;
+    GLO.DEFAULTCONTRAACCLIST = "FREE6";
+    LoadHeader();
+    std::string past_range, sixteen;
+    auto script = h_.On("MT_Detail2");
+    script.Set("?CAT2:AMOUNT", "922,337,203,685,477.5808")
+        .Check([&](const WindowView& w) { past_range = w.Control("?CAT2:AMOUNT").rejected; })
+        .Set("?CAT2:AMOUNT", "100000000000.0001")
+        .Check([&](const WindowView& w) { sixteen = w.Control("?CAT2:AMOUNT").rejected; })
+        .Press("?OK");
+    if (sqlite) script.Press("?CANCEL").Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), sqlite ? RequestCancelled : RequestCompleted);
+    EXPECT_EQ(past_range,
+              "An amount lies between -922,337,203,685,477.5808 and 922,337,203,685,477.5807; this one is outside.");
+    if (sqlite) {
+        EXPECT_EQ(sixteen,
+                  "The database holds an amount with decimals exactly up to 15 significant digits "
+                  "(99,999,999,999.9999 with four decimals); this one has 16.");
+        EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+    } else {
+        EXPECT_EQ(sixteen, "");
+        EXPECT_EQ(Line(6), std::vector<std::string>{
+                               "FREE6|6|IDR|100000000000.0001|100000000000.0001|100000000000.0001|6666666.6667|C||CLERK"});
+    }
+}
+
+TEST_F(ReceiptLineTest, ALineAmountComputedPastWhatTheDatabaseHoldsIsRefusedByTheWrite) {
+    const bool sqlite = cb::db::CurrentDatabaseConfig().engine == cb::db::Engine::Sqlite;
+    LoadHeader();
+    // 10,000,000,000.0001 USD has 15 significant digits; at 15000 it is 150,000,000,000,001.5 IDR.
+    auto script = h_.On("MT_Detail2");
+    script.Set("?CAT2:AMOUNT", "10000000000.0001")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Control("?CAT2:AMOUNT").rejected, ""); })
+        .Press("?OK")
+        .Answer(kButtonOk)  // "Cost Center total amount isn't same with detail amount"
+        .Check([this](const WindowView&) {
+            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
+                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10000000000.0001)");
+        })
+        .Press("?OK");
+    if (sqlite) {
+        script
+            .Check([](const WindowView& w) {
+                ASSERT_TRUE(w.Box().has_value());
+                EXPECT_NE(w.Box()->text.find("CATRDTL.AmountCA: the amount 150000000000001.5 has more than 15 "
+                                             "significant digits"),
+                          std::string::npos)
+                    << w.Box()->text;
+            })
+            .Answer(kButtonOk)
+            .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "10,000,000,000.00"); })
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
+    }
+    EXPECT_EQ(RunForm(InsertRecord), sqlite ? RequestCancelled : RequestCompleted);
+    if (sqlite) {
+        EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
+    } else {
+        EXPECT_EQ(Line(6), std::vector<std::string>{"FREE|5|USD|10000000000.0001|150000000000001.5|150000000000001.5|"
+                                                    "10000000000.0001|C||CLERK"});
+    }
 }
 
 TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {

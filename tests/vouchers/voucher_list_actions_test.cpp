@@ -3,6 +3,7 @@
 #include "common/rights.h"
 #include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/picture.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
 
@@ -30,8 +31,13 @@ TEST_F(VoucherActions, PostWritesTheJournalUnderTheVouchersNumberAndUnpostTakesI
             EXPECT_EQ(w.Rows("?BATCHIDSTR")[0][0], "Daily batch");
             EXPECT_EQ(w.Rows("?BATCHIDSTR")[1][0], "Demo journal batch");
         })
-        .Press("?OK")  // no batch chosen: the window stays
+        .Press("?OK")  // no batch chosen: the window stays, the batch list marked, no box
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Focused("?BATCHIDSTR"));
+            EXPECT_TRUE(w.Control("?BATCHIDSTR").marked);
+        })
         .ChooseRow("?BATCHIDSTR", 1)
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Control("?BATCHIDSTR").marked); })
         .Press("?OK");
     list.Check([](const WindowView& w) {
             EXPECT_EQ(w.Text("?POSTED"), "&Unpost");
@@ -189,6 +195,60 @@ TEST_F(VoucherPrint, PreviewShowsTheVoucherWithoutPrintingIt) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_TRUE(h_.Printed().empty());
     EXPECT_EQ(Header(1, "Printed"), "0");
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The printed receipt of a voucher with lines in two currencies: the Amount column is
+// totalled a currency (never 1,500,000 IDR + 100 USD as one figure), the cash account's
+// column once; each line names its account by its code, not its internal number; the
+// headings print whole.
+class VoucherPrintTwoCurrencies : public VoucherListTest {
+protected:
+    void SetUp() override {
+        VoucherListTest::SetUp();
+        folder_.CopyShipped("2000001.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+TEST_F(VoucherPrintTwoCurrencies, TheAmountIsTotalledACurrencyAndTheAccountIsItsCode) {
+    // The demo receipt's one line: 1,500,000.00 IDR; a second line of 100.00 USD, worth
+    // 1,630,000.00 in the cash account's currency.
+    Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, EntityID, PeriodID, Amount, AmountCA,"
+         " Amount1, Amount2, Remarks, CurrencyID) SELECT SiteID, CATRSys, 2, ListID, COAID, DC, EntityID, PeriodID,"
+         " 100, 1630000, 1630000, 100, 'Dollar sales', 'USD' FROM CATRDTL WHERE CATRSys = 1");
+    const std::string code = One("SELECT trim(g.Code) FROM GLCOA g JOIN CATRDTL d ON d.COAID = g.COAID"
+                                 " WHERE d.CATRSys = 1 AND d.CA_DetSys = 2");
+    const std::string coaid = One("SELECT COAID FROM CATRDTL WHERE CATRSys = 1 AND CA_DetSys = 2");
+    ASSERT_NE(code, "<none>");
+    ASSERT_NE(code, coaid);
+    auto list = h_.On("MT_CashIn");
+    list.ChooseRow("?LIST", 1).Press("?PRINT").Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    const auto printed = h_.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    // pdftotext's layout as words in order, one blank between them.
+    std::string text;
+    for (char c : cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check")) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+        if (!blank) text += c;
+        else if (!text.empty() && text.back() != ' ') text += ' ';
+    }
+    for (const std::string& expected : {std::string("Dollar sales"), " " + code + " ", std::string("IDR 1,500,000.00"),
+                                        std::string("USD 100.00"), std::string("3,130,000.00"),
+                                        std::string("Amount (Cash"), std::string("Account)")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    // No sum over both currencies, and no internal account number.
+    EXPECT_EQ(text.find("1,500,100.00"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" " + FormatPicture(Value(std::int64_t{std::stoll(coaid)}), "@n-14") + " "), std::string::npos)
+        << text;
 }
 
 }  // namespace

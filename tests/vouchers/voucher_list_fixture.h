@@ -14,7 +14,7 @@
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/qy_periods.h"
-#include "platform/db/demo.h"
+#include "platform/schema/demo.h"
 #include "platform/runtime/date_time.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"

@@ -12,7 +12,7 @@
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 
 namespace cb::test {
 namespace {

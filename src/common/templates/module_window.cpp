@@ -3,7 +3,7 @@
 // own step numbers; nothing here depends on what a template or member states.
 #include "common/templates/module_window.h"
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/translator.h"
 #include "platform/runtime/event.h"

@@ -4,7 +4,7 @@
 #include "common/templates/sql_list.h"
 
 #include "common/templates/module_window.h"  // HandlerInForce
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/runtime/event.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cb::bruma {
@@ -61,13 +62,26 @@ public:
     // The same with the file concerned and the driver's or the caller's detail text.
     int ThrowFile(int message_number, std::string_view file, std::string_view detail = {});
 
+    // A write refused because a row with the same unique key exists: the user is told which
+    // record is there already, by the key's fields ("CAB:BankID") and values, each named by the
+    // prompt the window shows for it; the engine's `detail` goes to the log only.
+    int ThrowDuplicate(std::string_view file,
+                       const std::vector<std::pair<std::string, std::string>>& key,
+                       std::string_view detail);
+    // What the user reads of a duplicate: "A record with Bank ID "BCA" exists already."
+    static std::string DuplicateText(const std::vector<std::pair<std::string, std::string>>& key);
+
     // The text a report shows, "%file%" and "%detail%" replaced.
     static std::string MessageText(int message_number, std::string_view file = {},
                                    std::string_view detail = {});
 
 protected:
-    // Shows one report; a host or a test may override how.
+    // Shows one report; a host or a test may override how. The box is titled with the caption
+    // of the window it is about (the top window of the thread), never a procedure's name.
     virtual void Show(int message_number, const std::string& text);
+    // Keeps what the user is not shown (an engine's own text) for whoever looks into the log:
+    // the error stream here.
+    virtual void Log(int message_number, const std::string& text);
 
 private:
     ErrorStatusClass& Status() const;

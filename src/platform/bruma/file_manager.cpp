@@ -87,10 +87,52 @@ db::Connection* FileManager::StartWrite(int message_number, bool over_last_row, 
     return Connect(rc);
 }
 
+namespace {
+
+// The unique key a refused write collides with, as the engine names it: SQLite lists the
+// columns ("UNIQUE constraint failed: CABANKS.BankID"), the server the index ("cabanks_pkey",
+// "catrhdr_trno_"); the primary key when neither can be told.
+const KeyDecl* CollidingKey(const TableDecl& decl, const std::string& message) {
+    std::string lower = message;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto lowered = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    const std::string table = lowered(decl.sql_table);
+    for (const KeyDecl& k : decl.keys) {
+        if (!k.unique) continue;
+        const std::string index = table + (k.primary ? "_pkey" : "_" + lowered(k.name));
+        if (lower.find("\"" + index + "\"") != std::string::npos) return &k;
+        std::string columns;
+        for (int n : k.columns) {
+            if (!columns.empty()) columns += ", ";
+            columns += table + "." + lowered(decl.column(n).name);
+        }
+        const std::size_t at = lower.find(columns);
+        // The whole list, not the first columns of a longer key's.
+        if (at != std::string::npos && lower.compare(at + columns.size(), table.size() + 3, ", " + table + ".") != 0)
+            return &k;
+    }
+    return decl.PrimaryKey();
+}
+
+}  // namespace
+
 int FileManager::WriteFailed(int message_number, const db::Status& status) {
     if (LooksLikeDuplicate(status.message)) {
         last_code_ = kDuplicateKey;
-        return Fail(kMsgDuplicateKey, status.message);
+        // The user is told which record is there already, by the key's values; the engine's
+        // own words go to the log.
+        std::vector<std::pair<std::string, std::string>> key;
+        if (const KeyDecl* k = CollidingKey(decl_, status.message)) {
+            const std::vector<db::SqlValue> row = ReadColumns(decl_, Buffer());
+            for (int n : k->columns)
+                key.emplace_back(decl_.prefix + ":" + decl_.column(n).name,
+                                 detail::SqlValueText(row[static_cast<std::size_t>(n - 1)]));
+        }
+        errors_->ThrowDuplicate(decl_.name, key, status.message);
+        return last_code_;
     }
     return Fail(message_number, status.message);
 }

@@ -4,6 +4,7 @@
 #include "platform/bruma/ktx_query.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/db/quote.h"
 #include "platform/runtime/text.h"
@@ -19,7 +20,148 @@ const ColumnDecl* ColumnOfField(const TableDecl& table, std::string_view field) 
     return table.FindColumn(field);
 }
 
+// A token of a filter text, as far as finding its plain comparisons needs.
+struct Token {
+    enum Kind { Word, Quoted, Text, Number, Compare, Open, Close, Dot, Other } kind;
+    std::size_t at, size;
+};
+
+std::vector<Token> Tokens(std::string_view s) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    while (i < s.size()) {
+        const char c = s[i];
+        const std::size_t start = i;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        Token::Kind kind = Token::Other;
+        if (c == '\'' || c == '"') {
+            // A text or a quoted name; a doubled quote stays inside.
+            ++i;
+            while (i < s.size()) {
+                if (s[i] == c && (i + 1 >= s.size() || s[i + 1] != c)) break;
+                i += s[i] == c ? 2 : 1;
+            }
+            i = std::min(i + 1, s.size());
+            kind = c == '\'' ? Token::Text : Token::Quoted;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+            kind = i < s.size() && is_word(s[i]) ? Token::Other : Token::Number;
+            while (i < s.size() && is_word(s[i])) ++i;
+        } else if (is_word(c)) {
+            while (i < s.size() && is_word(s[i])) ++i;
+            kind = Token::Word;
+        } else if (c == '<' || c == '>' || c == '=' || c == '!') {
+            while (i < s.size() && (s[i] == '<' || s[i] == '>' || s[i] == '=' || s[i] == '!')) ++i;
+            kind = Token::Compare;
+        } else {
+            ++i;
+            kind = c == '(' ? Token::Open : c == ')' ? Token::Close : c == '.' ? Token::Dot : Token::Other;
+        }
+        out.push_back(Token{kind, start, i - start});
+    }
+    return out;
+}
+
+std::string_view NameOf(std::string_view s, const Token& t) {
+    std::string_view name = s.substr(t.at, t.size);
+    if (t.kind == Token::Quoted && name.size() >= 2) name = name.substr(1, name.size() - 2);
+    return name;
+}
+
 }  // namespace
+
+// SQLite plans a statement without statistics: a range in the filter (the voucher lists'
+// site and entity ranges) looks as selective to it as the page's own bound on the order's
+// first column, and it may walk the range's index and sort every admitted row for each page.
+// A range on another column of the primary table is therefore kept out of the index choice
+// (a unary plus, which changes no value, no type and no collation of a column compared with
+// a literal of its own kind): the engine walks the index of the list's order and tests the
+// range on the rows it passes. A statement that starts at a row's key (the page after the one
+// shown, a search, a step past the edge), `keyed`, keeps the filter's range on the order's
+// first column out too: the walk starts at the key, not at the start of the filter's range.
+// Only plain terms of the filter's top level ANDs, `alias.column <op> literal` (with the
+// collation the translator gives a text), are written so; everything else stays as it is.
+std::string KtxQuery::FilterForOrder(bool pg, bool keyed) const {
+    if (pg || filter_.empty() || order_.empty()) return filter_;
+    const Column& first = columns_[static_cast<std::size_t>(order_.front())];
+    if (first.table != primary_) return filter_;
+    const std::string_view s = filter_;
+    const std::vector<Token> t = Tokens(s);
+    std::vector<std::size_t> plus;  // where a plus goes
+    // The terms between ANDs at one depth; a term wholly in parentheses is looked into.
+    auto term = [&](std::size_t b, std::size_t e) {
+        // alias . column <op> literal [COLLATE name]
+        if (e - b >= 7 && t[e - 2].kind == Token::Word && NameEquals(NameOf(s, t[e - 2]), "collate") &&
+            t[e - 1].kind == Token::Word) {
+            e -= 2;
+        }
+        if (e - b != 5 && e - b != 6) return;
+        if (t[b].kind != Token::Word && t[b].kind != Token::Quoted) return;
+        if (t[b + 1].kind != Token::Dot) return;
+        if (t[b + 2].kind != Token::Word && t[b + 2].kind != Token::Quoted) return;
+        const std::string_view op = s.substr(t[b + 3].at, t[b + 3].size);
+        if (t[b + 3].kind != Token::Compare || !(op == "<" || op == "<=" || op == ">" || op == ">=")) return;
+        const bool negative = e - b == 6;
+        if (negative && s.substr(t[b + 4].at, t[b + 4].size) != "-") return;
+        const Token& literal = t[e - 1];
+        if (!NameEquals(NameOf(s, t[b]), primary_alias_)) return;
+        const ColumnDecl* column = primary_->FindColumn(NameOf(s, t[b + 2]));
+        if (column == nullptr || (column == first.decl && !keyed)) return;
+        // SQLite keeps texts, days and times as text.
+        const bool text = column->type == ColumnType::Text || column->type == ColumnType::CString ||
+                          column->type == ColumnType::Date || column->type == ColumnType::Time ||
+                          column->type == ColumnType::Timestamp;
+        const bool number = !text;
+        if (!(text && literal.kind == Token::Text && !negative) && !(number && literal.kind == Token::Number)) return;
+        plus.push_back(t[b].at);
+    };
+    auto is_and = [&](const Token& k) { return k.kind == Token::Word && NameEquals(NameOf(s, k), "and"); };
+    auto walk = [&](auto& self, std::size_t b, std::size_t e) -> void {
+        int depth = 0;
+        std::size_t start = b;
+        for (std::size_t i = b; i <= e; ++i) {
+            if (i < e && t[i].kind == Token::Open) ++depth;
+            if (i < e && t[i].kind == Token::Close) --depth;
+            if (i < e && !(depth == 0 && is_and(t[i]))) continue;
+            if (start < i) {
+                // (a and b) as one term: its own terms.
+                int d = 0;
+                std::size_t close = start;
+                if (t[start].kind == Token::Open) {
+                    for (std::size_t k = start; k < i; ++k) {
+                        if (t[k].kind == Token::Open) ++d;
+                        if (t[k].kind == Token::Close && --d == 0) {
+                            close = k;
+                            break;
+                        }
+                    }
+                }
+                if (t[start].kind == Token::Open && close == i - 1) {
+                    self(self, start + 1, i - 1);
+                } else {
+                    term(start, i);
+                }
+            }
+            start = i + 1;
+        }
+    };
+    walk(walk, 0, t.size());
+    if (plus.empty()) return filter_;
+    std::string out;
+    out.reserve(filter_.size() + plus.size());
+    std::size_t from = 0;
+    for (std::size_t at : plus) {
+        out.append(s.substr(from, at - from));
+        out += '+';
+        from = at;
+    }
+    out.append(s.substr(from));
+    return out;
+}
 
 void KtxQuery::SetPrimary(const TableDecl& table, std::string_view alias) {
     primary_ = &table;
@@ -229,12 +371,13 @@ std::string KtxQuery::StatementText(const std::string& where, bool desc, bool pg
             order_by += desc ? (pg ? " DESC NULLS LAST" : " DESC") : (pg ? " ASC NULLS FIRST" : "");
         }
     }
+    const std::string filter = FilterForOrder(pg, !where.empty());
     std::string sql = SelectText();
-    sql.reserve(sql.size() + filter_.size() + where.size() + order_by.size() + 32);
-    if (!filter_.empty() || !where.empty()) {
+    sql.reserve(sql.size() + filter.size() + where.size() + order_by.size() + 32);
+    if (!filter.empty() || !where.empty()) {
         sql += " WHERE ";
-        if (!filter_.empty()) sql += "(" + filter_ + ")";
-        if (!filter_.empty() && !where.empty()) sql += " AND ";
+        if (!filter.empty()) sql += "(" + filter + ")";
+        if (!filter.empty() && !where.empty()) sql += " AND ";
         sql += where;
     }
     sql += order_by;
@@ -326,6 +469,43 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
             }
             b.Sql(")");
         }, desc, limit, out);
+    }
+    // Reading downwards from known values whose columns after the first are all the primary
+    // table's key (which always holds a value): among the rows with a first value one
+    // comparison of the columns as a row is exactly "after v", and it is one range of the
+    // order's index however many rows share the first value; the rows without a first value
+    // follow on their own.
+    const auto keyed_after_first = [&] {
+        for (std::size_t i = 1; i < p; ++i)
+            if (std::find(primary_key_.begin(), primary_key_.end(), order_[i]) == primary_key_.end()) return false;
+        return true;
+    };
+    if (desc && p > 1 && nulls == 0 && keyed_after_first()) {
+        constexpr std::uint64_t kRowValueDown = 7;
+        db::Status status = Run(shape(kRowValueDown), [&](Builder& b) {
+            b.Col(0);
+            b.Sql(" <= ");
+            b.Param(v[0]);
+            b.Sql(" AND (");
+            for (std::size_t i = 0; i < p; ++i) {
+                if (i) b.Sql(", ");
+                b.Col(i);
+            }
+            b.Sql(inclusive ? ") <= (" : ") < (");
+            for (std::size_t i = 0; i < p; ++i) {
+                if (i) b.Sql(", ");
+                b.Param(v[i]);
+            }
+            b.Sql(")");
+        }, desc, limit, out);
+        if (!status.ok() || out.size() >= limit) return status;
+        std::vector<KtxRow> rest;
+        status = Run(kMissingFirst, [](Builder& b) {
+            b.Col(0);
+            b.Sql(" IS NULL");
+        }, desc, limit - out.size(), rest);
+        for (auto& r : rest) out.push_back(std::move(r));
+        return status;
     }
     // One known value (the search entry's): one comparison is exactly "after v" upwards,
     // where no value sorts first; downwards the rows without a value follow on their own.

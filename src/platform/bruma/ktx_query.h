@@ -109,6 +109,10 @@ private:
     db::Status Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
                    std::vector<KtxRow>& out) const;
     std::string StatementText(const std::string& where, bool desc, bool pg) const;
+    // The filter as a statement of the current order writes it (ranges on other columns of
+    // the primary table kept out of the engine's index choice; in a statement that reads from
+    // a row's key, `keyed`, those on the order's first column too).
+    std::string FilterForOrder(bool pg, bool keyed) const;
     void Forget() const {
         shapes_.clear();
         last_shape_ = nullptr;

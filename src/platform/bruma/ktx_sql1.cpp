@@ -763,7 +763,11 @@ void KtxSql1::Locate() {
         if (locator_->Text().empty()) FillFromTop();
         return;
     }
-    if (descending_ && std::holds_alternative<std::string>(*value)) {
+    // Reversed, the rows beginning with a text come first: the bound lies after every text
+    // that begins so. Only a text column's: a day or a time is no text on the server, and its
+    // own value is the bound there.
+    const bool text = c.decl->type == ColumnType::Text || c.decl->type == ColumnType::CString;
+    if (descending_ && text && std::holds_alternative<std::string>(*value)) {
         std::get<std::string>(*value) += kAfterEveryText;
     }
     // The first row at or after the value in the current order; past the last row, the last.

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/db/dialect.h"
 #include "platform/db/quote.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/binding.h"
@@ -187,6 +188,9 @@ void RegisterTable(const TableDecl& decl) {
     if (!r.by_name.emplace(Upper(decl.name), &decl).second) BadDeclaration("table declared twice: " + decl.name);
     if (!r.by_prefix.emplace(Upper(decl.prefix), &decl).second) BadDeclaration("prefix used twice: " + decl.prefix);
     r.tables.push_back(&decl);
+    for (const ColumnDecl& c : decl.columns) {
+        if (c.type == ColumnType::Decimal) db::RegisterAmountColumn(c.name);
+    }
 }
 
 const std::vector<const TableDecl*>& RegisteredTables() { return TheRegistry().tables; }
@@ -231,7 +235,7 @@ std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record)
     const bool pg = db::CurrentDatabaseConfig().engine == db::Engine::Postgres;
     for (const ColumnDecl& c : decl.columns) {
         db::SqlValue v = c.to_sql(record);
-        if (pg && c.type == ColumnType::Decimal && std::holds_alternative<double>(v)) {
+        if (pg && c.type == ColumnType::Decimal && !std::holds_alternative<std::int64_t>(v)) {
             v = ToAmount(decl.fields[static_cast<std::size_t>(c.fields.front())].get(record)).ToString();
         }
         out.push_back(std::move(v));
@@ -261,10 +265,9 @@ std::string UnstorableValue(const TableDecl& decl, const void* record) {
     if (db::CurrentDatabaseConfig().engine == db::Engine::Postgres) return {};  // exact there
     for (const ColumnDecl& c : decl.columns) {
         if (c.type != ColumnType::Decimal) continue;
-        // Only what would travel as a double can be altered on the way.
+        // Whole amounts travel as integers, exact over the whole range.
         const db::SqlValue v = c.to_sql(record);
-        const auto* d = std::get_if<double>(&v);
-        if (d == nullptr) continue;
+        if (std::holds_alternative<std::int64_t>(v)) continue;
         const Value field = decl.fields[static_cast<std::size_t>(c.fields.front())].get(record);
         if (auto refusal = db::InexactAmountMessage(ToAmount(field))) return decl.name + "." + c.name + ": " + *refusal;
     }
@@ -464,9 +467,14 @@ std::optional<std::int64_t> SqlValueWhole(const db::SqlValue& v) {
 
 // Amounts are stored as the engine's number (whole ones as integers, the others as REAL, which
 // holds 15 significant digits exactly; sqlite_amounts.h); a read that cannot give the amount
-// exactly fails instead of giving a near value.
+// exactly fails instead of giving a near value. An amount a double would alter goes as its
+// exact text: the framework keeps rows as these values (the row as opened, the edits kept
+// aside while the primed row is read again) and reads them back into the buffer, which must
+// give the amount typed, not the nearest double or 0. The database never takes that text:
+// UnstorableValue refuses the write first.
 db::SqlValue FieldTraits<Decimal>::ToSql(const Decimal& f) {
     if (f.Raw() % Decimal::kUnit == 0) return f.Raw() / Decimal::kUnit;
+    if (db::SignificantDigits(f) > db::kExactDoubleDigits) return f.ToString();
     return f.ToDouble();
 }
 

@@ -470,7 +470,8 @@ int WindowManager::TakeCloseEvent() {
     if (Response == RequestCompleted) return kLevelBenign;
     if (Event() == kEventCloseWindow && CancelAction == kCancelQuery && window_ != nullptr) {
         Update();
-        if (RowChanged()) {
+        // Text typed and refused is a change too: leaving would drop it unasked.
+        if (RowChanged() || window_->Refused() != 0) {
             const int answer = Message(Translate("The record was changed. Leave without saving the changes?"),
                                        Translate("Cancel"), Icon::Question, kButtonYes | kButtonNo,
                                        kButtonNo);
@@ -491,11 +492,16 @@ int WindowManager::TakeCloseEvent() {
 // --- Dispatch --------------------------------------------------------------------------------
 
 int WindowManager::FinishEvent(int result) {
-    if (result == kLevelNotify && AcceptAll()) window_->EndAcceptAll();
+    if (result == kLevelNotify && window_ != nullptr) {
+        if (AcceptAll()) window_->EndAcceptAll();
+        // A refusal that gave a control the focus back: that control is the one to mend.
+        if (window_->State().selections != selections_at_event_) window_->Mark(window_->Focus());
+    }
     return result;
 }
 
 int WindowManager::TakeEvent() {
+    if (window_ != nullptr) selections_at_event_ = window_->State().selections;
     for (WindowComponent* item : items_)
         if (const int rv = item->TakeEvent(); rv != 0) return FinishEvent(rv);
     const int event = Event();

@@ -10,6 +10,7 @@
 // skips the accept loop; Run then gives Response, which stays cancelled unless set.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -240,6 +241,7 @@ private:
     ErrorClass& Reporter() const { return Errors != nullptr ? *Errors : LibraryErrors(); }
     int EffectiveRequest() const;
     int FinishEvent(int result);
+    std::uint64_t selections_at_event_ = 0;  // the window's focus choices when the event began
     int CarryOutDelete(bool ask);
     int RereadRow();
     int CheckRowUnchanged();

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/db/sqlite_amounts.h"
+#include "platform/runtime/entry_check.h"
+
 namespace cb::db {
 
 namespace {
@@ -79,6 +82,8 @@ void ConfigureDatabase(const DatabaseConfig& c) {
     std::lock_guard lock(config_mutex);
     config = c;
     ++config_generation;
+    // An amount typed into an entry is refused there when this engine cannot hold it exactly.
+    SetStoredAmountRule(c.engine == Engine::Sqlite ? &SqliteAmountEntryRefusal : nullptr);
 }
 
 const DatabaseConfig& CurrentDatabaseConfig() {

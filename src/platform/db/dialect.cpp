@@ -20,6 +20,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "platform/db/quote.h"
@@ -520,6 +522,308 @@ class Rewriter {
     std::vector<std::size_t> collate_after_;  // parenthesis depths whose ")" gets COLLATE "C"
 };
 
+// --- The arithmetic of amounts ----------------------------------------------------------------
+// SQLite computes + - * / in doubles (or in integers, truncating a quotient), the server
+// a numeric times a double precision rate as a double. Wherever an operand of + - * / is an
+// amount (an amount column, a sum or rounding of one, a subquery selecting one), the step is
+// written as a function computing the Decimal's result: cb_amount_add/_sub exactly,
+// cb_amount_mul/_div with a rate or number rounded half away from zero to four places, and
+// cb_amount_ratio (an amount over an amount: a rate) in doubles without integer division. On
+// the server only the products and quotients need it; numeric adds exactly. This pass runs
+// on the translated text, so every rewrite above has been made and the engine's spellings
+// (coalesce, cb_round, CASE) are what it meets.
+
+std::mutex& AmountColumnsMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& AmountColumns() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// Words that are never an operand: the reserved words around expressions. Any other word
+// counts as a name (a column, a function): taking a name for a keyword could split a step
+// away from its operands (k * Amount - Paid), while a keyword taken for a name only meets
+// an operator where no one writes one.
+bool IsKeyword(const std::string& lower) {
+    static const std::set<std::string> kWords = {
+        "and", "or", "not", "in", "is", "like", "glob", "ilike", "between", "when", "then",
+        "else", "end", "select", "from", "where", "group", "by", "order", "having", "limit",
+        "offset", "as", "on", "join", "using", "distinct", "all", "union", "except", "intersect",
+        "values", "set", "into", "insert", "update", "delete", "collate", "asc", "desc",
+        "escape", "exists", "default", "return", "returns"};
+    return kWords.count(lower) > 0;
+}
+
+class AmountArithmetic {
+  public:
+    AmountArithmetic(const std::vector<Token>& t, bool pg) : t_(t), pg_(pg) {}
+
+    // The range written out with its amount arithmetic; whether the range is one amount.
+    bool Walk(std::size_t b, std::size_t e, Output& out) {
+        std::size_t i = b;
+        bool single_amount = false;
+        bool only_one = true;
+        bool first = true;
+        while (i < e) {
+            if (OperandStart(i, e)) {
+                Operand chain = Chain(i, e);
+                out.Put(chain.text, chain.space);
+                if (first) single_amount = chain.amount;
+                else only_one = false;
+                first = false;
+                continue;
+            }
+            out.Put(Plain(t_[i]), t_[i].space);
+            only_one = false;
+            first = false;
+            ++i;
+        }
+        return only_one && single_amount;
+    }
+
+  private:
+    struct Operand {
+        std::string text;
+        bool amount = false;
+        bool space = false;
+    };
+
+    static std::string Plain(const Token& k) {
+        if (k.kind == Tok::Quoted) return SqlIdentifier(k.text);
+        return k.text;
+    }
+
+    bool IsNameToken(std::size_t i) const {
+        const Token& k = t_[i];
+        return k.kind == Tok::Quoted || (k.kind == Tok::Word && !IsKeyword(Lower(k.text)));
+    }
+
+    bool OperandStart(std::size_t i, std::size_t e) const {
+        const Token& k = t_[i];
+        if (k.kind == Tok::Number || k.kind == Tok::String || k.kind == Tok::Param) return true;
+        if (IsOp(k, "(")) return true;
+        if (IsWord(k, "case")) return true;
+        if ((IsOp(k, "-") || IsOp(k, "+")) && i + 1 < e) return OperandStart(i + 1, e);
+        return IsNameToken(i);
+    }
+
+    std::string Sub(std::size_t b, std::size_t e, bool* amount = nullptr) {
+        Output o;
+        const bool a = Walk(b, e, o);
+        if (amount) *amount = a;
+        return o.Take();
+    }
+
+    // The ")" of the "(" at open within [open, e), or e.
+    std::size_t Close(std::size_t open, std::size_t e) const {
+        int depth = 0;
+        for (std::size_t j = open; j < e; ++j) {
+            if (IsOp(t_[j], "(")) ++depth;
+            if (IsOp(t_[j], ")") && --depth == 0) return j;
+        }
+        return e;
+    }
+
+    // Whether the first item a select in [b, e) selects is an amount.
+    bool SelectsAmount(std::size_t b, std::size_t e) {
+        std::size_t j = b + 1;  // after "select"
+        while (j < e && (IsWord(t_[j], "distinct") || IsWord(t_[j], "all"))) ++j;
+        std::size_t stop = j;
+        int depth = 0;
+        for (; stop < e; ++stop) {
+            if (IsOp(t_[stop], "(")) ++depth;
+            if (IsOp(t_[stop], ")")) --depth;
+            if (depth == 0 && (IsOp(t_[stop], ",") || IsWord(t_[stop], "from") || IsWord(t_[stop], "as") ||
+                               IsWord(t_[stop], "limit")))
+                break;
+        }
+        bool amount = false;
+        if (stop > j) Sub(j, stop, &amount);
+        return amount;
+    }
+
+    Operand Primary(std::size_t& i, std::size_t e) {
+        const Token& k = t_[i];
+        Operand o;
+        o.space = k.space;
+        if (IsOp(k, "-") || IsOp(k, "+")) {
+            ++i;
+            Operand inner = Primary(i, e);
+            o.text = k.text + inner.text;
+            o.amount = inner.amount;
+            return o;
+        }
+        if (IsOp(k, "(")) {
+            const std::size_t close = Close(i, e);
+            bool amount = false;
+            std::string inner;
+            if (i + 1 < close && IsWord(t_[i + 1], "select")) {
+                inner = Sub(i + 1, close);
+                amount = SelectsAmount(i + 1, close);
+            } else {
+                inner = Sub(i + 1, close, &amount);
+            }
+            o.text = "(" + inner + (close < e ? ")" : "");
+            o.amount = amount;
+            i = close < e ? close + 1 : e;
+            return o;
+        }
+        if (IsWord(k, "case")) {
+            std::size_t j = i + 1;
+            int depth = 1;
+            for (; j < e; ++j) {
+                if (IsWord(t_[j], "case")) ++depth;
+                if (IsWord(t_[j], "end") && --depth == 0) break;
+            }
+            Output body;
+            body.Put("CASE", false);
+            Walk(i + 1, j, body);
+            if (j < e) body.Put("END", true);
+            o.text = body.Take();
+            i = j < e ? j + 1 : e;
+            return o;
+        }
+        if (k.kind != Tok::Word && k.kind != Tok::Quoted) {
+            o.text = k.text;
+            ++i;
+            return o;
+        }
+        // A name: a column (owner-qualified or not), t.*, or a function call.
+        o.text = Plain(k);
+        std::string last = Lower(k.text);
+        ++i;
+        while (i + 1 < e && IsOp(t_[i], ".") && !t_[i].space) {
+            if (IsOp(t_[i + 1], "*")) {
+                o.text += ".*";
+                i += 2;
+                return o;
+            }
+            if (!IsName(t_[i + 1])) break;
+            o.text += "." + Plain(t_[i + 1]);
+            last = Lower(t_[i + 1].text);
+            i += 2;
+        }
+        if (i < e && IsOp(t_[i], "(")) {
+            const std::size_t close = Close(i, e);
+            std::vector<bool> arg_amounts;
+            std::string args;
+            std::size_t start = i + 1;
+            int depth = 0;
+            for (std::size_t j = i + 1; j <= close && j <= e; ++j) {
+                const bool at_end = j == close || j == e;
+                if (!at_end && IsOp(t_[j], "(")) ++depth;
+                if (!at_end && IsOp(t_[j], ")")) --depth;
+                if (at_end || (depth == 0 && IsOp(t_[j], ","))) {
+                    bool amount = false;
+                    std::string arg = Sub(start, std::min(j, e), &amount);
+                    if (!args.empty() || start > i + 1) args += start > i + 1 ? "," : "";
+                    args += (start > i + 1 && !arg.empty() ? " " : "") + arg;
+                    arg_amounts.push_back(amount);
+                    start = j + 1;
+                    if (at_end) break;
+                }
+            }
+            o.text += "(" + args + (close < e ? ")" : "");
+            i = close < e ? close + 1 : e;
+            const bool first_amount = !arg_amounts.empty() && arg_amounts.front();
+            bool any_amount = false;
+            for (bool a : arg_amounts) any_amount = any_amount || a;
+            if (last == "sum" || last == "total" || last == "abs" || last == "cb_round" || last == "round" ||
+                last == "cb_amount_add" || last == "cb_amount_sub" || last == "cb_amount_mul" ||
+                last == "cb_amount_div") {
+                o.amount = first_amount || last.rfind("cb_amount_", 0) == 0;
+            } else if (last == "coalesce" || last == "ifnull" || last == "min" || last == "max" ||
+                       last == "nullif") {
+                o.amount = any_amount;
+            }
+            return o;
+        }
+        o.amount = IsAmountColumn(last);
+        // A collation makes the operand text.
+        if (i + 1 < e && IsWord(t_[i], "collate")) {
+            o.text += " COLLATE " + Plain(t_[i + 1]);
+            o.amount = false;
+            i += 2;
+        }
+        return o;
+    }
+
+    static bool ArithmeticOp(const Token& k) {
+        return IsOp(k, "+") || IsOp(k, "-") || IsOp(k, "*") || IsOp(k, "/");
+    }
+
+    Operand Combine(const Operand& l, const std::string& op, Operand r) {
+        Operand o;
+        o.space = l.space;
+        if (!l.amount && !r.amount) {
+            o.text = l.text + " " + op + " " + r.text;
+            return o;
+        }
+        auto call = [&](const char* fn, const Operand& a, const Operand& b) {
+            return std::string(fn) + "(" + a.text + ", " + b.text + ")";
+        };
+        o.amount = true;
+        if (op == "+" || op == "-") {
+            o.text = pg_ ? l.text + " " + op + " " + r.text : call(op == "+" ? "cb_amount_add" : "cb_amount_sub", l, r);
+        } else if (op == "*") {
+            o.text = l.amount ? call("cb_amount_mul", l, r) : call("cb_amount_mul", r, l);
+        } else if (l.amount && !r.amount) {
+            o.text = call("cb_amount_div", l, r);
+        } else {
+            o.amount = false;
+            o.text = pg_ ? l.text + " / " + r.text : call("cb_amount_ratio", l, r);
+        }
+        return o;
+    }
+
+    // operand (op operand)*: * and / before + and -, each left to right.
+    Operand Chain(std::size_t& i, std::size_t e) {
+        std::vector<Operand> terms;
+        std::vector<std::string> adds;
+        Operand term = Primary(i, e);
+        while (i + 1 < e && ArithmeticOp(t_[i]) && OperandStart(i + 1, e)) {
+            const std::string op = t_[i].text;
+            ++i;
+            Operand next = Primary(i, e);
+            if (op == "*" || op == "/") {
+                term = Combine(term, op, next);
+            } else {
+                terms.push_back(term);
+                adds.push_back(op);
+                term = next;
+            }
+        }
+        terms.push_back(term);
+        Operand result = terms.front();
+        for (std::size_t k = 0; k < adds.size(); ++k) result = Combine(result, adds[k], terms[k + 1]);
+        return result;
+    }
+
+    const std::vector<Token>& t_;
+    const bool pg_;
+};
+
+// Writes the amount arithmetic of translated text; leaves text without any untouched.
+Status TypeAmountArithmetic(std::string& sql, Engine engine) {
+    // Most statements have no arithmetic at all: they are not read a second time.
+    if (sql.find_first_of("+-*/") == std::string::npos) return Status::Ok();
+    std::vector<Token> tokens;
+    if (Status s = Tokenize(sql, tokens); !s.ok()) return s;
+    bool arithmetic = false, amount = false;
+    for (const Token& k : tokens) {
+        if (k.kind == Tok::Op && (k.text == "+" || k.text == "-" || k.text == "*" || k.text == "/")) arithmetic = true;
+        if ((k.kind == Tok::Word || k.kind == Tok::Quoted) && IsAmountColumn(k.text)) amount = true;
+    }
+    if (!arithmetic || !amount) return Status::Ok();
+    AmountArithmetic pass(tokens, engine == Engine::Postgres);
+    Output out;
+    pass.Walk(0, tokens.size(), out);
+    sql = out.Take();
+    return Status::Ok();
+}
+
 // The arguments between t[open] = "(" and t[close] = ")", each translated on its own.
 Status SplitArguments(const std::vector<Token>& t, std::size_t open, std::size_t close,
                       std::vector<std::string>& args, Engine engine) {
@@ -535,6 +839,7 @@ Status SplitArguments(const std::vector<Token>& t, std::size_t open, std::size_t
             Output out;
             if (Status s = rewriter.Translate(start, j, out); !s.ok()) return s;
             args.push_back(out.Take());
+            if (Status s = TypeAmountArithmetic(args.back(), engine); !s.ok()) return s;
             start = j + 1;
         }
     }
@@ -621,6 +926,7 @@ Status TranslateStatement(std::vector<Token> t, TranslatedStatement& st, Engine 
     if (Status s = rewriter.Translate(0, t.size(), out); !s.ok()) return s;
     if (skip_existing) out.Put("ON CONFLICT DO NOTHING", true);
     st.sql = out.Take();
+    if (Status s = TypeAmountArithmetic(st.sql, engine); !s.ok()) return s;
     st.functions = rewriter.TakeFunctions();
     return Status::Ok();
 }
@@ -631,6 +937,16 @@ Status CheckEngine(Engine engine) {
 }
 
 }  // namespace
+
+void RegisterAmountColumn(std::string_view name) {
+    std::lock_guard lock(AmountColumnsMutex());
+    AmountColumns().insert(Lower(name));
+}
+
+bool IsAmountColumn(std::string_view name) {
+    std::lock_guard lock(AmountColumnsMutex());
+    return AmountColumns().count(Lower(name)) > 0;
+}
 
 Translation TranslateOriginalSql(std::string_view sql, Engine engine) {
     Translation result;
@@ -672,7 +988,7 @@ Status TranslateOriginalFragment(std::string_view fragment, Engine engine, std::
     Output text;
     if (Status s = rewriter.Translate(0, tokens.size(), text); !s.ok()) return s;
     out = text.Take();
-    return Status::Ok();
+    return TypeAmountArithmetic(out, engine);
 }
 
 }  // namespace cb::db

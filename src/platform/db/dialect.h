@@ -37,6 +37,12 @@ struct Translation {
     std::vector<TranslatedStatement> statements;
 };
 
+// The names of the columns that hold amounts, in any table (the table declarations give
+// them; a name is an amount column in every table that has it). The translator writes the
+// arithmetic of these columns as the exact arithmetic of amounts.
+void RegisterAmountColumn(std::string_view name);
+bool IsAmountColumn(std::string_view name);
+
 // A whole text of the original dialect: one statement or a "x; y; commit;" batch.
 Translation TranslateOriginalSql(std::string_view sql, Engine engine);
 

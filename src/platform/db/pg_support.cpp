@@ -55,6 +55,15 @@ CREATE OR REPLACE FUNCTION cb_round(x numeric, places bigint DEFAULT 0) RETURNS 
 CREATE OR REPLACE FUNCTION cb_round(x double precision, places bigint DEFAULT 0) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS 'SELECT round(x::numeric, places::integer)';
 
+CREATE OR REPLACE FUNCTION cb_amount_mul(a numeric, b numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS 'SELECT round(a * b, 4)';
+CREATE OR REPLACE FUNCTION cb_amount_mul(a numeric, b double precision) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS 'SELECT round(a * b::numeric, 4)';
+CREATE OR REPLACE FUNCTION cb_amount_div(a numeric, b numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS 'SELECT round(a / nullif(b, 0), 4)';
+CREATE OR REPLACE FUNCTION cb_amount_div(a numeric, b double precision) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS 'SELECT round(a / nullif(b, 0)::numeric, 4)';
+
 CREATE OR REPLACE FUNCTION cb_dateformat(m text, picture text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $f$
 DECLARE

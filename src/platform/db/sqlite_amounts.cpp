@@ -173,20 +173,129 @@ void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void SumValue(sqlite3_context* ctx) { SumResult(ctx, StateIfAny(ctx), false); }
 void TotalValue(sqlite3_context* ctx) { SumResult(ctx, StateIfAny(ctx), true); }
 
+// --- Arithmetic on amounts inside statements -------------------------------------------------
+// The translator writes +, -, * and / of an amount as these functions (dialect.cpp), so an
+// amount's arithmetic is the Decimal's: exact sums and differences, products and quotients
+// with rates and whole numbers rounded half away from zero to four places, and a result
+// that reads back as the same amount. A value that is not an amount (a rate, a computed
+// double) makes the step the plain floating-point one SQLite would do.
+
+// The amount an operand stands for: an integer, or a double that is one four-place amount.
+std::optional<Decimal> OperandAmount(sqlite3_value* v, int type) {
+    if (type == SQLITE_INTEGER) return Decimal::TryFromInt(sqlite3_value_int64(v));
+    if (type != SQLITE_FLOAT) return std::nullopt;
+    if (auto raw = FourPlaceRaw(sqlite3_value_double(v))) {
+        if (*raw <= INT64_MAX && *raw >= INT64_MIN) return Decimal::FromRaw(static_cast<std::int64_t>(*raw));
+    }
+    return std::nullopt;
+}
+
+bool Numeric(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+
+// An amount as the engine's number, as stored: an integer when whole, a double when it has at
+// most 15 significant digits, refused otherwise.
+void AmountResult(sqlite3_context* ctx, Decimal d) {
+    if (d.Raw() % Decimal::kUnit == 0) return sqlite3_result_int64(ctx, d.Raw() / Decimal::kUnit);
+    if (auto refusal = InexactAmountMessage(d)) return sqlite3_result_error(ctx, refusal->c_str(), -1);
+    sqlite3_result_double(ctx, std::strtod(d.ToString().c_str(), nullptr));
+}
+
+void OutOfRange(sqlite3_context* ctx, const char* what) {
+    std::string message = std::string("the ") + what + " of these amounts is outside the range of amounts";
+    sqlite3_result_error(ctx, message.c_str(), -1);
+}
+
+// cb_amount_add(a, b), cb_amount_sub(a, b).
+template <bool kSubtract>
+void AmountSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    const int tb = sqlite3_value_numeric_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto a = OperandAmount(argv[0], ta);
+    const auto b = OperandAmount(argv[1], tb);
+    if (a && b) {
+        const auto r = kSubtract ? Decimal::TrySub(*a, *b) : Decimal::TryAdd(*a, *b);
+        if (!r) return OutOfRange(ctx, kSubtract ? "difference" : "sum");
+        return AmountResult(ctx, *r);
+    }
+    const double x = sqlite3_value_double(argv[0]), y = sqlite3_value_double(argv[1]);
+    sqlite3_result_double(ctx, kSubtract ? x - y : x + y);
+}
+
+// cb_amount_mul(amount, factor), cb_amount_div(amount, divisor): the factor or divisor a rate,
+// a whole number or another amount; a divisor of 0 gives NULL, as SQLite's own division.
+template <bool kDivide>
+void AmountScale(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    const int tb = sqlite3_value_numeric_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const double factor = sqlite3_value_double(argv[1]);
+    if (kDivide && factor == 0) return sqlite3_result_null(ctx);
+    const auto a = OperandAmount(argv[0], ta);
+    if (a && Numeric(tb) && std::isfinite(factor)) {
+        const auto r = kDivide ? Decimal::TryDivRate(*a, factor) : Decimal::TryMulRate(*a, factor);
+        if (!r) return OutOfRange(ctx, kDivide ? "quotient" : "product");
+        return AmountResult(ctx, *r);
+    }
+    const double x = sqlite3_value_double(argv[0]);
+    sqlite3_result_double(ctx, kDivide ? x / factor : x * factor);
+}
+
+// cb_amount_ratio(a, b): an amount divided by an amount (or a number by an amount) is a rate,
+// a double, never SQLite's integer division of two whole amounts.
+void AmountRatio(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_NULL || sqlite3_value_numeric_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const double y = sqlite3_value_double(argv[1]);
+    if (y == 0) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / y);
+}
+
 }  // namespace
+
+Status RegisterAmountArithmetic(sqlite3* db) {
+    struct Def {
+        const char* name;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    for (const Def& d : {Def{"cb_amount_add", AmountSum<false>}, Def{"cb_amount_sub", AmountSum<true>},
+                         Def{"cb_amount_mul", AmountScale<false>}, Def{"cb_amount_div", AmountScale<true>},
+                         Def{"cb_amount_ratio", AmountRatio}}) {
+        int rc = sqlite3_create_function_v2(db, d.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, d.fn,
+                                            nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
+    }
+    return Status::Ok();
+}
 
 int SignificantDigitsOfNumber(std::string_view text) {
     return DigitsOfText(text);
 }
 
 int SignificantDigits(Decimal amount) {
-    return DigitsOfText(amount.ToString());
+    // The raw value's digits once the zeros that end its decimals are gone (those of the
+    // whole part count): 1234.5 is raw 12345000, five digits.
+    std::int64_t raw = amount.Raw();
+    if (raw == 0) return 0;
+    unsigned long long u = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    for (int place = 0; place < Decimal::kScale && u % 10 == 0; ++place) u /= 10;
+    int digits = 0;
+    for (; u != 0; u /= 10) ++digits;
+    return digits;
 }
 
 std::optional<std::string> InexactAmountMessage(Decimal amount) {
     if (SignificantDigits(amount) <= kExactDoubleDigits) return std::nullopt;
     return "the amount " + amount.ToString() + " has more than " + std::to_string(kExactDoubleDigits) +
            " significant digits, more than the database holds exactly";
+}
+
+std::string SqliteAmountEntryRefusal(Decimal amount) {
+    const int digits = SignificantDigits(amount);
+    if (digits <= kExactDoubleDigits || amount.Raw() % Decimal::kUnit == 0) return "";
+    return "The database holds an amount with decimals exactly up to " + std::to_string(kExactDoubleDigits) +
+           " significant digits (99,999,999,999.9999 with four decimals); this one has " + std::to_string(digits) +
+           ".";
 }
 
 AmountRead AmountFromSql(const SqlValue& v) {

@@ -13,6 +13,8 @@
 #include "platform/db/connection.h"
 #include "platform/runtime/decimal.h"
 
+struct sqlite3;
+
 namespace cb::db {
 
 // Significant digits that survive a trip through a double.
@@ -28,6 +30,10 @@ int SignificantDigitsOfNumber(std::string_view text);
 // exactly (every whole amount and every amount of at most 15 significant digits).
 std::optional<std::string> InexactAmountMessage(Decimal amount);
 
+// The words refusing an amount typed into an entry that SQLite cannot hold exactly, naming
+// the range it holds; "" when it holds it.
+std::string SqliteAmountEntryRefusal(Decimal amount);
+
 // The amount an engine value stands for: INTEGER exactly, REAL when it reads back as one
 // 4-place amount, TEXT when it is a number; NULL is 0. Otherwise the message why not.
 struct AmountRead {
@@ -35,5 +41,10 @@ struct AmountRead {
     std::string error;
 };
 AmountRead AmountFromSql(const SqlValue& v);
+
+// Replaces the engine's sum() and total() with exact sums of amounts.
+Status RegisterExactSums(sqlite3* db);
+// cb_amount_add, _sub, _mul, _div and _ratio: the arithmetic of amounts.
+Status RegisterAmountArithmetic(sqlite3* db);
 
 }  // namespace cb::db

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
@@ -378,6 +379,7 @@ Status RegisterSqliteFunctions(sqlite3* db) {
         }
     }
     if (Status s = RegisterExactSums(db); !s.ok()) return s;
+    if (Status s = RegisterAmountArithmetic(db); !s.ok()) return s;
     // The function the voucher tables' triggers call.
     return RegisterVoucherSqlFunctions(db);
 }

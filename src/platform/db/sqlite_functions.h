@@ -20,7 +20,4 @@ Status DefineRoutineFunction(sqlite3* db, Connection* connection, const std::str
 // The collation's order: trailing blanks and letter case ignored. Exposed for tests.
 int CompareModuleText(std::string_view a, std::string_view b);
 
-// Replaces the engine's sum() and total() with exact sums of amounts (sqlite_amounts.cpp).
-Status RegisterExactSums(sqlite3* db);
-
 }  // namespace cb::db

@@ -213,6 +213,12 @@ void BrowserDisplay::SetTexts(std::map<std::string, std::string> texts) {
     Changed();
 }
 
+void BrowserDisplay::SetTranslate(json_state::Translate translate) {
+    std::lock_guard lock(mutex_);
+    translate_ = std::move(translate);
+    Changed();
+}
+
 void BrowserDisplay::Changed() {
     ++version_;
     changed_.notify_all();
@@ -356,7 +362,7 @@ json BrowserDisplay::StateJsonLocked() const {
               [](const OpenWindow* a, const OpenWindow* b) { return a->order < b->order; });
     json windows = json::array();
     for (const OpenWindow* w : shown) {
-        json j = json_state::WindowJson(w->state);
+        json j = json_state::WindowJson(w->state, translate_);
         // A frame cannot send the page key: a PDF's address carries the document key.
         for (json& c : j["controls"])
             if (c.contains("pdf")) c["pdf"] = c["pdf"].get<std::string>() + "&k=" + link_key_;
@@ -367,7 +373,7 @@ json BrowserDisplay::StateJsonLocked() const {
     json boxes = json::array();
     for (const auto& [id, b] : boxes_) {
         if (!Shown(b) || b.answer) continue;
-        json j = json_state::MessageJson(b.request);
+        json j = json_state::MessageJson(b.request, translate_);
         j["id"] = b.id;
         j["window"] = b.window;
         boxes.push_back(std::move(j));

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/display/browser_http.h"
+#include "platform/display/json_state.h"
 #include "platform/runtime/display.h"
 
 namespace cb {
@@ -74,6 +75,10 @@ public:
     // The client's own words (box buttons "OK", "Yes"...; "Working..."), by key, as the
     // translator gives them; keys not set keep their English text. docs/browser.md lists them.
     void SetTexts(std::map<std::string, std::string> texts);
+    // The windows' and boxes' own texts are shown by `translate` (json_state::WindowJson):
+    // texts window code set after the window was translated, column headings, drop-list
+    // choices and box texts speak the user's language too. Empty: as the windows give them.
+    void SetTranslate(json_state::Translate translate);
 
     // Waits until some window shown to the browser waits for the user, or `timeout_ms` passes.
     // For tests and the demo program.
@@ -144,6 +149,7 @@ private:
     bool logged_in_ = false;
     std::set<std::string> before_login_;  // procedure names, upper-cased
     std::map<std::string, std::string> texts_;
+    json_state::Translate translate_;
     std::map<int, OpenWindow> windows_;  // by window id
     std::map<int, Box> boxes_;           // by box id
     std::set<int> seen_;                 // open windows a browser has been sent

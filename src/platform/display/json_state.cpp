@@ -11,6 +11,11 @@ namespace {
 
 using nlohmann::json;
 
+// A text by `translate`, or the text itself. Empty texts are never looked up.
+std::string Shown(const Translate& translate, const std::string& text) {
+    return translate && !text.empty() ? translate(text) : text;
+}
+
 std::string_view IconName(Icon icon) {
     switch (icon) {
         case Icon::None: return "none";
@@ -22,15 +27,15 @@ std::string_view IconName(Icon icon) {
     return "none";
 }
 
-json ColumnJson(const ListColumn& c) {
+json ColumnJson(const ListColumn& c, const Translate& tr) {
     return json{{"width", c.width},
                 {"align", std::string(1, c.align)},
                 {"indent", c.indent},
-                {"header", c.header},
+                {"header", Shown(tr, c.header)},
                 {"headerAlign", std::string(1, c.header_align)},
                 {"headerIndent", c.header_indent},
                 {"picture", c.picture},
-                {"tip", c.tip},
+                {"tip", Shown(tr, c.tip)},
                 {"rightBorder", c.right_border},
                 {"resizable", c.resizable},
                 {"icon", c.icon || c.transparent_icon},
@@ -38,24 +43,26 @@ json ColumnJson(const ListColumn& c) {
                 {"group", c.group}};
 }
 
-json FormatJson(const ListFormat& f) {
+json FormatJson(const ListFormat& f, const Translate& tr) {
     json columns = json::array();
-    for (const ListColumn& c : f.columns) columns.push_back(ColumnJson(c));
+    for (const ListColumn& c : f.columns) columns.push_back(ColumnJson(c, tr));
     json groups = json::array();
     for (const ListGroup& g : f.groups)
         groups.push_back(json{{"first", g.first},
                               {"count", g.count},
-                              {"header", g.header},
+                              {"header", Shown(tr, g.header)},
                               {"rightBorder", g.right_border}});
     return json{{"columns", std::move(columns)}, {"groups", std::move(groups)}};
 }
 
-json RowsJson(const std::vector<ListRow>& rows) {
+// `tr` only for a drop list's or combo's items (choices such as the sort orders); a list's
+// rows are data. The value stays the untranslated text the window code compares.
+json RowsJson(const std::vector<ListRow>& rows, const Translate& tr) {
     json out = json::array();
     for (const ListRow& r : rows) {
         json cells = json::array();
         for (const ListCell& c : r.cells) {
-            json cell{{"text", c.text}};
+            json cell{{"text", Shown(tr, c.text)}};
             if (c.icon) cell["icon"] = c.icon;
             if (c.style) cell["style"] = c.style;
             cells.push_back(std::move(cell));
@@ -88,16 +95,18 @@ std::string ImageName(const std::string& image) {
     return slash == std::string::npos ? image : image.substr(slash + 1);
 }
 
-json ControlJson(const WindowState& w, const ControlState& c) {
+json ControlJson(const WindowState& w, const ControlState& c, const Translate& tr) {
+    // A caption string's value is its text: the two stay one text when translated.
+    const bool caption_string = c.kind == ControlKind::String && c.value == c.text;
     json j{{"number", c.number},
            {"name", c.name},
            {"kind", std::string(ControlKindName(c.kind))},
            {"parent", c.parent},
-           {"text", c.text},
-           {"value", c.value},
+           {"text", Shown(tr, c.text)},
+           {"value", caption_string ? Shown(tr, c.value) : c.value},
            {"picture", c.picture},
-           {"tip", c.tip},
-           {"message", c.message},
+           {"tip", Shown(tr, c.tip)},
+           {"message", Shown(tr, c.message)},
            {"hidden", c.hidden},
            {"disabled", c.disabled},
            {"readOnly", w.ReadOnlyInEffect(c.number)},  // a read-only group covers its controls
@@ -108,7 +117,8 @@ json ControlJson(const WindowState& w, const ControlState& c) {
            {"password", c.password},
            {"alerts", c.alerts}};
     // Why the text last typed was refused, for the entry's status line.
-    if (!c.rejected.empty()) j["rejected"] = c.rejected;
+    if (!c.rejected.empty()) j["rejected"] = Shown(tr, c.rejected);
+    if (c.marked) j["marked"] = true;
     // A password entry's value is never its text (the runtime keeps it out of the state);
     // the client learns only whether there is one, to clear its dots when it is wiped.
     if (c.password) j["filled"] = c.filled;
@@ -123,8 +133,8 @@ json ControlJson(const WindowState& w, const ControlState& c) {
         case ControlKind::List:
         case ControlKind::DropList:
         case ControlKind::Combo:
-            j["format"] = FormatJson(c.format);
-            j["rows"] = RowsJson(c.rows);
+            j["format"] = FormatJson(c.format, tr);
+            j["rows"] = RowsJson(c.rows, c.kind == ControlKind::List ? Translate() : tr);
             j["selected"] = c.selected;
             j["icons"] = c.icons;
             break;
@@ -160,26 +170,26 @@ std::string PdfAddress(const WindowState& w, int control) {
            "?r=" + std::to_string(w.revision);
 }
 
-json MessageJson(const MessageRequest& r) {
-    json j{{"text", r.text},
-           {"title", r.title},
+json MessageJson(const MessageRequest& r, const Translate& tr) {
+    json j{{"text", Shown(tr, r.text)},
+           {"title", Shown(tr, r.title)},
            {"icon", std::string(IconName(r.icon))},
            {"buttons", r.buttons},
            {"defaultButton", r.default_button},
            {"stopBox", r.stop_box}};
-    if (!r.menu.empty()) j["menu"] = r.menu;  // a popup menu (message.h)
+    if (!r.menu.empty()) j["menu"] = r.menu;  // a popup menu (message.h), translated by its class
     return j;
 }
 
-json WindowJson(const WindowState& w) {
+json WindowJson(const WindowState& w, const Translate& translate) {
     json controls = json::array();
-    for (const ControlState& c : w.controls) controls.push_back(ControlJson(w, c));
+    for (const ControlState& c : w.controls) controls.push_back(ControlJson(w, c, translate));
     json j{{"id", w.id},
            {"thread", w.thread},
            {"depth", w.depth},
            {"procedure", w.procedure},
            {"label", w.label},
-           {"title", w.title},
+           {"title", Shown(translate, w.title)},
            {"font", json{{"name", w.font.name}, {"size", w.font.size}, {"weight", w.font.weight}}},
            // The size the window's description gives, every time: a window's code may
            // narrow the window as it hides a tab, but the browser's layout flows, and a

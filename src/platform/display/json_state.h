@@ -4,8 +4,10 @@
 // runtime's decision, as with the headless display.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -15,12 +17,20 @@
 
 namespace cb::json_state {
 
+// The text to show for a text of the program in the user's language (empty: as it is).
+using Translate = std::function<std::string(std::string_view)>;
+
 // A window's description and live properties: every control with its list columns and rows.
 // An image control that shows a PDF gets the address the display serves it at
 // (PdfAddress); the file's path on this machine never leaves the process.
-nlohmann::json WindowJson(const WindowState& window);
+// With `translate`, the texts the window shows of its own are shown by it: the title,
+// captions, prompts, tips, status texts, why a typed value was refused, column and group
+// headings and the items of drop lists and combos. A list's rows and every value are data and stay as they are; a drop
+// list item's value stays the text the window code knows.
+nlohmann::json WindowJson(const WindowState& window, const Translate& translate = {});
 
-nlohmann::json MessageJson(const MessageRequest& request);
+// A box: its title and text by `translate` when given (a popup menu comes translated).
+nlohmann::json MessageJson(const MessageRequest& request, const Translate& translate = {});
 
 // True when an image control shows a PDF (its image names a .pdf file).
 bool ShowsPdf(const ControlState& control);

@@ -70,7 +70,7 @@ ColumnType ReadType(const std::string& name, const std::string& where) {
 }
 
 ReportColumn ReadColumn(const json& c, const std::string& where) {
-    CheckKeys(c, {"field", "header", "type", "picture", "width", "align", "total"}, where);
+    CheckKeys(c, {"field", "header", "type", "picture", "width", "align", "total", "total_by"}, where);
     ReportColumn col;
     col.field = Text(c, "field", where, true);
     if (Trim(col.field).empty()) throw ReadError{where + ": \"field\" is empty"};
@@ -96,6 +96,9 @@ ReportColumn ReadColumn(const json& c, const std::string& where) {
     col.total = Flag(c, "total", where, false);
     if (col.total && !numeric)
         throw ReadError{where + ": only int, amount and real columns can be totalled"};
+    col.total_by = Trim(Text(c, "total_by", where, false));
+    if (!col.total_by.empty() && !col.total)
+        throw ReadError{where + ": \"total_by\" needs \"total\": true"};
     return col;
 }
 

@@ -23,6 +23,9 @@ struct ReportColumn {
     int width = 80;       // in points (1/72 inch); the text is cut to fit
     bool right = false;   // right-aligned (numbers are by default)
     bool total = false;   // summed in group footers and the grand total (Int, Amount, Real)
+    // Summed apart for each value of this result column ("CurrencyID"): amounts in several
+    // currencies are never added up; a footer gives one total a currency. "" = one sum.
+    std::string total_by;
 };
 
 struct ReportParameter {

@@ -57,6 +57,30 @@ struct Sum {
     }
 };
 
+// The sums of one footer (a group's or the report's): a Sum per column, and for a column
+// totalled by another field (`total_by`) a Sum per value of that field, in the order the
+// values came: amounts of two currencies are never added into one figure.
+struct Footer {
+    std::vector<Sum> sums;
+    std::vector<std::vector<std::pair<std::string, Sum>>> by;  // per column; used when total_by
+
+    void Add(const ReportDefinition& d, std::size_t c, const std::string& key, const Value& v) {
+        if (d.columns[c].total_by.empty()) {
+            sums[c].Add(v);
+            return;
+        }
+        auto& parts = by[c];
+        auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == key; });
+        if (it == parts.end()) {
+            Sum fresh;
+            fresh.type = d.columns[c].type;
+            parts.emplace_back(key, fresh);
+            it = parts.end() - 1;
+        }
+        it->second.Add(v);
+    }
+};
+
 struct ErrorSink {
     HPDF_STATUS error = 0;
     HPDF_STATUS detail = 0;
@@ -108,22 +132,45 @@ public:
         y_ -= kLine;
     }
 
-    // A line of totals: the label in the first column that is not totalled, sums beneath their
-    // columns.
-    void Totals(const std::string& label, const std::vector<Sum>& sums) {
-        std::vector<std::string> texts(d_.columns.size());
-        bool labelled = false;
-        for (std::size_t i = 0; i < d_.columns.size(); ++i) {
-            if (d_.columns[i].total) {
-                texts[i] = sums[i].overflow ? std::string(12, '#') : CellText(d_.columns[i], sums[i].Result());
-            } else if (!labelled) {
-                texts[i] = label;
-                labelled = true;
-            }
-        }
+    // The lines of totals: the label in the first column that is neither totalled nor the
+    // column a total is split by, sums beneath their columns. A column totalled by another
+    // field gives a line for each of that field's values, the value (the currency) in its own
+    // column beside the sum.
+    void Totals(const std::string& label, const Footer& footer) {
+        std::size_t lines = 1;
+        for (const auto& parts : footer.by) lines = std::max(lines, parts.size());
+        auto is_key = [&](std::size_t i) {
+            for (const ReportColumn& c : d_.columns)
+                if (!c.total_by.empty() && EqualsIgnoreCase(c.total_by, d_.columns[i].field)) return true;
+            return false;
+        };
+        auto text_of = [&](std::size_t i, const Sum& sum) {
+            return sum.overflow ? std::string(12, '#') : CellText(d_.columns[i], sum.Result());
+        };
         y_ -= 3;
         Rule(0.5f);
-        Cells(texts, true);
+        for (std::size_t line = 0; line < lines; ++line) {
+            std::vector<std::string> texts(d_.columns.size());
+            bool labelled = line > 0;
+            for (std::size_t i = 0; i < d_.columns.size(); ++i) {
+                const ReportColumn& c = d_.columns[i];
+                if (c.total && c.total_by.empty()) {
+                    if (line == 0) texts[i] = text_of(i, footer.sums[i]);
+                } else if (c.total) {
+                    const auto& parts = footer.by[i];
+                    if (line < parts.size()) {
+                        texts[i] = text_of(i, parts[line].second);
+                        for (std::size_t k = 0; k < d_.columns.size(); ++k)
+                            if (EqualsIgnoreCase(d_.columns[k].field, c.total_by) && !d_.columns[k].total)
+                                texts[k] = parts[line].first;
+                    }
+                } else if (!labelled && !is_key(i)) {
+                    texts[i] = label;
+                    labelled = true;
+                }
+            }
+            Cells(texts, true);
+        }
         y_ -= kLine / 2;
     }
 
@@ -148,12 +195,46 @@ private:
         y_ -= kLine * 2;
     }
 
+    // The column headers, each wrapped at its blanks onto as many lines as it needs to fit its
+    // column ("Amount (Cash" over "Account)"), never cut while its words fit.
     void Headers() {
-        std::vector<std::string> texts;
-        for (const ReportColumn& c : d_.columns) texts.push_back(c.header);
-        Cells(texts, true);
+        HPDF_Page_SetFontAndSize(page_, bold_, kTextSize);
+        std::vector<std::vector<std::string>> lines;
+        std::size_t most = 1;
+        for (std::size_t i = 0; i < d_.columns.size(); ++i) {
+            lines.push_back(Wrap(d_.columns[i].header, w_[i]));
+            most = std::max(most, lines.back().size());
+        }
+        for (std::size_t line = 0; line < most; ++line) {
+            std::vector<std::string> texts;
+            for (const auto& l : lines) texts.push_back(line < l.size() ? l[line] : std::string());
+            Cells(texts, true);
+        }
         Rule(0.75f);
         y_ -= 3;
+    }
+
+    // The text in lines that fit `w` (in the bold face), broken at blanks; a word wider than
+    // `w` stands alone on its line (and is cut there).
+    std::vector<std::string> Wrap(const std::string& utf8, float w) {
+        std::vector<std::string> out;
+        std::string line;
+        std::size_t start = 0;
+        while (start <= utf8.size()) {
+            std::size_t end = utf8.find(' ', start);
+            if (end == std::string::npos) end = utf8.size();
+            const std::string word = utf8.substr(start, end - start);
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (!line.empty() && Width(ToWinAnsi(joined)) > w) {
+                out.push_back(line);
+                line = word;
+            } else {
+                line = joined;
+            }
+            start = end + 1;
+        }
+        if (!line.empty() || out.empty()) out.push_back(line);
+        return out;
     }
 
     // Starts a new page (with the headers again) when the next line would not fit.
@@ -212,10 +293,12 @@ std::string GroupText(const db::SqlValue& v) {
     return ToText(ReadCell(ColumnType::Text, v));
 }
 
-std::vector<Sum> NewSums(const ReportDefinition& d) {
-    std::vector<Sum> sums(d.columns.size());
-    for (std::size_t i = 0; i < d.columns.size(); ++i) sums[i].type = d.columns[i].type;
-    return sums;
+Footer NewSums(const ReportDefinition& d) {
+    Footer f;
+    f.sums.resize(d.columns.size());
+    f.by.resize(d.columns.size());
+    for (std::size_t i = 0; i < d.columns.size(); ++i) f.sums[i].type = d.columns[i].type;
+    return f;
 }
 
 void AppendUtf8As(std::string& out, std::uint32_t cp) {
@@ -332,6 +415,12 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
         if (i < 0) return db::Status::Error("the report's query gives no column " + c.field);
         index.push_back(i);
     }
+    std::vector<int> by_index;  // the result column each total is split by (-1: none)
+    for (const ReportColumn& c : d.columns) {
+        int i = c.total_by.empty() ? -1 : FindColumn(data, c.total_by);
+        if (!c.total_by.empty() && i < 0) return db::Status::Error("the report's query gives no column " + c.total_by);
+        by_index.push_back(i);
+    }
     std::vector<int> group_index;
     for (const ReportGroup& g : d.groups) {
         int i = FindColumn(data, g.field);
@@ -349,9 +438,9 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
     w.Begin();
     const bool totals = d.HasTotals();
     const std::size_t levels = d.groups.size();
-    std::vector<std::vector<Sum>> group_sums(levels, NewSums(d));
+    std::vector<Footer> group_sums(levels, NewSums(d));
     std::vector<std::string> group_values(levels);
-    std::vector<Sum> grand = NewSums(d);
+    Footer grand = NewSums(d);
 
     auto close_groups = [&](std::size_t from) {
         for (std::size_t g = levels; g-- > from;) {
@@ -387,8 +476,9 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
             Value v = ReadCell(d.columns[c].type, row[index[c]]);
             texts.push_back(CellText(d.columns[c], v));
             if (d.columns[c].total) {
-                grand[c].Add(v);
-                for (auto& sums : group_sums) sums[c].Add(v);
+                const std::string key = by_index[c] < 0 ? std::string() : GroupText(row[by_index[c]]);
+                grand.Add(d, c, key, v);
+                for (Footer& sums : group_sums) sums.Add(d, c, key, v);
             }
         }
         w.Cells(texts, false);

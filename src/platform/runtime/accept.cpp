@@ -7,6 +7,7 @@
 
 #include "platform/runtime/display.h"
 #include "platform/runtime/entry_check.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/window.h"
 
 namespace cb {
@@ -73,20 +74,49 @@ bool Window::NextFromAcceptAll() {
         ++accept_all_next_;
         if (!TakesPart(c.kind) || !state_.Visible(c.number) || !state_.Enabled(c.number))
             continue;
-        if (!UpdateOne(c)) {
+        if (!UpdateOne(c) || !c.rejected.empty()) {
             Queue(kEventRejected, c.number);
             Select(c.number);
             return true;
         }
         if (c.required && IsEmpty(c)) {
             Select(c.number);
+            Mark(c.number);
             return true;
         }
         Queue(kEventAccepted, c.number);
         return true;
     }
+    // A refused text on a tab not chosen was passed over above; it stops the pass all the same.
+    if (RefuseOk()) return true;
     EndAcceptAll();
     Queue(kEventCompleted, 0);
+    return true;
+}
+
+// The button that takes the window's values: ?OK, or the default button Enter presses.
+bool Window::IsOkButton(const ControlState& button) const {
+    return button.kind == ControlKind::Button &&
+           (button.default_button || EqualsIgnoreCase(button.name, "?OK"));
+}
+
+// OK while an entry holds text it refused: the entry gets the focus back (its tab chosen, as a
+// user would) with its reason still shown, and OK does nothing else. Without this the old value
+// the variable kept (often 0) would be saved as if the user had typed it.
+bool Window::RefuseOk() {
+    const int n = Refused();
+    if (n == 0) return false;
+    for (const ControlState* c = state_.Find(n); c; c = state_.Find(c->parent)) {
+        if (c->kind != ControlKind::Tab) continue;
+        ControlState* sheet = Mutable(c->parent);
+        const int tab = state_.TabIndex(c->number);
+        if (sheet && sheet->choice != tab) {
+            sheet->choice = tab;
+            Queue(kEventNewSelection, sheet->number);
+        }
+    }
+    Queue(kEventRejected, n);
+    Select(n);
     return true;
 }
 
@@ -111,12 +141,14 @@ bool Window::PressKey(int control, int key) {
     }
     if (key != kEnterKey) return false;
     if (c && c->kind == ControlKind::Button) {
+        if (IsOkButton(*c) && RefuseOk()) return true;
         Queue(kEventAccepted, control, key);
         return true;
     }
     for (const ControlState& b : state_.controls) {
         if (b.kind == ControlKind::Button && b.default_button && state_.Visible(b.number) &&
             state_.Enabled(b.number)) {
+            if (RefuseOk()) return true;
             Queue(kEventAccepted, b.number, key);
             return true;
         }
@@ -140,6 +172,11 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
     if (!state_.Visible(c->number)) return refuse("the control is not visible");
     if (!state_.Enabled(c->number)) return refuse("the control is disabled");
     const int n = c->number;
+    // The user is at the control a refusal marked: the mark has been seen.
+    if (c->marked && state_.focus == n && a.kind != Kind::HeaderClick) {
+        c->marked = false;
+        Changed();
+    }
     switch (a.kind) {
         case Kind::SetField: {
             if (!Editable(c->kind) && c->kind != ControlKind::Check)
@@ -150,10 +187,12 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
                 return refuse("a check box takes \"" + c->true_value + "\" or \"" +
                               c->false_value + "\"");
             if (FocusFirst(a)) return;
+            c->rejected.clear();  // new text: judged afresh
             // Text no entry takes never reaches the screen value, so no later Update can
-            // take it either.
+            // take it either; the refusal alone keeps OK from taking the old value.
             if (const std::string why = TypedTextRefusal(a.text, c->multiline); !why.empty()) {
                 c->rejected = why;
+                c->rejected_over = ShownVariable(*c);
                 Changed();
                 Queue(kEventRejected, n);
                 return;
@@ -174,6 +213,7 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
         }
         case Kind::Press: {
             if (c->kind == ControlKind::Button) {
+                if (IsOkButton(*c) && RefuseOk()) return;
                 Queue(kEventAccepted, n, kMouseLeft);
             } else if (c->kind == ControlKind::Check) {
                 if (state_.ReadOnlyInEffect(n)) return refuse("the control is read-only");

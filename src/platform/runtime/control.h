@@ -99,8 +99,16 @@ struct ControlState {
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<int> alerts;  // keys alerted on this control
     // Why the text last typed into this entry was refused (too long, a control character, not
-    // a number...), in the user's words; "" once a value is taken.
+    // a number...), in the user's words; "" once a value is taken. While it is set the entry
+    // keeps showing the refused text, and OK (or the accept-all pass) refuses too: the
+    // variable still holds its old value, which the user did not mean.
     std::string rejected;
+    // Window code refused an action by giving this control the focus back (no message, or one
+    // about it): the display marks it, until the user next changes it.
+    bool marked = false;
+    // The variable as shown when the text was refused: the refusal lasts while it shows so,
+    // and ends when window code gives the variable another value.
+    std::string rejected_over;
 };
 
 }  // namespace cb

@@ -331,6 +331,21 @@ std::optional<Decimal> Decimal::TryMulRate(Decimal amount, double rate) {
     return ScaleRaw(amount.raw_, s);
 }
 
+std::optional<Decimal> Decimal::TryDivRate(Decimal amount, double rate) {
+    if (!std::isfinite(rate) || rate == 0) return std::nullopt;
+    if (amount.raw_ == 0) return Decimal();
+    std::string text;
+    Scaled s;
+    if (!ShortestText(rate, text)) return std::nullopt;
+    if (!ReadScaled(text, s) || s.mantissa == 0) return std::nullopt;
+    // raw / (mantissa / 10^exponent) = raw * 10^exponent / mantissa.
+    if (s.exponent > kMaxPow10) return std::nullopt;
+    Wide numerator;
+    if (__builtin_mul_overflow(static_cast<Wide>(amount.raw_), Pow10(s.exponent), &numerator)) return std::nullopt;
+    if (Abs128(numerator) > Pow10(37)) return std::nullopt;  // doubling the remainder stays inside
+    return Narrow(DivRound(numerator, s.mantissa));
+}
+
 Decimal Decimal::operator+(Decimal o) const {
     auto d = TryAdd(*this, o);
     if (!d) throw DecimalError("amount overflow in addition");

@@ -67,6 +67,9 @@ public:
     static std::optional<Decimal> TryDiv(Decimal a, Decimal b);  // nullopt on b == 0
     // An amount times a floating-point rate, rounded to 4 places.
     static std::optional<Decimal> TryMulRate(Decimal amount, double rate);
+    // An amount divided by a floating-point rate, rounded to 4 places; nullopt on a zero rate.
+    // The rate counts as the decimal its shortest text writes, as in TryMulRate.
+    static std::optional<Decimal> TryDivRate(Decimal amount, double rate);
 
     Decimal operator+(Decimal o) const;
     Decimal operator-(Decimal o) const;

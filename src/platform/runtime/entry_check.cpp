@@ -3,7 +3,9 @@
 // only), then the length, then the picture's reading.
 #include "platform/runtime/entry_check.h"
 
+#include <atomic>
 #include <cctype>
+#include <cstdint>
 
 #include "platform/runtime/picture.h"
 
@@ -40,6 +42,43 @@ char PictureKind(std::string_view picture) {
     if (!picture.empty() && picture.front() == '@') picture.remove_prefix(1);
     return picture.empty() ? 0
                            : static_cast<char>(std::tolower(static_cast<unsigned char>(picture[0])));
+}
+
+std::atomic<StoredAmountRule> stored_amount_rule{nullptr};
+
+// A picture with decimals reads an amount.
+bool AmountPicture(std::string_view picture) {
+    return PictureKind(picture) == 'n' && picture.find('.') != std::string_view::npos;
+}
+
+// Typed text that is written as a number (sign, digits, thousands commas, one point) but
+// whose value lies past what an amount holds.
+bool PastTheAmountRange(std::string_view text) {
+    std::string plain;
+    for (char c : text) {
+        if (c == ',' || c == ' ' || c == '(' || c == ')') continue;
+        if (c == '-' && plain.empty()) {
+            plain += c;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
+        plain += c;
+    }
+    if (plain.find_first_of("0123456789") == std::string::npos) return false;
+    if (plain.find('.') != plain.rfind('.')) return false;
+    return !Decimal::TryParse(plain).has_value();
+}
+
+// All four decimals, thousands separated by commas: -922,337,203,685,477.5808.
+std::string Grouped(Decimal amount) {
+    std::string text = amount.ToFixed(Decimal::kScale);
+    std::size_t end = text.find('.');
+    const std::size_t first = text.front() == '-' ? 1 : 0;
+    while (end > first + 3) {
+        end -= 3;
+        text.insert(end, ",");
+    }
+    return text;
 }
 
 std::string TooLong(std::size_t limit, std::size_t has) {
@@ -129,16 +168,26 @@ std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
     }
     if (rules.size > 0 && length > static_cast<std::size_t>(rules.size))
         return TooLong(static_cast<std::size_t>(rules.size), length);
-    // 4. The picture's reading.
-    if (!rules.picture.empty() && !ReadPicture(text, rules.picture)) {
-        switch (kind) {
-            case 'n': return "This is not a number that fits " + std::string(rules.picture) + ".";
-            case 'd': return "This is not a date.";
-            case 't': return "This is not a time.";
-            default: return "The text does not fit " + std::string(rules.picture) + ".";
+    // 4. The picture's reading, told as what the entry takes; an amount within the range of
+    // amounts and of the database.
+    if (rules.picture.empty()) return "";
+    const bool amount = AmountPicture(rules.picture);
+    const auto read = ReadPicture(text, rules.picture);
+    if (!read && amount && PastTheAmountRange(text)) {
+        return "An amount lies between " + Grouped(Decimal::FromRaw(INT64_MIN)) + " and " +
+               Grouped(Decimal::FromRaw(INT64_MAX)) + "; this one is outside.";
+    }
+    if (!read) return PictureRefusal(text, rules.picture);
+    if (amount) {
+        if (const auto* value = std::get_if<Decimal>(&*read)) {
+            if (const StoredAmountRule rule = stored_amount_rule.load()) {
+                if (std::string refusal = rule(*value); !refusal.empty()) return refusal;
+            }
         }
     }
     return "";
 }
+
+void SetStoredAmountRule(StoredAmountRule rule) { stored_amount_rule.store(rule); }
 
 }  // namespace cb

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/decimal.h"
+
 namespace cb {
 
 // Characters of UTF-8 text: every byte that does not continue a character.
@@ -32,7 +34,15 @@ std::string TypedTextRefusal(std::string_view text, bool multiline);
 
 // Why `text` cannot go into the entry's variable; "" when it can: longer than the picture or
 // the variable holds (in characters), or not what the picture reads (a number, a date), so
-// the reason names what is wrong.
+// the reason names what is wrong. An amount (a number picture with decimals) outside the
+// range the program's amounts have, or one the database in use cannot hold exactly, is
+// refused with that range in the words.
 std::string EntryRefusal(std::string_view text, const EntryRules& rules);
+
+// The words refusing an amount the database in use cannot hold exactly, or "" when it can.
+// The data layer sets it for its engine (the runtime knows no database); none is the
+// amount's own range only.
+using StoredAmountRule = std::string (*)(Decimal amount);
+void SetStoredAmountRule(StoredAmountRule rule);
 
 }  // namespace cb

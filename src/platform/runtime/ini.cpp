@@ -4,10 +4,12 @@
 #include "platform/runtime/ini.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <cstdlib>
 #include <fstream>
@@ -117,12 +119,27 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// The folders of a settings file that do not exist yet, made private to the user (0700,
+// whatever the umask): the defaults name the user's accounts and banks. A folder that is there
+// already is left as its owner set it (the start warns when others can write it).
+bool MakePrivateFolders(const fs::path& folder) {
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) == 0) {
+            ::chmod(made.c_str(), 0700);  // mkdir's mode passed through the umask
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    return fs::is_directory(folder, ec);
+}
+
 // The new file is written whole to a temporary file of its own name, made durable and then
 // renamed over the old one: the rename is the one step that makes every change at once.
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return false;
+    if (!MakePrivateFolders(path.parent_path())) return false;
     RemoveLeftovers(path);
     std::string temp = path.string() + ".tmp" + std::to_string(::getpid()) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());  // a fresh name, created exclusively, mode 0600
@@ -161,6 +178,19 @@ bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+std::string SettingsFolderWarning() {
+    const auto folder = SettingsFolder();
+    if (!folder) return "";
+    struct stat st {};
+    if (::stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return "";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return "The settings folder " + folder->string() +
+           " can be written by other users of this machine (mode " + mode +
+           "): they could change your defaults. chmod 700 " + folder->string() + " keeps it to you.";
+}
 
 std::optional<fs::path> ResolveIniFile(std::string_view file) {
     const auto name = BareName(file);

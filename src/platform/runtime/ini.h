@@ -37,6 +37,11 @@ bool PutIniEntries(std::string_view file, std::string_view section,
 // "renamed"); returning true stops the write there as a crash would, leaving what was done.
 void SetIniWriteInterruptForTesting(std::function<bool(std::string_view point)> interrupt);
 
+// A warning when the settings folder exists and users other than its owner may write into it
+// (they could replace the files with defaults of their choosing); "" when it is private or not
+// there yet. Folders this program makes are 0700 whatever the umask.
+std::string SettingsFolderWarning();
+
 // The path a settings file name stands for (an existing file of another case is found);
 // nullopt when the name is refused or no settings folder can be named.
 std::optional<std::filesystem::path> ResolveIniFile(std::string_view file);

@@ -365,7 +365,34 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-std::optional<Value> ReadNumber(std::string_view text, const NumberPicture& p) {
+// Why typed text is not a number of the picture; the reader tells which, so the user is told
+// what to mend.
+enum class NumberFault { None, NotNumber, Grouping, Negative, TooLarge };
+
+// Commas group the whole part in threes from the right ("1,234,567"); anything else ("1,5",
+// "12,34", ",5", "1,,000") would be read as another number than the one meant, so it is refused.
+bool GroupedInThrees(std::string_view whole) {
+    if (whole.find(',') == std::string_view::npos) return true;
+    std::size_t group = 0;
+    bool first = true;
+    for (char c : whole) {
+        if (c == ',') {
+            if (group == 0 || (first ? group > 3 : group != 3)) return false;
+            first = false;
+            group = 0;
+        } else {
+            ++group;
+        }
+    }
+    return group == 3;
+}
+
+std::optional<Value> ReadNumber(std::string_view text, const NumberPicture& p,
+                                NumberFault* fault = nullptr) {
+    auto refuse = [&](NumberFault why) -> std::optional<Value> {
+        if (fault) *fault = why;
+        return std::nullopt;
+    };
     std::string_view t = TrimBlanks(text);
     // 1. The sign: a leading minus or parentheses; an unsigned picture takes neither.
     bool negative = false;
@@ -376,33 +403,38 @@ std::optional<Value> ReadNumber(std::string_view text, const NumberPicture& p) {
         negative = true;
         t = TrimBlanks(t.substr(1, t.size() - 2));
     }
-    if (negative && p.sign == 0) return std::nullopt;
     // 2. Digits, thousands commas in the whole part, and decimals for a picture that has them.
     std::string plain;
     bool point = false;
-    for (char c : t) {
+    std::size_t whole_end = t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
         if (c == ',' && !point) continue;
         if (c == '.' && !point && p.places > 0) {
             point = true;
+            whole_end = i;
             plain += c;
             continue;
         }
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        if (!std::isdigit(static_cast<unsigned char>(c))) return refuse(NumberFault::NotNumber);
         plain += c;
     }
-    if (point && plain.size() == 1) return std::nullopt;  // a lone point
-    if (negative && plain.empty()) return std::nullopt;   // a lone sign
+    if (point && plain.size() == 1) return refuse(NumberFault::NotNumber);  // a lone point
+    if (negative && plain.empty()) return refuse(NumberFault::NotNumber);   // a lone sign
+    if (!GroupedInThrees(t.substr(0, whole_end))) return refuse(NumberFault::Grouping);
+    if (negative && p.sign == 0) return refuse(NumberFault::Negative);
     if (negative) plain.insert(0, "-");
     // 3. An amount for a picture with decimals (keeping all four), else a whole number.
     if (p.places > 0) {
         auto a = Decimal::TryParse(plain);
-        if (!a) return std::nullopt;
+        if (!a) return refuse(NumberFault::TooLarge);
         return Value(*a);
     }
     if (plain.empty()) return Value(std::int64_t{0});
     std::int64_t i = 0;
     auto res = std::from_chars(plain.data(), plain.data() + plain.size(), i);
-    if (res.ec != std::errc() || res.ptr != plain.data() + plain.size()) return std::nullopt;
+    if (res.ec != std::errc() || res.ptr != plain.data() + plain.size())
+        return refuse(NumberFault::TooLarge);
     return Value(i);
 }
 
@@ -693,6 +725,94 @@ std::optional<Value> ReadPicture(std::string_view text, std::string_view picture
     if (!bare.empty() && bare.front() == '@') bare.remove_prefix(1);
     if (bare.empty()) return Value(std::string(text));
     return std::nullopt;
+}
+
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+using namespace picture_detail;
+
+std::string Decimals(int places) {
+    return "at most " + std::to_string(places) + (places == 1 ? " decimal" : " decimals");
+}
+
+std::string NumberWords(const NumberPicture& p) {
+    std::string words = p.places > 0 ? "a number" : "a whole number";
+    if (p.sign == 0) words += " of 0 or more";
+    if (p.places > 0) words += std::string(p.sign == 0 ? ", with " : " with ") + Decimals(p.places);
+    return words;
+}
+
+std::string DateWords(const DatePicture& p) {
+    std::string form;
+    for (std::size_t i = 0; i < p.fields.size(); ++i) {
+        if (i > 0 && p.separator) form += p.separator;
+        switch (p.fields[i]) {
+            case DateField::Day: form += "dd"; break;
+            case DateField::Month: form += "mm"; break;
+            case DateField::Year2: form += "yy"; break;
+            case DateField::Year4: form += "yyyy"; break;
+        }
+    }
+    return "a date as " + form;
+}
+
+std::string TimeWords(const TimePicture& p) {
+    std::string form = p.twelve_hour ? "h" : "hh";
+    if (p.separator) form += p.separator;
+    form += "mm";
+    if (p.seconds) {
+        if (p.separator) form += p.separator;
+        form += "ss";
+    }
+    if (p.twelve_hour) form += " with AM or PM";
+    return "a time as " + form;
+}
+
+}  // namespace
+
+std::string ExpectedInput(std::string_view picture) {
+    const Picture p = Parse(picture);
+    if (const auto* t = std::get_if<TextPicture>(&p))
+        return "a text of at most " + std::to_string(t->length) +
+               (t->length == 1 ? " character" : " characters");
+    if (const auto* n = std::get_if<NumberPicture>(&p)) return NumberWords(*n);
+    if (const auto* d = std::get_if<DatePicture>(&p)) return DateWords(*d);
+    if (const auto* t = std::get_if<TimePicture>(&p)) return TimeWords(*t);
+    return "";
+}
+
+std::string PictureRefusal(std::string_view text, std::string_view picture) {
+    const Picture p = Parse(picture);
+    if (const auto* n = std::get_if<NumberPicture>(&p)) {
+        NumberFault fault = NumberFault::None;
+        if (ReadNumber(text, *n, &fault)) return "";
+        const std::string type = "Type " + NumberWords(*n) + ".";
+        switch (fault) {
+            case NumberFault::Grouping:
+                return "A comma groups the digits in threes (1,500); decimals follow a point (1.5). " +
+                       type;
+            case NumberFault::Negative: return "A negative number is not taken here. " + type;
+            case NumberFault::TooLarge: return "The number is too large. " + type;
+            default: return "This is not " + NumberWords(*n) + ".";
+        }
+    }
+    if (ReadPicture(text, picture)) return "";
+    if (std::holds_alternative<DatePicture>(p))
+        return "This is not a date. Type " + ExpectedInput(picture) + ".";
+    if (std::holds_alternative<TimePicture>(p))
+        return "This is not a time. Type " + ExpectedInput(picture) + ".";
+    if (const auto* t = std::get_if<TextPicture>(&p)) {
+        std::string_view s = text;
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        const std::size_t has = Utf8Length(s);
+        return "At most " + std::to_string(t->length) +
+               (t->length == 1 ? " character fits" : " characters fit") + " here; the text has " +
+               std::to_string(has) + ".";
+    }
+    return "This entry takes no typed text.";
 }
 
 }  // namespace cb

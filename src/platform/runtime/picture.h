@@ -70,4 +70,14 @@ std::string FormatPicture(const Value& v, std::string_view picture);
 // no date or no time.
 std::optional<Value> ReadPicture(std::string_view text, std::string_view picture);
 
+// What an entry with the picture takes, in the user's words: "a number with at most 2
+// decimals", "a whole number of 0 or more", "a date as dd-mm-yyyy", "a time as hh:mm"; "" for
+// an empty or unknown picture.
+std::string ExpectedInput(std::string_view picture);
+
+// Why the text does not fit the picture, in the user's words: what is wrong, then what the
+// entry takes ("This is not a number. Type a number with at most 2 decimals."); "" when it
+// reads. Never the picture itself: a user does not write "@n-14.2".
+std::string PictureRefusal(std::string_view text, std::string_view picture);
+
 }  // namespace cb

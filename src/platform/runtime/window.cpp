@@ -158,9 +158,10 @@ std::string Window::RadioValue(const ControlState& radio) const {
 
 // Typed text into the entry's variable, through the entry checks and the picture; false
 // (with the reason in the control) when it is refused and the variable is left alone.
-bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) {
+bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) const {
     const EntryRules rules{c.picture, v.Type() == ValueType::Text ? v.Size() : 0, c.multiline};
     c.rejected = EntryRefusal(text, rules);
+    c.rejected_over = c.rejected.empty() ? std::string() : ShownVariable(c);
     if (!c.rejected.empty()) return false;
     if (c.picture.empty()) {
         v.Set(Value(std::string(text)));
@@ -168,7 +169,8 @@ bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) {
     }
     const auto read = ReadPicture(text, c.picture);
     if (!read) {
-        c.rejected = "The text does not fit " + c.picture + ".";
+        c.rejected = PictureRefusal(text, c.picture);
+        c.rejected_over = ShownVariable(c);
         return false;
     }
     v.Set(*read);
@@ -185,6 +187,15 @@ void Window::DisplayOne(ControlState& c) {
         return;
     }
     const Value value = v->Get();
+    if (!c.rejected.empty() && !c.password &&
+        (c.kind == ControlKind::Entry || c.kind == ControlKind::Spin || c.kind == ControlKind::Combo)) {
+        // A refused text stays on screen, marked, until the user mends it: showing the old
+        // value instead would let OK take a value the user never meant. A value window code
+        // gives the variable ends the refusal.
+        if (Shown(value, c.picture) == c.rejected_over) return;
+        c.rejected.clear();
+        c.rejected_over.clear();
+    }
     switch (c.kind) {
         case ControlKind::Check: {
             const bool on = IsNumeric(v) ? ToInt(value) == ToInt(Value(c.true_value))
@@ -272,6 +283,7 @@ void Window::Change(ControlId control, const Value& value) {
     if (!c) return;
     if (Variable* v = variables_[static_cast<std::size_t>(c->number - 1)]) {
         v->Set(value);
+        c->rejected.clear();  // window code chose the value: nothing typed is pending
         DisplayOne(*c);
     } else if (!c->password) {
         c->value = ToText(value);
@@ -286,6 +298,13 @@ void Window::Select(ControlId control) {
     state_.focus = n;
     ++state_.selections;
     Queue(kEventSelected, n);
+    Changed();
+}
+
+void Window::Mark(ControlId control) {
+    ControlState* c = Mutable(control);
+    if (c == nullptr || c->marked) return;
+    c->marked = true;
     Changed();
 }
 
@@ -310,6 +329,23 @@ void Window::EndAcceptAll() {
     state_.accept_all = false;
     accept_all_next_ = 0;
     Changed();
+}
+
+std::string Window::ShownVariable(const ControlState& c) const {
+    if (c.password) return "";  // a password's text is never kept in the window's state
+    const Variable* v = variables_[static_cast<std::size_t>(c.number - 1)];
+    return v ? Shown(v->Get(), c.picture) : c.value;
+}
+
+int Window::Refused() const {
+    for (const ControlState& c : state_.controls) {
+        if (c.rejected.empty() || !state_.Enabled(c.number) || state_.ReadOnlyInEffect(c.number))
+            continue;
+        bool hidden = false;
+        for (const ControlState* p = &c; p && !hidden; p = state_.Find(p->parent)) hidden = p->hidden;
+        if (!hidden) return c.number;
+    }
+    return 0;
 }
 
 int Window::Incomplete() const {

@@ -98,6 +98,9 @@ public:
     bool Update(ControlId control = 0);
     void Change(ControlId control, const Value& value);  // sets the variable and shows it
     void Select(ControlId control);  // gives it the focus (and kSelected); ends accept-all
+    // Marks the control as the one a refusal is about (ControlState::marked); the user's next
+    // change of it clears the mark.
+    void Mark(ControlId control);
     int Focus() const { return state_.focus; }
     Variable* UseVariable(ControlId control) const;
 
@@ -110,6 +113,9 @@ public:
     bool AcceptAll() const { return state_.accept_all; }
     // The first required control that is empty, 0 when none.
     int Incomplete() const;
+    // The first entry still holding text it refused (a user can mend it: not hidden, disabled
+    // or read-only; it may be on a tab not chosen), 0 when none. OK never goes on past one.
+    int Refused() const;
 
     // --- Window properties --------------------------------------------------------------
     const std::string& Title() const { return state_.title; }
@@ -182,7 +188,7 @@ private:
     void Queue(int event, int control, int key = 0);
     void DisplayOne(ControlState& c);
     bool UpdateOne(ControlState& c);
-    static bool TakeText(ControlState& c, std::string_view text, Variable& v);
+    bool TakeText(ControlState& c, std::string_view text, Variable& v) const;
     std::string RadioValue(const ControlState& radio) const;
     bool IsEmpty(const ControlState& c) const;
     // accept.cpp: turning the display's actions into events.
@@ -190,6 +196,9 @@ private:
     void ApplyAction(const UserAction& action, cb::Display& display);
     bool PressKey(int control, int key);
     bool FocusFirst(const UserAction& action);
+    bool IsOkButton(const ControlState& button) const;
+    std::string ShownVariable(const ControlState& c) const;  // its variable as shown; else value
+    bool RefuseOk();
     friend int ShowBoxOverTopWindow(cb::Display& display, const MessageRequest& request);
 
     WindowState state_;

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "lists/contra_fixture.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_banks.h"

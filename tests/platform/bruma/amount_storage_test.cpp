@@ -74,6 +74,25 @@ TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
     }
 }
 
+// The framework keeps rows as column values (the row as opened, the edits kept aside while a
+// primed row is read again) and reads them back into the buffer: every amount comes back as
+// it was, also one no engine number holds, which the write then refuses rather than a 0 or
+// the nearest double going on to the database.
+TEST(AmountStorage, ARowKeptAsColumnValuesReadsBackEveryAmount) {
+    testing::TempDatabase tmp;
+    for (const AmountCase& c : kAmounts) {
+        SCOPED_TRACE(c.amount);
+        TTB.Clear();
+        TTB.BankID = "A";
+        TTB.Balance = Decimal::Parse(c.amount);
+        const std::vector<db::SqlValue> kept = ReadColumns(TTBANK_Record::Decl(), &TTB);
+        TTB.Clear();
+        ASSERT_TRUE(WriteColumns(TTBANK_Record::Decl(), &TTB, kept));
+        EXPECT_EQ(TTB.Balance, Decimal::Parse(c.amount));
+        EXPECT_EQ(TTB.BankID.str(), "A");
+    }
+}
+
 TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
     testing::TempDatabase tmp;
     if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "the server holds the amount exactly";

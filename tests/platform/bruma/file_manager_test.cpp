@@ -117,7 +117,8 @@ TEST(FileManager, AddWithADuplicateKeyIsRefusedAndReported) {
     TTB.Description = "second";
     EXPECT_NE(Access::TTBANK.AddRow(), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_NE(boxes.boxes()[0].text.find("duplicate"), std::string::npos);
+    // No window shows the key: it is named by its field.
+    EXPECT_EQ(boxes.boxes()[0].text, "A record with BankID \"bca\" exists already; this one was not saved.");
     db::Rows rows;
     ASSERT_TRUE(tmp.db().Query("select Description from TTBANK", {}, rows).ok());
     ASSERT_EQ(rows.rows.size(), 1u);

@@ -3,6 +3,7 @@
 // give every row once and in order, whatever the page size.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,77 @@ TEST_F(KtxQueryTest, APageAfterARowIsOneIndexRangeScan) {
         std::string text;
         for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
         EXPECT_NE(text.find(std::string("INDEX ") + c.index + " ("), std::string::npos) << text;  // a range
+    }
+}
+
+}  // namespace
+}  // namespace cb::bruma
+
+namespace cb::bruma {
+namespace {
+
+// A range of the filter on another column than the order's first is kept out of SQLite's
+// index choice, so the page is a walk of the order's index and not a sort of every row the
+// range admits; whatever is written so, the rows are those of the plain statement.
+TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
+    struct Case {
+        const char* filter;
+        const char* order_field;
+        const char* plain_order;
+        std::vector<const char*> written;      // in the statement of a later page, as it runs on SQLite
+        std::vector<const char*> not_written;
+        std::vector<const char*> first_not_written;  // in the first page's
+        bool plan = true;
+    } cases[] = {
+        {"KTQ.\"RowID\" >= 2 and KTQ.\"RowID\" <= 40", "KTQ:Day", "Day, RowID",
+         {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"}, {}, {}, true},
+        {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9' and KTQ.Label <= 'L8' COLLATE CBTEXT",
+         "KTQ:Day", "Day, RowID", {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5", "+KTQ.Label <= 'L8' COLLATE"},
+         {"+KTQ.\"Label\""}, {}, true},
+        // An OR, a text beside a number, a subquery's column: as written. The order's own
+        // column: as written where the first page starts, kept out where a page starts at a
+        // row's key.
+        {"KTQ.\"Day\" >= '2017-03-02' and (KTQ.RowID > 3 or KTQ.RowID < 2) and KTQ.RowID >= '1' and "
+         "exists(select 1 from KTXQROW k where k.RowID >= 1 and k.RowID = KTQ.RowID)",
+         "KTQ:Day", "Day, RowID", {"+KTQ.\"Day\" >= '2017-03-02'"}, {"+KTQ.RowID", "+(", "+k."}, {"+"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        KtxQuery q;
+        q.SetPrimary(KTXQROW.decl(), "KTQ");
+        q.SetFilter(c.filter);
+        q.SetOrder({q.AddField(c.order_field)}, 1, false);
+        std::vector<KtxRow> all, page;
+        std::optional<KtxRow> from;
+        std::string first_sql;
+        do {
+            ASSERT_TRUE(q.Fetch(from, false, false, 7, page).ok()) << q.last_sql();
+            if (first_sql.empty()) first_sql = q.last_sql();
+            for (const KtxRow& r : page) all.push_back(r);
+            if (!page.empty()) from = q.OrderKey(page.back());
+        } while (page.size() == 7);
+        // No value lowest, as the list orders.
+        db::Rows plain;
+        ASSERT_TRUE(db_.db().Query(std::string("SELECT RowID FROM KTXQROW AS KTQ WHERE ") + c.filter +
+                                       " ORDER BY (Day IS NULL) DESC, " + c.plain_order, {}, plain).ok());
+        std::vector<std::int64_t> expected;
+        for (const auto& r : plain.rows) expected.push_back(std::get<std::int64_t>(r[0]));
+        EXPECT_EQ(Ids(all), expected);
+        EXPECT_FALSE(expected.empty());
+        if (db_.db().engine() == db::Engine::Postgres) {
+            EXPECT_EQ(q.last_sql().find("+KTQ"), std::string::npos) << q.last_sql();
+            continue;
+        }
+        for (const char* w : c.written) EXPECT_NE(q.last_sql().find(w), std::string::npos) << q.last_sql();
+        for (const char* w : c.not_written) EXPECT_EQ(q.last_sql().find(w), std::string::npos) << q.last_sql();
+        for (const char* w : c.first_not_written) EXPECT_EQ(first_sql.find(w), std::string::npos) << first_sql;
+        if (!c.plan) continue;
+        db::Rows plan;
+        ASSERT_TRUE(db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+        std::string text;
+        for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+        EXPECT_NE(text.find("KTXQROW_DAY_"), std::string::npos) << text;
+        EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
     }
 }
 

@@ -174,7 +174,7 @@ public:
     int TakeWindowEvent() override {
         const int rv = WindowManager::TakeWindowEvent();
         if (Event() == kEventOpenWindow) {
-            for (const char* caption : {"Item ID", "Name", "Group"}) {
+            for (const char* caption : {"Item ID", "Name", "Group", "Registered"}) {
                 ListRow row;
                 row.cells.push_back(ListCell{caption});
                 sort_captions_.push_back(row);
@@ -199,9 +199,9 @@ public:
         if (Field() == window()->Number("?REFRESH") && options_.refresh) options_.refresh(list);
         if (Field() == window()->Number("?SORTBUTTON")) {
             Update();
-            static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp"};
+            static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp", "KTI:RegDate"};
             const int choice = window()->Selected("?SORTLIST");
-            if (choice >= 1 && choice <= 3) list.ForceHeaderClick(kSortFields[choice - 1]);
+            if (choice >= 1 && choice <= 4) list.ForceHeaderClick(kSortFields[choice - 1]);
             Update();
             Reset(1);
         }
@@ -524,11 +524,19 @@ TEST_F(KtxSql1Test, SearchEntryPositionsInTheCurrentOrder) {
         {"", false, "I0001"},        // empty: the first row
         {"Name I0005", true, "I0026"},  // reversed by name: the row with that name
         {"Name I002", true, "I0002"},   // a prefix reversed: the highest name beginning so
+        // Reversed by day: the day itself is the bound (no text bound for a day, which the
+        // server would refuse), its rows first, in their key order reversed.
+        {"2017-03-02", true, "I0030"},
+        {"2017-02-28", true, "I0025"},
     };
+    // Days: the 1st for most rows, the 2nd for the last five, the 28th of February for six.
+    ASSERT_TRUE(db_.db().Exec("UPDATE KTXITEM SET RegDate = '2017-03-02' WHERE ItemID > 'I0025'").ok());
+    ASSERT_TRUE(db_.db().Exec("UPDATE KTXITEM SET RegDate = '2017-02-28' WHERE ItemID > 'I0019' AND ItemID <= 'I0025'").ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto script = h_.On("KTX_ItemList");
-        if (c.by_name_reversed) script.ChooseRow("?SORTLIST", 2).Press("?SORTBUTTON").Press("?SORTBUTTON");
+        const bool by_day = c.text[0] == '2';
+        if (c.by_name_reversed) script.ChooseRow("?SORTLIST", by_day ? 4 : 2).Press("?SORTBUTTON").Press("?SORTBUTTON");
         script.Set("?LOCATOR", c.text)
             .Check([&c](const WindowView& w) { EXPECT_EQ(HighlightedId(w), c.highlighted); })
             .Press("?EXIT");

@@ -304,9 +304,11 @@ TEST_F(WindowManagerTest, AcceptAllPassStopsAtAHandlerReturning5) {
         .Check([this](const WindowView& w) {
             EXPECT_FALSE(w.State().accept_all);
             EXPECT_TRUE(w.Focused("?FWI:Description"));
+            EXPECT_TRUE(w.Control("?FWI:Description").marked) << "the field refused is marked";
             EXPECT_TRUE(Items().empty());
         })
         .Set("?FWI:Description", "Fine")
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Control("?FWI:Description").marked); })
         .Press("?OK");
     GlobalRequest = InsertRecord;
     ASSERT_TRUE(h.Run(FW_ItemForm));
@@ -317,6 +319,63 @@ TEST_F(WindowManagerTest, AcceptAllPassStopsAtAHandlerReturning5) {
     EXPECT_EQ(Items(), std::vector<std::string>{"I1|Fine||0"});
     EXPECT_EQ(GlobalResponse, RequestCompleted);
     EXPECT_EQ(GlobalRequest, 0);
+}
+
+// An amount the entry refused is never saved as 0 (on insert) or as the old amount (on change):
+// OK gives the amount the focus back and writes nothing until the user mends it.
+TEST_F(WindowManagerTest, ARefusedAmountStopsOkAndIsNeverStored) {
+    AddItem("I1", "One");
+    for (const char* text : {"12abc", "NaN", "1e400", "1,5", "-3"}) {
+        for (const int request : {InsertRecord, ChangeRecord}) {
+            SCOPED_TRACE(std::string(text) + (request == InsertRecord ? " insert" : " change"));
+            Harness h;
+            cb::test::Script form = h.On("FW_ItemForm");
+            if (request == InsertRecord) form.Set("?FWI:ItemID", "I2").Set("?FWI:Description", "Two");
+            form.Set("?FWI:Amount", text)
+                .Press("?OK")
+                .Check([&](const WindowView& w) {
+                    EXPECT_TRUE(w.Focused("?FWI:Amount"));
+                    EXPECT_FALSE(w.Control("?FWI:Amount").rejected.empty());
+                    EXPECT_EQ(w.Value("?FWI:Amount"), text);
+                    EXPECT_EQ(Items(), std::vector<std::string>{"I1|One|C|0"}) << "nothing written";
+                })
+                .Set("?FWI:Amount", "12.50")
+                .Press("?OK");
+            if (request == InsertRecord) {
+                GlobalRequest = InsertRecord;
+            } else {
+                OnRow(ChangeRecord, "I1");
+            }
+            ASSERT_TRUE(h.Run(FW_ItemForm));
+            EXPECT_EQ(GlobalResponse, RequestCompleted);
+            if (request == InsertRecord) {
+                EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I2|Two||12.5"}));
+                ASSERT_TRUE(tmp_.db().Exec("DELETE FROM FWITEM WHERE ItemID = 'I2'").ok());
+            } else {
+                EXPECT_EQ(Items(), std::vector<std::string>{"I1|One|C|12.5"});
+                ASSERT_TRUE(tmp_.db().Exec("UPDATE FWITEM SET Amount = 0").ok());
+            }
+        }
+    }
+}
+
+// Leaving with a refused text in an entry asks first, as leaving with a change does.
+TEST_F(WindowManagerTest, CancelWithARefusedEntryAsksBeforeLeaving) {
+    Harness h;
+    h.On("FW_ItemForm")
+        .Set("?FWI:Amount", "12abc")
+        .Press("?CANCEL")
+        .Answer(kButtonNo)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?FWI:Amount"), "12abc"); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    GlobalRequest = InsertRecord;
+    ASSERT_TRUE(h.Run(FW_ItemForm));
+    EXPECT_EQ(GlobalResponse, RequestCancelled);
+    EXPECT_EQ(h.MessageTexts(), (std::vector<std::string>{
+                                    "The record was changed. Leave without saving the changes?",
+                                    "The record was changed. Leave without saving the changes?"}));
+    EXPECT_TRUE(Items().empty());
 }
 
 TEST_F(WindowManagerTest, RequiredEmptyFieldStopsThePassWithoutWriting) {
@@ -551,7 +610,11 @@ TEST_F(WindowManagerTest, FailedWriteIsReportedAndKeepsTheWindowOpen) {
     GlobalRequest = InsertRecord;
     ASSERT_TRUE(h.Run(FW_ItemForm));
     ASSERT_EQ(h.Messages().size(), 1u);
-    EXPECT_EQ(h.Messages()[0].request.text.rfind("Adding this record creates a duplicate entry in FWITEM.", 0), 0u);
+    // Which record is there, by the prompt the form shows; the engine's words are not shown,
+    // and the box is titled with the form's caption, not its procedure's name.
+    EXPECT_EQ(h.Messages()[0].request.text,
+              "A record with Item ID \"I1\" exists already; this one was not saved.");
+    EXPECT_EQ(h.Messages()[0].request.title, "Record Will Be Added");
     EXPECT_EQ(GlobalResponse, RequestCompleted);
     EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I9|Duplicate||0"}));
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/db/routines.h"
-#include "platform/db/schema.h"
+#include "platform/schema/schema.h"
 #include "temp_database.h"
 
 namespace cb::db {

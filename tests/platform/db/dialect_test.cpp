@@ -93,5 +93,45 @@ TEST(DialectTest, ServerSpellings) {
     }
 }
 
+
+// The steps of amount arithmetic as each engine is sent them (what they compute is shown by
+// amount_arithmetic.test); arithmetic without an amount is left as written.
+TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
+    RegisterAmountColumn("Amount");
+    RegisterAmountColumn("Paid");
+    struct Case {
+        const char* original;
+        const char* sqlite;
+        const char* server;
+    };
+    const Case cases[] = {
+        {"select a.Amount * b.Rate - 1 from A a, B b", "select cb_amount_sub(cb_amount_mul(a.Amount, b.Rate), 1) from A a, B b",
+         "select cb_amount_mul(a.Amount, b.Rate) - 1 from A a, B b"},
+        {"select count(*), t.*, i + 1, Amount from T t where k = -1",
+         "select count(*), t.*, i + 1, Amount from T t where k = -1",
+         "select count(*), t.*, i + 1, Amount from T t where k = -1"},
+        {"select -Amount / 2, Amount / Paid, 2 * Paid from T", "select cb_amount_div(-Amount, 2), cb_amount_ratio(Amount, Paid), cb_amount_mul(Paid, 2) from T",
+         "select cb_amount_div(-Amount, 2), Amount / Paid, cb_amount_mul(Paid, 2) from T"},
+        {"select isnull((select sum(p.Paid) from P p), 0) * 2 from DBA.T",
+         "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T",
+         "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T"},
+        {"select Key * Amount - Paid from T", "select cb_amount_sub(cb_amount_mul(Amount, Key), Paid) from T",
+         "select cb_amount_mul(Amount, Key) - Paid from T"},
+        {"update T set Amount = Amount - (if k = 1 then Paid else 0 endif) where Amount + 0.5 > 1",
+         "update T set Amount = cb_amount_sub(Amount, (CASE WHEN k = 1 THEN Paid ELSE 0 END)) where "
+         "cb_amount_add(Amount, 0.5) > 1",
+         "update T set Amount = Amount - (CASE WHEN k = 1 THEN Paid ELSE 0 END) where Amount + 0.5 > 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.original);
+        Translation sqlite = TranslateOriginalSql(c.original, Engine::Sqlite);
+        Translation server = TranslateOriginalSql(c.original, Engine::Postgres);
+        ASSERT_TRUE(sqlite.status.ok()) << sqlite.status.message;
+        ASSERT_TRUE(server.status.ok()) << server.status.message;
+        EXPECT_EQ(sqlite.statements.at(0).sql, c.sqlite);
+        EXPECT_EQ(server.statements.at(0).sql, c.server);
+    }
+}
+
 }  // namespace
 }  // namespace cb::db

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/dialect.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
 #include "temp_database.h"
@@ -65,6 +66,8 @@ Status Fail(const std::string& message) {
 // Routines the files call. TestLog writes one row; TestInsertThenFail writes and then fails,
 // so a file can show that nothing of a failed routine stays.
 void RegisterTestRoutines() {
+    // The amount columns the files use, as the table declarations register theirs.
+    for (const char* name : {"Amount", "Paid", "Amount1"}) RegisterAmountColumn(name);
     // The routines SQL calls inside its statements, as the server runs them (same results).
     RegisterServerFunction("TestLog",
                            "CREATE OR REPLACE FUNCTION testlog(msg text) RETURNS integer"

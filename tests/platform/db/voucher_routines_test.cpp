@@ -11,7 +11,7 @@
 
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
-#include "platform/db/schema.h"
+#include "platform/schema/schema.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
 #include "temp_database.h"

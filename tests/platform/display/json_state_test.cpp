@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/display/browser.h"
+#include "browser_form.h"
 #include "platform/display/json_state.h"
 #include "platform/runtime/window.h"
 
@@ -30,6 +31,61 @@ TEST(JsonState, AWindowsSizeIsItsDescriptionsWhateverTheCodeSets) {
         EXPECT_EQ(j["width"], 200) << width;
         EXPECT_EQ(j["height"], 90) << width;
     }
+}
+
+// With a translation, the texts a window shows of its own go out translated, also those the
+// window code set after it opened; the values, the list's rows and a drop list item's value
+// (what the code compares) stay as they are. Texts without a pair stay.
+TEST(JsonState, AWindowsOwnTextsGoOutTranslatedItsDataDoesNot) {
+    test::BrowserFormLocals locals;
+    locals.rows.push_back(test::BankRow("Cash", "Cash"));
+    locals.code = "Cash";
+    auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals.Bindings());
+    w->SetText(w->Number("?CANCEL"), "Cash");  // set by code after the window opened
+    ListQueue types{ListRow{{ListCell{"Cash"}}, {}}, ListRow{{ListCell{"Banks"}}, {}}};
+    w->SetRows(w->Number("?LOC:Type"), &types);
+    w->Display(w->Number("?LOC:Type"));
+    const std::map<std::string, std::string, std::less<>> pairs{
+        {"Browser Form", "Formulir"}, {"&Code:", "&Kode:"}, {"The bank's code", "Kode bank"},
+        {"Cash", "Kas"}, {"Bank ID", "Kode Bank"}, {"Amounts", "Jumlah"}, {"Banks", "Bank"},
+        {"Name of the bank", "Nama bank"}};
+    const json_state::Translate translate = [&](std::string_view text) {
+        const auto it = pairs.find(text);
+        return it == pairs.end() ? std::string(text) : it->second;
+    };
+    const json j = json_state::WindowJson(w->State(), translate);
+    auto control = [&](const char* name) {
+        for (const json& c : j["controls"])
+            if (c["name"] == name) return c;
+        ADD_FAILURE() << name;
+        return json();
+    };
+    EXPECT_EQ(j["title"], "Formulir");
+    EXPECT_EQ(control("?CODE:PROMPT")["text"], "&Kode:");
+    EXPECT_EQ(control("?LOC:Code")["tip"], "Kode bank");
+    EXPECT_EQ(control("?LOC:Code")["value"], "Cash");  // a value is data
+    EXPECT_EQ(control("?CANCEL")["text"], "Kas");
+    EXPECT_EQ(control("?OK")["text"], "&OK");  // no pair
+    const json list = control("?LIST");
+    EXPECT_EQ(list["format"]["columns"][0]["header"], "Kode Bank");
+    EXPECT_EQ(list["format"]["columns"][1]["tip"], "Nama bank");
+    EXPECT_EQ(list["format"]["groups"][0]["header"], "Jumlah");
+    EXPECT_EQ(list["rows"][0]["cells"][0]["text"], "Cash");  // rows are data
+    const json type = control("?LOC:Type");
+    ASSERT_EQ(type["rows"].size(), 2u);
+    EXPECT_EQ(type["rows"][0]["cells"][0]["text"], "Kas");
+    EXPECT_EQ(type["rows"][0]["value"], "Cash");
+    EXPECT_EQ(type["rows"][1]["cells"][0]["text"], "Bank");
+    // Without a translation, everything as the window gives it.
+    const json plain = json_state::WindowJson(w->State());
+    EXPECT_EQ(plain["title"], "Browser Form");
+
+    MessageRequest box;
+    box.text = "Cash";
+    box.title = "Banks";
+    const json m = json_state::MessageJson(box, translate);
+    EXPECT_EQ(m["text"], "Kas");
+    EXPECT_EQ(m["title"], "Bank");
 }
 
 class SessionOnHttp : public ::testing::Test {
@@ -115,6 +171,7 @@ TEST_F(SessionOnHttp, APasswordIsNeverSentOnlyWhetherThereIsOne) {
     EXPECT_EQ(password["value"], "");
     EXPECT_EQ(password["filled"], true);
     EXPECT_EQ(login["rejected"], "At most 12 characters fit here; the text has 18.");
+    post({{"kind", "set"}, {"control", 2}, {"text", "ANA"}});  // OK waits for a login that fits
     post({{"kind", "press"}, {"control", 5}});
     for (int i = 0; i < 200 && step == 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(password_seen, secret) << "the typed password reached its variable";

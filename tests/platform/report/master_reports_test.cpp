@@ -3,7 +3,7 @@
 // the table it lists.
 #include <gtest/gtest.h>
 
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/db/routines.h"
 #include "platform/report/report_object.h"
 #include "platform/report/report_routines.h"

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/report/report_test_support.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"

@@ -59,6 +59,8 @@ TEST(ReportDefinition, RefusesBrokenFilesNamingThePlace) {
         {R"({"title": "t", "query": "select 1", "columns": [{"header": "A"}]})", "\"field\" is missing"},
         {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "type": "money"}]})", "unknown type \"money\""},
         {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "total": true}]})", "can be totalled"},
+        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "type": "amount", "total_by": "c"}]})",
+         "needs \"total\""},
         {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "width": 5}]})", "\"width\""},
         {R"({"title": "t", "query": "select 1", "orientation": "up", )" + columns + "}", "\"orientation\""},
         {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a"}, {"name": "A"}], )" + columns + "}", "named twice"},

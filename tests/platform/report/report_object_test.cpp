@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bruma/carrier.h"
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/db/routines.h"
 #include "platform/report/report_files.h"
 #include "platform/report/report_routines.h"

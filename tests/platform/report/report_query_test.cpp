@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "support/fixtures/temp_database.h"
 
 namespace cb::report {

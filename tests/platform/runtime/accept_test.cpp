@@ -2,6 +2,8 @@
 // accept-all pass, keys and mouse actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/runtime/message.h"
 #include "platform/runtime/window.h"
 #include "support/harness/accept_form.h"
@@ -117,7 +119,10 @@ TEST(Accept, AcceptAllPassStopsAtAnEmptyRequiredFieldAndCompletesOtherwise) {
     test::Harness h;
     h.On("AcceptForm")
         .Press("?OK")  // the name is required and empty: the pass stops there
-        .Check([](const test::WindowView& w) { EXPECT_TRUE(w.Focused("?LOC:Name")); })
+        .Check([](const test::WindowView& w) {
+            EXPECT_TRUE(w.Focused("?LOC:Name"));
+            EXPECT_TRUE(w.Control("?LOC:Name").marked) << "the field to fill is marked";
+        })
         .Set("?LOC:Name", "BCA")
         .Press("?OK")
         .Close();
@@ -155,6 +160,107 @@ TEST(Accept, HandlerThatSelectsAFieldEndsTheAcceptAllPass) {
     EXPECT_EQ(log, (Log{"OpenWindow", "Selected ?LOC:Name", "Accepted ?LOC:Name", "Accepted ?OK",
                         "Accepted ?LOC:Name", "Accepted ?LOC:Amount", "Selected ?LOC:Amount",
                         "CloseWindow"}));
+}
+
+// A refused text stays in its entry, marked, until the user mends it: OK (pressed, or Enter for
+// the default button) then gives the entry the focus back, even from another tab, and the
+// variable keeps its old value instead of taking one the user never typed.
+TEST(Accept, ARefusedEntryStopsOk) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"12abc", "This is not a number"},
+        {"NaN", "This is not a number"},
+        {"1e400", "This is not a number"},
+        {"1,5", "A comma groups the digits in threes"},
+        {"99999999999999999999", "An amount lies between"},  // past what an amount holds
+        {"1\x01", "The text holds a control character"},  // never reaches the screen value
+    };
+    for (const auto& c : cases) {
+        for (const bool by_enter : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + (by_enter ? " then Enter" : " then OK"));
+            test::Harness h;
+            test::Script script = h.On("AcceptForm");
+            script.Set("?LOC:Name", "BCA").Set("?LOC:Amount", c.text).ChooseTab("?SHEET1", 2);
+            if (by_enter) script.Key(kEnterKey);
+            else script.Press("?OK");
+            script
+                .Check([&](const test::WindowView& w) {
+                    EXPECT_TRUE(w.Focused("?LOC:Amount"));
+                    EXPECT_EQ(w.State().Find("?SHEET1")->choice, 1) << "its tab chosen again";
+                    const ControlState& amount = w.Control("?LOC:Amount");
+                    EXPECT_EQ(amount.rejected.rfind(c.reason, 0), 0u) << amount.rejected;
+                    if (std::string(c.text).find('\x01') == std::string::npos) {
+                        EXPECT_EQ(amount.value, c.text) << "the refused text is still shown";
+                    }
+                })
+                .Press("?OK")  // again: still refused
+                .Set("?LOC:Amount", "12.50")
+                .Press("?OK")
+                .Close();
+            AcceptFormLocals locals;
+            locals.amount = Decimal::Parse("5");
+            std::vector<Decimal> at_ok;
+            Log log;
+            ASSERT_TRUE(h.Run([&] {
+                auto w = OpenAcceptForm(locals);
+                log = test::RunLoop(*w, [&](Window& win) {
+                    if (win.Event() == kEventAccepted && win.Field() == win.Number("?OK")) {
+                        at_ok.push_back(locals.amount);
+                        win.BeginAcceptAll();
+                    }
+                    // Code showing the window again (a refresh after any event) keeps the text.
+                    win.Display();
+                });
+            }));
+            EXPECT_EQ(at_ok, std::vector<Decimal>{Decimal::Parse("12.5")})
+                << "OK went on only once the amount was mended";
+            EXPECT_EQ(std::count(log.begin(), log.end(), "Rejected ?LOC:Amount"), 3) << ::testing::PrintToString(log);
+            EXPECT_EQ(std::count(log.begin(), log.end(), "Completed"), 1);
+            EXPECT_EQ(locals.amount, Decimal::Parse("12.5"));
+        }
+    }
+}
+
+// The refusal ends when window code gives the variable a value of its own (a lookup), and a
+// text refused on a tab not shown still stops the accept-all pass that window code starts.
+TEST(Accept, ARefusalEndsWithAValueFromWindowCodeAndStopsThePassFromAnyTab) {
+    test::Harness h;
+    h.On("AcceptForm")
+        .Set("?LOC:Name", "BCA")
+        .Set("?LOC:Amount", "12abc")
+        .Press("?LOOKUP")  // puts 7 into the amount
+        .Check([](const test::WindowView& w) {
+            EXPECT_EQ(w.Control("?LOC:Amount").rejected, "");
+            EXPECT_EQ(w.Value("?LOC:Amount"), "7.00");
+        })
+        .Set("?LOC:Amount", "oops")
+        .ChooseTab("?SHEET1", 2)
+        .Press("?LOOKUP")  // here: the pass without a value from code
+        .Check([](const test::WindowView& w) {
+            EXPECT_TRUE(w.Focused("?LOC:Amount"));
+            EXPECT_FALSE(w.State().accept_all);
+        })
+        .Close();
+    AcceptFormLocals locals;
+    Log log;
+    int lookups = 0;
+    ASSERT_TRUE(h.Run([&] {
+        auto w = OpenAcceptForm(locals);
+        log = test::RunLoop(*w, [&](Window& win) {
+            if (win.Event() == kEventAccepted && win.Field() == win.Number("?LOOKUP")) {
+                if (++lookups == 1) {
+                    locals.amount = Decimal::Parse("7");
+                    win.Display();
+                } else {
+                    win.BeginAcceptAll();
+                }
+            }
+        });
+    }));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Completed"), 0) << ::testing::PrintToString(log);
+    EXPECT_EQ(locals.amount, Decimal::Parse("7"));
 }
 
 TEST(Accept, KeysReachAlertsAndEnterPressesTheDefaultButton) {

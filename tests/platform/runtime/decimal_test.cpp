@@ -170,6 +170,32 @@ TEST(DecimalTest, AmountTimesRate) {
     EXPECT_THROW(D("922337203685477").MulRate(2.0), DecimalError);
 }
 
+TEST(DecimalTest, AmountDividedByRate) {
+    struct Case {
+        const char* amount;
+        double rate;
+        std::optional<const char*> result;
+    } cases[] = {
+        {"10", 4, "2.5"},
+        {"1000000", 15123.456789, "66.1224"},  // the rate as its six decimals read
+        {"0.0012", 8, "0.0002"},               // 0.00015: half away from zero
+        {"-0.0012", 8, "-0.0002"},
+        {"2", 3, "0.6667"},
+        {"100.5", 1.005, "100"},
+        {"1", 1e-300, std::nullopt},
+        {"922337203685477", 0.5, std::nullopt},
+        {"1", 0, std::nullopt},
+        {"1", std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto r = Decimal::TryDivRate(D(c.amount), c.rate);
+        ASSERT_EQ(r.has_value(), c.result.has_value()) << c.amount << " / " << c.rate;
+        if (r) {
+            EXPECT_EQ(*r, D(*c.result)) << c.amount << " / " << c.rate;
+        }
+    }
+}
+
 TEST(DecimalTest, FromDoubleTakesTheValueAsWritten) {
     struct Case {
         double value;

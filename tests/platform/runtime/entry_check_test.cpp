@@ -50,7 +50,8 @@ TEST(EntryCheck, TypedTextIsTakenOrRefusedWithItsReason) {
         {"?LOC:Remark", std::string("one\0", 4), false, "The text holds a NUL character"},
         {"?LOC:Remark", "one\x1B", false, "The text holds a control character; only tab and new lines"},
         {"?LOC:Amount", "12.5", true, ""},
-        {"?LOC:Amount", "abc", false, "This is not a number that fits @n-14.2."},
+        {"?LOC:Amount", "abc", false, "This is not a number with at most 2 decimals."},
+        {"?LOC:Amount", "1,5", false, "A comma groups the digits in threes"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " <- " + c.text);
@@ -180,6 +181,38 @@ TEST(EntryCheck, APasswordGoesIntoItsVariableAndNeverIntoTheWindowsState) {
     for (const WindowState& closed : h.Display().ClosedWindows())
         for (const ControlState& c : closed.controls)
             EXPECT_EQ(c.value.find(secret), std::string::npos) << c.name;
+}
+
+// A password typed too long is refused, and OK waits for one that fits; the refusal keeps
+// nothing of the password held before in the window's state either.
+TEST(EntryCheck, ARefusedPasswordStopsOkAndKeepsNoPasswordInTheState) {
+    const std::string secret = "s3cret-Pass";
+    std::string login, password;
+    std::vector<std::string> at_ok;
+    test::Harness h;
+    h.On("PasswordForm")
+        .Set("?LOC:Password", secret)
+        .Set("?LOC:Password", std::string(65, 'x'))
+        .Check([&](const test::WindowView& w) {
+            const ControlState& c = w.Control("?LOC:Password");
+            EXPECT_FALSE(c.rejected.empty());
+            EXPECT_EQ(c.rejected_over.find(secret), std::string::npos);
+            EXPECT_EQ(c.value, "");
+        })
+        .Press("?OK")
+        .Check([](const test::WindowView& w) { EXPECT_TRUE(w.Focused("?LOC:Password")); })
+        .Set("?LOC:Password", "fits")
+        .Press("?OK")
+        .Close();
+    ASSERT_TRUE(h.Run([&] {
+        WindowBindings b;
+        b.Bind("LOC:Login", login, 12).Bind("LOC:Password", password, 64);
+        auto w = Window::Open("ds_login", "DS$LOGIN", "PasswordForm", b);
+        while (w->Accept()) {
+            if (w->Event() == kEventAccepted && w->Field() == w->Number("?OK")) at_ok.push_back(password);
+        }
+    }));
+    EXPECT_EQ(at_ok, std::vector<std::string>{"fits"});
 }
 
 }  // namespace

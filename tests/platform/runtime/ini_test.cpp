@@ -3,6 +3,7 @@
 #include "platform/runtime/ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -117,6 +118,49 @@ TEST_F(IniTest, FolderFallsBackToTheUsersConfigFolder) {
     } else {
         ::unsetenv("HOME");
     }
+}
+
+unsigned ModeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+// The folder (and every folder made on the way to it) is the user's alone whatever the umask;
+// the file is 0600 as before.
+TEST_F(IniTest, TheSettingsFolderIsMadePrivateWhateverTheUmask) {
+    for (mode_t mask : {mode_t{000}, mode_t{022}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        fs::remove_all(root_);
+        folder_ = root_ / "config" / "cashbank";
+        ::setenv("CB_SETTINGS_DIR", folder_.c_str(), 1);
+        const mode_t saved = ::umask(mask);
+        const bool written = PutIniEntry(".\\CA.INI", "Preserved", "DefaultBank", "BCA");
+        ::umask(saved);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(ModeOf(root_ / "config"), 0700u);
+        EXPECT_EQ(ModeOf(folder_), 0700u);
+        EXPECT_EQ(ModeOf(folder_ / "CA.INI"), 0600u);
+        EXPECT_EQ(SettingsFolderWarning(), "");
+    }
+}
+
+TEST_F(IniTest, AFolderOthersCanWriteIsWarnedOf) {
+    EXPECT_EQ(SettingsFolderWarning(), "") << "no folder yet: nothing to say";
+    ASSERT_TRUE(PutIniEntry("ca.ini", "Preserved", "DefaultBank", "BCA"));
+    const std::pair<unsigned, bool> cases[] = {{0700, false}, {0750, false}, {0770, true},
+                                               {0702, true},  {0777, true}};
+    for (const auto& [mode, warned] : cases) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(folder_.c_str(), mode), 0);
+        const std::string warning = SettingsFolderWarning();
+        EXPECT_EQ(!warning.empty(), warned) << warning;
+        if (warned) {
+            EXPECT_NE(warning.find(folder_.string()), std::string::npos) << warning;
+            EXPECT_NE(warning.find("chmod 700"), std::string::npos) << warning;
+        }
+    }
+    ::chmod(folder_.c_str(), 0700);
 }
 
 }  // namespace

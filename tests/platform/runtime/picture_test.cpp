@@ -112,6 +112,68 @@ TEST(PictureTest, ReadsNumbersBack) {
     ExpectRead(std::begin(cases), std::end(cases));
 }
 
+// Commas group thousands, in threes from the point: anything else would be read as another
+// number than the one meant ("1,5" as 15).
+TEST(PictureTest, GroupingCommasMustGroupInThrees) {
+    const ReadCase cases[] = {
+        {"1,500", "@n-14.2", Amount("1500")},
+        {"12,345,678.90", "@n-14.2", Amount("12345678.9")},
+        {"-1,234", "@n-14", Int(-1234)},
+        {"(1,234.50)", "@n(19.4)", Amount("-1234.5")},
+        {"1234", "@n-14", Int(1234)},
+        {"1,5", "@n-14.2", std::nullopt},
+        {"1,5", "@n-14", std::nullopt},
+        {"12,34", "@n-14.2", std::nullopt},
+        {"1234,567", "@n-14", std::nullopt},
+        {"1,2345", "@n-14", std::nullopt},
+        {",500", "@n-14", std::nullopt},
+        {"1,,500", "@n-14", std::nullopt},
+        {"1,500,", "@n-14", std::nullopt},
+        {"1,50.25", "@n-14.2", std::nullopt},
+        {"1.234,5", "@n-14.2", std::nullopt},  // no comma among the decimals
+    };
+    ExpectRead(std::begin(cases), std::end(cases));
+}
+
+// What a refused text is told, by picture: what the entry takes, never the picture itself.
+TEST(PictureTest, ARefusalSaysWhatTheEntryTakes) {
+    const struct {
+        const char* text;
+        const char* picture;
+        const char* refusal;
+    } cases[] = {
+        {"12.5", "@n-14.2", ""},
+        {"12abc", "@n-14.2", "This is not a number with at most 2 decimals."},
+        {"NaN", "@n-25.2", "This is not a number with at most 2 decimals."},
+        {"1e400", "@n-25.4", "This is not a number with at most 4 decimals."},
+        {"1.5", "@n-14", "This is not a whole number."},
+        {"x", "@n3", "This is not a whole number of 0 or more."},
+        {"x", "@n12.1", "This is not a number of 0 or more, with at most 1 decimal."},
+        {"1,5", "@n-14.2",
+         "A comma groups the digits in threes (1,500); decimals follow a point (1.5). Type a number "
+         "with at most 2 decimals."},
+        {"-5", "@n12.2",
+         "A negative number is not taken here. Type a number of 0 or more, with at most 2 decimals."},
+        {"922337203685477.5808", "@n-25.4",
+         "The number is too large. Type a number with at most 4 decimals."},
+        {"99999999999999999999", "@n-14", "The number is too large. Type a whole number."},
+        {"31-02-2017", "@d6-", "This is not a date. Type a date as dd-mm-yyyy."},
+        {"2017/08/15", "@D10-", "This is not a date. Type a date as yyyy-mm-dd."},
+        {"15.08.2017", "@d17", "This is not a date. Type a date as dd/mm/yyyy."},
+        {"25:00", "@t1", "This is not a time. Type a time as hh:mm."},
+        {"noon", "@t4", "This is not a time. Type a time as hh:mm:ss."},
+        {"noon", "@t3", "This is not a time. Type a time as h:mm with AM or PM."},
+        {"ABCDEFGHIJK", "@s10", "At most 10 characters fit here; the text has 11."},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal = PictureRefusal(c.text, c.picture);
+        EXPECT_EQ(refusal, c.refusal) << "\"" << c.text << "\" " << c.picture;
+        EXPECT_EQ(refusal.find('@'), std::string::npos);
+    }
+    EXPECT_EQ(ExpectedInput("@n-25.2"), "a number with at most 2 decimals");
+    EXPECT_EQ(ExpectedInput("@d6-"), "a date as dd-mm-yyyy");
+}
+
 TEST(PictureTest, NumbersRoundTrip) {
     const struct {
         Value value;

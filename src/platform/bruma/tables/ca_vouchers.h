@@ -40,7 +40,17 @@
     KEY(KEY1, Primary, SiteID, CATRSys)                                                    \
     KEY(TrNo_, Unique, TrNo)                                                               \
     KEY(ManualRef_, Dup, ManualRef)                                                        \
-    KEY(FK_CATRHDR_REF_CATRTYPE, Dup, TrType)
+    KEY(FK_CATRHDR_REF_CATRTYPE, Dup, TrType)                                            \
+    /* The voucher lists: one per order a list offers on a header column, within the     */ \
+    /* document kind and period every list's filter fixes, ending in the key, so a page  */ \
+    /* is one range of an index in any order (see docs/list-kit.md).                     */ \
+    KEY(ListSite_, Dup, DocType, PeriodID, SiteID, CATRSys)                                \
+    KEY(ListNo_, Dup, DocType, PeriodID, TrNo, SiteID, CATRSys)                            \
+    KEY(ListManualRef_, Dup, DocType, PeriodID, ManualRef, SiteID, CATRSys)                \
+    KEY(ListEntity_, Dup, DocType, PeriodID, EntityID, SiteID, CATRSys)                    \
+    KEY(ListDate_, Dup, DocType, PeriodID, TrDate, SiteID, CATRSys)                        \
+    KEY(ListAmount_, Dup, DocType, PeriodID, Amount, SiteID, CATRSys)                      \
+    KEY(ListRemarks_, Dup, DocType, PeriodID, HdrRemarks, SiteID, CATRSys)
 CB_DECLARE_TABLE(CATRHDR, CAT4, CB_COLUMNS_CATRHDR)
 
 // Voucher line. Column 15 is kept for the numbering of the columns; nothing uses it.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bruma/tables/all.h"
-#include "platform/db/schema.h"
-#include "temp_database.h"
+#include "platform/schema/all.h"
+#include "platform/schema/schema.h"
+#include "platform/db/temp_database.h"
 
 namespace cb::db {
 namespace {

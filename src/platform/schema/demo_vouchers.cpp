@@ -2,12 +2,12 @@
 // their lines, approval rows come from CACreate_CATRHdr_Approval, approvals are written on the
 // approvers' rows (the database derives the header's Approved) and the posted voucher is
 // posted by CA_ManualPost, so its journal is the one the routine writes.
-#include "platform/db/demo_vouchers.h"
+#include "platform/schema/demo_vouchers.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 

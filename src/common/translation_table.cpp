@@ -1,6 +1,6 @@
 // Reading and writing the byte layout of the translation table. The reader never reads past
 // the end it is given: a damaged table yields fewer pairs, never a crash.
-#include "frame/translation_table.h"
+#include "common/translation_table.h"
 
 namespace cb::frame {
 namespace {

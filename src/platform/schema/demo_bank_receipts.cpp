@@ -2,12 +2,12 @@
 // (approved by groups: the second login's group first); approvals are written on the
 // approvers' rows, posting is CA_ManualPost's, and the reconciled one carries its bank date
 // as the reconciliation leaves it. The void receipt keeps its allocation, which pays nothing.
-#include "platform/db/demo_bank_receipts.h"
+#include "platform/schema/demo_bank_receipts.h"
 
 #include <cstdint>
 
-#include "platform/bruma/tables/all.h"
-#include "platform/db/demo_vouchers.h"
+#include "platform/schema/all.h"
+#include "platform/schema/demo_vouchers.h"
 #include "platform/db/routines.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -1,8 +1,8 @@
 // Schema creation walks the table registry; including all.h is what links every declaration
 // of the data library into any program that creates the schema.
-#include "platform/db/schema.h"
+#include "platform/schema/schema.h"
 
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 

@@ -3,7 +3,7 @@
 // project whose loan has started beside the one still waiting for it.
 #pragma once
 
-#include "platform/db/demo_writer.h"
+#include "platform/schema/demo_writer.h"
 #include "platform/runtime/date_time.h"
 
 namespace cb::db {

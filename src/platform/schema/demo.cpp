@@ -8,16 +8,16 @@
 // bank, check, advance and bank-loan accounts and two cost-centre accounts, banks, contra
 // lists, transaction types of every document kind, customers, suppliers, employees and
 // projects.
-#include "platform/db/demo.h"
+#include "platform/schema/demo.h"
 
 #include <map>
 #include <string_view>
 
-#include "platform/bruma/tables/all.h"
-#include "platform/db/demo_bank_receipts.h"
-#include "platform/db/demo_employees.h"
-#include "platform/db/demo_vouchers.h"
-#include "platform/db/demo_writer.h"
+#include "platform/schema/all.h"
+#include "platform/schema/demo_bank_receipts.h"
+#include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_vouchers.h"
+#include "platform/schema/demo_writer.h"
 
 // Rows below name only the fields they set; the others keep their blank values on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -1,9 +1,9 @@
-#include "vouchers/voucher_change_rules.h"
+#include "common/voucher_change_rules.h"
 
 #include <cctype>
 
 #include "common/rights.h"
-#include "frame/ms_set_default_rules.h"
+#include "common/suite_setup.h"
 #include "platform/access/access.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -20,7 +20,7 @@ std::optional<ChangeNoRights> ChangeNoRightsOfKind(std::string_view doc_type) {
     if (doc_type == "3") return ChangeNoRights{"BankReceipt", 6};
     if (doc_type == "4") return ChangeNoRights{"BankDisbursement", 6};
     if (doc_type == "5") {
-        const bool single_entry = GLO.RECEIVECHECK == 1 && cb::frame::SingleEntryVariant().value_or(false);
+        const bool single_entry = GLO.RECEIVECHECK == 1 && cb::SingleEntryVariant().value_or(false);
         return ChangeNoRights{"ReceiveChecks", single_entry ? 8 : 10};
     }
     if (doc_type == "6") return ChangeNoRights{"DepositRecChecks", 8};

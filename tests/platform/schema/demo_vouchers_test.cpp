@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/demo.h"
+#include "platform/schema/demo.h"
 #include "platform/db/routines.h"
-#include "platform/db/schema.h"
+#include "platform/schema/schema.h"
 #include "platform/runtime/date_time.h"
-#include "temp_database.h"
+#include "platform/db/temp_database.h"
 
 namespace cb::db {
 namespace {

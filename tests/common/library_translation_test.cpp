@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/translation_table.h"
+#include "common/translation_table.h"
 
 namespace cb::frame {
 namespace {

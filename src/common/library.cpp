@@ -1,7 +1,7 @@
 // Load, TELBU:INIT, TELBU:KILL, TELBUTRANSLATOR and unload of the module library.
-#include "frame/library.h"
+#include "common/library.h"
 
-#include "frame/translation_table.h"
+#include "common/translation_table.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/table.h"

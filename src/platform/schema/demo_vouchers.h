@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "platform/db/demo_writer.h"
+#include "platform/schema/demo_writer.h"
 #include "platform/runtime/date_time.h"
 
 namespace cb::db {

@@ -1,4 +1,4 @@
-#include "platform/db/demo_employees.h"
+#include "platform/schema/demo_employees.h"
 
 #include "platform/bruma/tables/employee_usage.h"
 #include "platform/bruma/tables/qy_setup.h"

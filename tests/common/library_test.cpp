@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "frame/library.h"
+#include "common/library.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
-#include "platform/bruma/tables/all.h"
+#include "platform/schema/all.h"
 #include "platform/siblings/siblings.h"
 
 namespace cb::frame {

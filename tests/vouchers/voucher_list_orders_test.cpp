@@ -1,0 +1,228 @@
+// The voucher lists in every order they offer, under the filters they apply: walking the whole
+// list with Down (past each page's edge), back with Up from End, page by page, and searching,
+// the list shows exactly the vouchers a plain statement selects, in that statement's order
+// (the sort column, then the voucher key; no value lowest), reversed on the second press of
+// the sort button. The vouchers are spread over sites, entities, periods, kinds, types, with
+// repeated values and days left empty, so ties and missing values decide the order too.
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vouchers/mt_bank_in.h"
+#include "vouchers/mt_cash_in.h"
+#include "voucher_list_fixture.h"
+
+namespace cb::test {
+namespace {
+
+struct Order {
+    const char* caption;
+    const char* column;  // what the plain statement orders by
+};
+
+// The sort choices in the list's order of captions.
+const Order kOrders[] = {{"Entity ID", "h.EntityID"},   {"Site ID", "h.SiteID"},       {"Date", "h.TrDate"},
+                         {"No", "h.TrNo"},              {"Manual Ref", "h.ManualRef"}, {"Description", "v.Description_"},
+                         {"Ccy", "g.CurrencyID"},       {"Amount", "h.Amount"},        {"Remarks", "h.HdrRemarks"}};
+
+struct Filter {
+    const char* what;
+    void (*setup)(VoucherListTest&);
+};
+
+const Filter kFilters[] = {
+    {"everything in range", [](VoucherListTest&) {}},
+    {"sites and entities narrowed",
+     [](VoucherListTest&) {
+         GLO.SITEID1 = "BDG";
+         GLO.SITEID2 = "JKT";
+         GLO.ENTITY1 = "E02";
+         GLO.ENTITY2 = "E03";
+     }},
+    {"a type the login may not use",
+     [](VoucherListTest& t) { t.Exec("DELETE FROM CATRTYPEUSERS WHERE TrType = 'BD' AND LoginID = 'CLERK'"); }},
+};
+
+class VoucherListOrders : public VoucherListTest {
+public:
+    VoucherListOrders(std::string rights, bool cash, std::string doc_type, std::size_t no_column)
+        : VoucherListTest(std::move(rights), cash), doc_type_(std::move(doc_type)), no_column_(no_column) {}
+
+    void SetUp() override {
+        VoucherListTest::SetUp();
+        if (HasFatalFailure()) return;
+        // 150 more vouchers: four sites, three entities, most in the current period, a fifth
+        // of them of the other kind, two types, repeated references, amounts and remarks,
+        // and every ninth without a day.
+        const std::string period = std::to_string(GLO.CURRENTPERIOD);
+        Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+             "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, "
+             "Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+             "SELECT CASE i % 4 WHEN 0 THEN 'JKT' WHEN 1 THEN 'BDG' WHEN 2 THEN 'SBY' ELSE 'MDN' END, 100 + i, "
+             "'T' || (10000 + (i * 37) % 1000), 'M' || (i % 7), "
+             "CASE WHEN i % 9 = 0 THEN NULL ELSE (SELECT TrDate FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1 + i % 6) END, "
+             "CASE WHEN i % 2 = 0 THEN 'CD' ELSE 'BD' END, CASE WHEN i % 5 = 0 THEN '" +
+             std::string(doc_type_ == "1" ? "3" : "1") + "' ELSE '" + doc_type_ + "' END, " + "CASE WHEN i % 11 = 0 THEN " +
+             period + " - 1 ELSE " + period + " END, 'E0' || (1 + i % 3), (i % 8) * 125.5, "
+             "CASE WHEN i % 6 = 0 THEN '' ELSE 'Remark ' || (i % 6) END, 0, 0, 0, 0, 0 FROM n");
+    }
+
+    // The voucher numbers the list must show in this order, as a plain statement selects them.
+    std::vector<std::string> Expected(const Order& order, bool desc) {
+        const std::string c = order.column;
+        const std::string sql =
+            "SELECT h.TrNo FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType "
+            "LEFT JOIN VCATRHDR_CUSTSUPP v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys "
+            "LEFT JOIN GLCOA g ON g.COAID = t.COAID "
+            "WHERE h.DocType = '" + doc_type_ + "' AND h.SiteID >= '" + GLO.SITEID1.str() + "' AND h.SiteID <= '" +
+            GLO.SITEID2.str() + "' AND h.EntityID >= '" + GLO.ENTITY1.str() + "' AND h.EntityID <= '" +
+            GLO.ENTITY2.str() + "' AND h.PeriodID = " + std::to_string(GLO.CURRENTPERIOD) +
+            " AND h.TrType IN (SELECT TrType FROM CATRTYPEUSERS WHERE LoginID = 'CLERK') AND t.System_ = 0 ORDER BY " +
+            (desc ? "(" + c + " IS NULL), " + c + " DESC, h.SiteID DESC, h.CATRSys DESC"
+                  : "(" + c + " IS NULL) DESC, " + c + ", h.SiteID, h.CATRSys");
+        cb::db::Rows rows;
+        const cb::db::Status status = db_.db().Query(sql, {}, rows);
+        EXPECT_TRUE(status.ok()) << sql << ": " << status.message;
+        std::vector<std::string> out;
+        for (const auto& r : rows.rows) out.push_back(std::get<std::string>(r[0]));
+        return out;
+    }
+
+    std::string SelectedNo(const WindowView& w) const {
+        const int sel = w.Selected("?LIST");
+        const auto rows = w.Rows("?LIST");
+        if (sel < 1 || sel > static_cast<int>(rows.size())) return "<none>";
+        return rows[static_cast<std::size_t>(sel - 1)].at(no_column_);
+    }
+    std::vector<std::string> PageNos(const WindowView& w) const {
+        std::vector<std::string> out;
+        for (const auto& row : w.Rows("?LIST")) out.push_back(row.at(no_column_));
+        return out;
+    }
+
+    // Down from the first row to the last, Down once more, End and Up back to the first: the
+    // rows met on the way are the expected ones, forwards and then backwards.
+    void Walk(Script& s, const std::vector<std::string>& expected, const std::string& what) {
+        auto seen = std::make_shared<std::vector<std::string>>();
+        auto note = [this, seen](const WindowView& w) { seen->push_back(SelectedNo(w)); };
+        s.Key("?LIST", kHomeKey).Check(note);
+        for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kDownKey).Check(note);
+        s.Key("?LIST", kDownKey).Check([this, expected, what](const WindowView& w) {
+            EXPECT_EQ(SelectedNo(w), expected.empty() ? "<none>" : expected.back()) << what << ": Down at the end";
+        });
+        s.Check([seen, expected, what](const WindowView&) {
+            EXPECT_EQ(*seen, expected) << what << ": Down through the list";
+            seen->clear();
+        });
+        s.Key("?LIST", kEndKey).Check(note);
+        for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kUpKey).Check(note);
+        s.Check([seen, expected, what](const WindowView&) {
+            EXPECT_EQ(*seen, std::vector<std::string>(expected.rbegin(), expected.rend())) << what << ": Up from End";
+        });
+        // Page by page: each page goes on after the last row of the one before; near the end
+        // the last full page.
+        auto last = std::make_shared<std::size_t>(0);
+        s.Key("?LIST", kHomeKey).Check([this, expected, what, last](const WindowView& w) {
+            const auto page = PageNos(w);
+            EXPECT_EQ(page, std::vector<std::string>(expected.begin(),
+                                                     expected.begin() + static_cast<std::ptrdiff_t>(page.size())))
+                << what << ": Home";
+            *last = page.size();
+        });
+        for (int i = 0; i < 4; ++i) {
+            s.Key("?LIST", kPgDnKey).Check([this, expected, what, last](const WindowView& w) {
+                const auto page = PageNos(w);
+                const std::size_t from = std::min(*last, expected.size() - std::min(expected.size(), page.size()));
+                EXPECT_EQ(page, std::vector<std::string>(expected.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         expected.begin() + static_cast<std::ptrdiff_t>(
+                                                                                std::min(expected.size(), from + page.size()))))
+                    << what << ": Page Down";
+                *last = from + page.size();
+            });
+        }
+    }
+
+    void EveryOrder(const Filter& f, void (*procedure)(), const char* window) {
+        f.setup(*this);
+        for (std::size_t o = 0; o < std::size(kOrders); ++o) {
+            const Order& order = kOrders[o];
+            const std::string what = std::string(f.what) + ", " + order.caption;
+            const auto up = Expected(order, false);
+            const auto down = Expected(order, true);
+            ASSERT_GT(up.size(), 25u) << what << ": too few vouchers to leave the first page";
+            // The list opens in the site's order, ascending: a press on that choice reverses it.
+            const bool opening = std::string(order.caption) == "Site ID";
+            Script s = h_.On(window);
+            s.ChooseRow("?SORTLIST", static_cast<int>(o + 1)).Press("?SORTBUTTON");
+            Walk(s, opening ? down : up, what + (opening ? " reversed" : ""));
+            s.Press("?SORTBUTTON");  // the same order again: reversed
+            Walk(s, opening ? up : down, what + (opening ? "" : " reversed"));
+            s.Press("?EXIT");
+            ASSERT_TRUE(h_.Run(procedure)) << what;
+            if (HasFailure()) return;  // one order's faults are enough to read
+        }
+    }
+
+    std::string doc_type_;
+    std::size_t no_column_;
+};
+
+class CashReceiptOrders : public VoucherListOrders, public ::testing::WithParamInterface<Filter> {
+public:
+    CashReceiptOrders() : VoucherListOrders("CashReceipt", true, "1", 7) {}
+};
+
+class BankReceiptOrders : public VoucherListOrders, public ::testing::WithParamInterface<Filter> {
+public:
+    BankReceiptOrders() : VoucherListOrders("BankReceipt", false, "3", 8) {}
+};
+
+std::string FilterName(const ::testing::TestParamInfo<Filter>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
+TEST_P(CashReceiptOrders, EveryOrderShowsThePlainStatementsRows) { EveryOrder(GetParam(), MT_CashIn, "MT_CashIn"); }
+TEST_P(BankReceiptOrders, EveryOrderShowsThePlainStatementsRows) { EveryOrder(GetParam(), MT_BankIn, "MT_BankIn"); }
+INSTANTIATE_TEST_SUITE_P(Filters, CashReceiptOrders, ::testing::ValuesIn(kFilters), FilterName);
+INSTANTIATE_TEST_SUITE_P(Filters, BankReceiptOrders, ::testing::ValuesIn(kFilters), FilterName);
+
+class CashReceiptSearch : public VoucherListOrders {
+public:
+    CashReceiptSearch() : VoucherListOrders("CashReceipt", true, "1", 7) {}
+};
+
+// The header of a column with a key orders as its sort choice does, and the search entry
+// finds the first voucher at or after its text in that order.
+TEST_F(CashReceiptSearch, HeaderClickAndSearchInTheNumberOrder) {
+    const auto up = Expected(kOrders[3], false);
+    const auto down = Expected(kOrders[3], true);
+    ASSERT_GT(up.size(), 25u);
+    const std::string probe = "T10505";  // between vouchers: the next one is found
+    std::string next_up = "<none>", next_down = "<none>";
+    for (const auto& n : up)
+        if (n >= probe) {
+            next_up = n;
+            break;
+        }
+    for (const auto& n : down)
+        if (n <= probe) {
+            next_down = n;
+            break;
+        }
+    Script s = h_.On("MT_CashIn");
+    s.ClickHeader("?LIST", 8);
+    Walk(s, up, "No header");
+    s.Set("?LOCATOR", probe).Check([&](const WindowView& w) { EXPECT_EQ(SelectedNo(w), next_up) << "search upwards"; });
+    s.ClickHeader("?LIST", 8);
+    Walk(s, down, "No header reversed");
+    s.Set("?LOCATOR", probe).Check([&](const WindowView& w) { EXPECT_EQ(SelectedNo(w), next_down) << "search downwards"; });
+    s.Press("?EXIT");
+    EXPECT_TRUE(h_.Run(MT_CashIn));
+}
+
+}  // namespace
+}  // namespace cb::test
