@@ -16,18 +16,17 @@ using cb::db::SqlInt;
 using cb::db::SqlText;
 using cb::templates::ListSlots;
 
-// The six account fields of `prefix` ("GLC7" on GLCOA, "vCAR" on the receipt view).
-void AccountFields(ListSlots& slots, const std::string& prefix, cb::bruma::TableRef table,
-                   cb::bruma::FileManager& file, const cb::bruma::Key* code_key, const cb::bruma::Key* desc_key,
-                   const cb::bruma::Key* id_key, bool system_field) {
+// The six account fields of `prefix` ("GLC7" on GLCOA, "vCAR" on the receipt view); the
+// description orders by its key only where the table has one.
+void AccountFields(ListSlots& slots, const std::string& prefix, bool description_key, bool system_field) {
     slots.select_fields = {
-        {prefix + ":COAID", table, &file, id_key, prefix + ":KEY1"},
-        {prefix + ":Code", table, &file, code_key, prefix + ":Code_"},
-        {prefix + ":Blocked", table, &file, nullptr, ""},
-        {prefix + ":LongDesc", table, &file, desc_key, desc_key ? prefix + ":FK_GLCOA_REFERENCE_CACASHACCOUNTS" : ""},
-        {prefix + ":AccType", table, &file, nullptr, ""},
+        {prefix + ":COAID", prefix + ":KEY1"},
+        {prefix + ":Code", prefix + ":Code_"},
+        {prefix + ":Blocked"},
+        {prefix + ":LongDesc", description_key ? prefix + ":FK_GLCOA_REFERENCE_CACASHACCOUNTS" : ""},
+        {prefix + ":AccType"},
     };
-    if (system_field) slots.select_fields.push_back({prefix + ":SystemAcc_", table, &file, nullptr, ""});
+    if (system_field) slots.select_fields.push_back({prefix + ":SystemAcc_"});
     slots.sort_choices = {{"Account Code", prefix + ":Code"},
                           {"Description", prefix + ":LongDesc"},
                           {"Acc Type", prefix + ":AccType"}};
@@ -38,11 +37,8 @@ class VoucherAccountPick : public cb::templates::SelectListWindow {
     explicit VoucherAccountPick(std::uint8_t cash_accounts)
         : SelectListWindow("MT_ListCOAID2", "telbu$MT_ListCOAID2"), cash_accounts_(cash_accounts) {
         OwnTables = {&Relate::GLCOA};
-        Slots.primary = GLCOA;
         Slots.prefix = "GLC7";
-        Slots.file = &Access::GLCOA;
-        AccountFields(Slots, "GLC7", GLCOA, Access::GLCOA, &GLCOA_Record::CODE_,
-                                    &GLCOA_Record::FK_GLCOA_REFERENCE_CACASHACCOUNTS, &GLCOA_Record::KEY1, true);
+        AccountFields(Slots, "GLC7", true, true);
         Slots.queue_fields = {{1, "GLC7:Code"},    {2, "GLC7:LongDesc"}, {3, "GLC7:AccType"},
                               {0, "GLC7:Blocked"}, {0, "GLC7:COAID"},    {0, "GLC7:SystemAcc_"}};
         FilterFields = {"GLC7:Blocked", "GLC7:COAID", "GLC7:SystemAcc_"};
@@ -77,12 +73,8 @@ class ReceiptAccountPick : public cb::templates::SelectListWindow {
   public:
     ReceiptAccountPick() : SelectListWindow("MT_ListCOAID3", "telbu$MT_ListCOAID3") {
         OwnTables = {&Relate::CATRHDR, &Relate::VCARECEIPT_COA};
-        Slots.primary = VCARECEIPT_COA;
         Slots.prefix = "vCAR";
-        Slots.file = &Access::VCARECEIPT_COA;
-        AccountFields(Slots, "vCAR", VCARECEIPT_COA, Access::VCARECEIPT_COA,
-                                             &VCARECEIPT_COA_Record::Code_, nullptr, &VCARECEIPT_COA_Record::KEY1,
-                                             true);
+        AccountFields(Slots, "vCAR", false, true);
         Slots.queue_fields = {{1, "vCAR:Code"}, {2, "vCAR:LongDesc"}, {3, "vCAR:AccType"}, {0, "vCAR:Blocked"},
                               {0, "vCAR:SystemAcc_"}};
         FilterFields = {"vCAR:AccType", "vCAR:Blocked", "vCAR:SystemAcc_"};
@@ -103,13 +95,9 @@ class MasterAccountPick : public cb::templates::SelectListWindow {
   public:
     explicit MasterAccountPick(std::int16_t kind) : SelectListWindow("MM_ListCOAID", "telbu$MM_ListCOAID"), kind_(kind) {
         OwnTables = {&Relate::GLCOA};
-        Slots.primary = GLCOA;
         Slots.prefix = "GLC7";
-        Slots.file = &Access::GLCOA;
-        Slots.joins = {{"CAC3", &CACASHACCOUNTS_Record::FK_CACASHACCOUNTS_REF_GLCOA, "GLC7:COAID",
-                        &Relate::CACASHACCOUNTS}};
-        AccountFields(Slots, "GLC7", GLCOA, Access::GLCOA, &GLCOA_Record::CODE_,
-                                    &GLCOA_Record::FK_GLCOA_REFERENCE_CACASHACCOUNTS, &GLCOA_Record::KEY1, false);
+        Slots.joins = {{"CAC3:FK_CACASHACCOUNTS_REF_GLCOA", "GLC7:COAID"}};
+        AccountFields(Slots, "GLC7", true, false);
         Slots.queue_fields = {
             {1, "GLC7:Code"}, {2, "GLC7:LongDesc"}, {3, "GLC7:AccType"}, {0, "GLC7:Blocked"}, {0, "GLC7:COAID"}};
         FilterFields = {"GLC7:Blocked", "GLC7:COAID"};

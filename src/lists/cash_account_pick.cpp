@@ -9,34 +9,18 @@ namespace cb::lists {
 using templates::ListSlots;
 
 void CashAccountView(ListSlots& slots) {
-    slots.primary = CACASHACCOUNTS;
     slots.prefix = "CAC3";
-    slots.file = &Access::CACASHACCOUNTS;
-    slots.joins = {{"GLC7", &GLCOA_Record::KEY1, "CAC3:COAID", &Relate::GLCOA}};
+    slots.joins = {{"GLC7:KEY1", "CAC3:COAID"}};
 }
 
-ListSlots::SelectField CashAccountField(const std::string& field) {
-    const bool account = field.rfind("GLC7:", 0) == 0;
-    ListSlots::SelectField f{field,
-                             account ? bruma::TableRef(GLCOA) : bruma::TableRef(CACASHACCOUNTS),
-                             account ? &Access::GLCOA : &Access::CACASHACCOUNTS, nullptr, ""};
-    if (field == "CAC3:COAID") {
-        f.key = &CACASHACCOUNTS_Record::KEY1;
-        f.key_name = "CAC3:KEY1";
-    } else if (field == "CAC3:Code") {
-        f.key = &CACASHACCOUNTS_Record::FK_Code;
-        f.key_name = "CAC3:FK_Code";
-    } else if (field == "GLC7:COAID") {
-        f.key = &GLCOA_Record::KEY1;
-        f.key_name = "GLC7:KEY1";
-    } else if (field == "GLC7:CurrencyID") {
-        f.key = &GLCOA_Record::FK_GLCOA_REF_QYCURRENCY;
-        f.key_name = "GLC7:FK_GLCOA_REF_QYCURRENCY";
-    } else if (field == "GLC7:LongDesc") {
-        f.key = &GLCOA_Record::FK_GLCOA_REFERENCE_CACASHACCOUNTS;
-        f.key_name = "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS";
-    }
-    return f;
+const std::vector<ListSlots::SelectField>& CashAccountKeys() {
+    static const std::vector<ListSlots::SelectField> keys = {
+        {"CAC3:COAID", "CAC3:KEY1"},
+        {"CAC3:Code", "CAC3:FK_Code"},
+        {"GLC7:COAID", "GLC7:KEY1"},
+        {"GLC7:CurrencyID", "GLC7:FK_GLCOA_REF_QYCURRENCY"},
+        {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"}};
+    return keys;
 }
 
 void CashAccountSortChoices(ListSlots& slots) {

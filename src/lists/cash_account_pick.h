@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/templates/select_list_window.h"
 
@@ -11,8 +12,8 @@ namespace cb::lists {
 
 // The view: primary CACASHACCOUNTS under "CAC3", GLCOA joined under "GLC7".
 void CashAccountView(templates::ListSlots& slots);
-// One select field of the view, with its ordering key where it has one.
-templates::ListSlots::SelectField CashAccountField(const std::string& field);
+// The keys that order the view's fields, for KeyedFields; other fields order by nothing.
+const std::vector<templates::ListSlots::SelectField>& CashAccountKeys();
 // "Account Code", "Long Description", "CCY", "Entity ID", "COAID".
 void CashAccountSortChoices(templates::ListSlots& slots);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/templates/select_list_window.h"
 
@@ -14,10 +15,10 @@ using templates::ListSlots;
 
 // The view: primary CACONTRAACCLIST under "CAC5", GLCOA joined under "GLC7".
 void ContraListView(ListSlots& slots);
-// One select field of the view ("CAC5:ListID", "GLC7:Code"), with the key that orders by it:
-// CAC5:ListID by CAC5:KEY1, GLC7:COAID by GLC7:KEY1, GLC7:Code by GLC7:Code_; other fields
-// order by nothing.
-ListSlots::SelectField ContraField(const std::string& field);
+// The keys that order the view's fields, for KeyedFields: CAC5:ListID by CAC5:KEY1, CAC5:Code
+// by CAC5:FK_Code, GLC7:COAID by GLC7:KEY1, GLC7:Code by GLC7:Code_; other fields order by
+// nothing.
+const std::vector<ListSlots::SelectField>& ContraKeys();
 // The sort choices "List ID", "Description" and "Code COA" (the column reads "Code").
 void ContraSortChoices(ListSlots& slots);
 

@@ -12,10 +12,10 @@ class BankAccountSelect : public cb::templates::SelectListWindow {
     BankAccountSelect() : SelectListWindow("MS_BankAccountSelect", "telbu$telbu280") {
         OwnTables = {&Relate::CACASHACCOUNTS};
         cb::lists::CashAccountView(Slots);
-        for (const char* f : {"CAC3:COAID", "CAC3:CB_", "CAC3:BankDescription", "CAC3:BankAccountNo", "CAC3:Code",
-                              "GLC7:COAID", "GLC7:EntityID", "GLC7:Blocked", "GLC7:CurrencyID", "GLC7:LongDesc"}) {
-            Slots.select_fields.push_back(cb::lists::CashAccountField(f));
-        }
+        Slots.select_fields = cb::templates::KeyedFields(
+            {"CAC3:COAID", "CAC3:CB_", "CAC3:BankDescription", "CAC3:BankAccountNo", "CAC3:Code", "GLC7:COAID",
+             "GLC7:EntityID", "GLC7:Blocked", "GLC7:CurrencyID", "GLC7:LongDesc"},
+            cb::lists::CashAccountKeys());
         Slots.queue_fields = {{1, "CAC3:Code"},        {2, "GLC7:LongDesc"},         {3, "GLC7:CurrencyID"},
                               {4, "GLC7:EntityID"},    {5, "CAC3:BankDescription"}, {6, "CAC3:BankAccountNo"},
                               {0, "CAC3:CB_"},         {0, "GLC7:Blocked"},         {0, "CAC3:COAID"}};

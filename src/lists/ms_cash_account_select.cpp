@@ -13,10 +13,10 @@ class CashAccountSelect : public cb::templates::SelectListWindow {
         : SelectListWindow("MS_CashAccountSelect", "telbu$telbu226"), kind_(std::move(kind)) {
         OwnTables = {&Relate::CACASHACCOUNTS};
         cb::lists::CashAccountView(Slots);
-        for (const char* f : {"CAC3:COAID", "CAC3:CB_", "CAC3:Code", "GLC7:COAID", "GLC7:EntityID", "GLC7:Blocked",
-                              "GLC7:CurrencyID", "GLC7:LongDesc", "GLC7:SystemAcc_"}) {
-            Slots.select_fields.push_back(cb::lists::CashAccountField(f));
-        }
+        Slots.select_fields = cb::templates::KeyedFields({"CAC3:COAID", "CAC3:CB_", "CAC3:Code", "GLC7:COAID",
+                                                          "GLC7:EntityID", "GLC7:Blocked", "GLC7:CurrencyID",
+                                                          "GLC7:LongDesc", "GLC7:SystemAcc_"},
+                                                         cb::lists::CashAccountKeys());
         Slots.queue_fields = {{1, "CAC3:Code"},     {2, "GLC7:LongDesc"}, {3, "GLC7:CurrencyID"},
                               {4, "GLC7:EntityID"}, {5, "CAC3:COAID"},    {0, "CAC3:CB_"},
                               {0, "GLC7:Blocked"},  {0, "GLC7:SystemAcc_"}};

@@ -35,21 +35,16 @@ class CustomerBankPick : public cb::templates::SelectListWindow {
     explicit CustomerBankPick(const std::string& customer)
         : SelectListWindow("MT_CustomerBank", "telbu$telbu274"), customer_(TrimRight(customer)) {
         OwnTables = {&Relate::ARCUSTOMERBANK};
-        Slots.primary = ARCUSTOMERBANK;
         Slots.prefix = "ARCB";
-        Slots.file = &Access::ARCUSTOMERBANK;
-        Slots.joins = {{"CAB", &CABANKS_Record::KEY1, "ARCB:BankName", &Relate::CABANKS}};
-        auto own = [](const char* field, const cb::bruma::Key* key = nullptr, const char* key_name = "") {
-            return ListSlots::SelectField{field, ARCUSTOMERBANK, &Access::ARCUSTOMERBANK, key, key_name};
-        };
-        Slots.select_fields = {own("ARCB:CustID", &ARCUSTOMERBANK_Record::ARCustomerBank, "ARCB:ARCustomerBank"),
-                               own("ARCB:No"),
-                               own("ARCB:BankName", &ARCUSTOMERBANK_Record::FK_CABanks, "ARCB:FK_CABanks"),
-                               own("ARCB:AccountNo"),
-                               own("ARCB:AccountHolder"),
-                               own("ARCB:Remarks"),
-                               own("ARCB:Blocked"),
-                               {"CAB:BankID", CABANKS, &Access::CABANKS, &CABANKS_Record::KEY1, "CAB:KEY1"}};
+        Slots.joins = {{"CAB:KEY1", "ARCB:BankName"}};
+        Slots.select_fields = {{"ARCB:CustID", "ARCB:ARCustomerBank"},
+                               {"ARCB:No"},
+                               {"ARCB:BankName", "ARCB:FK_CABanks"},
+                               {"ARCB:AccountNo"},
+                               {"ARCB:AccountHolder"},
+                               {"ARCB:Remarks"},
+                               {"ARCB:Blocked"},
+                               {"CAB:BankID", "CAB:KEY1"}};
         Slots.queue_fields = {{1, "ARCB:Blocked"},       {2, "ARCB:BankName"}, {3, "ARCB:AccountNo"},
                               {4, "ARCB:AccountHolder"}, {5, "ARCB:Remarks"},  {0, "CAB:BankID"},
                               {0, "ARCB:No"}};

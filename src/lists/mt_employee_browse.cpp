@@ -15,12 +15,10 @@ class EmployeePick : public cb::templates::SqlListWindow {
     explicit EmployeePick(std::string entity)
         : SqlListWindow("MT_EmployeeBrowse", "telbu$telbu197"), entity_(std::move(entity)) {
         OpenedTables = {&Relate::QYEMPLOYEE, &Relate::QYEMPLOYEEENTITIES};
-        Slots.primary = QYEMPLOYEE;
         Slots.prefix = "QYEM";
-        Slots.file = &Access::QYEMPLOYEE;
         Slots.select_fields = {
-            {"QYEM:EmployeeID", QYEMPLOYEE, &Access::QYEMPLOYEE, &QYEMPLOYEE_Record::QYEMPLOYEE, "QYEM:QYEmployee"},
-            {"QYEM:EmpName", QYEMPLOYEE, &Access::QYEMPLOYEE, nullptr, ""},
+            {"QYEM:EmployeeID", "QYEM:QYEmployee"},
+            {"QYEM:EmpName"},
         };
         Slots.queue_fields = {{1, "QYEM:EmployeeID"}, {2, "QYEM:EmpName"}};
         Slots.sort_choices = {{"Employee ID", "QYEM:EmployeeID"}, {"Employee Name", "QYEM:EmpName"}};

@@ -18,9 +18,8 @@ class CoupleListPick : public cb::templates::SelectListWindow {
         OwnTables = {&Relate::APTABLENAMES, &Relate::ARTABLENAMES, &Relate::CACONTRAACCLIST, &Relate::CATRDTL,
                      &Relate::CATRHDR};
         cb::lists::ContraListView(Slots);
-        for (const char* f : {"CAC5:ListID", "CAC5:Description", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"}) {
-            Slots.select_fields.push_back(cb::lists::ContraField(f));
-        }
+        Slots.select_fields = cb::templates::KeyedFields(
+            {"CAC5:ListID", "CAC5:Description", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"}, cb::lists::ContraKeys());
         Slots.queue_fields = {{1, "CAC5:ListID"}, {2, "CAC5:Description"}, {3, "GLC7:Code"}, {0, "GLC7:Blocked"}};
         FilterFields = {"CAC5:Blocked_", "GLC7:Blocked"};
         cb::lists::ContraSortChoices(Slots);

@@ -17,17 +17,14 @@ class ReceiptListPick : public cb::templates::SelectListWindow {
   public:
     ReceiptListPick() : SelectListWindow("MT_ListCAL3", "telbu$telbu090") {
         OwnTables = {&Relate::CACRCONTRAACCLIST, &Relate::CACONTRAACCLIST, &Relate::CATRDTL, &Relate::CATRHDR};
-        Slots.primary = CACRCONTRAACCLIST;
         Slots.prefix = "CAC7";
-        Slots.file = &Access::CACRCONTRAACCLIST;
-        Slots.joins = {{"GLC7", &GLCOA_Record::KEY1, "CAC7:COAID", &Relate::GLCOA}};
+        Slots.joins = {{"GLC7:KEY1", "CAC7:COAID"}};
         Slots.select_fields = {
-            {"CAC7:ListID", CACRCONTRAACCLIST, &Access::CACRCONTRAACCLIST, &CACRCONTRAACCLIST_Record::ListID_,
-             "CAC7:ListID_"},
-            {"CAC7:Description", CACRCONTRAACCLIST, &Access::CACRCONTRAACCLIST, nullptr, ""},
-            {"GLC7:COAID", GLCOA, &Access::GLCOA, &GLCOA_Record::KEY1, "GLC7:KEY1"},
-            {"GLC7:Code", GLCOA, &Access::GLCOA, &GLCOA_Record::CODE_, "GLC7:Code_"},
-            {"GLC7:Blocked", GLCOA, &Access::GLCOA, nullptr, ""},
+            {"CAC7:ListID", "CAC7:ListID_"},
+            {"CAC7:Description"},
+            {"GLC7:COAID", "GLC7:KEY1"},
+            {"GLC7:Code", "GLC7:Code_"},
+            {"GLC7:Blocked"},
         };
         Slots.queue_fields = {{1, "CAC7:ListID"}, {2, "CAC7:Description"}, {3, "GLC7:Code"}, {0, "GLC7:Blocked"}};
         FilterFields = {"CAC5:Blocked_", "GLC7:Blocked", "CAC5:ConnType"};

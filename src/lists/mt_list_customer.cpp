@@ -20,51 +20,6 @@ using cb::db::SqlText;
 using cb::lists::PartnerState;
 using cb::templates::ListSlots;
 
-ListSlots::SelectField CustField(const std::string& name, const std::string& key_name = "") {
-    const std::string prefix = name.substr(0, name.find(':'));
-    const std::string key = key_name.empty() ? "" : key_name.substr(key_name.find(':') + 1);
-    ListSlots::SelectField f{name, ARCUSTOMER, &Access::ARCUSTOMER, nullptr, key_name};
-    auto pick = [&](cb::bruma::TableRef t, cb::bruma::FileManager& m) {
-        f.table = t;
-        f.manager = &m;
-    };
-    if (prefix == "ARC7") {
-        if (key == "KEY1") f.key = &ARCUSTOMER_Record::KEY1;
-        if (key == "FK_ARCUSTOMER_REF_ARAREAE") f.key = &ARCUSTOMER_Record::FK_ARCUSTOMER_REF_ARAREAE;
-        if (key == "FK_PriceID") f.key = &ARCUSTOMER_Record::FK_PriceID;
-    } else if (prefix == "QYC2") {
-        pick(QYCOUNTRY, Access::QYCOUNTRY);
-        if (!key.empty()) f.key = &QYCOUNTRY_Record::KEY1;
-    } else if (prefix == "ARS5") {
-        pick(ARSALESREP, Access::ARSALESREP);
-        if (!key.empty()) f.key = &ARSALESREP_Record::KEY1;
-    } else if (prefix == "ARC10") {
-        pick(ARCUSTOMERGROUPD, Access::ARCUSTOMERGROUPD);
-        if (!key.empty()) f.key = &ARCUSTOMERGROUPD_Record::KEY1;
-    } else if (prefix == "ARC9") {
-        pick(ARCUSTOMERGROUPC, Access::ARCUSTOMERGROUPC);
-        if (!key.empty()) f.key = &ARCUSTOMERGROUPC_Record::KEY1;
-    } else if (prefix == "ARC8") {
-        pick(ARCUSTOMERGROUPB, Access::ARCUSTOMERGROUPB);
-        if (!key.empty()) f.key = &ARCUSTOMERGROUPB_Record::KEY1;
-    } else if (prefix == "ARC11") {
-        pick(ARCUSTOMERGROUPA, Access::ARCUSTOMERGROUPA);
-        if (!key.empty()) f.key = &ARCUSTOMERGROUPA_Record::KEY1;
-    } else if (prefix == "ARG") {
-        pick(ARGLGROUP, Access::ARGLGROUP);
-        if (!key.empty()) f.key = &ARGLGROUP_Record::KEY1;
-    } else if (prefix == "ARG22") {
-        pick(ARGLGROUPDTL, Access::ARGLGROUPDTL);
-        if (key == "FK_ARGLGROUPDTL_REF1_GLCOA") f.key = &ARGLGROUPDTL_Record::FK_ARGLGROUPDTL_REF1_GLCOA;
-        if (key == "Fk_ArDeferred") f.key = &ARGLGROUPDTL_Record::Fk_ArDeferred;
-        if (key == "Fk_ArAdvance") f.key = &ARGLGROUPDTL_Record::Fk_ArAdvance;
-    } else if (prefix == "GLC7") {
-        pick(GLCOA, Access::GLCOA);
-        if (!key.empty()) f.key = &GLCOA_Record::KEY1;
-    }
-    return f;
-}
-
 class CustomerPick : public cb::lists::PartnerPick {
   public:
     // `list` 1 to 4.
@@ -77,43 +32,40 @@ class CustomerPick : public cb::lists::PartnerPick {
                        {"?SALESHISTORY", "?OUTSTANDINGORDER"}}),
           list_(list) {
         OwnTables = {&Relate::ARCUSTOMER, &Relate::ARTABLENAMES, &Relate::CATRDTL};
-        Slots.primary = ARCUSTOMER;
         Slots.prefix = "ARC7";
-        Slots.file = &Access::ARCUSTOMER;
-        Slots.joins = {{"QYC2", &QYCOUNTRY_Record::KEY1, "ARC7:CountryID", &Relate::QYCOUNTRY},
-                       {"ARS5", &ARSALESREP_Record::KEY1, "ARC7:SalesRepID", &Relate::ARSALESREP},
-                       {"ARC10", &ARCUSTOMERGROUPD_Record::KEY1, "ARC7:GroupD_ID", &Relate::ARCUSTOMERGROUPD},
-                       {"ARC9", &ARCUSTOMERGROUPC_Record::KEY1, "ARC7:GroupC_ID", &Relate::ARCUSTOMERGROUPC},
-                       {"ARC8", &ARCUSTOMERGROUPB_Record::KEY1, "ARC7:GroupB_ID", &Relate::ARCUSTOMERGROUPB},
-                       {"ARC11", &ARCUSTOMERGROUPA_Record::KEY1, "ARC7:GroupA_ID", &Relate::ARCUSTOMERGROUPA},
-                       {"ARG", &ARGLGROUP_Record::KEY1, "ARC7:GL_GroupID", &Relate::ARGLGROUP}};
+        Slots.joins = {{"QYC2:KEY1", "ARC7:CountryID"},
+                       {"ARS5:KEY1", "ARC7:SalesRepID"},
+                       {"ARC10:KEY1", "ARC7:GroupD_ID"},
+                       {"ARC9:KEY1", "ARC7:GroupC_ID"},
+                       {"ARC8:KEY1", "ARC7:GroupB_ID"},
+                       {"ARC11:KEY1", "ARC7:GroupA_ID"},
+                       {"ARG:KEY1", "ARC7:GL_GroupID"}};
         if (list_ != 3) {
-            Slots.joins.push_back({"ARG22", &ARGLGROUPDTL_Record::FK_ARGLGROUPDTL_REF_ARGLGROUP, "ARG:ID",
-                                   &Relate::ARGLGROUPDTL});
-            Slots.joins.push_back({"GLC7", &GLCOA_Record::KEY1, "ARG22:AR_Acc", &Relate::GLCOA});
+            Slots.joins.push_back({"ARG22:FK_ARGLGROUPDTL_REF_ARGLGROUP", "ARG:ID"});
+            Slots.joins.push_back({"GLC7:KEY1", "ARG22:AR_Acc"});
         }
         Slots.select_fields = {
-            CustField("ARC7:CustID", "ARC7:KEY1"), CustField("ARC7:CustName"), CustField("ARC7:Address"),
-            CustField("ARC7:Phones"), CustField("ARC7:City"), CustField("ARC7:State"), CustField("ARC7:BlockAR_"),
-            CustField("ARC7:AreaID", "ARC7:FK_ARCUSTOMER_REF_ARAREAE"), CustField("ARC7:CurrencyID"),
-            CustField("ARC7:PriceID", "ARC7:FK_PriceID"), CustField("ARC7:CreditStatus"), CustField("ARC7:CreditLimit"),
-            CustField("ARC7:IgnoreCL_"), CustField("QYC2:CountryID", "QYC2:KEY1"), CustField("QYC2:Name_"),
-            CustField("ARS5:SalesRepID", "ARS5:KEY1"), CustField("ARS5:Name_"), CustField("ARC10:GroupD_ID", "ARC10:KEY1"),
-            CustField("ARC10:Description"), CustField("ARC9:GroupC_ID", "ARC9:KEY1"), CustField("ARC9:Description"),
-            CustField("ARC8:GroupB_ID", "ARC8:KEY1"), CustField("ARC8:Description"), CustField("ARC11:GroupA_ID", "ARC11:KEY1"),
-            CustField("ARC11:Description"), CustField("ARG:ID", "ARG:KEY1"), CustField("ARG:Description")};
+            {"ARC7:CustID", "ARC7:KEY1"}, {"ARC7:CustName"}, {"ARC7:Address"},
+            {"ARC7:Phones"}, {"ARC7:City"}, {"ARC7:State"}, {"ARC7:BlockAR_"},
+            {"ARC7:AreaID", "ARC7:FK_ARCUSTOMER_REF_ARAREAE"}, {"ARC7:CurrencyID"},
+            {"ARC7:PriceID", "ARC7:FK_PriceID"}, {"ARC7:CreditStatus"}, {"ARC7:CreditLimit"},
+            {"ARC7:IgnoreCL_"}, {"QYC2:CountryID", "QYC2:KEY1"}, {"QYC2:Name_"},
+            {"ARS5:SalesRepID", "ARS5:KEY1"}, {"ARS5:Name_"}, {"ARC10:GroupD_ID", "ARC10:KEY1"},
+            {"ARC10:Description"}, {"ARC9:GroupC_ID", "ARC9:KEY1"}, {"ARC9:Description"},
+            {"ARC8:GroupB_ID", "ARC8:KEY1"}, {"ARC8:Description"}, {"ARC11:GroupA_ID", "ARC11:KEY1"},
+            {"ARC11:Description"}, {"ARG:ID", "ARG:KEY1"}, {"ARG:Description"}};
         // The pane's order block is no column of the list: the lists that fetch the whole
         // customer row see it, list 3 asks for it as a field.
-        if (list_ == 3) Slots.select_fields.push_back(CustField("ARC7:BlockSO_"));
+        if (list_ == 3) Slots.select_fields.push_back({"ARC7:BlockSO_"});
         const std::string account = list_ == 1 ? "ARG22:AR_DeferredPmt" : list_ == 2 ? "ARG22:AR_Acc" : "ARG22:AR_Advance";
         const std::string account_key = list_ == 1 ? "ARG22:Fk_ArDeferred"
                                         : list_ == 2 ? "ARG22:FK_ARGLGROUPDTL_REF1_GLCOA"
                                                      : "ARG22:Fk_ArAdvance";
         if (list_ != 3) {
-            Slots.select_fields.push_back(CustField("ARG22:EntityID"));
-            Slots.select_fields.push_back(CustField(account, account_key));
-            Slots.select_fields.push_back(CustField("GLC7:COAID", "GLC7:KEY1"));
-            if (list_ != 4) Slots.select_fields.push_back(CustField("GLC7:EntityID"));
+            Slots.select_fields.push_back({"ARG22:EntityID"});
+            Slots.select_fields.push_back({account, account_key});
+            Slots.select_fields.push_back({"GLC7:COAID", "GLC7:KEY1"});
+            if (list_ != 4) Slots.select_fields.push_back({"GLC7:EntityID"});
         }
         Slots.queue_fields = {{1, "ARC7:CustID"}, {2, "ARC7:CustName"}, {3, "ARC7:Address"}, {4, "ARC11:Description"}};
         const std::vector<std::string> hidden = {

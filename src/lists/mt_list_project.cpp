@@ -10,26 +10,20 @@ namespace {
 
 using cb::templates::ListSlots;
 
-ListSlots::SelectField ProjectField(const char* field, const cb::bruma::Key* key = nullptr, const char* key_name = "") {
-    return {field, QYPROJECTS, &Access::QYPROJECTS, key, key_name};
-}
-
 class ProjectPick : public cb::templates::SelectListWindow {
   public:
     explicit ProjectPick(std::int32_t account) : SelectListWindow("MT_ListProject", "telbu$telbu198"), account_(account) {
         OwnTables = {&Relate::CATRHDR, &Relate::QYPROJECTS};
-        Slots.primary = QYPROJECTS;
         Slots.prefix = "QYP2";
-        Slots.file = &Access::QYPROJECTS;
         Slots.select_fields = {
-            ProjectField("QYP2:ProjectID", &QYPROJECTS_Record::KEY1, "QYP2:KEY1"),
-            ProjectField("QYP2:Description"),
-            ProjectField("QYP2:ThirdPartyFinancing"),
-            ProjectField("QYP2:ProposalDate"),
-            ProjectField("QYP2:ProposedAmount"),
-            ProjectField("QYP2:BankDisbDocNo"),
-            ProjectField("QYP2:ProjectStartDate"),
-            ProjectField("QYP2:ProjectEndDate"),
+            {"QYP2:ProjectID", "QYP2:KEY1"},
+            {"QYP2:Description"},
+            {"QYP2:ThirdPartyFinancing"},
+            {"QYP2:ProposalDate"},
+            {"QYP2:ProposedAmount"},
+            {"QYP2:BankDisbDocNo"},
+            {"QYP2:ProjectStartDate"},
+            {"QYP2:ProjectEndDate"},
         };
         Slots.queue_fields = {{1, "QYP2:ProjectID"},        {2, "QYP2:Description"},
                               {3, "QYP2:ProposalDate"},     {4, "QYP2:ProposedAmount"},

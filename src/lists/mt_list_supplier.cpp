@@ -20,43 +20,6 @@ using cb::db::SqlText;
 using cb::lists::PartnerState;
 using cb::templates::ListSlots;
 
-ListSlots::SelectField SuppField(const std::string& name, const std::string& key_name = "") {
-    const std::string prefix = name.substr(0, name.find(':'));
-    const std::string key = key_name.empty() ? "" : key_name.substr(key_name.find(':') + 1);
-    ListSlots::SelectField f{name, APSUPPLIER, &Access::APSUPPLIER, nullptr, key_name};
-    auto pick = [&](cb::bruma::TableRef t, cb::bruma::FileManager& m) {
-        f.table = t;
-        f.manager = &m;
-    };
-    if (prefix == "APS4") {
-        if (key == "KEY1") f.key = &APSUPPLIER_Record::KEY1;
-        if (key == "FK_APSUPPLIER_REF_QYCURRENCY") f.key = &APSUPPLIER_Record::FK_APSUPPLIER_REF_QYCURRENCY;
-        if (key == "FK_PriceID") f.key = &APSUPPLIER_Record::FK_PriceID;
-    } else if (prefix == "QYC2") {
-        pick(QYCOUNTRY, Access::QYCOUNTRY);
-        if (!key.empty()) f.key = &QYCOUNTRY_Record::KEY1;
-    } else if (prefix == "APS3") {
-        pick(APSUPPLIERGROUPB, Access::APSUPPLIERGROUPB);
-        if (!key.empty()) f.key = &APSUPPLIERGROUPB_Record::KEY1;
-    } else if (prefix == "APS2") {
-        pick(APSUPPLIERGROUPA, Access::APSUPPLIERGROUPA);
-        if (!key.empty()) f.key = &APSUPPLIERGROUPA_Record::KEY1;
-    } else if (prefix == "APG") {
-        pick(APGLGROUP, Access::APGLGROUP);
-        if (!key.empty()) f.key = &APGLGROUP_Record::KEY1;
-    } else if (prefix == "APG2") {
-        pick(APGLGROUPDTL, Access::APGLGROUPDTL);
-        if (key == "KEY1") f.key = &APGLGROUPDTL_Record::KEY1;
-        if (key == "Fk_ApAcc") f.key = &APGLGROUPDTL_Record::Fk_ApAcc;
-        if (key == "Fk_ApDeferred") f.key = &APGLGROUPDTL_Record::Fk_ApDeferred;
-        if (key == "Fk_ApAdvance") f.key = &APGLGROUPDTL_Record::Fk_ApAdvance;
-    } else if (prefix == "GLC7") {
-        pick(GLCOA, Access::GLCOA);
-        if (!key.empty()) f.key = &GLCOA_Record::KEY1;
-    }
-    return f;
-}
-
 class SupplierPick : public cb::lists::PartnerPick {
   public:
     // `list` 1 to 4.
@@ -70,38 +33,35 @@ class SupplierPick : public cb::lists::PartnerPick {
                        list != 2}),
           list_(list) {
         OwnTables = {&Relate::APSUPPLIER, &Relate::APTABLENAMES, &Relate::CATRDTL};
-        Slots.primary = APSUPPLIER;
         Slots.prefix = "APS4";
-        Slots.file = &Access::APSUPPLIER;
-        Slots.joins = {{"QYC2", &QYCOUNTRY_Record::KEY1, "APS4:CountryID", &Relate::QYCOUNTRY},
-                       {"APS3", &APSUPPLIERGROUPB_Record::KEY1, "APS4:GroupB_ID", &Relate::APSUPPLIERGROUPB},
-                       {"APS2", &APSUPPLIERGROUPA_Record::KEY1, "APS4:GroupA_ID", &Relate::APSUPPLIERGROUPA},
-                       {"APG", &APGLGROUP_Record::KEY1, "APS4:GL_GroupID", &Relate::APGLGROUP}};
+        Slots.joins = {{"QYC2:KEY1", "APS4:CountryID"},
+                       {"APS3:KEY1", "APS4:GroupB_ID"},
+                       {"APS2:KEY1", "APS4:GroupA_ID"},
+                       {"APG:KEY1", "APS4:GL_GroupID"}};
         if (list_ != 3) {
-            Slots.joins.push_back({"APG2", &APGLGROUPDTL_Record::FK_APGLGROUPDTL_REF_APGLGROUP, "APG:ID",
-                                   &Relate::APGLGROUPDTL});
-            Slots.joins.push_back({"GLC7", &GLCOA_Record::KEY1, "APG2:AP_Acc", &Relate::GLCOA});
+            Slots.joins.push_back({"APG2:FK_APGLGROUPDTL_REF_APGLGROUP", "APG:ID"});
+            Slots.joins.push_back({"GLC7:KEY1", "APG2:AP_Acc"});
         }
         Slots.select_fields = {
-            SuppField("APS4:SuppID", "APS4:KEY1"), SuppField("APS4:SuppName"),
-            SuppField("APS4:CurrencyID", "APS4:FK_APSUPPLIER_REF_QYCURRENCY"), SuppField("APS4:Address"),
-            SuppField("APS4:City"), SuppField("APS4:State"), SuppField("APS4:Phones"),
-            SuppField("APS4:PriceGroupID", "APS4:FK_PriceID"), SuppField("APS4:CreditLimit"),
-            SuppField("APS4:CreditStatus"), SuppField("APS4:BlockAP_"), SuppField("APS4:AreaID"),
-            SuppField("APS4:IgnoreCL_"), SuppField("QYC2:CountryID", "QYC2:KEY1"), SuppField("QYC2:Name_"),
-            SuppField("APS3:GroupB_ID", "APS3:KEY1"), SuppField("APS3:Description"),
-            SuppField("APS2:GroupA_ID", "APS2:KEY1"), SuppField("APS2:Description"),
-            SuppField("APG:ID", "APG:KEY1"), SuppField("APG:Description")};
+            {"APS4:SuppID", "APS4:KEY1"}, {"APS4:SuppName"},
+            {"APS4:CurrencyID", "APS4:FK_APSUPPLIER_REF_QYCURRENCY"}, {"APS4:Address"},
+            {"APS4:City"}, {"APS4:State"}, {"APS4:Phones"},
+            {"APS4:PriceGroupID", "APS4:FK_PriceID"}, {"APS4:CreditLimit"},
+            {"APS4:CreditStatus"}, {"APS4:BlockAP_"}, {"APS4:AreaID"},
+            {"APS4:IgnoreCL_"}, {"QYC2:CountryID", "QYC2:KEY1"}, {"QYC2:Name_"},
+            {"APS3:GroupB_ID", "APS3:KEY1"}, {"APS3:Description"},
+            {"APS2:GroupA_ID", "APS2:KEY1"}, {"APS2:Description"},
+            {"APG:ID", "APG:KEY1"}, {"APG:Description"}};
         const std::string account = list_ == 1 ? "APG2:AP_DeferredPmt" : list_ == 2 ? "APG2:AP_Acc" : "APG2:AP_Advance";
         const std::string account_key = list_ == 1 ? "APG2:Fk_ApDeferred" : list_ == 2 ? "APG2:Fk_ApAcc" : "APG2:Fk_ApAdvance";
         if (list_ != 3) {
-            Slots.select_fields.push_back(SuppField("APG2:EntityID", "APG2:KEY1"));
-            Slots.select_fields.push_back(SuppField(account, account_key));
-            Slots.select_fields.push_back(SuppField("GLC7:COAID", "GLC7:KEY1"));
-            if (list_ != 4) Slots.select_fields.push_back(SuppField("GLC7:EntityID"));
+            Slots.select_fields.push_back({"APG2:EntityID", "APG2:KEY1"});
+            Slots.select_fields.push_back({account, account_key});
+            Slots.select_fields.push_back({"GLC7:COAID", "GLC7:KEY1"});
+            if (list_ != 4) Slots.select_fields.push_back({"GLC7:EntityID"});
         }
         // List 1 tests the order block but fetches no whole row: it reads the block as a field.
-        if (list_ == 1) Slots.select_fields.push_back(SuppField("APS4:BlockPO_"));
+        if (list_ == 1) Slots.select_fields.push_back({"APS4:BlockPO_"});
         Slots.queue_fields = {{1, "APS4:SuppID"}, {2, "APS4:SuppName"}, {3, "APS4:Address"}, {4, "APS2:Description"}};
         std::vector<std::string> hidden = {"APS4:BlockAP_"};
         if (list_ != 3) hidden.push_back(account);

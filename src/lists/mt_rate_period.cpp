@@ -15,16 +15,12 @@ class RatePeriodPick : public cb::templates::SelectListWindow {
   public:
     RatePeriodPick() : SelectListWindow("MT_RatePeriod", "telbu$MT_RatePeriod") {
         OwnTables = {&Relate::CATRHDR, &Relate::QYXRPERIOD};
-        Slots.primary = QYXRPERIOD;
         Slots.prefix = "QYX3";
-        Slots.file = &Access::QYXRPERIOD;
         Slots.select_fields = {
-            {"QYX3:XRPeriod", QYXRPERIOD, &Access::QYXRPERIOD, &QYXRPERIOD_Record::KEY1,
-             "QYX3:KEY1"},
-            {"QYX3:Date1", QYXRPERIOD, &Access::QYXRPERIOD, nullptr, ""},
-            {"QYX3:Date2", QYXRPERIOD, &Access::QYXRPERIOD, nullptr, ""},
-            {"QYX3:XRType", QYXRPERIOD, &Access::QYXRPERIOD,
-             &QYXRPERIOD_Record::FK_QYXRPERIOD_REF_QYXRTYPE, "QYX3:FK_QYXRPERIOD_REF_QYXRTYPE"},
+            {"QYX3:XRPeriod", "QYX3:KEY1"},
+            {"QYX3:Date1"},
+            {"QYX3:Date2"},
+            {"QYX3:XRType", "QYX3:FK_QYXRPERIOD_REF_QYXRTYPE"},
         };
         Slots.queue_fields = {
             {1, "QYX3:XRPeriod"}, {2, "QYX3:Date1"}, {3, "QYX3:Date2"}, {4, "QYX3:XRType"}};

@@ -13,14 +13,11 @@ class CashAccountRangeSelect : public cb::templates::SelectListWindow {
   public:
     CashAccountRangeSelect() : SelectListWindow("SelectCACashAccount", "telbu$telbu225") {
         OwnTables = {&Relate::GLCOA2};
-        Slots.primary = GLCOA2;
         Slots.prefix = "GLC";
-        Slots.file = &Access::GLCOA2;
         Slots.select_fields = {
-            {"GLC:Code", GLCOA2, &Access::GLCOA2, &GLCOA2_Record::CODE_, "GLC:Code_"},
-            {"GLC:EntityID", GLCOA2, &Access::GLCOA2, nullptr, ""},
-            {"GLC:LongDesc", GLCOA2, &Access::GLCOA2, &GLCOA2_Record::FK_GLCOA_REFERENCE_CACASHACCOUNTS,
-             "GLC:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
+            {"GLC:Code", "GLC:Code_"},
+            {"GLC:EntityID"},
+            {"GLC:LongDesc", "GLC:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
         };
         Slots.queue_fields = {{1, "GLC:Code"}, {2, "GLC:LongDesc"}, {3, "GLC:EntityID"}};
     }

@@ -41,29 +41,18 @@ class RateByDatePick : public cb::templates::SelectListWindow {
     explicit RateByDatePick(cb::Date date)
         : SelectListWindow("SelectXRRate_Date", "telbu$telbu272", Layout::Plain), date_(date), periods_(rates_) {
         OwnTables = {&Relate::QYXRPERIOD, &Relate::QYXRATE};
-        Slots.primary = QYXRPERIOD;
         Slots.prefix = "QYX3";
-        Slots.file = &Access::QYXRPERIOD;
-        auto period = [](const char* field, const cb::bruma::Key* key = nullptr, const char* key_name = "") {
-            return ListSlots::SelectField{field, QYXRPERIOD, &Access::QYXRPERIOD, key, key_name};
-        };
-        Slots.select_fields = {period("QYX3:XRPeriod", &QYXRPERIOD_Record::KEY1, "QYX3:KEY1"),
-                               period("QYX3:Date1"), period("QYX3:Date2"),
-                               period("QYX3:XRType", &QYXRPERIOD_Record::FK_QYXRPERIOD_REF_QYXRTYPE,
-                                      "QYX3:FK_QYXRPERIOD_REF_QYXRTYPE")};
+        Slots.select_fields = {{"QYX3:XRPeriod", "QYX3:KEY1"},
+                               {"QYX3:Date1"}, {"QYX3:Date2"},
+                               {"QYX3:XRType", "QYX3:FK_QYXRPERIOD_REF_QYXRTYPE"}};
         Slots.queue_fields = {{1, "QYX3:XRPeriod"}, {2, "QYX3:XRType"}, {3, "QYX3:Date1"}, {4, "QYX3:Date2"}};
         UseList(periods_);
 
         ListSlots rates;
         rates.name = "SQL6";
-        rates.primary = QYXRATE;
         rates.prefix = "QYX4";
-        rates.file = &Access::QYXRATE;
-        auto rate = [](const char* field, const cb::bruma::Key* key = nullptr, const char* key_name = "") {
-            return ListSlots::SelectField{field, QYXRATE, &Access::QYXRATE, key, key_name};
-        };
-        rates.select_fields = {rate("QYX4:XRPeriod", &QYXRATE_Record::KEY1, "QYX4:KEY1"), rate("QYX4:Ccy1"),
-                               rate("QYX4:Ccy2"), rate("QYX4:Rate")};
+        rates.select_fields = {{"QYX4:XRPeriod", "QYX4:KEY1"}, {"QYX4:Ccy1"},
+                               {"QYX4:Ccy2"}, {"QYX4:Rate"}};
         rates.queue_fields = {{1, "QYX4:Ccy1"}, {2, "QYX4:Ccy2"}, {3, "QYX4:Rate"}};
         rates.list = "?LIST:2";
         SecondSlots = rates;

@@ -4,7 +4,9 @@
 // receivable and payable lists differ only in window and filter.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/templates/select_list_window.h"
 
@@ -12,7 +14,7 @@ namespace cb::lists {
 
 // The view of the module's types with their account joined; `fields` are select fields of
 // CATRTYPE ("CAT:TrType") or GLCOA ("GLC7:COAID"), each with the key that orders by it.
-void CashTypeView(templates::ListSlots& slots, const std::vector<std::string>& fields);
+void CashTypeView(templates::ListSlots& slots, std::initializer_list<std::string_view> fields);
 
 // A receivable or payable type list: plain layout, the type, its description and its
 // transaction code's description.

@@ -15,12 +15,10 @@ class BankList : public cb::templates::SqlListWindow {
 public:
     BankList() : SqlListWindow("MM_Bank", "telbu$telbu025") {
         OpenedTables = {&Relate::CABANKS, &Relate::DUMMYTOTALS, &Relate::QY_PRINTBUTTONPARAMETER};
-        Slots.primary = CABANKS;
         Slots.prefix = "CAB";
-        Slots.file = &Access::CABANKS;
         Slots.select_fields = {
-            {"CAB:BankID", CABANKS, &Access::CABANKS, &CABANKS_Record::KEY1, "CAB:KEY1"},
-            {"CAB:Description", CABANKS, &Access::CABANKS, nullptr, ""},
+            {"CAB:BankID", "CAB:KEY1"},
+            {"CAB:Description"},
         };
         Slots.queue_fields = {{1, "CAB:BankID"}, {2, "CAB:Description"}};
         Slots.sort_choices = {{"Bank ID", "CAB:BankID"}, {"Description", "CAB:Description"}};

@@ -49,10 +49,6 @@ constexpr int kVoidIcon = 2;
 constexpr cb::RightsMask kCreateCheckRight = cb::RightBit(2);
 constexpr cb::RightsMask kRestrictVoidRight = cb::RightBit(3);
 
-ListSlots::SelectField BookField(const char* field, const cb::bruma::Key* key = nullptr, const char* key_name = "") {
-    return {field, CA_CHECKBOOK, &Access::CA_CHECKBOOK, key, key_name};
-}
-
 // The rows: the status column shows Void and Issued by their icons, Open by none.
 class CheckBookRows : public cb::templates::SqlList {
   protected:
@@ -75,18 +71,16 @@ class CheckBookList : public cb::templates::SqlListWindow {
         : SqlListWindow("MM_CheckBook", "telbu$MM_CheckBook"), account_(cb::master::CheckBookAccount(account)),
           account_text_(account) {
         OpenedTables = {&Relate::CA_CHECKBOOK, &Relate::CACASHACCOUNTS, &Relate::DUMMYTOTALS};
-        Slots.primary = CA_CHECKBOOK;
         Slots.prefix = "CCB";
-        Slots.file = &Access::CA_CHECKBOOK;
-        Slots.joins = {{"CAC3", &CACASHACCOUNTS_Record::KEY1, "CCB:COAID", &Relate::CACASHACCOUNTS}};
+        Slots.joins = {{"CAC3:KEY1", "CCB:COAID"}};
         Slots.select_fields = {
-            BookField("CCB:Status_"),
-            {"CAC3:BankAccountNo", CACASHACCOUNTS, &Access::CACASHACCOUNTS, nullptr, ""},
-            BookField("CCB:ChkNo", &CA_CHECKBOOK_Record::CHKNO_KEY, "CCB:CHKNO_KEY"),
-            BookField("CCB:RegisterDate_DATE"),
-            BookField("CCB:RegisterDate_TIME"),
-            BookField("CCB:COAID", &CA_CHECKBOOK_Record::FK_CA_CHECKBOOK_REF_GLCOA, "CCB:FK_CA_CHECKBOOK_REF_GLCOA"),
-            BookField("CCB:Remarks"),
+            {"CCB:Status_"},
+            {"CAC3:BankAccountNo"},
+            {"CCB:ChkNo", "CCB:CHKNO_KEY"},
+            {"CCB:RegisterDate_DATE"},
+            {"CCB:RegisterDate_TIME"},
+            {"CCB:COAID", "CCB:FK_CA_CHECKBOOK_REF_GLCOA"},
+            {"CCB:Remarks"},
         };
         Slots.queue_fields = {{1, "CCB:Status_"},          {2, "CAC3:BankAccountNo"},
                               {3, "CCB:ChkNo"},            {4, "CCB:RegisterDate_DATE"},

@@ -16,13 +16,8 @@ class ContraAccountList : public cb::templates::SqlListWindow {
         OpenedTables = {&Relate::CACONTRAACCLIST, &Relate::DUMMYTOTALS, &Relate::QY_PRINTBUTTONPARAMETER,
                         &Relate::GLCOA};
         cb::lists::ContraListView(Slots);
-        Slots.select_fields = {
-            cb::lists::ContraField("CAC5:ListID"),
-            cb::lists::ContraField("CAC5:Description"),
-            {"CAC5:Code", CACONTRAACCLIST, &Access::CACONTRAACCLIST, &CACONTRAACCLIST_Record::FK_Code, "CAC5:FK_Code"},
-            cb::lists::ContraField("GLC7:COAID"),
-            cb::lists::ContraField("GLC7:Blocked"),
-        };
+        Slots.select_fields = cb::templates::KeyedFields(
+            {"CAC5:ListID", "CAC5:Description", "CAC5:Code", "GLC7:COAID", "GLC7:Blocked"}, cb::lists::ContraKeys());
         Slots.queue_fields = {{1, "CAC5:ListID"}, {2, "CAC5:Description"}, {3, "CAC5:Code"}, {0, "GLC7:Blocked"}};
         Slots.sort_choices = {
             {"List ID", "CAC5:ListID"}, {"Description", "CAC5:Description"}, {"Account Code", "CAC5:Code"}};

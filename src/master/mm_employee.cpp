@@ -28,13 +28,11 @@ class EmployeeList : public cb::templates::SqlListWindow {
     EmployeeList() : SqlListWindow("MM_Employee", "telbu$MM_Employee") {
         UseList(rows_);
         OpenedTables = {&Relate::DUMMYTOTALS, &Relate::QYEMPLOYEE, &Relate::QY_PRINTBUTTONPARAMETER};
-        Slots.primary = QYEMPLOYEE;
         Slots.prefix = "QYEM";
-        Slots.file = &Access::QYEMPLOYEE;
         Slots.select_fields = {
-            {"QYEM:EmployeeID", QYEMPLOYEE, &Access::QYEMPLOYEE, &QYEMPLOYEE_Record::QYEMPLOYEE, "QYEM:QYEMPLOYEE"},
-            {"QYEM:EmpName", QYEMPLOYEE, &Access::QYEMPLOYEE, nullptr, ""},
-            {"QYEM:Block_", QYEMPLOYEE, &Access::QYEMPLOYEE, nullptr, ""},
+            {"QYEM:EmployeeID", "QYEM:QYEMPLOYEE"},
+            {"QYEM:EmpName"},
+            {"QYEM:Block_"},
         };
         Slots.queue_fields = {{1, "QYEM:Block_"}, {2, "QYEM:EmployeeID"}, {3, "QYEM:EmpName"}};
         Slots.sort_choices = {{"Employee ID", "QYEM:EmployeeID"}, {"Employee Name", "QYEM:EmpName"}};

@@ -88,15 +88,12 @@ class EmployeeForm : public cb::templates::RecordForm {
 
         cb::templates::ListSlots entities;
         entities.name = "SQL6";
-        entities.primary = QYEMPLOYEEENTITIES;
         entities.prefix = "QYEM2";
-        entities.file = &Access::QYEMPLOYEEENTITIES;
-        entities.joins = {{"QYE", &QYENTITY_Record::KEY1, "QYEM2:EntityID", &Relate::QYENTITY}};
+        entities.joins = {{"QYE:KEY1", "QYEM2:EntityID"}};
         entities.select_fields = {
-            {"QYEM2:EntityID", QYEMPLOYEEENTITIES, &Access::QYEMPLOYEEENTITIES, &QYEMPLOYEEENTITIES_Record::EntityID_,
-             "QYEM2:EntityID_"},
-            {"QYE:Description", QYENTITY, &Access::QYENTITY, nullptr, ""},
-            {"QYEM2:EmployeeID", QYEMPLOYEEENTITIES, &Access::QYEMPLOYEEENTITIES, nullptr, ""},
+            {"QYEM2:EntityID", "QYEM2:EntityID_"},
+            {"QYE:Description"},
+            {"QYEM2:EmployeeID"},
         };
         entities.queue_fields = {{1, "QYEM2:EntityID"}, {2, "QYE:Description"}, {0, "QYEM2:EmployeeID"}};
         entities.update_form = fUpdateEntities;

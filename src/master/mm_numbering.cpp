@@ -18,13 +18,11 @@ class NumberingList : public cb::templates::SqlListWindow {
   public:
     NumberingList() : SqlListWindow("MM_Numbering", "telbu$MM_Numbering") {
         OpenedTables = {&Relate::CANUMBERING, &Relate::CATRTYPE};
-        Slots.primary = CANUMBERING;
         Slots.prefix = "CAN";
-        Slots.file = &Access::CANUMBERING;
         Slots.select_fields = {
-            {"CAN:TrType", CANUMBERING, &Access::CANUMBERING, &CANUMBERING_Record::KEY1, "CAN:KEY1"},
-            {"CAN:SeqSet", CANUMBERING, &Access::CANUMBERING, nullptr, ""},
-            {"CAN:NextNo", CANUMBERING, &Access::CANUMBERING, nullptr, ""},
+            {"CAN:TrType", "CAN:KEY1"},
+            {"CAN:SeqSet"},
+            {"CAN:NextNo"},
         };
         Slots.queue_fields = {{1, "CAN:SeqSet"}, {2, "CAN:NextNo"}, {0, "CAN:TrType"}};
         Slots.update_form = [] { MM_NumberingForm(GLO.CURRENTPERIOD); };

@@ -12,35 +12,25 @@
 
 namespace {
 
-using cb::templates::ListSlots;
-
 constexpr int kNumberingColumn = 5;
-
-ListSlots::SelectField TypeField(const char* field, const cb::bruma::Key* key = nullptr, const char* key_name = "") {
-    return {field, CATRTYPE, &Access::CATRTYPE, key, key_name};
-}
 
 class TransactionTypeList : public cb::templates::SqlListWindow {
   public:
     TransactionTypeList() : SqlListWindow("MM_TransactionType", "telbu$MM_TransactionType") {
         OpenedTables = {&Relate::CATRTYPE, &Relate::CATRTYPEUSERS, &Relate::CANUMBERING, &Relate::DUMMYTOTALS,
                         &Relate::QY_PRINTBUTTONPARAMETER};
-        Slots.primary = CATRTYPE;
         Slots.prefix = "CAT";
-        Slots.file = &Access::CATRTYPE;
         Slots.select_fields = {
-            TypeField("CAT:TrType", &CATRTYPE_Record::KEY1, "CAT:KEY1"),
-            TypeField("CAT:Description"),
-            TypeField("CAT:DocType"),
-            TypeField("CAT:Code", &CATRTYPE_Record::FK_CODE, "CAT:FK_CODE"),
-            TypeField("CAT:Numbering"),
-            TypeField("CAT:Checks_"),
-            TypeField("CAT:AppSetID", &CATRTYPE_Record::FK_CATRTYPE_REF_QYAPPROVALSET,
-                      "CAT:FK_CATRTYPE_REF_QYAPPROVALSET"),
+            {"CAT:TrType", "CAT:KEY1"},
+            {"CAT:Description"},
+            {"CAT:DocType"},
+            {"CAT:Code", "CAT:FK_CODE"},
+            {"CAT:Numbering"},
+            {"CAT:Checks_"},
+            {"CAT:AppSetID", "CAT:FK_CATRTYPE_REF_QYAPPROVALSET"},
             // The account number is read with the row, so the "COAID" sort choice has a
             // field to order by although no column shows it.
-            TypeField("CAT:COAID", &CATRTYPE_Record::FK_CATRTYPE_REF_CACASHACCOUNTS,
-                      "CAT:FK_CATRTYPE_REF_CACASHACCOUNTS"),
+            {"CAT:COAID", "CAT:FK_CATRTYPE_REF_CACASHACCOUNTS"},
         };
         Slots.queue_fields = {{1, "CAT:TrType"},   {2, "CAT:Description"}, {3, "CAT:DocType"},
                               {4, "CAT:Code"},     {5, "CAT:Numbering"},   {6, "CAT:Checks_"},

@@ -93,13 +93,10 @@ class TransactionTypeForm : public cb::templates::RecordForm {
         };
         cb::templates::ListSlots users;
         users.name = "SQL10";
-        users.primary = CATRTYPEUSERS;
         users.prefix = "CATU";
-        users.file = &Access::CATRTYPEUSERS;
         users.select_fields = {
-            {"CATU:LoginID", CATRTYPEUSERS, &Access::CATRTYPEUSERS, &CATRTYPEUSERS_Record::CATRTYPEUSERS,
-             "CATU:CATRTYPEUSERS"},
-            {"CATU:TrType", CATRTYPEUSERS, &Access::CATRTYPEUSERS, nullptr, ""},
+            {"CATU:LoginID", "CATU:CATRTYPEUSERS"},
+            {"CATU:TrType"},
         };
         users.queue_fields = {{1, "CATU:LoginID"}, {0, "CATU:TrType"}};
         users.update_form = MM_TypeUserForm;

@@ -12,16 +12,10 @@ class BankAccountList : public cb::templates::SelectListWindow {
   public:
     BankAccountList() : SelectListWindow("MS_BankAccount", "telbu$MS_BankAccount") {
         OwnTables = {&Relate::CACASHACCOUNTS2};
-        Slots.primary = CACASHACCOUNTS2;
         Slots.prefix = "CAC8";
-        Slots.file = &Access::CACASHACCOUNTS2;
-        auto field = [](const char* name) {
-            return cb::templates::ListSlots::SelectField{name, CACASHACCOUNTS2, &Access::CACASHACCOUNTS2, nullptr, ""};
-        };
-        Slots.select_fields = {{"CAC8:COAID", CACASHACCOUNTS2, &Access::CACASHACCOUNTS2, &CACASHACCOUNTS2_Record::KEY1,
-                                "CAC8:KEY1"},
-                               field("CAC8:No_"), field("CAC8:CB_"), field("CAC8:PrintGroup"),
-                               field("CAC8:BankDescription")};
+        Slots.select_fields = {{"CAC8:COAID", "CAC8:KEY1"},
+                               {"CAC8:No_"}, {"CAC8:CB_"}, {"CAC8:PrintGroup"},
+                               {"CAC8:BankDescription"}};
         Slots.queue_fields = {{1, "CAC8:COAID"}, {2, "CAC8:No_"}, {3, "CAC8:BankDescription"},
                               {4, "CAC8:PrintGroup"}, {0, "CAC8:CB_"}};
         Slots.where_clause = "isnull(CAC8.\"CB_\",0) = 2";

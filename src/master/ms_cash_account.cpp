@@ -12,16 +12,14 @@
 
 namespace {
 
-using cb::lists::CashAccountField;
-
 class CashAccountList : public cb::templates::SqlListWindow {
   public:
     CashAccountList() : SqlListWindow("MS_CashAccount", "telbu$MS_CashAccount") {
         OpenedTables = {&Relate::CACASHACCOUNTS, &Relate::DUMMYTOTALS, &Relate::QY_PRINTBUTTONPARAMETER};
         cb::lists::CashAccountView(Slots);
-        Slots.select_fields = {CashAccountField("CAC3:COAID"),      CashAccountField("CAC3:Code"),
-                               CashAccountField("GLC7:COAID"),      CashAccountField("GLC7:EntityID"),
-                               CashAccountField("GLC7:CurrencyID"), CashAccountField("GLC7:LongDesc")};
+        Slots.select_fields = cb::templates::KeyedFields(
+            {"CAC3:COAID", "CAC3:Code", "GLC7:COAID", "GLC7:EntityID", "GLC7:CurrencyID", "GLC7:LongDesc"},
+            cb::lists::CashAccountKeys());
         Slots.queue_fields = {{1, "CAC3:Code"}, {2, "GLC7:LongDesc"}, {3, "GLC7:CurrencyID"},
                               {4, "GLC7:EntityID"}, {5, "CAC3:COAID"}};
         Slots.sort_choices = {{"Account Code", "CAC3:Code"}, {"Long Description", "GLC7:LongDesc"},

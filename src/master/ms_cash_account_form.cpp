@@ -108,19 +108,16 @@ class CashAccountForm : public cb::templates::RecordForm {
         };
         cb::templates::ListSlots collateral;
         collateral.name = "SQL7";
-        collateral.primary = CALOANCOLLATERAL;
         collateral.prefix = "CAL";
-        collateral.file = &Access::CALOANCOLLATERAL;
         collateral.select_fields = {
-            {"CAL:COAID", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, &CALOANCOLLATERAL_Record::CALoanCollateral,
-             "CAL:CALoanCollateral"},
-            {"CAL:No_", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
-            {"CAL:Type_", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
-            {"CAL:Amount", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
-            {"CAL:Expired", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
-            {"CAL:Remarks", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
-            {"CAL:CurrencyID", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
-            {"CAL:Remarks2", CALOANCOLLATERAL, &Access::CALOANCOLLATERAL, nullptr, ""},
+            {"CAL:COAID", "CAL:CALoanCollateral"},
+            {"CAL:No_"},
+            {"CAL:Type_"},
+            {"CAL:Amount"},
+            {"CAL:Expired"},
+            {"CAL:Remarks"},
+            {"CAL:CurrencyID"},
+            {"CAL:Remarks2"},
         };
         collateral.queue_fields = {{1, "CAL:No_"},     {2, "CAL:Type_"},   {3, "CAL:CurrencyID"},
                                    {4, "CAL:Amount"},  {5, "CAL:Expired"}, {6, "CAL:Remarks"},

@@ -176,17 +176,11 @@ class LoanHistory : public cb::templates::SqlListWindow {
     LoanHistory() : SqlListWindow("MS_LoanHistory", "telbu$MS_LoanHistory") {
         cb::db::RegisterCashRoutines();
         OpenedTables = {&Relate::CACASHACCOUNTS_PROJECTFINHISTORY, &Relate::DUMMYTOTALS, &Relate::GLCOA};
-        Slots.primary = CACASHACCOUNTS_PROJECTFINHISTORY;
         Slots.prefix = "CAPF";
-        Slots.file = &Access::CACASHACCOUNTS_PROJECTFINHISTORY;
-        auto field = [](const char* name) {
-            return cb::templates::ListSlots::SelectField{name, CACASHACCOUNTS_PROJECTFINHISTORY,
-                                                         &Access::CACASHACCOUNTS_PROJECTFINHISTORY, nullptr, ""};
-        };
-        Slots.select_fields = {field("CAPF:ProjectID"),  field("CAPF:TRDate"),     field("CAPF:TRNo"),
-                               field("CAPF:Type"),       field("CAPF:CurrencyID"), field("CAPF:Amount"),
-                               field("CAPF:CurrencyLoan"), field("CAPF:ARAmount"), field("CAPF:LoanAmount"),
-                               field("CAPF:SessionID"),  field("CAPF:BankLoanAcc")};
+        Slots.select_fields = {{"CAPF:ProjectID"},  {"CAPF:TRDate"},     {"CAPF:TRNo"},
+                               {"CAPF:Type"},       {"CAPF:CurrencyID"}, {"CAPF:Amount"},
+                               {"CAPF:CurrencyLoan"}, {"CAPF:ARAmount"}, {"CAPF:LoanAmount"},
+                               {"CAPF:SessionID"},  {"CAPF:BankLoanAcc"}};
         Slots.queue_fields = {{1, "CAPF:ProjectID"},  {2, "CAPF:TRDate"},     {3, "CAPF:TRNo"},
                               {4, "CAPF:Type"},       {5, "CAPF:CurrencyID"}, {6, "CAPF:Amount"},
                               {7, "CAPF:CurrencyLoan"}, {8, "CAPF:ARAmount"}, {9, "CAPF:LoanAmount"}};

@@ -14,14 +14,12 @@ class LoginEntityPick : public cb::templates::SelectListWindow {
   public:
     LoginEntityPick() : SelectListWindow("TLOGINENTITIES", "telbu$TLOGINENTITIES") {
         OwnTables = {&Relate::LOGINENTITIES};
-        Slots.primary = LOGINENTITIES;
         Slots.prefix = "LGE";
-        Slots.file = &Access::LOGINENTITIES;
-        Slots.joins = {{"QYE", &QYENTITY_Record::KEY1, "LGE:EntityID", &Relate::QYENTITY}};
+        Slots.joins = {{"QYE:KEY1", "LGE:EntityID"}};
         Slots.select_fields = {
-            {"LGE:EntityID", LOGINENTITIES, &Access::LOGINENTITIES, &LOGINENTITIES_Record::ENTITYID_, "LGE:ENTITYID_"},
-            {"QYE:Description", QYENTITY, &Access::QYENTITY, nullptr, ""},
-            {"LGE:LoginID", LOGINENTITIES, &Access::LOGINENTITIES, nullptr, ""},
+            {"LGE:EntityID", "LGE:ENTITYID_"},
+            {"QYE:Description"},
+            {"LGE:LoginID"},
         };
         Slots.queue_fields = {{1, "LGE:EntityID"}, {2, "QYE:Description"}, {0, "LGE:LoginID"}};
         Slots.sort_choices = {{"Entity ID", "LGE:EntityID"}, {"Description", "QYE:Description"}};

@@ -10,12 +10,10 @@ class FormSetPick : public cb::templates::SelectListWindow {
   public:
     FormSetPick() : SelectListWindow("TQYFORMSET", "telbu$TQYFORMSET") {
         OwnTables = {&Relate::QYFORMSET};
-        Slots.primary = QYFORMSET;
         Slots.prefix = "QYFS";
-        Slots.file = &Access::QYFORMSET;
         Slots.select_fields = {
-            {"QYFS:FormSetID", QYFORMSET, &Access::QYFORMSET, &QYFORMSET_Record::QYFORMSET, "QYFS:QYFORMSET"},
-            {"QYFS:Description", QYFORMSET, &Access::QYFORMSET, nullptr, ""},
+            {"QYFS:FormSetID", "QYFS:QYFORMSET"},
+            {"QYFS:Description"},
         };
         Slots.queue_fields = {{1, "QYFS:FormSetID"}, {2, "QYFS:Description"}};
         Slots.sort_choices = {{"Form Set ID", "QYFS:FormSetID"}, {"Description", "QYFS:Description"}};

@@ -2,20 +2,17 @@
 // that names the partner only as a quoted value.
 #include "partners/partner_rows_list.h"
 
+#include "platform/bruma/table_registry.h"
 #include "platform/db/quote.h"
 
 namespace cb::partners {
 
 PartnerRowsList::PartnerRowsList(const PartnerRows& rows) : SelectListWindow(rows.procedure, rows.module) {
-    OwnTables = {rows.relation};
-    Slots.primary = rows.table;
+    if (const bruma::DeclaredTable* table = bruma::FindDeclared(rows.prefix)) OwnTables = {&table->Relation()};
     Slots.prefix = rows.prefix;
-    Slots.file = rows.file;
     int column = 0;
     for (const std::string& field : rows.fields) {
-        const bool first = column == 0;
-        Slots.select_fields.push_back({field, rows.table, rows.file, first ? rows.key : nullptr,
-                                       first ? rows.key_name : std::string()});
+        Slots.select_fields.push_back({field, column == 0 ? rows.key_name : std::string()});
         Slots.queue_fields.push_back({++column, field});
     }
     Slots.where_clause = rows.prefix + ".\"" + rows.partner_column + "\" = " + cb::db::SqlText(rows.partner);

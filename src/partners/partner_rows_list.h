@@ -10,17 +10,14 @@
 
 namespace cb::partners {
 
-// What one window lists: the table, its shown fields (in the order of the description's
-// columns), the sort choices, the column naming the partner and any further rule.
+// What one window lists: the table (by its record prefix), its shown fields (in the order of
+// the description's columns), the sort choices, the column naming the partner and any further
+// rule.
 struct PartnerRows {
     std::string procedure;  // "TCUSTSTATEMENT"
     std::string module;     // window description "sipre$TCUSTSTATEMENT"
-    bruma::TableRef table;
-    std::string prefix;  // the table's alias in the filter
-    bruma::FileManager* file = nullptr;
-    bruma::RelationManager* relation = nullptr;
-    const bruma::Key* key = nullptr;  // the table's primary key
-    std::string key_name;             // "RPT:KEY1"
+    std::string prefix;     // the table's record prefix, its alias in the filter
+    std::string key_name;   // the table's primary key, "RPT:KEY1": it orders the first field
     std::vector<std::string> fields;  // "RPT:TrDate", ...
     std::vector<templates::ListSlots::SortChoice> sort_choices;
     std::string partner_column;  // "CustID": equal to `partner`

@@ -22,8 +22,7 @@ const char* PartnerColumn(Side side) { return side == Side::Customer ? "CustID" 
 // Receivable or payable transactions of the partner; `advance_code` limits them to the types
 // of that transaction code (0: every transaction).
 void Transactions(const char* procedure, const char* module, Side side, int advance_code) {
-    PartnerRows rows{procedure, module, RPTRANSHDR, "RPT", &Access::RPTRANSHDR, &Relate::RPTRANSHDR,
-                     &RPTRANSHDR_Record::KEY1, "RPT:KEY1",
+    PartnerRows rows{procedure, module, "RPT", "RPT:KEY1",
                      {"RPT:TrDate", "RPT:TRNo", "RPT:TrType", "RPT:CurrencyID", "RPT:Amount", "RPT:Remarks"},
                      {{"Date", "RPT:TrDate"}, {"No", "RPT:TRNo"}, {"Type", "RPT:TrType"}, {"Amount", "RPT:Amount"}},
                      PartnerColumn(side), PartnerOf(side), ""};
@@ -37,8 +36,7 @@ void Transactions(const char* procedure, const char* module, Side side, int adva
 
 // The partner's payment schedules with an amount still open.
 void OpenSchedules(const char* procedure, const char* module, Side side) {
-    ShowPartnerRows({procedure, module, VINVOICETOPAY, "VIN3", &Access::VINVOICETOPAY, &Relate::VINVOICETOPAY,
-                     &VINVOICETOPAY_Record::PK, "VIN3:PK",
+    ShowPartnerRows({procedure, module, "VIN3", "VIN3:PK",
                      {"VIN3:TRNo", "VIN3:TRDate", "VIN3:DueDate", "VIN3:CurrencyID", "VIN3:Amount", "VIN3:AmtPaid",
                       "VIN3:Discrepancy"},
                      {{"No", "VIN3:TRNo"}, {"Due Date", "VIN3:DueDate"}, {"Outstanding", "VIN3:Discrepancy"}},
@@ -47,11 +45,9 @@ void OpenSchedules(const char* procedure, const char* module, Side side) {
 }
 
 // The partner's orders; `open_only`: those still open and not fully delivered.
-template <class Record>
-void Orders(const char* procedure, const char* module, Side side, bruma::TableRef table, const char* prefix,
-            bruma::FileManager& file, bruma::RelationManager& relation, bool open_only) {
+void Orders(const char* procedure, const char* module, Side side, const char* prefix, bool open_only) {
     const std::string p = prefix;
-    ShowPartnerRows({procedure, module, table, p, &file, &relation, &Record::KEY1, p + ":KEY1",
+    ShowPartnerRows({procedure, module, p, p + ":KEY1",
                      {p + ":OrderNo", p + ":OrderDate", p + ":DeliveryDate", p + ":CurrencyID", p + ":Amount",
                       p + ":DeliveredAmt", p + ":Remarks"},
                      {{"Order No", p + ":OrderNo"}, {"Date", p + ":OrderDate"}, {"Delivery", p + ":DeliveryDate"}},
@@ -65,23 +61,19 @@ void TCUSTSTATEMENT() { Transactions("TCUSTSTATEMENT", "sipre$TCUSTSTATEMENT", S
 void TARADVANCE() { Transactions("TARADVANCE", "sipre$TARADVANCE", Side::Customer, 34); }
 void TAR_OUTSTANDING() { OpenSchedules("TAR_OUTSTANDING", "sipre$TAR_OUTSTANDING", Side::Customer); }
 void TM_SOHISTORY() {
-    Orders<SOHDR_Record>("TM_SOHISTORY", "sipre$TM_SOHISTORY", Side::Customer, SOHDR, "SOH", Access::SOHDR,
-                         Relate::SOHDR, false);
+    Orders("TM_SOHISTORY", "sipre$TM_SOHISTORY", Side::Customer, "SOH", false);
 }
 void TM_SOOUTSTANDING() {
-    Orders<SOHDR_Record>("TM_SOOUTSTANDING", "sipre$TM_SOOUTSTANDING", Side::Customer, SOHDR, "SOH", Access::SOHDR,
-                         Relate::SOHDR, true);
+    Orders("TM_SOOUTSTANDING", "sipre$TM_SOOUTSTANDING", Side::Customer, "SOH", true);
 }
 void TAP_OUTSTANDING() { OpenSchedules("TAP_OUTSTANDING", "morka$TAP_OUTSTANDING", Side::Supplier); }
 void TSUPPSTATEMENT() { Transactions("TSUPPSTATEMENT", "morka$TSUPPSTATEMENT", Side::Supplier, 0); }
 void TAPADVANCE() { Transactions("TAPADVANCE", "morka$TAPADVANCE", Side::Supplier, 32); }
 void TM_POHISTORY() {
-    Orders<POHDR_Record>("TM_POHISTORY", "morka$TM_POHISTORY", Side::Supplier, POHDR, "POH", Access::POHDR,
-                         Relate::POHDR, false);
+    Orders("TM_POHISTORY", "morka$TM_POHISTORY", Side::Supplier, "POH", false);
 }
 void TM_POOUTSTANDING() {
-    Orders<POHDR_Record>("TM_POOUTSTANDING", "morka$TM_POOUTSTANDING", Side::Supplier, POHDR, "POH", Access::POHDR,
-                         Relate::POHDR, true);
+    Orders("TM_POOUTSTANDING", "morka$TM_POOUTSTANDING", Side::Supplier, "POH", true);
 }
 
 void ProvidePartnerWindows() {

@@ -142,30 +142,25 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
                     &Relate::QYPERIOD,         &Relate::GLTRHDR,        &Relate::RPTRANSHDR,
                     &Relate::RPPMTALLOCATION,  &Relate::CATRHDRAPPROVAL, &Relate::QYAPPROVALSETDTL,
                     &Relate::QY_PRINTBUTTONPARAMETER};
-    Slots.primary = CATRHDR;
     Slots.prefix = "CAT4";
-    Slots.file = &Access::CATRHDR;
-    auto own = [](const char* field, const Key* key = nullptr, const char* key_name = "") {
-        return ListSlots::SelectField{field, CATRHDR, &Access::CATRHDR, key, key_name};
-    };
     Slots.select_fields = {
-        own("CAT4:SiteID", &CATRHDR_Record::KEY1, "CAT4:KEY1"),
-        own("CAT4:CATRSys"),
-        own("CAT4:EntityID"),
-        own("CAT4:TrDate"),
-        own("CAT4:TrNo", &CATRHDR_Record::TrNo_, "CAT4:TrNo_"),
-        own("CAT4:ManualRef", &CATRHDR_Record::ManualRef_, "CAT4:ManualRef_"),
-        own("CAT4:Amount"),
-        own("CAT4:Reconciled"),
-        own("CAT4:Posted"),
-        own("CAT4:HdrRemarks"),
-        own("CAT4:Approved"),
-        own("CAT4:Printed"),
-        own("CAT4:Void_"),
-        {"vCS:Description_", VCATRHDR_CUSTSUPP, &Access::VCATRHDR_CUSTSUPP, nullptr, ""},
-        {"CAT:TrType", CATRTYPE, &Access::CATRTYPE, &CATRTYPE_Record::KEY1, "CAT:KEY1"},
-        {"GLC7:COAID", GLCOA, &Access::GLCOA, &GLCOA_Record::KEY1, "GLC7:KEY1"},
-        {"GLC7:CurrencyID", GLCOA, &Access::GLCOA, nullptr, ""},
+        {"CAT4:SiteID", "CAT4:KEY1"},
+        {"CAT4:CATRSys"},
+        {"CAT4:EntityID"},
+        {"CAT4:TrDate"},
+        {"CAT4:TrNo", "CAT4:TrNo_"},
+        {"CAT4:ManualRef", "CAT4:ManualRef_"},
+        {"CAT4:Amount"},
+        {"CAT4:Reconciled"},
+        {"CAT4:Posted"},
+        {"CAT4:HdrRemarks"},
+        {"CAT4:Approved"},
+        {"CAT4:Printed"},
+        {"CAT4:Void_"},
+        {"vCS:Description_"},
+        {"CAT:TrType", "CAT:KEY1"},
+        {"GLC7:COAID", "GLC7:KEY1"},
+        {"GLC7:CurrencyID"},
     };
     // The columns in display order; the bank lists begin with the reconcile icon.
     std::vector<const char*> columns;
@@ -180,9 +175,9 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     }
     Slots.queue_fields.push_back({0, "CAT4:CATRSys"});
     amount_column_ = static_cast<int>(columns.size()) - 1;
-    Slots.joins = {{"vCS", &VCATRHDR_CUSTSUPP_Record::KEY1, "CAT4:SiteID,CAT4:CATRSys", &Relate::VCATRHDR_CUSTSUPP},
-                   {"CAT", &CATRTYPE_Record::KEY1, "CAT4:TrType", &Relate::CATRTYPE},
-                   {"GLC7", &GLCOA_Record::KEY1, "CAT:COAID", &Relate::GLCOA}};
+    Slots.joins = {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
+                   {"CAT:KEY1", "CAT4:TrType"},
+                   {"GLC7:KEY1", "CAT:COAID"}};
     Slots.sort_choices = {{"Entity ID", "CAT4:EntityID"}, {"Site ID", "CAT4:SiteID"},
                           {"Date", "CAT4:TrDate"},        {"No", "CAT4:TrNo"},
                           {"Manual Ref", "CAT4:ManualRef"}, {"Description", "vCS:Description_"},

@@ -31,19 +31,30 @@ int ListWindowBase::OpenListWindow() {
 void ListWindowBase::NoteHeight() { height_at_setup_ = window()->Height(); }
 
 void ListWindowBase::SetUpList() {
-    // 1.-2. The view's joined tables; the use of each table of the view.
-    for (const ListSlots::Join& j : Slots.joins) j.table->OpenTable();
+    // 1.-2. The view's joined tables; the use of each table of the view. The tables come from
+    //    the declarations the slots name (a name none has is reported by the list's set-up).
+    Slots.Resolve();
+    if (SecondSlots) SecondSlots->Resolve();
+    for (const ListSlots::Join& j : Slots.joins) {
+        if (j.table != nullptr) j.table->OpenTable();
+    }
     if (SecondSlots) {
-        for (const ListSlots::Join& j : SecondSlots->joins) j.table->OpenTable();
+        for (const ListSlots::Join& j : SecondSlots->joins) {
+            if (j.table != nullptr) j.table->OpenTable();
+        }
     }
     joins_opened_ = true;
     if (Slots.file != nullptr) Slots.file->DeclareUse(Request == SelectRecord ? 3 : 2);
-    for (const ListSlots::Join& j : Slots.joins) j.table->file().DeclareUse(2);
+    for (const ListSlots::Join& j : Slots.joins) {
+        if (j.table != nullptr) j.table->file().DeclareUse(2);
+    }
     // 3. The second list first, so the first list's first row can already act on it; then
     //    the list, with the filter built now, once.
     if (SecondSlots) {
         if (SecondSlots->file != nullptr) SecondSlots->file->DeclareUse(2);
-        for (const ListSlots::Join& j : SecondSlots->joins) j.table->file().DeclareUse(2);
+        for (const ListSlots::Join& j : SecondSlots->joins) {
+            if (j.table != nullptr) j.table->file().DeclareUse(2);
+        }
         second_list_->Setup(*SecondSlots, *this, second_queue_);
     }
     BuildFilter(Slots);
@@ -56,9 +67,13 @@ void ListWindowBase::SetUpList() {
 void ListWindowBase::CloseJoins() {
     if (!joins_opened_) return;
     joins_opened_ = false;
-    for (const ListSlots::Join& j : Slots.joins) j.table->CloseTable();
+    for (const ListSlots::Join& j : Slots.joins) {
+        if (j.table != nullptr) j.table->CloseTable();
+    }
     if (SecondSlots) {
-        for (const ListSlots::Join& j : SecondSlots->joins) j.table->CloseTable();
+        for (const ListSlots::Join& j : SecondSlots->joins) {
+            if (j.table != nullptr) j.table->CloseTable();
+        }
     }
 }
 

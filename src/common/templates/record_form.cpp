@@ -79,6 +79,7 @@ int RecordForm::Init() {
     for (std::size_t i = 0; i < EmbeddedLists.size(); ++i) {
         ListSlots& slots = EmbeddedLists[i].slots;
         SqlList& list = *lists_[i].list;
+        slots.Resolve();
         if (slots.file != nullptr) slots.file->DeclareUse(Request == SelectRecord ? 3 : 2);
         list.Setup(slots, *this, lists_[i].queue);
         list.BindUpdateButtons(Request);

@@ -7,8 +7,10 @@
 #include "common/library.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
+#include "platform/bruma/table_registry.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/keycodes.h"
+#include "platform/runtime/text.h"
 
 namespace cb::templates {
 
@@ -21,13 +23,85 @@ std::string PrefixOf(const std::string& field) {
     return colon == std::string::npos ? std::string() : field.substr(0, colon);
 }
 
+// A key name without prefix is one of the field's table: "KEY1" of "CAB:BankID" is CAB:KEY1.
+std::string QualifiedKey(const std::string& key_name, const std::string& field) {
+    return key_name.find(':') == std::string::npos ? PrefixOf(field) + ":" + key_name : key_name;
+}
+
+void NoteMissing(std::string& missing, const std::string& name) {
+    missing += missing.empty() ? name : ", " + name;
+}
+
 }  // namespace
+
+std::string ListSlots::Resolve() {
+    std::string missing;
+    if (primary.decl_fn == nullptr || file == nullptr) {
+        if (const DeclaredTable* view = FindDeclared(prefix)) {
+            if (primary.decl_fn == nullptr) primary = view->table();
+            if (file == nullptr) file = &view->File();
+        } else {
+            NoteMissing(missing, prefix);
+        }
+    }
+    for (Join& j : joins) {
+        if (j.key == nullptr) j.key = FindDeclaredKey(j.key_name);
+        if (j.key == nullptr) {
+            NoteMissing(missing, j.key_name);
+            continue;
+        }
+        if (j.prefix.empty()) j.prefix = PrefixOf(j.key_name);
+        if (j.table == nullptr) {
+            if (const DeclaredTable* joined = FindDeclared(j.prefix)) {
+                j.table = &joined->Relation();
+            } else {
+                NoteMissing(missing, j.prefix);
+            }
+        }
+    }
+    for (SelectField& f : select_fields) {
+        if (f.table.decl_fn == nullptr || f.manager == nullptr) {
+            const DeclaredTable* table = FindDeclared(PrefixOf(f.field));
+            if (table == nullptr) {
+                NoteMissing(missing, f.field);
+                continue;
+            }
+            if (f.table.decl_fn == nullptr) f.table = table->table();
+            if (f.manager == nullptr) f.manager = &table->File();
+        }
+        if (f.key == nullptr && !f.key_name.empty()) {
+            f.key_name = QualifiedKey(f.key_name, f.field);
+            f.key = FindDeclaredKey(f.key_name);
+            if (f.key == nullptr) NoteMissing(missing, f.key_name);
+        }
+    }
+    return missing;
+}
+
+std::vector<ListSlots::SelectField> KeyedFields(std::initializer_list<std::string_view> fields,
+                                                const std::vector<ListSlots::SelectField>& keys) {
+    std::vector<ListSlots::SelectField> out;
+    out.reserve(fields.size());
+    for (std::string_view field : fields) {
+        std::string key;
+        for (const ListSlots::SelectField& k : keys) {
+            if (NameEquals(k.field, field)) key = k.key_name;
+        }
+        out.emplace_back(std::string(field), key);
+    }
+    return out;
+}
 
 void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
     slots_ = &slots;
     // The name of the procedure as the error handler has it, and the window as owner.
     ProcedureName = (owner.Errors != nullptr ? *owner.Errors : HandlerInForce()).GetProcedureName();
     Owner = &owner;
+    // A name no declaration has cannot be listed: said at once, before the kit's own reports.
+    if (const std::string missing = slots.Resolve(); !missing.empty()) {
+        (owner.Errors != nullptr ? *owner.Errors : HandlerInForce())
+            .ThrowFile(kMsgReadFailed, owner.procedure() + " " + slots.name, "no table declares " + missing);
+    }
     Init(owner.procedure(), slots.name);
     SetActiveInvisible(1);
     // 1. Queue, names, settings file and the kit's preset.
@@ -47,10 +121,13 @@ void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
     // 4. Fields and joins.
     int number = 0;
     for (const ListSlots::SelectField& f : slots.select_fields) {
+        if (f.manager == nullptr) continue;  // reported above
         AddSelectField(++number, f.field, f.table, *f.manager, f.key, f.key_name, PrefixOf(f.field));
     }
     for (const ListSlots::QueueField& q : slots.queue_fields) AddQueueField(q.column, q.field, q.column == 0 ? 1 : 0);
-    for (const ListSlots::Join& j : slots.joins) AddRelation(j.prefix, *j.key, j.linking);
+    for (const ListSlots::Join& j : slots.joins) {
+        if (j.key != nullptr) AddRelation(j.prefix, *j.key, j.linking);
+    }
     // 5. Filter and the kit's fixed values.
     const bool global = slots.global_filter.find_first_not_of(' ') != std::string::npos;
     SetFilterScope(global ? 2 : 1);

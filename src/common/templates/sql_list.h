@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bruma/ktx_sql1.h"
@@ -14,26 +16,49 @@
 namespace cb::templates {
 
 // The slot values of one SQL list: its view, fields, filter, sort choices and update form.
+// A member names tables, fields and keys only by their names ("CAB", "CAB:BankID",
+// "CAB:KEY1", case-insensitive); the tables, keys and managers are the declarations' with
+// those record prefixes, found once by Resolve when the list is set up.
 struct ListSlots {
     std::string name = "SQL1";  // the list within the procedure ("SQL1"; embedded "SQL10")
-    // The view: the primary table, its record prefix (the alias filters use), its managers.
-    bruma::TableRef primary{nullptr};
+    // The view: the record prefix of its primary table, the alias its filters use. The table
+    // and its file manager (`primary`, `file`) are found from the prefix.
     std::string prefix;
+    bruma::TableRef primary{nullptr};
     bruma::FileManager* file = nullptr;
+    // A joined table, named by the key it is joined by and the primary's linking field(s):
+    // {"GLC7:KEY1", "CAC5:COAID"}. Its prefix, key and relation manager (opened with the
+    // view) are found from the key's name.
     struct Join {
+        Join(std::string join_key_name, std::string linking_fields)
+            : linking(std::move(linking_fields)), key_name(std::move(join_key_name)) {}
+        // Named in full: what a member names stays.
+        Join(std::string join_prefix, const bruma::Key* join_key, std::string linking_fields,
+             bruma::RelationManager* relation)
+            : prefix(std::move(join_prefix)), key(join_key), linking(std::move(linking_fields)), table(relation) {}
         std::string prefix;
-        const bruma::Key* key;          // the joined table's key
-        std::string linking;            // the primary's linking field(s), "CAC3:COAID"
-        bruma::RelationManager* table;  // opened with the view
+        const bruma::Key* key = nullptr;
+        std::string linking;  // "CAC3:COAID"
+        bruma::RelationManager* table = nullptr;
+        std::string key_name;  // "GLC7:KEY1"
     };
     std::vector<Join> joins;
-    // Select fields in order ("CAB:BankID"); `key` orders by the field (nullptr: none).
+    // Select fields in order, each with the key that orders by it (none: no key):
+    // {"CAB:BankID", "CAB:KEY1"}, {"CAB:Description"}. The field's table, its manager and
+    // the key are found from the names.
     struct SelectField {
+        SelectField(std::string field_name, std::string key = {})
+            : field(std::move(field_name)), key_name(std::move(key)) {}
+        // Named in full: what a member names stays.
+        SelectField(std::string field_name, bruma::TableRef field_table, bruma::FileManager* field_manager,
+                    const bruma::Key* field_key, std::string key)
+            : field(std::move(field_name)), key_name(std::move(key)), table(field_table),
+              manager(field_manager), key(field_key) {}
         std::string field;
-        bruma::TableRef table;
-        bruma::FileManager* manager;
+        std::string key_name;  // "CAB:KEY1"; a name without prefix is the field's table's
+        bruma::TableRef table{nullptr};
+        bruma::FileManager* manager = nullptr;
         const bruma::Key* key = nullptr;
-        std::string key_name;  // "CAB:KEY1"
     };
     std::vector<SelectField> select_fields;
     // Queue fields: the visible columns (1..) in order, hidden fields with column 0.
@@ -60,7 +85,19 @@ struct ListSlots {
     std::string insert = "?INSERT";
     std::string change = "?CHANGE";
     std::string del = "?DELETE";
+
+    // Fills in what the member left to the declarations: the view's table and file manager,
+    // each join's prefix, key and relation manager, each select field's table, manager and
+    // key. What a member named itself stays. Gives the names no declaration has, "" when
+    // every name was found. Runs on the procedure's thread (the managers are that thread's).
+    std::string Resolve();
 };
+
+// The select fields `fields` in order, each with the key `keys` gives it ({field, key}); a
+// field `keys` leaves out orders by nothing. The lists over one view state the keys of its
+// fields once, and each list names only its fields.
+std::vector<ListSlots::SelectField> KeyedFields(std::initializer_list<std::string_view> fields,
+                                                const std::vector<ListSlots::SelectField>& keys);
 
 // The list object of the templates: the kit's list with the template's CallUpdate and the
 // list slots a member may override (a guard refuses with GlobalResponse 2 and 5, so no form

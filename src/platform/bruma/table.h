@@ -16,6 +16,7 @@
 
 #include "platform/bruma/file_manager.h"
 #include "platform/bruma/table_decl.h"
+#include "platform/bruma/table_registry.h"
 
 namespace cb::bruma {
 // One accessor per declared table or view giving the calling thread's file manager (made on
@@ -111,7 +112,10 @@ inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
         (::cb::bruma::FileManagerAccessors().push_back([]() -> ::cb::bruma::FileManager& {  \
              return ::Access::NAME;                                                        \
          }),                                                                               \
-         true);
+         true);                                                                            \
+    inline const bool NAME##_declared = (::cb::bruma::RegisterDeclaredTable(                \
+        &NAME##_Record::Decl, []() -> ::cb::bruma::FileManager& { return ::Access::NAME; }, \
+        []() -> ::cb::bruma::RelationManager& { return ::Relate::NAME; }), true);
 
 // A table of the database.
 #define CB_DECLARE_TABLE(NAME, PREFIX, COLUMNS) \

@@ -77,22 +77,18 @@ public:
         PrimedChildren = {{&Access::TPLLINE, &TPLLINE_Record::KEY1}, {&Access::TPLAPPR, &TPLAPPR_Record::KEY1}};
         EmbeddedListSlot lines;
         lines.slots.name = "SQL10";
-        lines.slots.primary = TPLLINE;
         lines.slots.prefix = "TPLL";
-        lines.slots.file = &Access::TPLLINE;
         lines.slots.select_fields = {
-            {"TPLL:LineSys", TPLLINE, &Access::TPLLINE, &TPLLINE_Record::KEY1, "TPLL:KEY1"},
-            {"TPLL:Amount", TPLLINE, &Access::TPLLINE, nullptr, ""}};
+            {"TPLL:LineSys", "TPLL:KEY1"},
+            {"TPLL:Amount"}};
         lines.slots.queue_fields = {{1, "TPLL:LineSys"}, {2, "TPLL:Amount"}};
         lines.slots.update_form = TPL_HeaderLineForm;
         EmbeddedLists.push_back(std::move(lines));
         EmbeddedListSlot approvals;
         approvals.slots.name = "SQL11";
-        approvals.slots.primary = TPLAPPR;
         approvals.slots.prefix = "TPLA";
-        approvals.slots.file = &Access::TPLAPPR;
         approvals.slots.select_fields = {
-            {"TPLA:LoginID", TPLAPPR, &Access::TPLAPPR, &TPLAPPR_Record::KEY1, "TPLA:KEY1"}};
+            {"TPLA:LoginID", "TPLA:KEY1"}};
         approvals.slots.queue_fields = {{1, "TPLA:LoginID"}};
         approvals.slots.list = "?LIST:2";
         approvals.slots.insert = "?INSERT:2";

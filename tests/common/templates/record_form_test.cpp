@@ -69,11 +69,9 @@ public:
                       {{"TPG:GroupID", "TPP:GroupID"}}}};
         EmbeddedListSlot lines;
         lines.slots.name = "SQL10";
-        lines.slots.primary = TPLCHILD;
         lines.slots.prefix = "TPC";
-        lines.slots.file = &Access::TPLCHILD;
-        lines.slots.select_fields = {{"TPC:LineNo", TPLCHILD, &Access::TPLCHILD, &TPLCHILD_Record::KEY1, "TPC:KEY1"},
-                                     {"TPC:Note", TPLCHILD, &Access::TPLCHILD, nullptr, ""}};
+        lines.slots.select_fields = {{"TPC:LineNo", "TPC:KEY1"},
+                                     {"TPC:Note"}};
         lines.slots.queue_fields = {{1, "TPC:LineNo"}, {2, "TPC:Note"}};
         lines.slots.update_form = TPL_LineForm;
         lines.slots.list = "?List";

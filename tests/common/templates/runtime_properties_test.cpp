@@ -33,13 +33,11 @@ public:
         FirstFieldSlot = 0;
         EmbeddedListSlot lines;
         lines.slots.name = "SQL10";
-        lines.slots.primary = TPLLINE;
         lines.slots.prefix = "TPLL";
-        lines.slots.file = &Access::TPLLINE;
         lines.slots.select_fields = {
-            {"TPLL:LineSys", TPLLINE, &Access::TPLLINE, &TPLLINE_Record::KEY1, "TPLL:KEY1"},
-            {"TPLL:Amount", TPLLINE, &Access::TPLLINE, nullptr, ""},
-            {"TPLL:HdrSys", TPLLINE, &Access::TPLLINE, nullptr, ""}};
+            {"TPLL:LineSys", "TPLL:KEY1"},
+            {"TPLL:Amount"},
+            {"TPLL:HdrSys"}};
         lines.slots.queue_fields = {{1, "TPLL:LineSys"}, {2, "TPLL:Amount"}, {3, "TPLL:HdrSys"}};
         EmbeddedLists.push_back(std::move(lines));
     }

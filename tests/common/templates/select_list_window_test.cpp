@@ -56,12 +56,10 @@ class BankPickForTest : public SelectListWindow {
     BankPickForTest(const char* label, Layout layout)
         : SelectListWindow("TEST_BankPick", "select_list_test", layout, label) {
         OwnTables = {&Relate::CABANKS};
-        Slots.primary = CABANKS;
         Slots.prefix = "CAB";
-        Slots.file = &Access::CABANKS;
         Slots.select_fields = {
-            {"CAB:BankID", CABANKS, &Access::CABANKS, &CABANKS_Record::KEY1, "CAB:KEY1"},
-            {"CAB:Description", CABANKS, &Access::CABANKS, nullptr, ""}};
+            {"CAB:BankID", "CAB:KEY1"},
+            {"CAB:Description"}};
         Slots.queue_fields = {{1, "CAB:BankID"}, {2, "CAB:Description"}};
         Slots.sort_choices = {{"Bank ID", "CAB:BankID"}, {"Description", "CAB:Description"}};
     }

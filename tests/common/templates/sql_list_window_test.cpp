@@ -52,11 +52,9 @@ class ParentList : public cb::templates::SqlListWindow {
 public:
     ParentList() : SqlListWindow("TPL_ParentList", "test/templates_list") {
         OpenedTables = {&Relate::TPLPARENT};
-        Slots.primary = TPLPARENT;
         Slots.prefix = "TPP";
-        Slots.file = &Access::TPLPARENT;
-        Slots.select_fields = {{"TPP:ParentID", TPLPARENT, &Access::TPLPARENT, &TPLPARENT_Record::KEY1, "TPP:KEY1"},
-                               {"TPP:Name", TPLPARENT, &Access::TPLPARENT, nullptr, ""}};
+        Slots.select_fields = {{"TPP:ParentID", "TPP:KEY1"},
+                               {"TPP:Name"}};
         Slots.queue_fields = {{1, "TPP:ParentID"}, {2, "TPP:Name"}, {0, "TPP:KindID"}};
         Slots.update_form = TPL_ParentUpdate;
         ExtraButtons = {{"?EXTRA", [] {
