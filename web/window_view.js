@@ -9,6 +9,8 @@ import { iconImage } from './icons.js';
 
 const FIELD_KINDS = new Set(['entry', 'spin', 'combo', 'droplist', 'string', 'check']);
 const WIDE_KINDS = new Set(['list', 'group', 'sheet', 'option', 'image', 'panel']);
+// The controls a refusal marks: the fields a user types into or chooses in, and lists.
+const INVALID_KINDS = new Set(['entry', 'spin', 'combo', 'droplist', 'list']);
 
 function el(tag, cls) {
   const e = document.createElement(tag);
@@ -517,16 +519,11 @@ export class WindowView {
         } else if (c.value !== v.shown) {
           this.showValue(v, c.value);
         }
-        // Why the value typed last was refused: on the entry and in the status line.
+        // Why the value typed last was refused: in the status line (the entry is marked below).
         const rejected = c.rejected || '';
         if (rejected !== (v.rejected || '')) {
           v.rejected = rejected;
-          if (rejected) {
-            v.input.setAttribute('aria-invalid', 'true');
-            this.status.textContent = rejected;
-          } else {
-            v.input.removeAttribute('aria-invalid');
-          }
+          if (rejected) this.status.textContent = rejected;
         }
         if (v.datalist) {
           const key = JSON.stringify(c.rows);
@@ -600,6 +597,13 @@ export class WindowView {
         break;
       default:
         break;
+    }
+    // A refused entry, and a field a refusal gave the focus back to (a form that refuses with
+    // the focus only), are drawn the same way, for as long as the state carries them.
+    const invalidTarget = c.kind === 'list' ? v.root : v.input;
+    if (invalidTarget && INVALID_KINDS.has(c.kind)) {
+      if (c.rejected || c.marked) invalidTarget.setAttribute('aria-invalid', 'true');
+      else invalidTarget.removeAttribute('aria-invalid');
     }
   }
 

@@ -1,7 +1,9 @@
 #include "host/display_texts.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "common/library.h"
 #include "platform/bruma/translator.h"
@@ -109,8 +111,154 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Total 1:|Total baris dalam mata uang pertama pembukuan"},
         {"Total 2:|The lines' total in the second currency of the books",
          "Total 2:|Total baris dalam mata uang kedua pembukuan"},
+        // Why a typed text was refused, where the sentence has no varying piece.
+        {"This entry takes no typed text.", "Isian ini tidak menerima teks yang diketik."},
+        {"The text holds bytes that are not characters.", "Teks berisi byte yang bukan karakter."},
+        {"The text holds a NUL character, which no entry takes.",
+         "Teks berisi karakter NUL, yang tidak diterima isian mana pun."},
+        {"The text holds a control character; only tab and new lines are taken.",
+         "Teks berisi karakter kontrol; hanya tab dan baris baru yang diterima."},
+        {"The text holds a control character; only tab is taken.",
+         "Teks berisi karakter kontrol; hanya tab yang diterima."},
+        // A voucher another workstation changed first.
+        {"The voucher was voided meanwhile at another workstation; nothing was changed.",
+         "Sementara itu voucher sudah dibatalkan di workstation lain; tidak ada yang diubah."},
+        {"The voucher was posted meanwhile at another workstation; nothing was changed.",
+         "Sementara itu voucher sudah diposting di workstation lain; tidak ada yang diubah."},
+        {"The voucher was unposted meanwhile at another workstation; nothing was changed.",
+         "Sementara itu posting voucher sudah dibatalkan di workstation lain; tidak ada yang diubah."},
+        {"This approval was given meanwhile at another workstation; nothing was changed.",
+         "Sementara itu pengesahan ini sudah diberikan di workstation lain; tidak ada yang diubah."},
+        {"The voucher was approved or posted meanwhile; it is not voided.",
+         "Sementara itu voucher sudah disahkan atau diposting; voucher tidak dibatalkan."},
+        {"Approval record not found.", "Record pengesahan tidak ditemukan."},
+        {"The remark of a posted or void voucher cannot be changed.",
+         "Keterangan voucher yang sudah diposting atau dibatalkan tidak dapat diubah."},
     };
     return pairs;
+}
+
+// The project's own sentences built from pieces: the entry refusals, a duplicate key, a voucher
+// changed meanwhile. In the English form a piece is {n} (a number, kept), {v} (a value, kept),
+// {k} (a record's key values, kept, their "and" said in Indonesian) or {p} (a phrase, shown by
+// its own form below; a piece that is none leaves the sentence unmatched). The Indonesian form
+// takes the pieces as {1}, {2} in the English order. The first form that matches is taken.
+struct SentenceForm {
+    std::string_view english;
+    std::string_view indonesian;
+};
+
+const std::vector<SentenceForm>& Sentences() {
+    static const std::vector<SentenceForm> forms{
+        {"This is not a date. Type {p}.", "Ini bukan tanggal. Ketik {1}."},
+        {"This is not a time. Type {p}.", "Ini bukan jam. Ketik {1}."},
+        {"This is not {p}.", "Ini bukan {1}."},
+        {"A comma groups the digits in threes (1,500); decimals follow a point (1.5). Type {p}.",
+         "Koma memisahkan angka per tiga digit (1,500); desimal ditulis setelah titik (1.5). Ketik {1}."},
+        {"A negative number is not taken here. Type {p}.", "Angka negatif tidak diterima di sini. Ketik {1}."},
+        {"The number is too large. Type {p}.", "Angkanya terlalu besar. Ketik {1}."},
+        {"At most {n} characters fit here; the text has {n}.",
+         "Paling banyak {1} karakter muat di sini; teks ini berisi {2} karakter."},
+        {"At most {n} character fits here; the text has {n}.",
+         "Paling banyak {1} karakter muat di sini; teks ini berisi {2} karakter."},
+        {"An amount lies between {n} and {n}; this one is outside.",
+         "Jumlah harus di antara {1} dan {2}; jumlah ini di luar batas tersebut."},
+        {"The database holds an amount with decimals exactly up to {n} significant digits "
+         "(99,999,999,999.9999 with four decimals); this one has {n}.",
+         "Database hanya dapat menyimpan jumlah berdesimal dengan tepat sampai {1} digit signifikan "
+         "(99,999,999,999.9999 dengan empat desimal); jumlah ini memiliki {2} digit."},
+        {"A record with {k} exists already; this one was not saved.",
+         "Record dengan {1} sudah ada; record ini tidak disimpan."},
+        {"The voucher was deleted meanwhile; {p}", "Sementara itu voucher sudah dihapus; {1}"},
+        {"The voucher was voided meanwhile; {p}", "Sementara itu voucher sudah dibatalkan; {1}"},
+        {"The voucher was posted meanwhile; {p}", "Sementara itu voucher sudah diposting; {1}"},
+        {"The voucher was approved meanwhile; {p}", "Sementara itu voucher sudah disahkan; {1}"},
+        {"The voucher was unapproved meanwhile; {p}",
+         "Sementara itu pengesahan voucher sudah dibatalkan; {1}"},
+    };
+    return forms;
+}
+
+// The phrases a sentence's {p} stands for: what an entry takes, what a refused action did not do.
+const std::vector<SentenceForm>& Phrases() {
+    static const std::vector<SentenceForm> forms{
+        {"a text of at most {n} characters", "teks paling banyak {1} karakter"},
+        {"a text of at most {n} character", "teks paling banyak {1} karakter"},
+        {"a whole number", "bilangan bulat"},
+        {"a whole number of 0 or more", "bilangan bulat 0 atau lebih"},
+        {"a number with at most {n} decimals", "angka dengan paling banyak {1} desimal"},
+        {"a number with at most {n} decimal", "angka dengan paling banyak {1} desimal"},
+        {"a number of 0 or more, with at most {n} decimals", "angka 0 atau lebih, dengan paling banyak {1} desimal"},
+        {"a number of 0 or more, with at most {n} decimal", "angka 0 atau lebih, dengan paling banyak {1} desimal"},
+        {"a date as {v}", "tanggal dengan format {1}"},
+        {"a time as {v} with AM or PM", "jam dengan format {1} disertai AM atau PM"},
+        {"a time as {v}", "jam dengan format {1}"},
+        {"it is not changed.", "voucher tidak diubah."},
+        {"it is not approved.", "voucher tidak disahkan."},
+        {"it is not voided.", "voucher tidak dibatalkan."},
+        {"it is not posted.", "voucher tidak diposting."},
+        {"it is not unposted.", "posting voucher tidak dibatalkan."},
+        {"its remark is not changed.", "keterangannya tidak diubah."},
+    };
+    return forms;
+}
+
+std::optional<std::string> FormText(const std::vector<SentenceForm>& forms, std::string_view text);
+
+// A piece of a sentence as the Indonesian sentence takes it, or nothing when it is not a piece
+// of that kind.
+std::optional<std::string> PieceText(char kind, std::string_view piece) {
+    switch (kind) {
+        case 'n':
+            if (piece.find_first_not_of("0123456789,.-") != std::string_view::npos) return std::nullopt;
+            return std::string(piece);
+        case 'v': return std::string(piece);
+        case 'k': {
+            std::string out(piece);
+            for (std::size_t at = out.find("\" and "); at != std::string::npos; at = out.find("\" and ", at))
+                out.replace(at, 6, "\" dan ");
+            return out;
+        }
+        case 'p': return FormText(Phrases(), piece);
+        default: return std::nullopt;
+    }
+}
+
+// Matches `text` from `at` against the English form from `from`, the pieces found so far in
+// `pieces`; each piece takes the shortest length that lets the rest match.
+bool MatchForm(std::string_view form, std::size_t from, std::string_view text, std::size_t at,
+               std::vector<std::string>& pieces) {
+    const std::size_t open = form.find('{', from);
+    const std::string_view literal = form.substr(from, open == std::string_view::npos ? open : open - from);
+    if (text.substr(at, literal.size()) != literal) return false;
+    at += literal.size();
+    if (open == std::string_view::npos) return at == text.size();
+    const char kind = form[open + 1];
+    for (std::size_t end = at + 1; end <= text.size(); ++end) {
+        std::optional<std::string> piece = PieceText(kind, text.substr(at, end - at));
+        if (!piece) continue;
+        pieces.push_back(std::move(*piece));
+        if (MatchForm(form, open + 3, text, end, pieces)) return true;
+        pieces.pop_back();
+    }
+    return false;
+}
+
+std::optional<std::string> FormText(const std::vector<SentenceForm>& forms, std::string_view text) {
+    for (const SentenceForm& f : forms) {
+        // The fixed words before the first piece decide quickly for the many texts no form has.
+        const std::string_view head = f.english.substr(0, f.english.find('{'));
+        if (text.substr(0, head.size()) != head) continue;
+        std::vector<std::string> pieces;
+        if (!MatchForm(f.english, 0, text, 0, pieces)) continue;
+        std::string out(f.indonesian);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::string mark = "{" + std::to_string(i + 1) + "}";
+            if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), pieces[i]);
+        }
+        return out;
+    }
+    return std::nullopt;
 }
 
 std::string WithoutMark(std::string_view text) {
@@ -131,6 +279,7 @@ std::string ShownText(std::string_view text) {
     std::string shown = TranslateText(text);
     if (shown != text) return shown;
     if (const auto it = OwnPairs().find(text); it != OwnPairs().end()) return std::string(it->second);
+    if (std::optional<std::string> sentence = FormText(Sentences(), text)) return std::move(*sentence);
     if (text.find('&') != std::string_view::npos) {
         const std::string plain = WithoutMark(text);
         shown = TranslateText(plain);

@@ -281,7 +281,11 @@ int VoucherLineForm::PartnerAccepted(Partner partner) {
     if (typed.empty() && !w.Required(controls.field)) return kLevelBenign;
     if (!ReadPartner(partner, typed)) {
         if (Run(controls.lookup, SelectRecord) != RequestCompleted) {
+            // The refused ID leaves the line and the window: OK takes the window's values into
+            // the record, so a field still showing it would store it again.
             SetPartnerId(partner, "");
+            (partner == Partner::Customer ? CustName : SuppName).clear();
+            Reset();
             w.Select(controls.field);
             return kRefuse;
         }

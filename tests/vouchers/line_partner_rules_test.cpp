@@ -1,7 +1,8 @@
 // The partner GL-group rule of the line forms on its supplier side, driven through the receipt
 // line form: a stored supplier line (a receipt line cannot choose a supplier list, but one
 // stored with it keeps its rules) whose supplier is typed again. The customer side is the
-// receipt form's own tests.
+// receipt form's own tests, except a refused partner left without a choice, checked here for
+// both kinds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,55 @@ TEST_F(SupplierGroupTest, ASupplierOutsideTheUsersGroupsIsNotFound) {
     EXPECT_NE(std::find_if(opened.begin(), opened.end(),
                            [](const std::string& name) { return name.rfind("MT_ListSupplier2", 0) == 0; }),
               opened.end());
+}
+
+// A typed partner that is refused and whose pick list is left without a choice is off the line,
+// and the window shows it so: OK then asks for the partner instead of storing the refused ID the
+// field still held. A customer line is entered new, a supplier line changed.
+TEST_F(SupplierGroupTest, ARefusedPartnerLeftWithoutAChoiceIsNotStoredByOk) {
+    Exec("UPDATE CACONTRAACCLIST SET PostAP_ = 1 WHERE ListID = 'SUPP'");
+    struct Case {
+        const char* what;
+        const char* field, *name, *typed, *pick_list;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown customer", "?CAT2:CUSTOMERID", "?LOC:CUSTNAME", "C9", "MT_ListCustomer2"},
+        {"a supplier outside the user's groups", "?CAT2:SUPPLIERID", "?LOC:SUPPNAME", "S7", "MT_ListSupplier2"},
+        {"an unknown supplier", "?CAT2:SUPPLIERID", "?LOC:SUPPNAME", "S9", "MT_ListSupplier2"},
+    };
+    for (const Case& c : cases) {
+        const bool customer = std::string(c.field) == "?CAT2:CUSTOMERID";
+        Exec("UPDATE CATRDTL SET ListID = 'SUPP', COAID = 201, SupplierID = 'S1' WHERE CA_DetSys = 1");
+        LoadHeader();
+        if (!customer) LoadLine(1);
+        Script script = h_.On("MT_Detail2");
+        if (customer) script.Set("?CAT2:LISTID", "CUST").Set("?CAT2:AMOUNT", "1000");
+        const auto empty_and_asked = [&c](const WindowView& w) {
+            EXPECT_EQ(Clipped(w.Value(c.field)), "") << c.what;
+            EXPECT_EQ(Clipped(w.Value(c.name)), "") << c.what;  // not the stored partner's name
+            EXPECT_TRUE(w.Focused(c.field)) << c.what;
+        };
+        script.Set(c.field, c.typed)
+            .Check(empty_and_asked)
+            .Press("?OK")
+            .Check(empty_and_asked)  // still open, asking for the partner
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
+        h_.On(c.pick_list).Close();
+        const std::size_t opened_before = h_.OpenedWindows().size();
+        GlobalRequest = customer ? cb::bruma::InsertRecord : ChangeRecord;
+        EXPECT_TRUE(h_.Run([] { MT_Detail2(); })) << c.what;
+        EXPECT_EQ(GlobalResponse, RequestCancelled) << c.what;
+        const std::vector<std::string> opened = h_.OpenedWindows();
+        EXPECT_NE(std::find_if(opened.begin() + static_cast<std::ptrdiff_t>(std::min(opened_before, opened.size())),
+                               opened.end(), [&c](const std::string& name) { return name.rfind(c.pick_list, 0) == 0; }),
+                  opened.end())
+            << c.what;
+        EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, COALESCE(CustomerID, ''), COALESCE(SupplierID, '') FROM CATRDTL "
+                       "ORDER BY CA_DetSys"),
+                  (std::vector<std::string>{"1|SUPP||S1", "2|FREE6||", "5|FREE6||"}))
+            << c.what;
+    }
 }
 
 }  // namespace
