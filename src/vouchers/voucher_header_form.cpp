@@ -217,36 +217,29 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     // The line list "SQL11".
     ListSlots lines;
     lines.name = "SQL11";
-    lines.primary = CATRDTL;
     lines.prefix = "CAT2";
-    lines.file = &Access::CATRDTL;
-    const auto line = [](const char* field, const Key* key = nullptr, const char* key_name = "") {
-        return ListSlots::SelectField{field, CATRDTL, &Access::CATRDTL, key, key_name};
-    };
     lines.select_fields = {
-        line("CAT2:SiteID", &CATRDTL_Record::KEY1, "CAT2:KEY1"),
-        line("CAT2:CATRSys"),
-        line("CAT2:CA_DetSys"),
-        line("CAT2:ListID", &CATRDTL_Record::FK_CATRDTL_REF_CACONTRAACCLIST, "CAT2:FK_CATRDTL_REF_CACONTRAACCLIST"),
-        line("CAT2:COAID", &CATRDTL_Record::COAID_, "CAT2:COAID_"),
-        line("CAT2:Amount"),
-        line("CAT2:AmountCA"),
-        line("CAT2:Amount1"),
-        line("CAT2:Amount2"),
-        line("CAT2:CustomerID"),
-        line("CAT2:SupplierID"),
-        line("CAT2:Remarks"),
-        line("CAT2:XRRateAcc"),
-        line("CAT2:XRRateCA"),
-        line("CAT2:CurrencyID"),
-        {"CAC7:ListID", CACRCONTRAACCLIST, &Access::CACRCONTRAACCLIST, &CACRCONTRAACCLIST_Record::ListID_,
-         "CAC7:ListID_"},
-        {"CAC7:Description", CACRCONTRAACCLIST, &Access::CACRCONTRAACCLIST, nullptr, ""},
-        {"GLC7:COAID", GLCOA, &Access::GLCOA, &GLCOA_Record::KEY1, "GLC7:KEY1"},
-        {"GLC7:Code", GLCOA, &Access::GLCOA, &GLCOA_Record::CODE_, "GLC7:Code_"},
-        {"GLC7:LongDesc", GLCOA, &Access::GLCOA, &GLCOA_Record::FK_GLCOA_REFERENCE_CACASHACCOUNTS,
-         "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
-        {"QYC:CurrencyID", QYCURRENCY, &Access::QYCURRENCY, &QYCURRENCY_Record::KEY1, "QYC:KEY1"},
+        {"CAT2:SiteID", "CAT2:KEY1"},
+        {"CAT2:CATRSys"},
+        {"CAT2:CA_DetSys"},
+        {"CAT2:ListID", "CAT2:FK_CATRDTL_REF_CACONTRAACCLIST"},
+        {"CAT2:COAID", "CAT2:COAID_"},
+        {"CAT2:Amount"},
+        {"CAT2:AmountCA"},
+        {"CAT2:Amount1"},
+        {"CAT2:Amount2"},
+        {"CAT2:CustomerID"},
+        {"CAT2:SupplierID"},
+        {"CAT2:Remarks"},
+        {"CAT2:XRRateAcc"},
+        {"CAT2:XRRateCA"},
+        {"CAT2:CurrencyID"},
+        {"CAC7:ListID", "CAC7:ListID_"},
+        {"CAC7:Description"},
+        {"GLC7:COAID", "GLC7:KEY1"},
+        {"GLC7:Code", "GLC7:Code_"},
+        {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
+        {"QYC:CurrencyID", "QYC:KEY1"},
     };
     lines.queue_fields = {{1, "CAT2:CA_DetSys"},   {2, "CAT2:ListID"},   {3, "GLC7:Code"},
                           {4, "CAC7:Description"}, {5, "CAT2:Remarks"},  {6, "CAT2:CurrencyID"},
@@ -254,28 +247,19 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                           {10, "CAT2:Amount2"},    {11, "CAT2:COAID"},   {0, "CAT2:SiteID"},
                           {0, "CAT2:CATRSys"},     {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
                           {0, "GLC7:LongDesc"},    {0, "CAT2:XRRateAcc"}, {0, "CAT2:XRRateCA"}};
-    lines.joins = {{"CAC7", &CACRCONTRAACCLIST_Record::ListID_, "CAT2:ListID", &Relate::CACRCONTRAACCLIST},
-                   {"GLC7", &GLCOA_Record::KEY1, "CAT2:COAID", &Relate::GLCOA},
-                   {"QYC", &QYCURRENCY_Record::KEY1, "CAT2:CurrencyID", &Relate::QYCURRENCY}};
+    lines.joins = {{"CAC7:ListID_", "CAT2:ListID"},
+                   {"GLC7:KEY1", "CAT2:COAID"},
+                   {"QYC:KEY1", "CAT2:CurrencyID"}};
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
     EmbeddedLists.push_back({lines, lines_});
 
     // The approval list "SQL3".
     ListSlots approvals;
     approvals.name = "SQL3";
-    approvals.primary = CATRHDRAPPROVAL;
     approvals.prefix = "CAT3";
-    approvals.file = &Access::CATRHDRAPPROVAL;
-    const auto row = [](const char* field, const Key* key = nullptr, const char* key_name = "") {
-        return ListSlots::SelectField{field, CATRHDRAPPROVAL, &Access::CATRHDRAPPROVAL, key, key_name};
-    };
-    approvals.select_fields = {row("CAT3:SiteID", &CATRHDRAPPROVAL_Record::KEY1, "CAT3:KEY1"),
-                               row("CAT3:CATRSys"),
-                               row("CAT3:ApproverNo"),
-                               row("CAT3:ApproverID"),
-                               row("CAT3:Approved"),
-                               row("CAT3:GroupNo"),
-                               row("CAT3:ApprovedDate")};
+    approvals.select_fields = {{"CAT3:SiteID", "CAT3:KEY1"}, {"CAT3:CATRSys"},     {"CAT3:ApproverNo"},
+                               {"CAT3:ApproverID"},          {"CAT3:Approved"},    {"CAT3:GroupNo"},
+                               {"CAT3:ApprovedDate"}};
     // The "A" column shows only the approved icon (RowFlags), no text of its own.
     approvals.queue_fields = {{0, "CAT3:Approved"},   {2, "CAT3:GroupNo"},      {3, "CAT3:ApproverNo"},
                               {4, "CAT3:ApproverID"}, {5, "CAT3:ApprovedDate"}, {0, "CAT3:SiteID"},

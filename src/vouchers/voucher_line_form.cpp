@@ -142,22 +142,11 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     // The two lists of the lower sheet.
     ListSlots allocations;
     allocations.name = "SQL3";
-    allocations.primary = RPPMTALLOCATION;
     allocations.prefix = "PMA";
-    allocations.file = &Access::RPPMTALLOCATION;
-    allocations.joins = {{"VIN3", &VINVOICETOPAY_Record::PK, "PMA:SchSiteID,PMA:SchSys,PMA:SchNo_", &Relate::VINVOICETOPAY}};
-    allocations.select_fields = {
-        {"PMA:SiteID", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
-        {"PMA:CATRSys", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
-        {"PMA:CA_DetSys", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
-        {"PMA:No_", RPPMTALLOCATION, &Access::RPPMTALLOCATION, &RPPMTALLOCATION_Record::RPPMTALLOCATION,
-         "PMA:RPPMTALLOCATION"},
-        {"PMA:Amount", RPPMTALLOCATION, &Access::RPPMTALLOCATION, nullptr, ""},
-        {"VIN3:TRNo", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
-        {"VIN3:CurrencyID", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
-        {"VIN3:OrderNo", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
-        {"VIN3:ShipNo", VINVOICETOPAY, &Access::VINVOICETOPAY, nullptr, ""},
-    };
+    allocations.joins = {{"VIN3:PK", "PMA:SchSiteID,PMA:SchSys,PMA:SchNo_"}};
+    allocations.select_fields = {{"PMA:SiteID"}, {"PMA:CATRSys"}, {"PMA:CA_DetSys"},
+                                 {"PMA:No_", "PMA:RPPMTALLOCATION"}, {"PMA:Amount"}, {"VIN3:TRNo"},
+                                 {"VIN3:CurrencyID"}, {"VIN3:OrderNo"}, {"VIN3:ShipNo"}};
     allocations.queue_fields = {{1, "VIN3:TRNo"}, {2, "VIN3:CurrencyID"}, {3, "PMA:Amount"}, {4, "VIN3:OrderNo"},
                                 {5, "VIN3:ShipNo"}, {6, "PMA:No_"}, {0, "PMA:SiteID"}, {0, "PMA:CATRSys"},
                                 {0, "PMA:CA_DetSys"}};
@@ -170,20 +159,11 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
     centres.name = "SQL7";
-    centres.primary = CATRCCDTL;
     centres.prefix = "CATC";
-    centres.file = &Access::CATRCCDTL;
-    centres.joins = {{"GLC8", &GLCOSTCENTER_Record::KEY1, "CATC:CC_No,CATC:CC_ID", &Relate::GLCOSTCENTER}};
-    centres.select_fields = {
-        {"CATC:SiteID", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
-        {"CATC:CATRSys", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
-        {"CATC:CA_DetSys", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
-        {"CATC:CC_No", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
-        {"CATC:CC_ID", CATRCCDTL, &Access::CATRCCDTL, &CATRCCDTL_Record::CATRCCDTL, "CATC:CATRCCDTL"},
-        {"CATC:Pct", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
-        {"CATC:Amount", CATRCCDTL, &Access::CATRCCDTL, nullptr, ""},
-        {"GLC8:Description", GLCOSTCENTER, &Access::GLCOSTCENTER, nullptr, ""},
-    };
+    centres.joins = {{"GLC8:KEY1", "CATC:CC_No,CATC:CC_ID"}};
+    centres.select_fields = {{"CATC:SiteID"}, {"CATC:CATRSys"}, {"CATC:CA_DetSys"},
+                             {"CATC:CC_No"}, {"CATC:CC_ID", "CATC:CATRCCDTL"}, {"CATC:Pct"},
+                             {"CATC:Amount"}, {"GLC8:Description"}};
     centres.queue_fields = {{1, "CATC:CC_ID"}, {2, "GLC8:Description"}, {3, "CATC:Pct"}, {4, "CATC:Amount"},
                             {0, "CATC:SiteID"}, {0, "CATC:CATRSys"}, {0, "CATC:CA_DetSys"}, {0, "CATC:CC_No"}};
     centres.list = "?LIST:2";
