@@ -9,17 +9,14 @@
 #include "platform/bruma/tables/ar.h"
 #include "platform/bruma/tables/ca_banks.h"
 #include "platform/db/quote.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
+using cb::ClipCopy;
 using cb::templates::ListSlots;
 
 constexpr int kBlockedIcon = 1;  // entry 1 of the list's icon list
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // The rows of the list: a blocked account (any value but 0) shows the icon in column "B".
 class CustomerBankRows : public cb::templates::SqlList {
@@ -33,7 +30,7 @@ class CustomerBankRows : public cb::templates::SqlList {
 class CustomerBankPick : public cb::templates::SelectListWindow {
   public:
     explicit CustomerBankPick(const std::string& customer)
-        : SelectListWindow("MT_CustomerBank", "telbu$telbu274"), customer_(TrimRight(customer)) {
+        : SelectListWindow("MT_CustomerBank", "telbu$telbu274"), customer_(ClipCopy(customer)) {
         OwnTables = {&Relate::ARCUSTOMERBANK};
         Slots.prefix = "ARCB";
         Slots.joins = {{"CAB:KEY1", "ARCB:BankName"}};

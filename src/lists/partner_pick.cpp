@@ -8,6 +8,7 @@
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::lists {
 
@@ -93,8 +94,7 @@ std::string UserLimitTail(const std::string& limited, const std::string& detail,
     const char* end = limited.data() + limited.size();
     if (auto r = std::from_chars(limited.data(), end, v); r.ec != std::errc() || r.ptr != end) v = -1;
     const std::string n = cb::db::SqlInt(v);
-    std::string login(GLO.CURRENTLOGIN);
-    login.erase(login.find_last_not_of(' ') + 1);
+    const std::string login = ClipCopy(GLO.CURRENTLOGIN.str());
     return "(" + n + "=0 or (" + n + "=1 and exists(select 1 from DBA." + detail + " " + alias + " where " + alias +
            ".\"ID\" = " + group + ".\"ID\" and exists(select 1 from DBA.LoginEntities where EntityID=" + alias +
            ".\"EntityID\" and LoginID=" + cb::db::SqlText(login) + "))))";

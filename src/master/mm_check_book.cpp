@@ -19,17 +19,16 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::master {
 
 std::optional<std::int32_t> CheckBookAccount(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    const std::size_t last = text.find_last_not_of(' ');
+    const std::string_view digits = Trim(text);
+    if (digits.empty()) return std::nullopt;
     std::int32_t value = 0;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }

@@ -17,9 +17,11 @@
 #include "platform/bruma/tables/gl.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
+using cb::ClipCopy;
 using cb::bruma::SqlCarrierView;
 using cb::bruma::SqlReaction;
 using cb::db::SqlInt;
@@ -30,11 +32,6 @@ enum CheckBookStatus : std::uint8_t { kOpen = 0, kIssued = 1, kVoid = 2 };
 constexpr std::int16_t kBanks = 2;
 
 thread_local CA_CHECKBOOK_Record check_history;
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // One number asked of the database; nullopt when the question failed (after the driver's
 // message in a "File Error" box): a failed question never lets a check pass.
@@ -118,8 +115,8 @@ class CheckBookForm : public cb::templates::RecordForm {
         GLC7.COAID = CAC3.COAID;
         if (CAC3.COAID == 0 || Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
         bank_info_ = CAC3.BankDescription.empty() ? std::string()
-                                                  : TrimRight(CAC3.BankDescription.str()) + " - " +
-                                                        TrimRight(CAC3.BankAccountNo.str());
+                                                  : ClipCopy(CAC3.BankDescription.str()) + " - " +
+                                                        ClipCopy(CAC3.BankAccountNo.str());
     }
 
     std::optional<int> CheckBefore(int field) override {
@@ -158,8 +155,8 @@ class CheckBookForm : public cb::templates::RecordForm {
     // and the form stays open with the driver's message.
     int WriteAlongside(int request) override {
         if (void_mode_ != 1 || request != cb::bruma::ChangeRecord) return 0;
-        const std::string login = TrimRight(GLO.CURRENTLOGIN.str());
-        const std::string text = "User: " + login + " void check No: " + TrimRight(CCB.ChkNo.str()) +
+        const std::string login = ClipCopy(GLO.CURRENTLOGIN.str());
+        const std::string text = "User: " + login + " void check No: " + ClipCopy(CCB.ChkNo.str()) +
                                  ", on Check Book master";
         return cb::bruma::CarrierStatement("NORESULTCALL DBA.QYInsert_QYExceptionLogLogin(0, " + SqlText(text) +
                                                "  , 'CA', 'Master', 'Check Book', " + SqlText(login) + ")",
@@ -171,7 +168,7 @@ class CheckBookForm : public cb::templates::RecordForm {
   private:
     // The code names a bank account whose ledger account is not blocked.
     bool BankAccountAccepted() {
-        const std::string code = TrimRight(CAC3.Code.str());
+        const std::string code = ClipCopy(CAC3.Code.str());
         if (code.empty()) return false;
         CAC3.Code = code;
         if (Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_Code) != 0 || CAC3.CB_ != kBanks) return false;
@@ -183,11 +180,11 @@ class CheckBookForm : public cb::templates::RecordForm {
     // nor registered for any account.
     std::optional<int> InsertChecks() {
         cb::Window& w = *window();
-        if (TrimRight(CAC3.Code.str()).empty() || CCB.COAID == 0) {
+        if (ClipCopy(CAC3.Code.str()).empty() || CCB.COAID == 0) {
             w.Select("?CAC3:Code");
             return kRefuse;
         }
-        const std::string number = TrimRight(CCB.ChkNo.str());
+        const std::string number = ClipCopy(CCB.ChkNo.str());
         if (number.empty()) {
             w.Select("?CCB:ChkNo");
             return kRefuse;
@@ -213,14 +210,14 @@ class CheckBookForm : public cb::templates::RecordForm {
     // user may have issued it meanwhile).
     std::optional<int> VoidChecks() {
         cb::Window& w = *window();
-        if (TrimRight(CCB.Remarks.str()).empty()) {
+        if (ClipCopy(CCB.Remarks.str()).empty()) {
             Warn("Reason to void must be specified.");
             w.Select("?CCB:Remarks");
             return kRefuse;
         }
         const std::optional<std::int64_t> status =
             AskNumber("select Status_ from DBA.CA_CheckBook where COAID = " + SqlInt(CCB.COAID) +
-                      " and ChkNo = " + SqlText(TrimRight(CCB.ChkNo.str())));
+                      " and ChkNo = " + SqlText(ClipCopy(CCB.ChkNo.str())));
         if (!status) return kRefuse;
         if (*status == kIssued) {
             Warn("Cannot void issued check, please cancel.");

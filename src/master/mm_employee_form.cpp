@@ -13,6 +13,7 @@
 #include "platform/bruma/tables/qy_people.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::employees {
 
@@ -55,6 +56,8 @@ std::optional<bool> EmployeeInUse(const std::string& employee_id) {
 
 namespace {
 
+using cb::Clip;
+using cb::ClipCopy;
 using cb::bruma::SqlCarrierView;
 using cb::bruma::SqlReaction;
 using cb::db::SqlText;
@@ -63,11 +66,6 @@ constexpr int kRefuse = cb::bruma::kLevelNotify;
 
 thread_local QYEMPLOYEE_Record employee_history;
 thread_local QYEMPLOYEEENTITIES_Record entity_history;
-
-std::string Clipped(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 class EmployeeForm : public cb::templates::RecordForm {
   public:
@@ -134,7 +132,7 @@ class EmployeeForm : public cb::templates::RecordForm {
 
     std::optional<int> CheckBefore(int field) override {
         if (field == Control("?QYEM:EmployeeID")) return IdRule();
-        if (field == Control(OkButton) && Clipped(QYEM.EmployeeID.str()).empty()) {
+        if (field == Control(OkButton) && Clip(QYEM.EmployeeID.str()).empty()) {
             window()->Select(Control("?QYEM:EmployeeID"));
             return kRefuse;
         }
@@ -247,7 +245,7 @@ class EntityForm : public cb::templates::RecordForm {
         }
         QYE.EntityID = entity_;
         if (Access::QYENTITY.GetByKey(QYENTITY_Record::KEY1) != 0) {
-            description_ = "Entity ID" + Clipped(entity_) + " not found";
+            description_ = "Entity ID" + ClipCopy(entity_) + " not found";
             w.Display();
             w.Select(control);
             return kRefuse;

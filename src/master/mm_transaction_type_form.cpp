@@ -22,13 +22,12 @@
 #include "platform/bruma/tables/qy_setup.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace cb::types {
 
 int MaximumCounterLength(const std::string& type_id, const std::string& mode) {
-    std::string id = type_id;
-    while (!id.empty() && id.back() == ' ') id.pop_back();
-    const int length = static_cast<int>(id.size());
+    const int length = static_cast<int>(Clip(type_id).size());
     if (mode == "2") return kVoucherNumberLength - length;
     if (mode == "3" || mode == "4" || mode == "5") return kVoucherNumberLength - 4 - length;
     return 0;

@@ -12,18 +12,15 @@
 #include "platform/bruma/tables/dummytotals.h"
 #include "platform/bruma/tables/gl.h"
 #include "platform/db/quote.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
+using cb::ClipCopy;
 using cb::bruma::SqlCarrierView;
 using cb::bruma::SqlReaction;
 
 thread_local CATRTYPEUSERS_Record user_history;
-
-std::string Clipped(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 class TypeUserForm : public cb::templates::RecordForm {
   public:
@@ -82,7 +79,7 @@ class TypeUserForm : public cb::templates::RecordForm {
         user_name_.clear();
         for (const DsUserEntry& user : users_) {
             if (user.login == CATU.LoginID.str()) {
-                user_name_ = Clipped(user.first_name) + " " + Clipped(user.last_name);
+                user_name_ = ClipCopy(user.first_name) + " " + ClipCopy(user.last_name);
                 break;
             }
         }

@@ -17,18 +17,15 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
+using cb::ClipCopy;
 using cb::db::SqlInt;
 using cb::db::SqlText;
 
 constexpr std::int16_t kBanks = 2;
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 int Digits(std::int32_t n) { return static_cast<int>(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n).size()); }
 
@@ -87,7 +84,7 @@ class CreateCheck : public cb::templates::ProcessWindow {
 
   private:
     bool BankAccountAccepted() {
-        const std::string code = TrimRight(CAC3.Code.str());
+        const std::string code = ClipCopy(CAC3.Code.str());
         bool valid = !code.empty();
         if (valid) {
             CAC3.Code = code;
@@ -100,8 +97,8 @@ class CreateCheck : public cb::templates::ProcessWindow {
         if (!valid) return false;
         CCB.COAID = CAC3.COAID;
         bank_info_ = CAC3.BankDescription.empty() ? std::string()
-                                                  : TrimRight(CAC3.BankDescription.str()) + " - " +
-                                                        TrimRight(CAC3.BankAccountNo.str());
+                                                  : ClipCopy(CAC3.BankDescription.str()) + " - " +
+                                                        ClipCopy(CAC3.BankAccountNo.str());
         return true;
     }
 
@@ -109,8 +106,8 @@ class CreateCheck : public cb::templates::ProcessWindow {
     //    keeps the window open with the driver's message.
     std::optional<int> Ok() {
         Update();
-        const std::string prefix = TrimRight(prefix_);
-        if (TrimRight(CAC3.Code.str()).empty() || CCB.COAID == 0) return Refuse(Control("?CAC3:Code"));
+        const std::string prefix = ClipCopy(prefix_);
+        if (ClipCopy(CAC3.Code.str()).empty() || CCB.COAID == 0) return Refuse(Control("?CAC3:Code"));
         if (prefix.empty()) return Refuse(Control("?LOC:Prefix"));
         if (first_ == 0) return Refuse(Control("?LOC:StartNo"));
         if (last_ < first_) return Refuse(Control("?LOC:EndNo"));

@@ -30,21 +30,15 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 
 namespace cb::cash {
-
-namespace {
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-}  // namespace
 
 std::string ExceptionLogText(const LoanChange& c) {
     const bool limit = !c.old_limit.empty() || !c.new_limit.empty();
     const bool due = !c.old_due.empty() || !c.new_due.empty();
     if (!limit && !due) return "";
-    std::string text = "User " + TrimRight(c.login) + " changes Cash Accounts (Code = " + TrimRight(c.code) + ") ";
+    std::string text = "User " + ClipCopy(c.login) + " changes Cash Accounts (Code = " + ClipCopy(c.code) + ") ";
     if (limit) text += "CreditLimit : " + c.old_limit + " to " + c.new_limit;
     if (limit && due) text += "; ";
     if (due) text += "LoanDueDate : " + c.old_due + " to " + c.new_due;

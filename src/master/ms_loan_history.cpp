@@ -23,6 +23,7 @@
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/process.h"
+#include "platform/runtime/text.h"
 
 namespace cb::cash {
 
@@ -145,6 +146,7 @@ void EndHistorySession(std::int64_t session, std::int32_t account, const std::st
 
 namespace {
 
+using cb::ClipCopy;
 using cb::Decimal;
 using cb::db::SqlInt;
 
@@ -216,7 +218,7 @@ class LoanHistory : public cb::templates::SqlListWindow {
         }
         GLC7.COAID = account_;
         if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
-        code_ = Trim(GLC7.Code.str()) + " ( " + Trim(GLC7.LongDesc.str()) + " ) ";
+        code_ = ClipCopy(GLC7.Code.str()) + " ( " + ClipCopy(GLC7.LongDesc.str()) + " ) ";
         slots.where_clause = "CAPF.\"SessionID\" = " + SqlInt(session_) + " and CAPF.\"BankLoanAcc\" = " + SqlInt(account_);
         Totals();
     }
@@ -248,10 +250,6 @@ class LoanHistory : public cb::templates::SqlListWindow {
     }
 
   private:
-    static std::string Trim(std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
     void Totals() {
         total_ar_ = Sum("ARAmount", session_, account_);
         total_loan_ = Sum("LoanAmount", session_, account_);
