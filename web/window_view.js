@@ -17,6 +17,7 @@ function el(tag, cls) {
   if (cls) e.className = cls;
   return e;
 }
+const on = (target, type, fn) => target.addEventListener(type, fn);
 
 // Characters a picture shows: "@s10" 10, "@n-14.2" 14; 0 when it does not say.
 function pictureWidth(picture) {
@@ -217,174 +218,219 @@ export class WindowView {
     return { el: cell, fields: 1 };
   }
 
+  // The elements of control `c`, kept in `controls` under its number: first the elements of
+  // its kind with their handlers, then the marks the page and the tests find it by.
   build(c) {
     const v = { c, root: null, input: null };
     this.controls.set(c.number, v);
-    const on = (target, type, fn) => target.addEventListener(type, fn);
-    const act = (a) => this.act({ control: c.number, ...a });
+    this.drawControl(v, c);
+    this.markControl(v, c);
+    return v.root;
+  }
+
+  // An action of control `c` sent from one of its elements.
+  actOf(c) {
+    return (a) => this.act({ control: c.number, ...a });
+  }
+
+  drawControl(v, c) {
     switch (c.kind) {
-      case 'prompt': {
-        v.root = el('label', 'prompt');
-        v.caption = v.root;
-        break;
-      }
+      case 'prompt': this.drawPrompt(v); break;
       case 'entry':
       case 'spin':
-      case 'combo': {
-        const multiline = c.kind === 'entry' && c.multiline;
-        const input = el(multiline ? 'textarea' : 'input', 'entry');
-        if (!multiline) input.type = c.password ? 'password' : 'text';
-        const chars = pictureWidth(c.picture);
-        if (chars && !multiline) input.size = Math.min(Math.max(chars, 4), 60);
-        // A text picture's length counts characters, as the program and the stored text
-        // count them; the browser's own maxLength counts UTF-16 units, so it is not used.
-        if (chars && /^@[sS]\d+/.test(c.picture)) v.limit = chars;
-        if (multiline) input.rows = 4;
-        if (isNumeric(c.picture) || c.kind === 'spin') input.classList.add('numeric');
-        input.spellcheck = false;
-        input.autocomplete = 'off';
-        v.input = input;
-        v.root = input;
-        if (c.kind === 'combo') {
-          const dl = el('datalist');
-          dl.id = `w${this.id}c${c.number}list`;
-          input.setAttribute('list', dl.id);
-          v.datalist = dl;
-          v.root = el('span', 'combo');
-          v.root.append(input, dl);
-        }
-        if (c.kind === 'spin') {
-          v.root = el('span', 'spin');
-          const up = el('button', 'spin-up'), down = el('button', 'spin-down');
-          up.type = down.type = 'button';
-          up.tabIndex = down.tabIndex = -1;
-          up.textContent = '\u25b4';
-          down.textContent = '\u25be';
-          const step = (d) => {
-            const n = Number(input.value.replace(/,/g, '')) || 0;
-            input.value = String(n + d);
-            this.commit(v);
-          };
-          on(up, 'click', () => step(1));
-          on(down, 'click', () => step(-1));
-          v.root.append(input, up, down);
-        }
-        on(input, 'input', (e) => { if (!e.isComposing) this.limitLength(v); });
-        on(input, 'compositionend', () => this.limitLength(v));
-        on(input, 'change', () => this.commit(v));
-        on(input, 'keydown', (e) => {
-          if (e.keyCode === keys.ENTER && !multiline && !e.altKey && !e.ctrlKey) {
-            e.preventDefault();
-            e.stopPropagation();
-            this.commit(v);
-            this.act({ kind: 'key', control: c.number, key: keys.keyCode(e) });
-          }
-        });
-        break;
-      }
-      case 'string': {
-        if (isPromptLike(c)) {
-          v.root = el('label', 'prompt');
-          v.caption = v.root;
-        } else {
-          v.root = el('span', 'string');
-        }
-        break;
-      }
-      case 'button': {
-        const b = el('button', 'button');
-        b.type = 'button';
-        v.root = v.input = v.caption = b;
-        on(b, 'click', () => act({ kind: 'press' }));
-        break;
-      }
-      case 'check': {
-        v.root = el('label', 'check');
-        v.input = el('input');
-        v.input.type = 'checkbox';
-        v.caption = el('span');
-        v.root.append(v.input, v.caption);
-        on(v.input, 'click', () => act({ kind: 'press' }));
-        break;
-      }
-      case 'option': {
-        v.root = el('fieldset', 'option');
-        v.legend = el('legend');
-        v.caption = v.legend;
-        v.root.append(v.legend);
-        const radios = el('div', 'radios');
-        v.root.append(radios);
-        for (const r of this.children.get(c.number) || []) radios.append(this.build(r));
-        v.root.setAttribute('role', 'radiogroup');
-        break;
-      }
-      case 'radio': {
-        v.root = el('label', 'radio');
-        v.input = el('input');
-        v.input.type = 'radio';
-        v.input.name = `w${this.id}o${c.parent}`;
-        v.caption = el('span');
-        v.root.append(v.input, v.caption);
-        on(v.input, 'click', () => act({ kind: 'press' }));
-        break;
-      }
-      case 'droplist': {
-        v.root = v.input = el('select', 'droplist');
-        on(v.input, 'change', () => act({ kind: 'row', row: v.input.selectedIndex + 1 }));
-        break;
-      }
-      case 'list': {
-        v.list = new ListView(c, (a) => act(a), (key) => this.alerted(c.number, key));
-        v.root = v.list.root;
-        v.input = v.list.focusTarget;
-        break;
-      }
-      case 'sheet': {
-        v.root = el('div', 'sheet');
-        v.strip = el('div', 'tabs');
-        v.strip.setAttribute('role', 'tablist');
-        v.root.append(v.strip);
-        v.tabs = [];
-        for (const t of this.children.get(c.number) || []) {
-          if (t.kind !== 'tab') continue;
-          const tv = { c: t };
-          this.controls.set(t.number, tv);
-          const index = v.tabs.length + 1;
-          tv.root = tv.input = tv.caption = el('button', 'tab');
-          tv.root.type = 'button';
-          tv.root.setAttribute('role', 'tab');
-          on(tv.root, 'click', () => this.act({ kind: 'tab', control: c.number, row: index }));
-          tv.panel = el('div', 'tabpanel');
-          tv.panel.setAttribute('role', 'tabpanel');
-          this.layout(tv.panel, t.number, false);
-          v.strip.append(tv.root);
-          v.root.append(tv.panel);
-          v.tabs.push(tv);
-        }
-        break;
-      }
-      case 'group': {
-        v.root = el('fieldset', 'group');
-        v.legend = el('legend');
-        v.caption = v.legend;
-        v.root.append(v.legend);
-        this.layout(v.root, c.number, false);
-        break;
-      }
-      case 'image': {
-        v.root = el('div', 'image');
-        break;
-      }
-      default: {
-        v.root = el('div', c.kind);
-        break;
-      }
+      case 'combo': this.drawEntry(v, c); break;
+      case 'string': this.drawString(v, c); break;
+      case 'button': this.drawButton(v, c); break;
+      case 'check': this.drawCheck(v, c); break;
+      case 'option': this.drawOption(v, c); break;
+      case 'radio': this.drawRadio(v, c); break;
+      case 'droplist': this.drawDroplist(v, c); break;
+      case 'list': this.drawList(v, c); break;
+      case 'sheet': this.drawSheet(v, c); break;
+      case 'group': this.drawGroup(v, c); break;
+      case 'image': v.root = el('div', 'image'); break;
+      default: v.root = el('div', c.kind); break;
     }
+  }
+
+  drawPrompt(v) {
+    v.root = el('label', 'prompt');
+    v.caption = v.root;
+  }
+
+  // An entry, a spin box or a combo box: a text input, in a spin box with its two step
+  // buttons, in a combo box with the list of its choices.
+  drawEntry(v, c) {
+    const multiline = c.kind === 'entry' && c.multiline;
+    const input = this.entryInput(v, c, multiline);
+    v.input = input;
+    v.root = input;
+    if (c.kind === 'combo') this.drawComboList(v, c);
+    if (c.kind === 'spin') this.drawSpinButtons(v);
+    this.listenToEntry(v, c, multiline);
+  }
+
+  // The input of an entry sized and limited by its picture.
+  entryInput(v, c, multiline) {
+    const input = el(multiline ? 'textarea' : 'input', 'entry');
+    if (!multiline) input.type = c.password ? 'password' : 'text';
+    const chars = pictureWidth(c.picture);
+    if (chars && !multiline) input.size = Math.min(Math.max(chars, 4), 60);
+    // A text picture's length counts characters, as the program and the stored text
+    // count them; the browser's own maxLength counts UTF-16 units, so it is not used.
+    if (chars && /^@[sS]\d+/.test(c.picture)) v.limit = chars;
+    if (multiline) input.rows = 4;
+    if (isNumeric(c.picture) || c.kind === 'spin') input.classList.add('numeric');
+    input.spellcheck = false;
+    input.autocomplete = 'off';
+    return input;
+  }
+
+  drawComboList(v, c) {
+    const dl = el('datalist');
+    dl.id = `w${this.id}c${c.number}list`;
+    v.input.setAttribute('list', dl.id);
+    v.datalist = dl;
+    v.root = el('span', 'combo');
+    v.root.append(v.input, dl);
+  }
+
+  drawSpinButtons(v) {
+    const input = v.input;
+    v.root = el('span', 'spin');
+    const up = el('button', 'spin-up'), down = el('button', 'spin-down');
+    up.type = down.type = 'button';
+    up.tabIndex = down.tabIndex = -1;
+    up.textContent = '\u25b4';
+    down.textContent = '\u25be';
+    const step = (d) => {
+      const n = Number(input.value.replace(/,/g, '')) || 0;
+      input.value = String(n + d);
+      this.commit(v);
+    };
+    on(up, 'click', () => step(1));
+    on(down, 'click', () => step(-1));
+    v.root.append(input, up, down);
+  }
+
+  // Typing is kept within the picture's length and sent when the entry is left; Enter in a
+  // one-line entry sends the text, then the key.
+  listenToEntry(v, c, multiline) {
+    const input = v.input;
+    on(input, 'input', (e) => { if (!e.isComposing) this.limitLength(v); });
+    on(input, 'compositionend', () => this.limitLength(v));
+    on(input, 'change', () => this.commit(v));
+    on(input, 'keydown', (e) => {
+      if (e.keyCode === keys.ENTER && !multiline && !e.altKey && !e.ctrlKey) {
+        e.preventDefault();
+        e.stopPropagation();
+        this.commit(v);
+        this.act({ kind: 'key', control: c.number, key: keys.keyCode(e) });
+      }
+    });
+  }
+
+  drawString(v, c) {
+    if (isPromptLike(c)) {
+      v.root = el('label', 'prompt');
+      v.caption = v.root;
+    } else {
+      v.root = el('span', 'string');
+    }
+  }
+
+  drawButton(v, c) {
+    const b = el('button', 'button');
+    b.type = 'button';
+    v.root = v.input = v.caption = b;
+    on(b, 'click', () => this.actOf(c)({ kind: 'press' }));
+  }
+
+  drawCheck(v, c) {
+    v.root = el('label', 'check');
+    v.input = el('input');
+    v.input.type = 'checkbox';
+    v.caption = el('span');
+    v.root.append(v.input, v.caption);
+    on(v.input, 'click', () => this.actOf(c)({ kind: 'press' }));
+  }
+
+  // An option box with its radio buttons inside.
+  drawOption(v, c) {
+    v.root = el('fieldset', 'option');
+    v.legend = el('legend');
+    v.caption = v.legend;
+    v.root.append(v.legend);
+    const radios = el('div', 'radios');
+    v.root.append(radios);
+    for (const r of this.children.get(c.number) || []) radios.append(this.build(r));
+    v.root.setAttribute('role', 'radiogroup');
+  }
+
+  drawRadio(v, c) {
+    v.root = el('label', 'radio');
+    v.input = el('input');
+    v.input.type = 'radio';
+    v.input.name = `w${this.id}o${c.parent}`;
+    v.caption = el('span');
+    v.root.append(v.input, v.caption);
+    on(v.input, 'click', () => this.actOf(c)({ kind: 'press' }));
+  }
+
+  drawDroplist(v, c) {
+    v.root = v.input = el('select', 'droplist');
+    on(v.input, 'change', () => this.actOf(c)({ kind: 'row', row: v.input.selectedIndex + 1 }));
+  }
+
+  drawList(v, c) {
+    const act = this.actOf(c);
+    v.list = new ListView(c, (a) => act(a), (key) => this.alerted(c.number, key));
+    v.root = v.list.root;
+    v.input = v.list.focusTarget;
+  }
+
+  // A sheet: the strip of its tabs, and under it each tab's panel with the tab's controls
+  // laid out in it.
+  drawSheet(v, c) {
+    v.root = el('div', 'sheet');
+    v.strip = el('div', 'tabs');
+    v.strip.setAttribute('role', 'tablist');
+    v.root.append(v.strip);
+    v.tabs = [];
+    for (const t of this.children.get(c.number) || []) {
+      if (t.kind !== 'tab') continue;
+      const tv = { c: t };
+      this.controls.set(t.number, tv);
+      const index = v.tabs.length + 1;
+      tv.root = tv.input = tv.caption = el('button', 'tab');
+      tv.root.type = 'button';
+      tv.root.setAttribute('role', 'tab');
+      on(tv.root, 'click', () => this.act({ kind: 'tab', control: c.number, row: index }));
+      tv.panel = el('div', 'tabpanel');
+      tv.panel.setAttribute('role', 'tabpanel');
+      this.layout(tv.panel, t.number, false);
+      v.strip.append(tv.root);
+      v.root.append(tv.panel);
+      v.tabs.push(tv);
+    }
+  }
+
+  drawGroup(v, c) {
+    v.root = el('fieldset', 'group');
+    v.legend = el('legend');
+    v.caption = v.legend;
+    v.root.append(v.legend);
+    this.layout(v.root, c.number, false);
+  }
+
+  // The control's number on its element (a popup menu finds its control by it), its name and
+  // a button's picture beside it, and the number on the element that takes the focus (the
+  // keys and the status line find the focused control by it).
+  markControl(v, c) {
     v.root.dataset.control = c.number;
     if (c.name) v.root.dataset.name = c.name;
     if (c.kind === 'button' && c.image) v.root.dataset.image = c.image;
     if (v.input) v.input.dataset.number = c.number;
-    return v.root;
   }
 
   // Keeps typed text within the picture's length in characters (code points), the caret

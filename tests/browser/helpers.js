@@ -90,31 +90,48 @@ export async function timeKeyPresses(page, keys) {
   return { drawn: sorted((p) => p.drawn - p.down), painted: sorted((p) => p.painted - p.down) };
 }
 
+// Ends a program started by `startProgram`: SIGTERM, and SIGKILL when it has not ended five
+// seconds later. A program that has ended already is left as it is.
+async function endProgram(program) {
+  if (program.child.exitCode !== null || program.child.signalCode !== null) return;
+  program.child.kill('SIGTERM');
+  const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
+  await program.exited;
+  clearTimeout(timer);
+}
+
 // A program of the build on a new database of its own (a file in a new folder, or `database`
 // when given: a server's connection string), and a browser page logged in as the demo's ADMIN
 // on the context the window offers first, showing the menu, its windows in `language` ("en"
-// or "id"). `stop()` closes the browser, ends the program and removes its folder.
-export async function openAtMenu(name, { database: given, language = 'en', viewport } = {}) {
+// or "id"). With `fill` ({ filler, rows }) the new database is first made by a start of its
+// own, then grown by the build's test program `filler` to `rows` rows before the program
+// starts on it. `stop()` closes the browser, ends the program and removes its folder.
+export async function openAtMenu(name, { database: given, language = 'en', viewport, fill } = {}) {
   const programPath = path.join(build, 'cashbank');
   assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
+  const fillPath = fill && path.join(build, 'tests', fill.filler);
+  if (fill) assert.ok(existsSync(fillPath), `the filler is missing: ${fillPath}`);
   mkdirSync(artifacts, { recursive: true });
   const folder = mkdtempSync(path.join(os.tmpdir(), `cashbank-${name}-`));
   const database = given || path.join(folder, 'cashbank.db');
+  const args = ['--database', database, '--port', '0', '--language', language];
   let program, browser;
   const stop = async () => {
     if (browser) await browser.close();
-    if (program && program.child.exitCode === null && program.child.signalCode === null) {
-      program.child.kill('SIGTERM');
-      const timer = setTimeout(() => program.child.kill('SIGKILL'), 5000);
-      await program.exited;
-      clearTimeout(timer);
-    }
+    if (program) await endProgram(program);
     rmSync(folder, { recursive: true, force: true });
   };
   try {
-    program = await startProgram(programPath, ['--database', database, '--port', '0', '--language', language]);
+    // The demo's logins are printed by the start that makes the database.
+    program = await startProgram(programPath, args);
     const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(program.output);
     assert.ok(login, `no demo password for ADMIN in:\n${program.output}`);
+    if (fill) {
+      await endProgram(program);
+      program = null;
+      execFileSync(fillPath, [database, String(fill.rows)]);
+      program = await startProgram(programPath, args);
+    }
     browser = await launchChromium();
     const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 900 } });
     const page = await context.newPage();
@@ -134,4 +151,38 @@ export async function openAtMenu(name, { database: given, language = 'en', viewp
     await stop();
     throw e;
   }
+}
+
+// The cash receipt list opened from the menu's Transactions tab; gives its window.
+export async function openCashReceipts(page) {
+  const menu = windowTitled(page, 'Cash and Bank');
+  await menu.locator('.tab', { hasText: 'Transactions' }).click();
+  await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
+  await menu.locator('[data-name="?OPEN"]').click();
+  const receipts = windowTitled(page, 'Cash Receipt');
+  await receipts.waitFor();
+  return receipts;
+}
+
+// The demo's cash receipt "Cash sales of the week" opened for change from the cash receipt
+// list; gives the list's and the header form's windows.
+export async function changeDemoReceipt(page) {
+  const receipts = await openCashReceipts(page);
+  await receipts.locator('[data-name="?LIST"] tr', { hasText: 'Cash sales of the week' }).click();
+  await enabled(page, '?CHANGE');
+  await receipts.locator('[data-name="?CHANGE"]').click();
+  const header = windowTitled(page, 'Change/View Cash Receipt');
+  await header.waitFor();
+  return { receipts, header };
+}
+
+// A new cash receipt of the type "Cash receipt" inserted from the cash receipt list; gives the
+// list's and the header form's windows.
+export async function newCashReceipt(page) {
+  const receipts = await openCashReceipts(page);
+  await receipts.locator('[data-name="?INSERT"]').click();
+  const form = windowTitled(page, 'New Cash Receipt');
+  await form.waitFor();
+  await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Cash receipt' });
+  return { receipts, form };
 }

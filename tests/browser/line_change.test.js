@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
+import { artifacts, changeDemoReceipt, enabled, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -31,17 +31,7 @@ const demoLine = "SiteID COLLATE BINARY = 'JKT' AND CATRSys = 1 AND CA_DetSys = 
 test('a stored receipt line changed in the browser keeps the right side and amounts', async () => {
   sql(`UPDATE CATRDTL SET DC = 'D', XRRateCA = 0, AmountCA = 0 WHERE ${demoLine}`);
 
-  const menu = windowTitled(page, 'Cash and Bank');
-  await menu.locator('.tab', { hasText: 'Transactions' }).click();
-  await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
-  await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled(page, 'Cash Receipt');
-  await receipts.waitFor();
-  await receipts.locator('[data-name="?LIST"] tr', { hasText: 'Cash sales of the week' }).click();
-  await enabled(page, '?CHANGE');
-  await receipts.locator('[data-name="?CHANGE"]').click();
-  const header = windowTitled(page, 'Change/View Cash Receipt');
-  await header.waitFor();
+  const { header } = await changeDemoReceipt(page);
   await header.locator('[data-name="?LIST"] tbody tr', { hasText: 'Counter sales' }).click();
   await enabled(page, '?CHANGE');
   await header.locator('[data-name="?CHANGE"]').click();

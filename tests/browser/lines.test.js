@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
+import { artifacts, changeDemoReceipt, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -25,17 +25,7 @@ const visible = (name) =>
   }, name);
 
 test('a receipt line is entered with its customer picked from the customer pick list', async () => {
-  const menu = windowTitled(page, 'Cash and Bank');
-  await menu.locator('.tab', { hasText: 'Transactions' }).click();
-  await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
-  await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled(page, 'Cash Receipt');
-  await receipts.waitFor();
-  await receipts.locator('[data-name="?LIST"] tr', { hasText: 'Cash sales of the week' }).click();
-  await enabled(page, '?CHANGE');
-  await receipts.locator('[data-name="?CHANGE"]').click();
-  const header = windowTitled(page, 'Change/View Cash Receipt');
-  await header.waitFor();
+  const { header } = await changeDemoReceipt(page);
   await header.locator('[data-name="?LIST"] tbody tr', { hasText: 'Cash sales' }).waitFor();
   await header.locator('[data-name="?INSERT"]').click();
 

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
+import { artifacts, enabled, newCashReceipt, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -28,16 +28,7 @@ async function openEmployeePick(form) {
 }
 
 test('the Delete key in the employee pick list removes nothing', async () => {
-  const menu = windowTitled(page, 'Cash and Bank');
-  await menu.locator('.tab', { hasText: 'Transactions' }).click();
-  await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
-  await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled(page, 'Cash Receipt');
-  await receipts.waitFor();
-  await receipts.locator('[data-name="?INSERT"]').click();
-  const form = windowTitled(page, 'New Cash Receipt');
-  await form.waitFor();
-  await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Cash receipt' });
+  const { form } = await newCashReceipt(page);
   // An advance names its employee: the lookup shows once Advance is ticked.
   await enabled(page, '?CAT4:ADVANCE_');
   await form.locator('[data-name="?CAT4:ADVANCE_"]').click();

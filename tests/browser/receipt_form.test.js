@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
+import { artifacts, enabled, newCashReceipt, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -35,17 +35,7 @@ async function addLine(form, amount, remark) {
 }
 
 test('a cash receipt with two lines is entered from the menu and approved', async () => {
-  const menu = windowTitled(page, 'Cash and Bank');
-  await menu.locator('.tab', { hasText: 'Transactions' }).click();
-  await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
-  await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled(page, 'Cash Receipt');
-  await receipts.waitFor();
-  await receipts.locator('[data-name="?INSERT"]').click();
-
-  const form = windowTitled(page, 'New Cash Receipt');
-  await form.waitFor();
-  await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Cash receipt' });
+  const { receipts, form } = await newCashReceipt(page);
   await enabled(page, '?INSERT');
   await addLine(form, '150000', 'Counter sales Monday');
   await addLine(form, '250000', 'Counter sales Tuesday');

@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, enabled, openAtMenu, windowTitled } from './helpers.js';
+import { artifacts, enabled, newCashReceipt, openAtMenu, windowTitled } from './helpers.js';
 
 let session, page;
 
@@ -46,16 +46,7 @@ test('the cash receipt type is made hand-numbered', async () => {
 });
 
 test('OK without a hand-made number marks the number until it is typed', async () => {
-  const menu = windowTitled(page, 'Cash and Bank');
-  await menu.locator('.tab', { hasText: 'Transactions' }).click();
-  await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
-  await menu.locator('[data-name="?OPEN"]').click();
-  const receipts = windowTitled(page, 'Cash Receipt');
-  await receipts.waitFor();
-  await receipts.locator('[data-name="?INSERT"]').click();
-  const form = windowTitled(page, 'New Cash Receipt');
-  await form.waitFor();
-  await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Cash receipt' });
+  const { receipts, form } = await newCashReceipt(page);
   await enabled(page, '?INSERT');
   assert.equal(await invalid('?CAT4:TRNO'), null, 'nothing is marked before OK');
 

@@ -8,69 +8,29 @@
 // (from tests/browser after `npm ci`, with a throw-away HOME as scripts/test.sh sets it).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { artifacts, build, launchChromium, startProgram, timeKeyPresses, windowTitled } from './helpers.js';
+import { artifacts, openCashReceipts, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
 
-const programPath = path.join(build, 'cashbank');
-const fillPath = path.join(build, 'tests/fill_vouchers');
 const vouchers = Number(process.env.CB_VOUCHER_COUNT || 1000000);
 const asked = process.env.CB_LONG_BROWSER_TESTS === '1';
 
-let program, password, browser, page, folder;
-
-async function stop(p) {
-  if (p.child.exitCode !== null || p.child.signalCode !== null) return;
-  p.child.kill('SIGTERM');
-  const timer = setTimeout(() => p.child.kill('SIGKILL'), 5000);
-  await p.exited;
-  clearTimeout(timer);
-}
+let session, page;
 
 before(async () => {
   if (!asked) return;
-  assert.ok(existsSync(programPath), `the program is missing: ${programPath}`);
-  assert.ok(existsSync(fillPath), `the voucher filler is missing: ${fillPath}`);
-  mkdirSync(artifacts, { recursive: true });
-  folder = mkdtempSync(path.join(os.tmpdir(), 'cashbank-voucher-keys-'));
-  const database = path.join(folder, 'cashbank.db');
-  const args = ['--database', database, '--port', '0', '--language', 'en'];
-  // 1. A first start makes the demo company and prints its logins; then the vouchers.
-  const first = await startProgram(programPath, args);
-  const login = /^\s*ADMIN\s+password\s+(\S+)/m.exec(first.output);
-  assert.ok(login, `no demo password for ADMIN in:\n${first.output}`);
-  password = login[1];
-  await stop(first);
-  execFileSync(fillPath, [database, String(vouchers)]);
-  // 2. The program on it.
-  program = await startProgram(programPath, args);
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  page = await context.newPage();
-  page.on('pageerror', (e) => { throw e; });
+  session = await openAtMenu('voucher-keys',
+                             { fill: { filler: 'fill_vouchers', rows: vouchers }, viewport: { width: 1280, height: 800 } });
+  ({ page } = session);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (program) await stop(program);
-  if (folder) rmSync(folder, { recursive: true, force: true });
+  if (session) await session.stop();
 });
 
 test(`key presses in the cash receipt list of ${vouchers} vouchers`, { skip: !asked && 'set CB_LONG_BROWSER_TESTS=1' },
   async () => {
-    await page.goto(program.address);
-    const form = windowTitled(page, 'Login');
-    await form.locator('[data-name="?LOC:Login"]').fill('ADMIN');
-    await form.locator('[data-name="?LOC:Password"]').fill(password);
-    await form.locator('[data-name="?OK"]').click();
-    await windowTitled(page, 'Working Context').locator('[data-name="?OK"]').click();
     const menu = windowTitled(page, 'Cash and Bank');
-    await menu.locator('.tab', { hasText: 'Transactions' }).click();
-    await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Receipts' }).click();
-    await menu.locator('[data-name="?OPEN"]').click();
-    const list = windowTitled(page, 'Cash Receipt');
+    const list = await openCashReceipts(page);
     const rows = list.locator('[data-name="?LIST"] tbody tr');
     await rows.first().waitFor({ timeout: 30000 });
     const keys = [...Array(20).fill('ArrowDown'), ...Array(20).fill('PageDown')];
@@ -102,5 +62,5 @@ test(`key presses in the cash receipt list of ${vouchers} vouchers`, { skip: !as
     judge(byNumber);
     await list.locator('[data-name="?EXIT"]').click();
     await menu.locator('[data-name="?EXIT"]').click();
-    assert.equal(await program.exited, 0);
+    assert.equal(await session.program.exited, 0);
   });
