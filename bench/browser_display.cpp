@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRows = 20;  // a page of a list, what the list kit sends
 
 class Connection {
-public:
+  public:
     explicit Connection(int port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
@@ -44,7 +44,8 @@ public:
     }
     ~Connection() { ::close(fd_); }
     void Send(const std::string& data) {
-        if (::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(data.size()))
+        if (::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(data.size()))
             std::exit(1);
     }
     // One response's body.
@@ -67,12 +68,14 @@ public:
         }
     }
 
-private:
+  private:
     int fd_ = -1;
     std::string buffer_;
 };
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void Print(const char* what, std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -97,8 +100,8 @@ int main(int argc, char** argv) {
 
     cb::test::BrowserFormLocals locals;
     for (int i = 1; i <= kRows; ++i)
-        locals.rows.push_back(cb::test::BankRow("B" + std::to_string(i), "Bank number " + std::to_string(i),
-                                                "1,234,567.89", "0.00"));
+        locals.rows.push_back(cb::test::BankRow(
+            "B" + std::to_string(i), "Bank number " + std::to_string(i), "1,234,567.89", "0.00"));
     std::thread window([&] {
         try {
             auto w = cb::Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm",
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
 
     Connection poll(display->Port()), actions(display->Port());
     auto state = [&](std::uint64_t since) {
-        poll.Send("GET /api/state?since=" + std::to_string(since) + " HTTP/1.1\r\n" + keyed + "\r\n");
+        poll.Send("GET /api/state?since=" + std::to_string(since) + " HTTP/1.1\r\n" + keyed +
+                  "\r\n");
     };
     json s;
     do {
@@ -151,9 +155,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> rows, downs, builds;
     for (int i = 0; i < steps; ++i)
-        rows.push_back(step({{"window", w["id"]}, {"kind", "row"}, {"control", list}, {"row", i % kRows + 1}}));
+        rows.push_back(step(
+            {{"window", w["id"]}, {"kind", "row"}, {"control", list}, {"row", i % kRows + 1}}));
     for (int i = 0; i < steps; ++i)
-        downs.push_back(step({{"window", w["id"]}, {"kind", "key"}, {"control", list}, {"key", 40}}));
+        downs.push_back(
+            step({{"window", w["id"]}, {"kind", "key"}, {"control", list}, {"key", 40}}));
     for (int i = 0; i < steps; ++i) {
         const auto start = Clock::now();
         const std::string dumped = display->StateJson().dump();

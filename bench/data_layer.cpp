@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/table.h"
@@ -45,11 +45,12 @@ void Setup() {
     db_path = (folder / "bench.db").string();
     cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, db_path, ""});
     cb::db::Connection* db = cb::db::ThreadConnection();
-    for (const std::string& sql : cb::bruma::CreateStatements(BENCHBANK.decl(), db->engine())) db->ExecBatch(sql);
+    for (const std::string& sql : cb::bruma::CreateStatements(BENCHBANK.decl(), db->engine()))
+        db->ExecBatch(sql);
     db->Begin();
     for (int i = 0; i < kRows; ++i) {
-        std::vector<cb::db::SqlValue> row{Id(i), std::string("Bank ") + std::to_string(i), double(i) / 4,
-                                          std::string("2017-03-01")};
+        std::vector<cb::db::SqlValue> row{Id(i), std::string("Bank ") + std::to_string(i),
+                                          double(i) / 4, std::string("2017-03-01")};
         db->Exec("insert into BENCHBANK values (?1, ?2, ?3, ?4)", row);
     }
     db->Commit();
@@ -84,10 +85,16 @@ Pair ByTurns(int repeats, Ours&& ours, Direct&& direct) {
         const std::vector<int> keys = Keys(rng);
         auto start = std::chrono::steady_clock::now();
         for (int k : keys) ours(k);
-        p.ours.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / 64);
+        p.ours.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                .count() /
+            64);
         start = std::chrono::steady_clock::now();
         for (int k : keys) direct(k);
-        p.direct.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / 64);
+        p.direct.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                .count() /
+            64);
     }
     return p;
 }
@@ -109,48 +116,55 @@ void Run(int repeats) {
     // GetByKey reads the whole row (four columns) into the record buffer; the direct side
     // reads the same four columns into plain values.
     sqlite3_stmt* by_key = nullptr;
-    sqlite3_prepare_v2(direct,
-                       "SELECT \"BankID\", \"Description\", \"Balance\", \"RegDate\" FROM \"BENCHBANK\" "
-                       "WHERE \"BankID\" IS ?1 LIMIT 1",
-                       -1, &by_key, nullptr);
-    Report("GetByKey", ByTurns(repeats,
-                               [](int i) {
-                                   BNB.BankID = Id(i);
-                                   Access::BENCHBANK.GetByKey(BNB.KEY1);
-                               },
-                               [by_key](int i) {
-                                   const std::string id = Id(i);
-                                   sqlite3_bind_text(by_key, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
-                                   if (sqlite3_step(by_key) == SQLITE_ROW) {
-                                       auto text = [&](int c) {
-                                           const unsigned char* t = sqlite3_column_text(by_key, c);
-                                           return t ? reinterpret_cast<const char*>(t) : "";
-                                       };
-                                       plain_row.id.assign(text(0));
-                                       plain_row.description.assign(text(1));
-                                       plain_row.balance = sqlite3_column_double(by_key, 2);
-                                       plain_row.day.assign(text(3));
-                                   }
-                                   sqlite3_reset(by_key);
-                               }));
+    sqlite3_prepare_v2(
+        direct,
+        "SELECT \"BankID\", \"Description\", \"Balance\", \"RegDate\" FROM \"BENCHBANK\" "
+        "WHERE \"BankID\" IS ?1 LIMIT 1",
+        -1, &by_key, nullptr);
+    Report("GetByKey", ByTurns(
+                           repeats,
+                           [](int i) {
+                               BNB.BankID = Id(i);
+                               Access::BENCHBANK.GetByKey(BNB.KEY1);
+                           },
+                           [by_key](int i) {
+                               const std::string id = Id(i);
+                               sqlite3_bind_text(by_key, 1, id.c_str(), static_cast<int>(id.size()),
+                                                 SQLITE_TRANSIENT);
+                               if (sqlite3_step(by_key) == SQLITE_ROW) {
+                                   auto text = [&](int c) {
+                                       const unsigned char* t = sqlite3_column_text(by_key, c);
+                                       return t ? reinterpret_cast<const char*>(t) : "";
+                                   };
+                                   plain_row.id.assign(text(0));
+                                   plain_row.description.assign(text(1));
+                                   plain_row.balance = sqlite3_column_double(by_key, 2);
+                                   plain_row.day.assign(text(3));
+                               }
+                               sqlite3_reset(by_key);
+                           }));
     sqlite3_finalize(by_key);
     // The carrier runs a text it is given (translated, then prepared or found prepared); the
     // direct side prepares and runs the same text each time and reads the same one column.
     cb::bruma::SqlCarrierView view(cb::bruma::kSlotAmount);
-    Report("carrier query", ByTurns(repeats,
-                                    [&view](int i) {
-                                        view.Run("select Balance from DBA.BENCHBANK where BankID = " + cb::db::SqlText(Id(i)),
-                                                 cb::bruma::SqlReaction::NoCheck);
-                                        view.Next();
-                                        sink = DUM.AmountSlot.ToDouble();
-                                    },
-                                    [](int i) {
-                                        const std::string sql = "select Balance from BENCHBANK where BankID = " + cb::db::SqlText(Id(i));
-                                        sqlite3_stmt* stmt = nullptr;
-                                        sqlite3_prepare_v2(direct, sql.c_str(), -1, &stmt, nullptr);
-                                        if (sqlite3_step(stmt) == SQLITE_ROW) sink = sqlite3_column_double(stmt, 0);
-                                        sqlite3_finalize(stmt);
-                                    }));
+    Report("carrier query",
+           ByTurns(
+               repeats,
+               [&view](int i) {
+                   view.Run(
+                       "select Balance from DBA.BENCHBANK where BankID = " + cb::db::SqlText(Id(i)),
+                       cb::bruma::SqlReaction::NoCheck);
+                   view.Next();
+                   sink = DUM.AmountSlot.ToDouble();
+               },
+               [](int i) {
+                   const std::string sql =
+                       "select Balance from BENCHBANK where BankID = " + cb::db::SqlText(Id(i));
+                   sqlite3_stmt* stmt = nullptr;
+                   sqlite3_prepare_v2(direct, sql.c_str(), -1, &stmt, nullptr);
+                   if (sqlite3_step(stmt) == SQLITE_ROW) sink = sqlite3_column_double(stmt, 0);
+                   sqlite3_finalize(stmt);
+               }));
 }
 
 }  // namespace

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "list_steps.h"
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_functions.h"
-#include "list_steps.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ struct List {
         const cb::bruma::Key* const keys[std::size(kFields)] = {&CAT4.KEY1, nullptr, &CAT4.TrNo_};
         for (std::size_t i = 0; i < std::size(kFields); ++i) {
             const int n = static_cast<int>(i + 1);
-            list.AddSelectField(n, kFields[i], CATRHDR, Access::CATRHDR, keys[i], keys[i] ? "CAT4:KEY" : "", "CAT4");
+            list.AddSelectField(n, kFields[i], CATRHDR, Access::CATRHDR, keys[i],
+                                keys[i] ? "CAT4:KEY" : "", "CAT4");
             list.AddQueueField(n, kFields[i]);
         }
         list.SetFilterScope(1);
@@ -99,21 +100,34 @@ struct Plain {
         cb::db::RegisterSqliteFunctions(db);
         std::string cols;
         for (std::string_view f : kFields) {
-            cols += std::string(cols.empty() ? "" : ", ") + "\"" + std::string(f.substr(kPrefix.size())) + "\"";
+            cols += std::string(cols.empty() ? "" : ", ") + "\"" +
+                    std::string(f.substr(kPrefix.size())) + "\"";
         }
         const std::string base = "SELECT " + cols + " FROM CATRHDR ";
         const std::string order = " ORDER BY TrNo, SiteID, CATRSys LIMIT " + std::to_string(kPage);
         sqlite3_prepare_v2(db, (base + order).c_str(), -1, &first, nullptr);
-        sqlite3_prepare_v2(db, (base + " ORDER BY TrNo DESC, SiteID DESC, CATRSys DESC LIMIT " + std::to_string(kPage)).c_str(), -1, &first_desc, nullptr);
-        sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3)" + order).c_str(), -1, &after, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            (base + " ORDER BY TrNo DESC, SiteID DESC, CATRSys DESC LIMIT " + std::to_string(kPage))
+                .c_str(),
+            -1, &first_desc, nullptr);
+        sqlite3_prepare_v2(db,
+                           (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3)" + order).c_str(),
+                           -1, &after, nullptr);
         sqlite3_prepare_v2(db, (base + "WHERE TrNo >= ?1" + order).c_str(), -1, &from, nullptr);
-        sqlite3_prepare_v2(db, (base + "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3) ORDER BY TrNo, SiteID, CATRSys LIMIT 1").c_str(),
-                           -1, &after_one, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            (base +
+             "WHERE (TrNo, SiteID, CATRSys) > (?1, ?2, ?3) ORDER BY TrNo, SiteID, CATRSys LIMIT 1")
+                .c_str(),
+            -1, &after_one, nullptr);
         // GetByKey reads the whole row: so does its plain lookup.
         std::string every;
-        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns) every += (every.empty() ? "\"" : ", \"") + c.name + "\"";
-        sqlite3_prepare_v2(db, ("SELECT " + every + " FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2").c_str(), -1,
-                           &by_key, nullptr);
+        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns)
+            every += (every.empty() ? "\"" : ", \"") + c.name + "\"";
+        sqlite3_prepare_v2(
+            db, ("SELECT " + every + " FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2").c_str(),
+            -1, &by_key, nullptr);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
@@ -136,7 +150,8 @@ struct Plain {
                         break;
                     default: {
                         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                        row[c].text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+                        row[c].text.assign(text,
+                                           static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
                     }
                 }
             }
@@ -170,7 +185,8 @@ struct Plain {
         return Read(from);
     }
     ~Plain() {
-        for (sqlite3_stmt* s : {first, first_desc, after, from, after_one, by_key}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {first, first_desc, after, from, after_one, by_key})
+            sqlite3_finalize(s);
         sqlite3_close(db);
     }
 };
@@ -183,31 +199,41 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-cb::bench::Step Paired(const char* name, const std::function<void()>& ours, const std::function<void()>& direct) {
+cb::bench::Step Paired(const char* name, const std::function<void()>& ours,
+                       const std::function<void()>& direct) {
     return cb::bench::PairedStep(name, ours, direct, repeats);
 }
 
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
-    for (const std::string& sql : cb::bruma::CreateStatements(CATRHDR.decl(), db->engine())) db->ExecBatch(sql);
+    for (const std::string& sql : cb::bruma::CreateStatements(CATRHDR.decl(), db->engine()))
+        db->ExecBatch(sql);
     // Voucher numbers in an order of their own, as vouchers of several types are numbered.
     std::vector<int> numbers(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) numbers[static_cast<std::size_t>(i)] = i;
     std::shuffle(numbers.begin(), numbers.end(), std::mt19937(7));
     db->Begin();
     for (int i = 0; i < rows; ++i) {
-        std::vector<cb::db::SqlValue> v{std::string("S01"), std::int64_t{i + 1}, TrNo(numbers[static_cast<std::size_t>(i)]),
-                                        std::string("2017-03-01"), std::string("R") + std::to_string(i), 1234.5,
-                                        std::string("Remarks of voucher ") + std::to_string(i), std::int64_t{0}};
-        db->Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, ManualRef, Amount, HdrRemarks, Posted) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                 v);
+        std::vector<cb::db::SqlValue> v{std::string("S01"),
+                                        std::int64_t{i + 1},
+                                        TrNo(numbers[static_cast<std::size_t>(i)]),
+                                        std::string("2017-03-01"),
+                                        std::string("R") + std::to_string(i),
+                                        1234.5,
+                                        std::string("Remarks of voucher ") + std::to_string(i),
+                                        std::int64_t{0}};
+        db->Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, ManualRef, Amount, HdrRemarks, "
+            "Posted) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+            v);
     }
     db->Commit();
 }
 
 void Run(int rows) {
-    const auto folder = std::filesystem::temp_directory_path() / ("cb-bench-list-kit-" + std::to_string(rows));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("cb-bench-list-kit-" + std::to_string(rows));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "bench.db").string();
@@ -224,18 +250,22 @@ void Run(int rows) {
     {
         List l;
         l.Open();
-        const bool desc = cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
-        steps.push_back(Paired("End", [&] { l.list.Navigate(cb::kEndKey); },
-                               [&] { plain.Read(desc ? plain.first : plain.first_desc); }));
-        steps.push_back(Paired("Home", [&] { l.list.Navigate(cb::kHomeKey); },
-                               [&] { plain.Read(desc ? plain.first_desc : plain.first); }));
+        const bool desc =
+            cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
+        steps.push_back(Paired(
+            "End", [&] { l.list.Navigate(cb::kEndKey); },
+            [&] { plain.Read(desc ? plain.first : plain.first_desc); }));
+        steps.push_back(Paired(
+            "Home", [&] { l.list.Navigate(cb::kHomeKey); },
+            [&] { plain.Read(desc ? plain.first_desc : plain.first); }));
         // A Down at the page's last row: the page moves by one row. Beside it, the plain read
         // of the one row after the last one shown.
         if (desc) l.list.ForceHeaderClick("CAT4:TrNo");  // upwards again
         l.list.Navigate(cb::kHomeKey);
         for (int i = 1; i < kPage; ++i) l.list.Navigate(cb::kDownKey);
         plain.Read(plain.first);
-        steps.push_back(Paired("Down at the edge", [&] { l.list.Navigate(cb::kDownKey); }, [&] { plain.AfterOne(); }));
+        steps.push_back(Paired(
+            "Down at the edge", [&] { l.list.Navigate(cb::kDownKey); }, [&] { plain.AfterOne(); }));
         // Pages spread over the table: a search at a voucher picked at random, untimed, then
         // the page after it (and the step past its edge).
         auto place = [&](int at) {
@@ -243,23 +273,28 @@ void Run(int rows) {
             l.list.Locate();
         };
         auto place_plain = [&](int at) { plain.From(TrNo(at)); };
-        steps.push_back(cb::bench::SpreadStep("spread: Page Down", place, [&] { l.list.Navigate(cb::kPgDnKey); },
-                                              place_plain, [&] { plain.After(); }, repeats, rows));
+        steps.push_back(cb::bench::SpreadStep(
+            "spread: Page Down", place, [&] { l.list.Navigate(cb::kPgDnKey); }, place_plain,
+            [&] { plain.After(); }, repeats, rows));
         std::string target;
         auto aim = [&](int at) { target = TrNo(at) + "5"; };  // between two numbers: the next one
-        steps.push_back(cb::bench::SpreadStep("spread: search", aim, [&] {
-                                                  l.locator = target;
-                                                  l.list.Locate();
-                                              },
-                                              aim, [&] { plain.From(target); }, repeats, rows));
-        if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+        steps.push_back(cb::bench::SpreadStep(
+            "spread: search", aim,
+            [&] {
+                l.locator = target;
+                l.list.Locate();
+            },
+            aim, [&] { plain.From(target); }, repeats, rows));
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage))
+            std::printf("unexpected page of %zu rows\n", l.list.RowCount());
     }
     {
         // GetByKey on the primary key of rows spread over the table.
         Access::CATRHDR.Open();
         std::mt19937 pick(3);
         std::vector<long long> keys;
-        for (int i = 0; i < 64; ++i) keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
+        for (int i = 0; i < 64; ++i)
+            keys.push_back(static_cast<long long>(pick() % static_cast<unsigned>(rows)) + 1);
         // Both sides read the same rows, in each connection's cache already: what is compared
         // is the path of a lookup, not the disk. (The pages of 64 rows spread over a million
         // fit a connection's default cache; those of 256 did not, and both sides then read
@@ -271,12 +306,14 @@ void Run(int rows) {
             Access::CATRHDR.GetByKey(CAT4.KEY1);
         }
         std::size_t n = 0, m = 0;
-        steps.push_back(Paired("GetByKey", [&] {
-                             CAT4.SiteID = "S01";
-                             CAT4.CATRSys = static_cast<std::int32_t>(keys[n++ % keys.size()]);
-                             if (Access::CATRHDR.GetByKey(CAT4.KEY1) != 0) std::printf("GetByKey failed\n");
-                         },
-                         [&] { plain.ByKey("S01", keys[m++ % keys.size()]); }));
+        steps.push_back(Paired(
+            "GetByKey",
+            [&] {
+                CAT4.SiteID = "S01";
+                CAT4.CATRSys = static_cast<std::int32_t>(keys[n++ % keys.size()]);
+                if (Access::CATRHDR.GetByKey(CAT4.KEY1) != 0) std::printf("GetByKey failed\n");
+            },
+            [&] { plain.ByKey("S01", keys[m++ % keys.size()]); }));
         Access::CATRHDR.Close();
     }
     long opened_kb = 0, paged_kb = 0;
@@ -289,11 +326,11 @@ void Run(int rows) {
     }
     std::printf("%d rows\n", rows);
     for (const Step& s : steps) {
-        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
-                    s.ours / s.direct);
+        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
+                    s.ours, s.direct, s.ours / s.direct);
     }
-    std::printf("  resident size: %ld kB after opening, %ld kB after 2,500 pages (%+ld kB)\n", opened_kb, paged_kb,
-                paged_kb - opened_kb);
+    std::printf("  resident size: %ld kB after opening, %ld kB after 2,500 pages (%+ld kB)\n",
+                opened_kb, paged_kb, paged_kb - opened_kb);
     cb::db::CloseThreadConnection();
     std::filesystem::remove_all(folder);
 }

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "list_steps.h"
 #include "platform/bruma/file_manager.h"
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/connection.h"
-#include "list_steps.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ std::string TrNo(int i) {
     return buf;
 }
 
-const char* const kFields[] = {"SiteID", "CATRSys", "TrNo", "TrDate", "ManualRef", "Amount", "HdrRemarks", "Posted"};
+const char* const kFields[] = {"SiteID",    "CATRSys", "TrNo",       "TrDate",
+                               "ManualRef", "Amount",  "HdrRemarks", "Posted"};
 
 struct List {
     cb::ListQueue queue;
@@ -52,8 +53,11 @@ struct List {
         int n = 0;
         for (const char* f : kFields) {
             const std::string field = std::string("CAT4:") + f;
-            const cb::bruma::Key* key = std::string(f) == "TrNo" ? &CAT4.TrNo_ : std::string(f) == "SiteID" ? &CAT4.KEY1 : nullptr;
-            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
+            const cb::bruma::Key* key = std::string(f) == "TrNo"     ? &CAT4.TrNo_
+                                        : std::string(f) == "SiteID" ? &CAT4.KEY1
+                                                                     : nullptr;
+            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "",
+                                "CAT4");
             list.AddQueueField(n, field);
         }
         list.SetFilterScope(1);
@@ -74,21 +78,33 @@ struct Plain {
     void Prepare(const std::string& conninfo) {
         conn = PQconnectdb(conninfo.c_str());
         std::string cols;
-        for (const char* f : kFields) cols += std::string(cols.empty() ? "" : ", ") + "\"" + Lower(f) + "\"";
+        for (const char* f : kFields)
+            cols += std::string(cols.empty() ? "" : ", ") + "\"" + Lower(f) + "\"";
         const std::string base = "SELECT " + cols + " FROM catrhdr ";
-        const std::string order = " ORDER BY trno ASC NULLS FIRST, siteid ASC NULLS FIRST, catrsys ASC NULLS FIRST LIMIT " +
-                                  std::to_string(kPage);
+        const std::string order =
+            " ORDER BY trno ASC NULLS FIRST, siteid ASC NULLS FIRST, catrsys ASC NULLS FIRST "
+            "LIMIT " +
+            std::to_string(kPage);
         Check(PQprepare(conn, "first", (base + order).c_str(), 0, nullptr));
         Check(PQprepare(conn, "first_desc",
-                        (base + " ORDER BY trno DESC NULLS LAST, siteid DESC NULLS LAST, catrsys DESC NULLS LAST LIMIT " +
-                         std::to_string(kPage)).c_str(), 0, nullptr));
-        Check(PQprepare(conn, "after", (base + "WHERE trno >= $1 AND (trno, siteid, catrsys) > ($1, $2, $3)" + order).c_str(),
+                        (base +
+                         " ORDER BY trno DESC NULLS LAST, siteid DESC NULLS LAST, catrsys DESC "
+                         "NULLS LAST LIMIT " +
+                         std::to_string(kPage))
+                            .c_str(),
                         0, nullptr));
+        Check(PQprepare(
+            conn, "after",
+            (base + "WHERE trno >= $1 AND (trno, siteid, catrsys) > ($1, $2, $3)" + order).c_str(),
+            0, nullptr));
         Check(PQprepare(conn, "from", (base + "WHERE trno >= $1" + order).c_str(), 0, nullptr));
         // GetByKey reads the whole row into the record buffer: the plain lookup reads every column.
         std::string all;
-        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns) all += std::string(all.empty() ? "" : ", ") + "\"" + Lower(c.name) + "\"";
-        Check(PQprepare(conn, "key", ("SELECT " + all + " FROM catrhdr WHERE trno = $1 LIMIT 1").c_str(), 0, nullptr));
+        for (const cb::bruma::ColumnDecl& c : CATRHDR.decl().columns)
+            all += std::string(all.empty() ? "" : ", ") + "\"" + Lower(c.name) + "\"";
+        Check(PQprepare(conn, "key",
+                        ("SELECT " + all + " FROM catrhdr WHERE trno = $1 LIMIT 1").c_str(), 0,
+                        nullptr));
     }
     static std::string Lower(std::string s) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -100,7 +116,8 @@ struct Plain {
         PQclear(r);
     }
     int Read(const char* name, std::vector<const char*> params = {}) {
-        PGresult* r = PQexecPrepared(conn, name, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0);
+        PGresult* r = PQexecPrepared(conn, name, static_cast<int>(params.size()), params.data(),
+                                     nullptr, nullptr, 0);
         int rows = PQntuples(r);
         for (int i = 0; i < rows; ++i) {
             for (int c = 0; c < PQnfields(r); ++c) (void)PQgetvalue(r, i, c);
@@ -132,21 +149,28 @@ void Run(const std::string& server, int rows) {
     const std::string schema = "cb_bench_" + std::to_string(rows);
     Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
     if (!Admin(server, "CREATE SCHEMA " + schema)) return;
-    const std::string conninfo = server + (server.find("://") != std::string::npos
-                                               ? std::string(server.find('?') == std::string::npos ? "?" : "&") +
-                                                     "options=-csearch_path%3D" + schema
-                                               : " options='-csearch_path=" + schema + "'");
+    const std::string conninfo =
+        server + (server.find("://") != std::string::npos
+                      ? std::string(server.find('?') == std::string::npos ? "?" : "&") +
+                            "options=-csearch_path%3D" + schema
+                      : " options='-csearch_path=" + schema + "'");
     cb::db::CloseThreadConnection();
     cb::db::ConfigureDatabase({cb::db::Engine::Postgres, "", conninfo});
     cb::db::Connection* db = cb::db::ThreadConnection();
     if (!db) return;
-    for (const std::string& sql : cb::bruma::CreateStatements(CATRHDR.decl(), db->engine())) db->ExecBatch(sql);
+    for (const std::string& sql : cb::bruma::CreateStatements(CATRHDR.decl(), db->engine()))
+        db->ExecBatch(sql);
     // Voucher numbers in an order of their own (a permutation of the row numbers).
     const std::string n = std::to_string(rows);
-    db->ExecBatch("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, ManualRef, Amount, HdrRemarks, Posted)"
-                  " SELECT 'S01', g, 'T' || lpad(((g::bigint * 7919) % " + n + ")::text, 7, '0'), DATE '2017-03-01',"
-                  " 'R' || g, 1234.5, 'Remarks of voucher ' || g, 0 FROM generate_series(1, " + n + ") g;"
-                  " ANALYZE CATRHDR");
+    db->ExecBatch(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, ManualRef, Amount, HdrRemarks, Posted)"
+        " SELECT 'S01', g, 'T' || lpad(((g::bigint * 7919) % " +
+        n +
+        ")::text, 7, '0'), DATE '2017-03-01',"
+        " 'R' || g, 1234.5, 'Remarks of voucher ' || g, 0 FROM generate_series(1, " +
+        n +
+        ") g;"
+        " ANALYZE CATRHDR");
     Plain plain;
     plain.Prepare(conninfo);
     const std::string middle = TrNo(rows / 2) + "5";
@@ -154,67 +178,84 @@ void Run(const std::string& server, int rows) {
     // Both sides by turns, one of each per repeat (the machine's speed drifts within seconds).
     using cb::bench::PairedStep;
     std::vector<cb::bench::Step> steps;
-    steps.push_back(PairedStep("open, first page", [] {
-                        List l;
-                        l.Open();
-                    },
-                    [&] { plain.Read("first"); }, repeats));
+    steps.push_back(PairedStep(
+        "open, first page",
+        [] {
+            List l;
+            l.Open();
+        },
+        [&] { plain.Read("first"); }, repeats));
     {
         List l;
         l.Open();
-        steps.push_back(PairedStep("page down x10", [&] {
-                            l.list.Navigate(cb::kHomeKey);
-                            for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
-                        },
-                        [&] {
-                            plain.Read("first");
-                            for (int i = 0; i < 10; ++i) plain.After();
-                        }, repeats));
-        steps.push_back(PairedStep("search entry", [&] {
-                            l.locator = middle;
-                            l.list.Locate();
-                        },
-                        [&] { plain.Read("from", {middle.c_str()}); }, repeats));
+        steps.push_back(PairedStep(
+            "page down x10",
+            [&] {
+                l.list.Navigate(cb::kHomeKey);
+                for (int i = 0; i < 10; ++i) l.list.Navigate(cb::kPgDnKey);
+            },
+            [&] {
+                plain.Read("first");
+                for (int i = 0; i < 10; ++i) plain.After();
+            },
+            repeats));
+        steps.push_back(PairedStep(
+            "search entry",
+            [&] {
+                l.locator = middle;
+                l.list.Locate();
+            },
+            [&] { plain.Read("from", {middle.c_str()}); }, repeats));
         bool desc = false;
-        steps.push_back(PairedStep("reverse order", [&] { l.list.ForceHeaderClick("CAT4:TrNo"); },
-                        [&] {
-                            desc = !desc;
-                            plain.Read(desc ? "first_desc" : "first");
-                        }, repeats));
+        steps.push_back(PairedStep(
+            "reverse order", [&] { l.list.ForceHeaderClick("CAT4:TrNo"); },
+            [&] {
+                desc = !desc;
+                plain.Read(desc ? "first_desc" : "first");
+            },
+            repeats));
         if (desc) l.list.ForceHeaderClick("CAT4:TrNo");  // upwards again
         // Pages spread over the table: a search at a voucher picked at random (untimed), then
         // the page after it; and searches at random places.
         std::string target;
-        auto aim = [&](int at) { target = TrNo(static_cast<int>((static_cast<long long>(at) * 7919) % rows)); };
-        steps.push_back(cb::bench::SpreadStep("spread: Page Down", [&](int at) {
-                                                  aim(at);
-                                                  l.locator = target;
-                                                  l.list.Locate();
-                                              },
-                                              [&] { l.list.Navigate(cb::kPgDnKey); },
-                                              [&](int at) {
-                                                  aim(at);
-                                                  plain.Read("from", {target.c_str()});
-                                              },
-                                              [&] { plain.After(); }, repeats, rows));
-        steps.push_back(cb::bench::SpreadStep("spread: search", aim, [&] {
-                                                  l.locator = target;
-                                                  l.list.Locate();
-                                              },
-                                              aim, [&] { plain.Read("from", {target.c_str()}); }, repeats, rows));
-        if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+        auto aim = [&](int at) {
+            target = TrNo(static_cast<int>((static_cast<long long>(at) * 7919) % rows));
+        };
+        steps.push_back(cb::bench::SpreadStep(
+            "spread: Page Down",
+            [&](int at) {
+                aim(at);
+                l.locator = target;
+                l.list.Locate();
+            },
+            [&] { l.list.Navigate(cb::kPgDnKey); },
+            [&](int at) {
+                aim(at);
+                plain.Read("from", {target.c_str()});
+            },
+            [&] { plain.After(); }, repeats, rows));
+        steps.push_back(cb::bench::SpreadStep(
+            "spread: search", aim,
+            [&] {
+                l.locator = target;
+                l.list.Locate();
+            },
+            aim, [&] { plain.Read("from", {target.c_str()}); }, repeats, rows));
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage))
+            std::printf("unexpected page of %zu rows\n", l.list.RowCount());
     }
     std::string key;
-    steps.push_back(cb::bench::SpreadStep("key lookup", [&](int at) { key = TrNo(at); }, [&] {
-                                              CAT4.TrNo = key;
-                                              if (Access::CATRHDR.GetByKey(CAT4.TrNo_) != 0) std::printf("lookup failed\n");
-                                          },
-                                          [&](int at) { key = TrNo(at); }, [&] { plain.Read("key", {key.c_str()}); },
-                                          repeats, rows));
+    steps.push_back(cb::bench::SpreadStep(
+        "key lookup", [&](int at) { key = TrNo(at); },
+        [&] {
+            CAT4.TrNo = key;
+            if (Access::CATRHDR.GetByKey(CAT4.TrNo_) != 0) std::printf("lookup failed\n");
+        },
+        [&](int at) { key = TrNo(at); }, [&] { plain.Read("key", {key.c_str()}); }, repeats, rows));
     std::printf("%d rows on the server\n", rows);
     for (const cb::bench::Step& s : steps) {
-        std::printf("  %-18s data layer %9.1f us   plain libpq %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
-                    s.ours / s.direct);
+        std::printf("  %-18s data layer %9.1f us   plain libpq %9.1f us   ratio %.2f\n", s.name,
+                    s.ours, s.direct, s.ours / s.direct);
     }
     cb::db::CloseThreadConnection();
     Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
@@ -226,7 +267,8 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("CB_BENCH_PG");
     std::string server = argc > 1 ? argv[1] : env ? env : "";
     if (server.empty()) {
-        std::fprintf(stderr, "usage: bench_list_kit_pg CONNINFO [rows] [repeats] (or CB_BENCH_PG)\n");
+        std::fprintf(stderr,
+                     "usage: bench_list_kit_pg CONNINFO [rows] [repeats] (or CB_BENCH_PG)\n");
         return 2;
     }
     int rows = argc > 2 ? std::atoi(argv[2]) : 1'000'000;

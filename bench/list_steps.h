@@ -25,7 +25,9 @@ inline double MedianMicros(const std::function<void()>& step, int repeats) {
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         step();
-        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        t.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -34,16 +36,20 @@ inline double MedianMicros(const std::function<void()>& step, int repeats) {
 // A step of the list kit and the plain statements doing the same work, run by turns (one of
 // each per repeat), so that both see the machine as it is at the moment: on a shared machine
 // its speed drifts within a second, which timing one side after the other takes for a ratio.
-inline Step PairedStep(const char* name, const std::function<void()>& ours, const std::function<void()>& direct,
-                       int repeats) {
+inline Step PairedStep(const char* name, const std::function<void()>& ours,
+                       const std::function<void()>& direct, int repeats) {
     std::vector<double> a, b;
     for (int i = 0; i < repeats; ++i) {
         auto start = std::chrono::steady_clock::now();
         ours();
-        a.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        a.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
         start = std::chrono::steady_clock::now();
         direct();
-        b.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        b.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
@@ -53,9 +59,10 @@ inline Step PairedStep(const char* name, const std::function<void()>& ours, cons
 // Pages spread over the table: before each timed step both sides are put, untimed, on the
 // same place picked at random (`place(i)` for the list, `place_direct(i)` for the plain
 // statements), so the step reads pages that are not the same warm ones every time.
-inline Step SpreadStep(const char* name, const std::function<void(int)>& place, const std::function<void()>& ours,
-                       const std::function<void(int)>& place_direct, const std::function<void()>& direct,
-                       int repeats, int places) {
+inline Step SpreadStep(const char* name, const std::function<void(int)>& place,
+                       const std::function<void()>& ours,
+                       const std::function<void(int)>& place_direct,
+                       const std::function<void()>& direct, int repeats, int places) {
     std::vector<double> a, b;
     unsigned seed = 17;
     for (int i = 0; i < repeats; ++i) {
@@ -64,11 +71,15 @@ inline Step SpreadStep(const char* name, const std::function<void(int)>& place, 
         place(at);
         auto start = std::chrono::steady_clock::now();
         ours();
-        a.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        a.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
         place_direct(at);
         start = std::chrono::steady_clock::now();
         direct();
-        b.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        b.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
@@ -79,38 +90,47 @@ inline Step SpreadStep(const char* name, const std::function<void(int)>& place, 
 // while no other list of the bench is open.
 template <class List, class Plain>
 void OpenStep(Plain& plain, int repeats, std::vector<Step>& steps) {
-    steps.push_back(PairedStep("open, first page", [] {
-                         List l;
-                         l.Open();
-                     },
-                     [&] { plain.Read(plain.first); }, repeats));
+    steps.push_back(PairedStep(
+        "open, first page",
+        [] {
+            List l;
+            l.Open();
+        },
+        [&] { plain.Read(plain.first); }, repeats));
 }
 
 // Ten pages down, a search entry and the reverse order on `list` (opened); `middle` is a value
 // between two rows of the sort column. Answers whether the list and `plain` were left in the
 // descending order.
 template <class List, class Plain>
-bool PageSearchReverseSteps(List& list, Plain& plain, const std::string& middle, const char* sort_field,
-                            int repeats, std::vector<Step>& steps) {
-    steps.push_back(PairedStep("page down x10", [&] {
-                         list.list.Navigate(cb::kHomeKey);
-                         for (int i = 0; i < 10; ++i) list.list.Navigate(cb::kPgDnKey);
-                     },
-                     [&] {
-                         plain.Read(plain.first);
-                         for (int i = 0; i < 10; ++i) plain.After();
-                     }, repeats));
-    steps.push_back(PairedStep("search entry", [&] {
-                         list.locator = middle;
-                         list.list.Locate();
-                     },
-                     [&] { plain.From(middle); }, repeats));
+bool PageSearchReverseSteps(List& list, Plain& plain, const std::string& middle,
+                            const char* sort_field, int repeats, std::vector<Step>& steps) {
+    steps.push_back(PairedStep(
+        "page down x10",
+        [&] {
+            list.list.Navigate(cb::kHomeKey);
+            for (int i = 0; i < 10; ++i) list.list.Navigate(cb::kPgDnKey);
+        },
+        [&] {
+            plain.Read(plain.first);
+            for (int i = 0; i < 10; ++i) plain.After();
+        },
+        repeats));
+    steps.push_back(PairedStep(
+        "search entry",
+        [&] {
+            list.locator = middle;
+            list.list.Locate();
+        },
+        [&] { plain.From(middle); }, repeats));
     bool desc = false;
-    steps.push_back(PairedStep("reverse order", [&] { list.list.ForceHeaderClick(sort_field); },
-                     [&] {
-                         desc = !desc;
-                         plain.Read(desc ? plain.first_desc : plain.first);
-                     }, repeats));
+    steps.push_back(PairedStep(
+        "reverse order", [&] { list.list.ForceHeaderClick(sort_field); },
+        [&] {
+            desc = !desc;
+            plain.Read(desc ? plain.first_desc : plain.first);
+        },
+        repeats));
     return desc;
 }
 

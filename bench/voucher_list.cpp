@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "list_steps.h"
 #include "platform/bruma/ktx_sql1.h"
-#include "platform/schema/all.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_functions.h"
-#include "list_steps.h"
+#include "platform/schema/all.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ std::string TrNo(int i) {
     return buf;
 }
 
-const char* const kFields[] = {"SiteID", "CATRSys", "TrNo", "TrDate", "Amount", "HdrRemarks", "Posted"};
+const char* const kFields[] = {"SiteID", "CATRSys",    "TrNo",  "TrDate",
+                               "Amount", "HdrRemarks", "Posted"};
 
 struct List {
     cb::ListQueue queue;
@@ -49,11 +50,15 @@ struct List {
         int n = 0;
         for (const char* f : kFields) {
             const std::string field = std::string("CAT4:") + f;
-            const cb::bruma::Key* key = std::string(f) == "TrNo" ? &CAT4.TrNo_ : std::string(f) == "SiteID" ? &CAT4.KEY1 : nullptr;
-            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "", "CAT4");
+            const cb::bruma::Key* key = std::string(f) == "TrNo"     ? &CAT4.TrNo_
+                                        : std::string(f) == "SiteID" ? &CAT4.KEY1
+                                                                     : nullptr;
+            list.AddSelectField(++n, field, CATRHDR, Access::CATRHDR, key, key ? "CAT4:KEY" : "",
+                                "CAT4");
             list.AddQueueField(n, field);
         }
-        list.AddSelectField(++n, "vCS:Description_", VCATRHDR_CUSTSUPP, Access::VCATRHDR_CUSTSUPP, nullptr, "", "vCS");
+        list.AddSelectField(++n, "vCS:Description_", VCATRHDR_CUSTSUPP, Access::VCATRHDR_CUSTSUPP,
+                            nullptr, "", "vCS");
         list.AddQueueField(n, "vCS:Description_");
         list.AddRelation("vCS", vCS.KEY1, "CAT4:SiteID,CAT4:CATRSys");
         list.SetFilterScope(1);
@@ -81,15 +86,21 @@ struct Plain {
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         cb::db::RegisterSqliteFunctions(db);
         std::string cols;
-        for (const char* f : kFields) cols += std::string(cols.empty() ? "" : ", ") + "h.\"" + f + "\"";
-        const std::string base = "SELECT " + cols + ", v.Description_ FROM CATRHDR h LEFT JOIN VCATRHDR_CUSTSUPP v"
+        for (const char* f : kFields)
+            cols += std::string(cols.empty() ? "" : ", ") + "h.\"" + f + "\"";
+        const std::string base = "SELECT " + cols +
+                                 ", v.Description_ FROM CATRHDR h LEFT JOIN VCATRHDR_CUSTSUPP v"
                                  " ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys ";
-        const std::string order = " ORDER BY h.TrNo, h.SiteID, h.CATRSys LIMIT " + std::to_string(kPage);
+        const std::string order =
+            " ORDER BY h.TrNo, h.SiteID, h.CATRSys LIMIT " + std::to_string(kPage);
         auto prepare = [&](const std::string& sql, sqlite3_stmt** s) {
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK) std::printf("%s\n", sqlite3_errmsg(db));
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
+                std::printf("%s\n", sqlite3_errmsg(db));
         };
         prepare(base + order, &first);
-        prepare(base + " ORDER BY h.TrNo DESC, h.SiteID DESC, h.CATRSys DESC LIMIT " + std::to_string(kPage), &first_desc);
+        prepare(base + " ORDER BY h.TrNo DESC, h.SiteID DESC, h.CATRSys DESC LIMIT " +
+                    std::to_string(kPage),
+                &first_desc);
         prepare(base + "WHERE (h.TrNo, h.SiteID, h.CATRSys) > (?1, ?2, ?3)" + order, &after);
         prepare(base + "WHERE h.TrNo >= ?1" + order, &from);
     }
@@ -123,15 +134,18 @@ struct Plain {
 
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
-    for (const cb::bruma::TableDecl* decl : {&CATRHDR.decl(), &CATRDTL.decl(), &ARCUSTOMER.decl(), &APSUPPLIER.decl(),
-                                             &VCATRHDR_CUSTSUPP.decl()}) {
-        for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine())) db->ExecBatch(sql);
+    for (const cb::bruma::TableDecl* decl : {&CATRHDR.decl(), &CATRDTL.decl(), &ARCUSTOMER.decl(),
+                                             &APSUPPLIER.decl(), &VCATRHDR_CUSTSUPP.decl()}) {
+        for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine()))
+            db->ExecBatch(sql);
     }
     db->Begin();
     for (int i = 0; i < 100; ++i) {
-        const std::vector<cb::db::SqlValue> c{"C" + std::to_string(i), "Customer number " + std::to_string(i)};
+        const std::vector<cb::db::SqlValue> c{"C" + std::to_string(i),
+                                              "Customer number " + std::to_string(i)};
         db->Exec("INSERT INTO ARCUSTOMER (CustID, CustName) VALUES (?1, ?2)", c);
-        const std::vector<cb::db::SqlValue> s{"S" + std::to_string(i), "Supplier number " + std::to_string(i)};
+        const std::vector<cb::db::SqlValue> s{"S" + std::to_string(i),
+                                              "Supplier number " + std::to_string(i)};
         db->Exec("INSERT INTO APSUPPLIER (SuppID, SuppName) VALUES (?1, ?2)", s);
     }
     // Voucher numbers in an order of their own, as vouchers of several types are numbered.
@@ -139,25 +153,34 @@ void Fill(int rows) {
     for (int i = 0; i < rows; ++i) numbers[static_cast<std::size_t>(i)] = i;
     std::shuffle(numbers.begin(), numbers.end(), std::mt19937(7));
     for (int i = 0; i < rows; ++i) {
-        const std::vector<cb::db::SqlValue> h{std::string("S01"), std::int64_t{i + 1}, TrNo(numbers[static_cast<std::size_t>(i)]),
-                                              std::string("2017-03-01"), 1234.5,
-                                              std::string("Remarks of voucher ") + std::to_string(i), std::int64_t{0}};
-        db->Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, Amount, HdrRemarks, Posted)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                 h);
+        const std::vector<cb::db::SqlValue> h{
+            std::string("S01"),
+            std::int64_t{i + 1},
+            TrNo(numbers[static_cast<std::size_t>(i)]),
+            std::string("2017-03-01"),
+            1234.5,
+            std::string("Remarks of voucher ") + std::to_string(i),
+            std::int64_t{0}};
+        db->Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, Amount, HdrRemarks, Posted)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+            h);
         const bool customer = i % 3 != 0;
-        const std::vector<cb::db::SqlValue> d{std::string("S01"), std::int64_t{i + 1},
-                                              customer ? "C" + std::to_string(i % 100) : std::string(),
-                                              customer ? std::string() : "S" + std::to_string(i % 100)};
-        db->Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount)"
-                 " VALUES (?1, ?2, 1, ?3, ?4, 1234.5)",
-                 d);
+        const std::vector<cb::db::SqlValue> d{
+            std::string("S01"), std::int64_t{i + 1},
+            customer ? "C" + std::to_string(i % 100) : std::string(),
+            customer ? std::string() : "S" + std::to_string(i % 100)};
+        db->Exec(
+            "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount)"
+            " VALUES (?1, ?2, 1, ?3, ?4, 1234.5)",
+            d);
     }
     db->Commit();
 }
 
 void Run(int rows) {
-    const auto folder = std::filesystem::temp_directory_path() / ("cb-bench-voucher-list-" + std::to_string(rows));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("cb-bench-voucher-list-" + std::to_string(rows));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "bench.db").string();
@@ -175,14 +198,16 @@ void Run(int rows) {
         List l;
         l.Open();
         cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
-        if (l.list.RowCount() != static_cast<std::size_t>(kPage)) std::printf("unexpected page of %zu rows\n", l.list.RowCount());
-        if (!l.queue.empty() && (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage))
+            std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+        if (!l.queue.empty() &&
+            (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
             std::printf("the partner's name is missing\n");
     }
     std::printf("%d vouchers\n", rows);
     for (const Step& s : steps) {
-        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name, s.ours, s.direct,
-                    s.ours / s.direct);
+        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
+                    s.ours, s.direct, s.ours / s.direct);
     }
     cb::db::CloseThreadConnection();
     std::filesystem::remove_all(folder);

@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,9 +26,9 @@
 
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
-#include "platform/schema/demo.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/runtime/date_time.h"
+#include "platform/schema/demo.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 #include "vouchers/mt_bank_in.h"
@@ -47,16 +47,21 @@ struct Order {
     int choice;           // 1-based in the sort list
 };
 const Order kOrders[] = {
-    {"Entity ID", "h.EntityID", "CATRHDR_ListEntity_", 1},  {"Site ID", "h.SiteID", "CATRHDR_ListSite_", 2},
-    {"Date", "h.TrDate", "CATRHDR_ListDate_", 3},           {"No", "h.TrNo", "CATRHDR_ListNo_", 4},
-    {"Manual Ref", "h.ManualRef", "CATRHDR_ListManualRef_", 5}, {"Amount", "h.Amount", "CATRHDR_ListAmount_", 8},
-    {"Remarks", "h.HdrRemarks", "CATRHDR_ListRemarks_", 9},  {"Description", "v.Description_", nullptr, 6},
+    {"Entity ID", "h.EntityID", "CATRHDR_ListEntity_", 1},
+    {"Site ID", "h.SiteID", "CATRHDR_ListSite_", 2},
+    {"Date", "h.TrDate", "CATRHDR_ListDate_", 3},
+    {"No", "h.TrNo", "CATRHDR_ListNo_", 4},
+    {"Manual Ref", "h.ManualRef", "CATRHDR_ListManualRef_", 5},
+    {"Amount", "h.Amount", "CATRHDR_ListAmount_", 8},
+    {"Remarks", "h.HdrRemarks", "CATRHDR_ListRemarks_", 9},
+    {"Description", "v.Description_", nullptr, 6},
     {"Ccy", "g.CurrencyID", nullptr, 7},
 };
 
 // The columns the list reads, in a plain statement.
 const char* const kColumns =
-    "h.SiteID, h.CATRSys, h.EntityID, h.TrDate, h.TrNo, h.ManualRef, h.Amount, h.Reconciled, h.Posted, "
+    "h.SiteID, h.CATRSys, h.EntityID, h.TrDate, h.TrNo, h.ManualRef, h.Amount, h.Reconciled, "
+    "h.Posted, "
     "h.HdrRemarks, h.Approved, h.Printed, h.Void_, v.Description_, t.TrType, g.COAID, g.CurrencyID";
 
 // One order's plain statements on either engine: the first page of a direction, the page (or
@@ -71,9 +76,10 @@ struct PlainSide {
 };
 
 int ColumnOf(const Order& o) {
-    static const char* names[] = {"h.SiteID", "h.CATRSys", "h.EntityID", "h.TrDate", "h.TrNo", "h.ManualRef",
-                                  "h.Amount", "h.Reconciled", "h.Posted", "h.HdrRemarks", "h.Approved", "h.Printed",
-                                  "h.Void_", "v.Description_", "t.TrType", "g.COAID", "g.CurrencyID"};
+    static const char* names[] = {
+        "h.SiteID", "h.CATRSys",      "h.EntityID", "h.TrDate",     "h.TrNo",      "h.ManualRef",
+        "h.Amount", "h.Reconciled",   "h.Posted",   "h.HdrRemarks", "h.Approved",  "h.Printed",
+        "h.Void_",  "v.Description_", "t.TrType",   "g.COAID",      "g.CurrencyID"};
     for (int i = 0; i < 17; ++i)
         if (std::string(names[i]) == o.column) return i;
     return 0;
@@ -96,23 +102,30 @@ struct Plain : PlainSide {
         period_ = period;
         key_column = ColumnOf(o);
         const std::string base =
-            std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" + (o.index ? std::string(" INDEXED BY ") + o.index : "") +
+            std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" +
+            (o.index ? std::string(" INDEXED BY ") + o.index : "") +
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
-            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = t.COAID"
+            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
+            "t.COAID"
             // The site and entity ranges as a plain statement would write them to leave the
             // walk to the order's index (a unary plus).
-            " WHERE h.DocType = '" + doc_type + "' AND h.PeriodID = ?10 AND +h.SiteID >= '' AND +h.SiteID <= 'ZZZZZZZZZZ'"
+            " WHERE h.DocType = '" +
+            doc_type +
+            "' AND h.PeriodID = ?10 AND +h.SiteID >= '' AND +h.SiteID <= 'ZZZZZZZZZZ'"
             " AND +h.EntityID >= '' AND +h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
-            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = 'CLERK')";
+            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = "
+            "'CLERK')";
         const std::string c = o.column;
         // The order: the column, then the voucher's key (which the site's order begins with).
         const bool site = c == "h.SiteID";
         for (int d2 = 0; d2 < 2; ++d2) {
             const char* dir = d2 ? " DESC" : "";
-            const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" + dir + ", h.CATRSys" + dir;
+            const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" +
+                                      dir + ", h.CATRSys" + dir;
             const std::string cmp = d2 ? " < " : " > ";
-            const std::string row = " AND " + c + (d2 ? " <= ?1" : " >= ?1") + " AND (" + (site ? "" : c + ", ") +
-                                    "h.SiteID, h.CATRSys)" + cmp + (site ? "(?2, ?3)" : "(?1, ?2, ?3)");
+            const std::string row = " AND " + c + (d2 ? " <= ?1" : " >= ?1") + " AND (" +
+                                    (site ? "" : c + ", ") + "h.SiteID, h.CATRSys)" + cmp +
+                                    (site ? "(?2, ?3)" : "(?1, ?2, ?3)");
             auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
                 if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
                     std::printf("%s\n%s\n", sqlite3_errmsg(db), sql.c_str());
@@ -138,7 +151,8 @@ struct Plain : PlainSide {
                 r[static_cast<std::size_t>(i)].assign(t ? reinterpret_cast<const char*>(t) : "");
             }
             for (sqlite3_value* v : key) sqlite3_value_free(v);
-            key = {sqlite3_value_dup(sqlite3_column_value(s, key_column)), sqlite3_value_dup(sqlite3_column_value(s, 0)),
+            key = {sqlite3_value_dup(sqlite3_column_value(s, key_column)),
+                   sqlite3_value_dup(sqlite3_column_value(s, 0)),
                    sqlite3_value_dup(sqlite3_column_value(s, 1))};
             ++n;
         }
@@ -154,14 +168,17 @@ struct Plain : PlainSide {
     // the other end when the page after the row is short.
     int After(bool desc, bool single) override {
         sqlite3_stmt* s = single ? one[desc] : after[desc];
-        for (int i = 0; i < 3 && i < static_cast<int>(last.size()); ++i) sqlite3_bind_value(s, i + 1, last[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 3 && i < static_cast<int>(last.size()); ++i)
+            sqlite3_bind_value(s, i + 1, last[static_cast<std::size_t>(i)]);
         const int n = Read(s, period_);
         return !single && n < rows_ ? Read(first[!desc], period_) : n;
     }
     int From(bool desc, const std::string& value, bool number) override {
         sqlite3_stmt* s = from[desc];
-        if (number) sqlite3_bind_double(s, 1, std::atof(value.c_str()));
-        else sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_TRANSIENT);
+        if (number)
+            sqlite3_bind_double(s, 1, std::atof(value.c_str()));
+        else
+            sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_TRANSIENT);
         const int n = Read(s, period_);
         return n < rows_ ? Read(first[!desc], period_) : n;
     }
@@ -190,26 +207,38 @@ struct PgPlain : PlainSide {
         key_column = ColumnOf(o);
         id = "s" + std::to_string(counter++);
         const std::string base =
-            std::string("SELECT ") + kColumns + " FROM CATRHDR AS h"
+            std::string("SELECT ") + kColumns +
+            " FROM CATRHDR AS h"
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
-            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = t.COAID"
-            " WHERE h.DocType = '" + doc_type + "' AND h.PeriodID = $1 AND h.SiteID >= '' AND h.SiteID <= 'ZZZZZZZZZZ'"
+            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
+            "t.COAID"
+            " WHERE h.DocType = '" +
+            doc_type +
+            "' AND h.PeriodID = $1 AND h.SiteID >= '' AND h.SiteID <= 'ZZZZZZZZZZ'"
             " AND h.EntityID >= '' AND h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
-            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = 'CLERK')";
+            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = "
+            "'CLERK')";
         const std::string c = o.column;
         const bool site = c == "h.SiteID";
         for (int d = 0; d < 2; ++d) {
             const char* dir = d ? " DESC NULLS LAST" : " ASC NULLS FIRST";
-            const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" + dir + ", h.CATRSys" + dir;
-            const std::string row = " AND " + c + (d ? " <= $2" : " >= $2") + " AND (" + (site ? "" : c + ", ") +
-                                    "h.SiteID, h.CATRSys)" + (d ? " < " : " > ") + (site ? "($3, $4)" : "($2, $3, $4)");
+            const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" +
+                                      dir + ", h.CATRSys" + dir;
+            const std::string row = " AND " + c + (d ? " <= $2" : " >= $2") + " AND (" +
+                                    (site ? "" : c + ", ") + "h.SiteID, h.CATRSys)" +
+                                    (d ? " < " : " > ") + (site ? "($3, $4)" : "($2, $3, $4)");
             const std::string limit = " LIMIT " + std::to_string(rows);
             const std::string k = id + (d ? "d" : "a");
-            Check(PQprepare(conn, (k + "first").c_str(), (base + order + limit).c_str(), 0, nullptr));
-            Check(PQprepare(conn, (k + "after").c_str(), (base + row + order + limit).c_str(), 0, nullptr));
-            Check(PQprepare(conn, (k + "one").c_str(), (base + row + order + " LIMIT 1").c_str(), 0, nullptr));
-            Check(PQprepare(conn, (k + "from").c_str(),
-                            (base + " AND " + c + (d ? " <= $2" : " >= $2") + order + limit).c_str(), 0, nullptr));
+            Check(
+                PQprepare(conn, (k + "first").c_str(), (base + order + limit).c_str(), 0, nullptr));
+            Check(PQprepare(conn, (k + "after").c_str(), (base + row + order + limit).c_str(), 0,
+                            nullptr));
+            Check(PQprepare(conn, (k + "one").c_str(), (base + row + order + " LIMIT 1").c_str(), 0,
+                            nullptr));
+            Check(
+                PQprepare(conn, (k + "from").c_str(),
+                          (base + " AND " + c + (d ? " <= $2" : " >= $2") + order + limit).c_str(),
+                          0, nullptr));
         }
     }
     void Check(PGresult* r) {
@@ -219,22 +248,27 @@ struct PgPlain : PlainSide {
     }
     int Run(bool desc, const char* what, std::vector<const char*> params) {
         const std::string name = id + (desc ? "d" : "a") + what;
-        PGresult* r = PQexecPrepared(conn, name.c_str(), static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0);
+        PGresult* r = PQexecPrepared(conn, name.c_str(), static_cast<int>(params.size()),
+                                     params.data(), nullptr, nullptr, 0);
         const int n = PQntuples(r);
         page.resize(static_cast<std::size_t>(std::max(n, 1)));
         for (int i = 0; i < n; ++i) {
             auto& row = page[static_cast<std::size_t>(i)];
             row.resize(17);
-            for (int c = 0; c < 17; ++c) row[static_cast<std::size_t>(c)].assign(PQgetvalue(r, i, c));
+            for (int c = 0; c < 17; ++c)
+                row[static_cast<std::size_t>(c)].assign(PQgetvalue(r, i, c));
         }
-        if (n > 0) last = {PQgetvalue(r, n - 1, key_column), PQgetvalue(r, n - 1, 0), PQgetvalue(r, n - 1, 1)};
+        if (n > 0)
+            last = {PQgetvalue(r, n - 1, key_column), PQgetvalue(r, n - 1, 0),
+                    PQgetvalue(r, n - 1, 1)};
         PQclear(r);
         return n;
     }
     int First(bool desc) override { return Run(desc, "first", {period_.c_str()}); }
     int After(bool desc, bool single) override {
         const std::vector<std::string> k = last;
-        const int n = Run(desc, single ? "one" : "after", {period_.c_str(), k[0].c_str(), k[1].c_str(), k[2].c_str()});
+        const int n = Run(desc, single ? "one" : "after",
+                          {period_.c_str(), k[0].c_str(), k[1].c_str(), k[2].c_str()});
         return !single && n < rows_ ? First(!desc) : n;
     }
     int From(bool desc, const std::string& value, bool) override {
@@ -249,14 +283,22 @@ std::string SearchValue(const Order& o, std::mt19937& rnd, int vouchers) {
     const int i = static_cast<int>(rnd() % static_cast<unsigned>(vouchers));
     const std::string c = o.column;
     char buf[32];
-    if (c == "h.TrNo") std::snprintf(buf, sizeof buf, "B%08d", i);
-    else if (c == "h.SiteID") std::snprintf(buf, sizeof buf, "S%d", i % 4);
-    else if (c == "h.EntityID") std::snprintf(buf, sizeof buf, "E0%d", 1 + i % 3);
-    else if (c == "h.TrDate") std::snprintf(buf, sizeof buf, "2020-%02d-%02d", 1 + i % 12, 1 + i % 28);
-    else if (c == "h.ManualRef") std::snprintf(buf, sizeof buf, "R%05d", i % 50000);
-    else if (c == "h.Amount") std::snprintf(buf, sizeof buf, "%d", (i % 100000) / 4);
-    else if (c == "h.HdrRemarks") std::snprintf(buf, sizeof buf, "Remark %05d", i % 50000);
-    else std::snprintf(buf, sizeof buf, "C");
+    if (c == "h.TrNo")
+        std::snprintf(buf, sizeof buf, "B%08d", i);
+    else if (c == "h.SiteID")
+        std::snprintf(buf, sizeof buf, "S%d", i % 4);
+    else if (c == "h.EntityID")
+        std::snprintf(buf, sizeof buf, "E0%d", 1 + i % 3);
+    else if (c == "h.TrDate")
+        std::snprintf(buf, sizeof buf, "2020-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    else if (c == "h.ManualRef")
+        std::snprintf(buf, sizeof buf, "R%05d", i % 50000);
+    else if (c == "h.Amount")
+        std::snprintf(buf, sizeof buf, "%d", (i % 100000) / 4);
+    else if (c == "h.HdrRemarks")
+        std::snprintf(buf, sizeof buf, "Remark %05d", i % 50000);
+    else
+        std::snprintf(buf, sizeof buf, "C");
     return buf;
 }
 struct Timing {
@@ -272,50 +314,72 @@ struct Timing {
     }
 };
 
-double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+double Micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
 
 void Fill(cb::db::Connection& db, int vouchers, int period) {
     const std::string n = std::to_string(vouchers);
     const bool pg = db.engine() == cb::db::Engine::Postgres;
     const std::string sql =
-        pg ? "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, Amount, "
+        pg ? "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+             "PeriodID, EntityID, Amount, "
              "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-             "SELECT 'S' || (i % 4), 1000 + i, 'B' || lpad(((i::bigint * 7919) % " + n + ")::text, 8, '0'), "
-             "'R' || lpad(((i * 31) % 50000)::text, 5, '0'), DATE '2020-01-01' + (i % 366), "
-             "CASE WHEN i % 3 = 0 THEN 'BD' ELSE 'CD' END, CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, " +
+             "SELECT 'S' || (i % 4), 1000 + i, 'B' || lpad(((i::bigint * 7919) % " +
+                 n +
+                 ")::text, 8, '0'), "
+                 "'R' || lpad(((i * 31) % 50000)::text, 5, '0'), DATE '2020-01-01' + (i % 366), "
+                 "CASE WHEN i % 3 = 0 THEN 'BD' ELSE 'CD' END, CASE WHEN i % 2 = 0 THEN '1' ELSE "
+                 "'3' END, " +
                  std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
-                 ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, 'Remark ' || lpad(((i * 17) % 50000)::text, 5, '0'), "
-                 "0, (i % 5 = 1)::int, 0, (i % 7 = 1)::int, 0 FROM generate_series(0, " + n + " - 1) AS i"
-           :
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + " - 1) "
-        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, Amount, "
-        "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-        "SELECT 'S' || (i % 4), 1000 + i, printf('B%08d', (i * 7919) % " + n + "), printf('R%05d', (i * 31) % 50000), "
-        "date('2020-01-01', '+' || (i % 366) || ' days'), CASE WHEN i % 3 = 0 THEN 'BD' ELSE 'CD' END, "
-        "CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, " + std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
-        ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, printf('Remark %05d', (i * 17) % 50000), 0, i % 5 = 1, 0, "
-        "i % 7 = 1, 0 FROM n";
-    if (cb::db::Status st = db.ExecBatch(sql); !st.ok()) std::printf("fill failed: %s\n", st.message.c_str());
+                 ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, 'Remark ' || lpad(((i * 17) % "
+                 "50000)::text, 5, '0'), "
+                 "0, (i % 5 = 1)::int, 0, (i % 7 = 1)::int, 0 FROM generate_series(0, " +
+                 n + " - 1) AS i"
+           : "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
+                 " - 1) "
+                 "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+                 "PeriodID, EntityID, Amount, "
+                 "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+                 "SELECT 'S' || (i % 4), 1000 + i, printf('B%08d', (i * 7919) % " +
+                 n +
+                 "), printf('R%05d', (i * 31) % 50000), "
+                 "date('2020-01-01', '+' || (i % 366) || ' days'), CASE WHEN i % 3 = 0 THEN 'BD' "
+                 "ELSE 'CD' END, "
+                 "CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, " +
+                 std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
+                 ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, printf('Remark %05d', (i * 17) "
+                 "% 50000), 0, i % 5 = 1, 0, "
+                 "i % 7 = 1, 0 FROM n";
+    if (cb::db::Status st = db.ExecBatch(sql); !st.ok())
+        std::printf("fill failed: %s\n", st.message.c_str());
     const std::string lines =
         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount) "
-        "SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN (SELECT min(CustID) FROM ARCUSTOMER) "
-        "ELSE (SELECT max(CustID) FROM ARCUSTOMER) END, '', h.Amount FROM CATRHDR h WHERE h.CATRSys >= 1000";
-    if (cb::db::Status st = db.ExecBatch(lines); !st.ok()) std::printf("lines failed: %s\n", st.message.c_str());
+        "SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN (SELECT min(CustID) FROM "
+        "ARCUSTOMER) "
+        "ELSE (SELECT max(CustID) FROM ARCUSTOMER) END, '', h.Amount FROM CATRHDR h WHERE "
+        "h.CATRSys >= 1000";
+    if (cb::db::Status st = db.ExecBatch(lines); !st.ok())
+        std::printf("lines failed: %s\n", st.message.c_str());
     // The server plans by its statistics, which its autovacuum would gather soon after.
     if (pg) db.ExecBatch("ANALYZE");
 }
 
 using MakePlain = std::function<std::unique_ptr<PlainSide>()>;
 
-void RunList(const char* window, void (*procedure)(), const std::string& doc_type, int vouchers, const MakePlain& make,
-             int period) {
-    std::printf("%s, %d vouchers (%d of this kind in the period)\n", window, vouchers, vouchers / 2 / kPeriods);
+void RunList(const char* window, void (*procedure)(), const std::string& doc_type, int vouchers,
+             const MakePlain& make, int period) {
+    std::printf("%s, %d vouchers (%d of this kind in the period)\n", window, vouchers,
+                vouchers / 2 / kPeriods);
     std::mt19937 rnd(11);
     // The rows of a page: as many as the window's list shows.
     int page_rows = 0;
     {
         cb::test::Harness h;
-        h.On(window).Check([&](const cb::test::WindowView& w) { page_rows = static_cast<int>(w.Rows("?LIST").size()); })
+        h.On(window)
+            .Check([&](const cb::test::WindowView& w) {
+                page_rows = static_cast<int>(w.Rows("?LIST").size());
+            })
             .Press("?EXIT");
         h.Run(procedure);
     }
@@ -329,17 +393,20 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
         for (int r = 0; r < std::max(3, repeats / 5); ++r) {
             cb::test::Harness h;
             auto start = std::make_shared<Clock::time_point>(Clock::now());
-            h.On(window).Check([&, start](const cb::test::WindowView&) {
-                const auto opened = Clock::now();
-                const auto a = Clock::now();
-                p.First(false);
-                t.Add(Micros(*start, opened), Micros(a, Clock::now()));
-            }).Press("?EXIT");
+            h.On(window)
+                .Check([&, start](const cb::test::WindowView&) {
+                    const auto opened = Clock::now();
+                    const auto a = Clock::now();
+                    p.First(false);
+                    t.Add(Micros(*start, opened), Micros(a, Clock::now()));
+                })
+                .Press("?EXIT");
             *start = Clock::now();
             h.Run(procedure);
         }
         std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n", "", "open",
-                    Timing::Median(t.ours), Timing::Median(t.plain), Timing::Median(t.ours) / Timing::Median(t.plain));
+                    Timing::Median(t.ours), Timing::Median(t.plain),
+                    Timing::Median(t.ours) / Timing::Median(t.plain));
     }
     for (const Order& o : kOrders) {
         std::unique_ptr<PlainSide> plain = make();
@@ -359,13 +426,15 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
             // The sort button: the order's first page, upwards and downwards by turns.
             const bool d = state;
             state = !state;
-            s.Check(tick).Press("?SORTBUTTON").Check([&, mark, d, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.First(d);
-                sort.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                *desc = d;
-            });
+            s.Check(tick)
+                .Press("?SORTBUTTON")
+                .Check([&, mark, d, desc](const cb::test::WindowView&) {
+                    const auto ours = Clock::now();
+                    const auto a = Clock::now();
+                    p.First(d);
+                    sort.Add(Micros(*mark, ours), Micros(a, Clock::now()));
+                    *desc = d;
+                });
             // A search at a voucher picked at random: the page there.
             const std::string v = SearchValue(o, rnd, vouchers);
             s.Check(tick).Set("?LOCATOR", v).Check([&, mark, v, desc](const cb::test::WindowView&) {
@@ -375,40 +444,53 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
                 search.Add(Micros(*mark, ours), Micros(a, Clock::now()));
             });
             // Page Down from there, then Down at the page's last row.
-            s.Check(tick).Key("?LIST", cb::kPgDnKey).Check([&, mark, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.After(*desc, false);
-                pgdn.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-            });
+            s.Check(tick)
+                .Key("?LIST", cb::kPgDnKey)
+                .Check([&, mark, desc](const cb::test::WindowView&) {
+                    const auto ours = Clock::now();
+                    const auto a = Clock::now();
+                    p.After(*desc, false);
+                    pgdn.Add(Micros(*mark, ours), Micros(a, Clock::now()));
+                });
             // Down at the page's last row (put there untimed by a click on it).
             s.ChooseRow("?LIST", page_rows);
-            s.Check(tick).Key("?LIST", cb::kDownKey).Check([&, mark, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.After(*desc, true);
-                edge.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-            });
-            s.Check(tick).Key("?LIST", cb::kEndKey).Check([&, mark, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.First(!*desc);
-                end.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-            });
-            s.Check(tick).Key("?LIST", cb::kHomeKey).Check([&, mark, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.First(*desc);
-                home.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-            });
+            s.Check(tick)
+                .Key("?LIST", cb::kDownKey)
+                .Check([&, mark, desc](const cb::test::WindowView&) {
+                    const auto ours = Clock::now();
+                    const auto a = Clock::now();
+                    p.After(*desc, true);
+                    edge.Add(Micros(*mark, ours), Micros(a, Clock::now()));
+                });
+            s.Check(tick)
+                .Key("?LIST", cb::kEndKey)
+                .Check([&, mark, desc](const cb::test::WindowView&) {
+                    const auto ours = Clock::now();
+                    const auto a = Clock::now();
+                    p.First(!*desc);
+                    end.Add(Micros(*mark, ours), Micros(a, Clock::now()));
+                });
+            s.Check(tick)
+                .Key("?LIST", cb::kHomeKey)
+                .Check([&, mark, desc](const cb::test::WindowView&) {
+                    const auto ours = Clock::now();
+                    const auto a = Clock::now();
+                    p.First(*desc);
+                    home.Add(Micros(*mark, ours), Micros(a, Clock::now()));
+                });
         }
         s.Press("?EXIT");
         if (!h.Run(procedure)) std::printf("  the window's script failed\n");
-        for (auto& [name, t] : std::vector<std::pair<const char*, Timing*>>{{"sort button", &sort}, {"search", &search},
-                                                                            {"Page Down", &pgdn}, {"Down at the edge", &edge},
-                                                                            {"End", &end}, {"Home", &home}}) {
+        for (auto& [name, t] :
+             std::vector<std::pair<const char*, Timing*>>{{"sort button", &sort},
+                                                          {"search", &search},
+                                                          {"Page Down", &pgdn},
+                                                          {"Down at the edge", &edge},
+                                                          {"End", &end},
+                                                          {"Home", &home}}) {
             const double a = Timing::Median(t->ours), b = Timing::Median(t->plain);
-            std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n", o.caption, name, a, b, a / b);
+            std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n", o.caption,
+                        name, a, b, a / b);
         }
     }
 }
@@ -443,7 +525,8 @@ void Run(int vouchers) {
         make = [conn] { return std::unique_ptr<PlainSide>(new PgPlain(conn)); };
         std::printf("on the server\n");
     } else {
-        sqlite3_open_v2(temp.path().c_str(), &direct, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(temp.path().c_str(), &direct, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         cb::db::RegisterSqliteFunctions(direct);
         make = [direct] { return std::unique_ptr<PlainSide>(new Plain(direct)); };
     }

@@ -5,6 +5,7 @@
 #include "approval/mt_posting.h"
 
 #include "common/templates/process_window.h"
+#include "common/voucher_change_rules.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
@@ -12,14 +13,13 @@
 #include "platform/bruma/tables/gl_journal.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
-#include "common/voucher_change_rules.h"
 #include "platform/runtime/text.h"
 
 namespace {
 
 using namespace cb::bruma;
-using cb::db::SqlInt;
 using cb::ClipCopy;
+using cb::db::SqlInt;
 using cb::db::SqlText;
 
 class PostingWindow : public cb::templates::ProcessWindow {
@@ -42,8 +42,10 @@ class PostingWindow : public cb::templates::ProcessWindow {
         batches_.clear();
         ids_.clear();
         SqlCarrierView view(kSlotText, kSlotCode);
-        if (view.Run("select b.Description, u.BatchID from DBA.GLBatchUsers u join DBA.GLBatch b on b.BatchID=u.BatchID"
-                     " where u.LoginID=" + SqlText(GLO.CURRENTLOGIN.padded()) +
+        if (view.Run("select b.Description, u.BatchID from DBA.GLBatchUsers u join DBA.GLBatch b "
+                     "on b.BatchID=u.BatchID"
+                     " where u.LoginID=" +
+                         SqlText(GLO.CURRENTLOGIN.padded()) +
                          " order by u.LoginID, u.BatchID, b.Description",
                      SqlReaction::FileError) == 0) {
             while (view.Next() == 0) {
@@ -69,8 +71,8 @@ class PostingWindow : public cb::templates::ProcessWindow {
             cb::vouchers::TellRefusal(VoucherAction::Post, found);
         } else {
             CarrierStatement("NoResultCall DBA.CA_ManualPost(" + SqlText(CAT4.SiteID.str()) + "," +
-                                 SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.padded()) + "," +
-                                 SqlText(ids_[static_cast<std::size_t>(chosen - 1)]) + ")",
+                                 SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.padded()) +
+                                 "," + SqlText(ids_[static_cast<std::size_t>(chosen - 1)]) + ")",
                              SqlReaction::FileError);
             Reset(1);
         }

@@ -33,8 +33,10 @@ FormMap& ListWindows() {
 
 void Register(FormMap& forms, std::string_view name, HeaderFormProcedure procedure) {
     std::lock_guard<std::mutex> guard(Lock());
-    if (procedure) forms[std::string(name)] = std::move(procedure);
-    else if (auto it = forms.find(name); it != forms.end()) forms.erase(it);
+    if (procedure)
+        forms[std::string(name)] = std::move(procedure);
+    else if (auto it = forms.find(name); it != forms.end())
+        forms.erase(it);
 }
 
 HeaderFormProcedure Find(const FormMap& forms, std::string_view name) {
@@ -49,18 +51,24 @@ void RegisterHeaderForm(std::string_view name, HeaderFormProcedure procedure) {
     Register(Forms(), name, std::move(procedure));
 }
 
-HeaderFormProcedure HeaderForm(std::string_view name) { return Find(Forms(), name); }
+HeaderFormProcedure HeaderForm(std::string_view name) {
+    return Find(Forms(), name);
+}
 
 void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure) {
     Register(LineForms(), name, std::move(procedure));
 }
 
-HeaderFormProcedure LineForm(std::string_view name) { return Find(LineForms(), name); }
+HeaderFormProcedure LineForm(std::string_view name) {
+    return Find(LineForms(), name);
+}
 
 void RegisterListWindow(std::string_view name, HeaderFormProcedure procedure) {
     Register(ListWindows(), name, std::move(procedure));
 }
 
-HeaderFormProcedure ListWindow(std::string_view name) { return Find(ListWindows(), name); }
+HeaderFormProcedure ListWindow(std::string_view name) {
+    return Find(ListWindows(), name);
+}
 
 }  // namespace cb

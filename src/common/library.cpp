@@ -28,7 +28,9 @@ Library::Library() {
     ds_SetDefaultFont("Ms Sans Serif", 8, 400, 0, 0);
 }
 
-Library::~Library() { Unload(); }
+Library::~Library() {
+    Unload();
+}
 
 void Library::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) {
     // 1. Once per load.
@@ -87,10 +89,18 @@ Library& TheLibrary() {
     return *library;
 }
 
-void UnloadLibrary() { TheLibrary().Unload(); }
+void UnloadLibrary() {
+    TheLibrary().Unload();
+}
 
-bruma::ErrorClass* ErrorsInForce() { return TheLibrary().ErrorsInForce(); }
-bruma::IniClass* SettingsInForce() { return TheLibrary().SettingsInForce(); }
-bruma::TranslatorClass* Translator() { return TheLibrary().Translator(); }
+bruma::ErrorClass* ErrorsInForce() {
+    return TheLibrary().ErrorsInForce();
+}
+bruma::IniClass* SettingsInForce() {
+    return TheLibrary().SettingsInForce();
+}
+bruma::TranslatorClass* Translator() {
+    return TheLibrary().Translator();
+}
 
 }  // namespace cb::frame

@@ -21,7 +21,7 @@ class TranslatorClass;
 namespace cb::frame {
 
 class Library {
-public:
+  public:
     // Load: the own objects made and in force, the access library told where its tables are
     // ("DBA.SEC") and which font its windows use, AppNameDesc := "vemra".
     Library();
@@ -55,7 +55,7 @@ public:
     // How many pairs the last LoadTranslation read from the table (0 before the first).
     std::size_t pairs_loaded() const { return pairs_loaded_; }
 
-private:
+  private:
     bruma::ErrorClass own_errors_;
     bruma::IniClass own_settings_;
     bruma::TranslatorClass translator_;

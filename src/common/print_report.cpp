@@ -3,12 +3,11 @@
 // the table's own file manager in key order.
 #include "common/print_report.h"
 
-#include "platform/bruma/expression.h"
-
 #include <mutex>
 #include <utility>
 
 #include "platform/bruma/carrier.h"
+#include "platform/bruma/expression.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/qy_setup.h"
@@ -49,7 +48,8 @@ std::optional<std::pair<cb::Date, cb::Date>> CurrentPeriodDates() {
     if (!db) return std::nullopt;
     std::vector<cb::db::SqlValue> params{std::int64_t{GLO.CURRENTPERIOD}};
     cb::db::Rows rows;
-    status = db->Query("SELECT StartDate, EndDate FROM QYPERIOD WHERE PeriodID = ?1", params, rows, 1);
+    status =
+        db->Query("SELECT StartDate, EndDate FROM QYPERIOD WHERE PeriodID = ?1", params, rows, 1);
     if (!status.ok() || rows.rows.empty()) return std::nullopt;
     auto date = [](const cb::db::SqlValue& v) {
         const auto* s = std::get_if<std::string>(&v);

@@ -19,7 +19,7 @@ struct PrintKind {
     std::string module;    // "None", "CA", "CABond"
     std::string key_text;  // "0", the voucher's site, the bond's identifier
     std::int64_t key_number = 0;
-    int mode = 1;          // 0 preview; used unless the mode comes from the permission
+    int mode = 1;  // 0 preview; used unless the mode comes from the permission
     // Voucher Print: the mode is what QY_PermissionReportID answers for this voucher number.
     bool mode_from_permission = false;
     std::string voucher_no;

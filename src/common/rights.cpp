@@ -42,7 +42,9 @@ RightsMask RightsList::Named() const {
     return bits;
 }
 
-bool SupervisorLevel() { return ds_CurrentLevel(AppNumQueue) == access::kSupervisorLevel; }
+bool SupervisorLevel() {
+    return ds_CurrentLevel(AppNumQueue) == access::kSupervisorLevel;
+}
 
 WindowRights::WindowRights(RightsDecl decl) : decl_(std::move(decl)), list_(decl_.list) {}
 
@@ -52,20 +54,22 @@ void WindowRights::RegisterRights(Window& w) {
     w.SetKeyCode(0);
 }
 
-void WindowRights::FetchRights() { mask_ = ds_Allowed(AppNumQueue, decl_.name); }
+void WindowRights::FetchRights() {
+    mask_ = ds_Allowed(AppNumQueue, decl_.name);
+}
 
 void WindowRights::ResetRights(Window& w) {
     for (const GovernedControl& g : decl_.governed) {
         switch (g.effect) {
-        case RightEffect::Disable:
-            if (w.Disabled(g.control)) w.Enable(g.control);
-            break;
-        case RightEffect::Hide:
-            if (w.Hidden(g.control)) w.Unhide(g.control);
-            break;
-        case RightEffect::ReadOnly:
-            if (w.ReadOnly(g.control)) w.SetReadOnly(g.control, false);
-            break;
+            case RightEffect::Disable:
+                if (w.Disabled(g.control)) w.Enable(g.control);
+                break;
+            case RightEffect::Hide:
+                if (w.Hidden(g.control)) w.Unhide(g.control);
+                break;
+            case RightEffect::ReadOnly:
+                if (w.ReadOnly(g.control)) w.SetReadOnly(g.control, false);
+                break;
         }
     }
     if (reset_rule) reset_rule(w);
@@ -75,15 +79,15 @@ void WindowRights::ApplyRights(Window& w) {
     for (const GovernedControl& g : decl_.governed) {
         if (Has(g.bit)) continue;
         switch (g.effect) {
-        case RightEffect::Disable:
-            if (!w.Disabled(g.control)) w.Disable(g.control);
-            break;
-        case RightEffect::Hide:
-            if (!w.Hidden(g.control)) w.Hide(g.control);
-            break;
-        case RightEffect::ReadOnly:
-            if (!w.ReadOnly(g.control)) w.SetReadOnly(g.control, true);
-            break;
+            case RightEffect::Disable:
+                if (!w.Disabled(g.control)) w.Disable(g.control);
+                break;
+            case RightEffect::Hide:
+                if (!w.Hidden(g.control)) w.Hide(g.control);
+                break;
+            case RightEffect::ReadOnly:
+                if (!w.ReadOnly(g.control)) w.SetReadOnly(g.control, true);
+                break;
         }
     }
     if (apply_rule) apply_rule(w);
@@ -98,9 +102,13 @@ WindowRights::Admission WindowRights::Admit(int request, bool insert_goes_on) {
     return Admission::Refused;
 }
 
-void WindowRights::CloseUnseen(Window& w) { w.Post(kEventCloseWindow); }
+void WindowRights::CloseUnseen(Window& w) {
+    w.Post(kEventCloseWindow);
+}
 
-void WindowRights::SetAlerts(Window& w) { w.Alert(kRightsEditorKey); }
+void WindowRights::SetAlerts(Window& w) {
+    w.Alert(kRightsEditorKey);
+}
 
 bool WindowRights::DropEvent(Window& w) {
     RegisterRights(w);

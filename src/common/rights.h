@@ -21,16 +21,19 @@ namespace cb {
 // The user's rights under a rights name: right k (slot k of the list) is bit k-1.
 using RightsMask = std::uint32_t;
 inline constexpr int kRightsSlots = 32;
-constexpr RightsMask RightBit(int slot) { return RightsMask{1} << (slot - 1); }
+constexpr RightsMask RightBit(int slot) {
+    return RightsMask{1} << (slot - 1);
+}
 inline constexpr RightsMask kAccessRight = RightBit(1);
-static_assert(RightBit(2) == 2 && RightBit(5) == 16 && RightBit(14) == 8192 && RightBit(32) == 0x80000000u);
+static_assert(RightBit(2) == 2 && RightBit(5) == 16 && RightBit(14) == 8192 &&
+              RightBit(32) == 0x80000000u);
 
 // RightsEditorKey: opens the rights editor for the window's rights name.
 inline constexpr int kRightsEditorKey = kCtrlF8;
 
 // A window's RightsList: 32 slots separated by "|", slot 1 "Access", empty slots unused.
 class RightsList {
-public:
+  public:
     // A text with fewer slots leaves the rest empty; more than 32 slots, or a first slot
     // other than "Access", is a defect of the window's declaration (std::invalid_argument).
     explicit RightsList(std::string_view text);
@@ -39,7 +42,7 @@ public:
     // The bits of the slots that name a right.
     RightsMask Named() const;
 
-private:
+  private:
     std::array<std::string, kRightsSlots> slots_;
 };
 
@@ -68,7 +71,7 @@ struct RightsDecl {
 bool SupervisorLevel();
 
 class WindowRights {
-public:
+  public:
     explicit WindowRights(RightsDecl decl);
 
     // The window's own rules that combine rights with other conditions (its Part tells them):
@@ -113,7 +116,7 @@ public:
     // ApplyRights, so rights changed in the editor count from the next focus gain on.
     void TakeWindowEvent(Window& w);
 
-private:
+  private:
     RightsDecl decl_;
     RightsList list_;
     RightsMask mask_ = 0;

@@ -6,12 +6,13 @@ namespace cb::frame {
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     bool Count(std::size_t& n) {
         if (bytes_.size() - at_ < 2) return false;
-        n = static_cast<std::size_t>(bytes_[at_]) | (static_cast<std::size_t>(bytes_[at_ + 1]) << 8);
+        n = static_cast<std::size_t>(bytes_[at_]) |
+            (static_cast<std::size_t>(bytes_[at_ + 1]) << 8);
         at_ += 2;
         return true;
     }
@@ -26,7 +27,7 @@ public:
     bool Pair(TranslationPair& p) { return Text(p.english) && Text(p.indonesian); }
     bool AtEnd() const { return at_ == bytes_.size(); }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
@@ -38,7 +39,8 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
 
 }  // namespace
 
-std::vector<TranslationPair> ReadTranslationPairs(std::span<const std::uint8_t> table, bool* complete) {
+std::vector<TranslationPair> ReadTranslationPairs(std::span<const std::uint8_t> table,
+                                                  bool* complete) {
     std::vector<TranslationPair> pairs;
     Reader reader(table);
     std::size_t count = 0;
@@ -52,7 +54,8 @@ std::vector<TranslationPair> ReadTranslationPairs(std::span<const std::uint8_t> 
     return pairs;
 }
 
-std::vector<TranslationPair> ReadAllTranslationPairs(std::span<const std::uint8_t> table, bool* complete) {
+std::vector<TranslationPair> ReadAllTranslationPairs(std::span<const std::uint8_t> table,
+                                                     bool* complete) {
     std::vector<TranslationPair> pairs;
     Reader reader(table);
     std::size_t count = 0;

@@ -52,7 +52,8 @@ using namespace cb::bruma;
 
 VoucherChange StoredStateStops(VoucherAction action) {
     if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0) return VoucherChange::Gone;
-    if (action == VoucherAction::Unpost) return CAT4.Posted == 0 ? VoucherChange::NotPosted : VoucherChange::Done;
+    if (action == VoucherAction::Unpost)
+        return CAT4.Posted == 0 ? VoucherChange::NotPosted : VoucherChange::Done;
     if (CAT4.Void_ != 0) return VoucherChange::Void;
     if (CAT4.Posted != 0) return VoucherChange::Posted;
     if (action == VoucherAction::Void &&
@@ -68,16 +69,28 @@ std::string RefusalText(VoucherAction action, VoucherChange found) {
     // What the action would have done, for the sentences that name it.
     const char* not_done = "it is not changed.";
     switch (action) {
-        case VoucherAction::Approve: not_done = "it is not approved."; break;
-        case VoucherAction::Void: not_done = "it is not voided."; break;
-        case VoucherAction::Post: not_done = "it is not posted."; break;
-        case VoucherAction::Unpost: not_done = "it is not unposted."; break;
-        case VoucherAction::Remark: not_done = "its remark is not changed."; break;
+        case VoucherAction::Approve:
+            not_done = "it is not approved.";
+            break;
+        case VoucherAction::Void:
+            not_done = "it is not voided.";
+            break;
+        case VoucherAction::Post:
+            not_done = "it is not posted.";
+            break;
+        case VoucherAction::Unpost:
+            not_done = "it is not unposted.";
+            break;
+        case VoucherAction::Remark:
+            not_done = "its remark is not changed.";
+            break;
     }
     const std::string elsewhere = " meanwhile at another workstation; nothing was changed.";
     switch (found) {
-        case VoucherChange::Done: return {};
-        case VoucherChange::Gone: return std::string("The voucher was deleted meanwhile; ") + not_done;
+        case VoucherChange::Done:
+            return {};
+        case VoucherChange::Gone:
+            return std::string("The voucher was deleted meanwhile; ") + not_done;
         case VoucherChange::Void:
             if (action == VoucherAction::Remark) break;
             if (action == VoucherAction::Void) return "The voucher was voided" + elsewhere;
@@ -85,31 +98,40 @@ std::string RefusalText(VoucherAction action, VoucherChange found) {
         case VoucherChange::Posted:
             if (action == VoucherAction::Remark) break;
             if (action == VoucherAction::Post) return "The voucher was posted" + elsewhere;
-            if (action == VoucherAction::Void) return "The voucher was approved or posted meanwhile; it is not voided.";
+            if (action == VoucherAction::Void)
+                return "The voucher was approved or posted meanwhile; it is not voided.";
             return std::string("The voucher was posted meanwhile; ") + not_done;
         case VoucherChange::InApproval:
-            if (action == VoucherAction::Void) return "The voucher was approved or posted meanwhile; it is not voided.";
+            if (action == VoucherAction::Void)
+                return "The voucher was approved or posted meanwhile; it is not voided.";
             return std::string("The voucher was approved meanwhile; ") + not_done;
-        case VoucherChange::StepApproved: return "This approval was given" + elsewhere;
-        case VoucherChange::NoStep: return "Approval record not found.";
-        case VoucherChange::NotApproved: return std::string("The voucher was unapproved meanwhile; ") + not_done;
-        case VoucherChange::NotPosted: return "The voucher was unposted" + elsewhere;
+        case VoucherChange::StepApproved:
+            return "This approval was given" + elsewhere;
+        case VoucherChange::NoStep:
+            return "Approval record not found.";
+        case VoucherChange::NotApproved:
+            return std::string("The voucher was unapproved meanwhile; ") + not_done;
+        case VoucherChange::NotPosted:
+            return "The voucher was unposted" + elsewhere;
     }
     return "The remark of a posted or void voucher cannot be changed.";
 }
 
 bool TellRefusal(VoucherAction action, VoucherChange found) {
     if (found == VoucherChange::Done) return false;
-    cb::Message(RefusalText(action, found), action == VoucherAction::Remark ? "Change Remark in Header" : "Warning",
+    cb::Message(RefusalText(action, found),
+                action == VoucherAction::Remark ? "Change Remark in Header" : "Warning",
                 cb::Icon::Exclamation);
     return true;
 }
 
 std::optional<VoucherChange> AskChange(const std::string& sql) {
     SqlCarrierView view(kSlotInt, 0, SqlReaction::FileError);
-    if (view.Run(sql, SqlReaction::FileError) != 0 || view.Next(SqlReaction::FileError) != 0) return std::nullopt;
+    if (view.Run(sql, SqlReaction::FileError) != 0 || view.Next(SqlReaction::FileError) != 0)
+        return std::nullopt;
     const std::int64_t found = DUM.IntSlot;
-    if (found < 0 || found > static_cast<std::int64_t>(VoucherChange::NotPosted)) return std::nullopt;
+    if (found < 0 || found > static_cast<std::int64_t>(VoucherChange::NotPosted))
+        return std::nullopt;
     return static_cast<VoucherChange>(found);
 }
 

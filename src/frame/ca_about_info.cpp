@@ -16,15 +16,16 @@ constexpr const char* kTitle = "Quindaro Ledgerwell version ";
 constexpr int kVersionSize = 32;
 
 class AboutWindow : public cb::templates::ProcessWindow {
-public:
+  public:
     AboutWindow() : ProcessWindow("CA_AboutInfo", "telbu$telbu124") {
         FirstControl = 1;
         ResponseButtons = {{"?CLOSE", true}};
     }
 
-protected:
+  protected:
     void SetUp() override {
-        const std::string version = cb::Fixed(cb::bruma::GetConfig("VERSION", "G", "", ""), kVersionSize);
+        const std::string version =
+            cb::Fixed(cb::bruma::GetConfig("VERSION", "G", "", ""), kVersionSize);
         const std::string title = kTitle + version;
         window()->SetText("?STRING1", title);
         window()->SetTitle(title);

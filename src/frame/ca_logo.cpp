@@ -12,7 +12,7 @@ namespace {
 using namespace cb::bruma;
 
 class LogoWindow : public cb::templates::ModuleWindow {
-public:
+  public:
     LogoWindow() : ModuleWindow("CA_Logo", "telbu$telbu068", "P1$WINDOW") {}
 
     int Init() override {
@@ -23,7 +23,7 @@ public:
         return kLevelBenign;
     }
 
-private:
+  private:
     // The window takes no mouse or keyboard input: every control is disabled, so a display
     // refuses any action on them. Only the close event ends it, the way the host ends it.
     void ShutToInput() {

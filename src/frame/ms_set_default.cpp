@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "common/templates/process_window.h"
 #include "common/suite_setup.h"
+#include "common/templates/process_window.h"
 #include "frame/ms_set_default_rules.h"
 #include "frame/ms_set_default_store.h"
 #include "platform/bruma/globals.h"

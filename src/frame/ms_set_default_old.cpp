@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "common/templates/process_window.h"
 #include "common/suite_setup.h"
+#include "common/templates/process_window.h"
 #include "frame/ms_set_default_rules.h"
 #include "frame/ms_set_default_store.h"
 #include "platform/bruma/globals.h"
@@ -33,7 +33,8 @@ std::string ListValue(int k) {
 
 // A suite-wide value (type "G", scope "G") read as a number; 0 when there is none.
 int SuiteNumber(const char* key, const char* missing) {
-    return static_cast<int>(cb::TextToInt(cb::bruma::GetConfig(key, "G", "G", missing), INT32_MIN, INT32_MAX));
+    return static_cast<int>(
+        cb::TextToInt(cb::bruma::GetConfig(key, "G", "G", missing), INT32_MIN, INT32_MAX));
 }
 
 class SetDefaultOldWindow : public cb::templates::ProcessWindow {

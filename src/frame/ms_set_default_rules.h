@@ -30,7 +30,6 @@ inline int ListLookup(int k) {
     return k <= 7 ? kLookupCustomerList : kLookupFreeList;
 }
 
-
 // The contra list `id` as a row: nullopt when there is none (the CAC5 buffer then holds it).
 struct ContraFacts {
     int conn_type;

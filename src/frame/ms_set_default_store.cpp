@@ -109,12 +109,14 @@ bool WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only) 
         db::TransactionGuard guard(*db);
         if (!guard.begin_status().ok()) return false;
         for (const ModuleDefault& d : defaults) {
-            if (bruma::SetPreserved(kModule, Login(), d.key, StoredText(d.global), kSection) != 0) return false;
+            if (bruma::SetPreserved(kModule, Login(), d.key, StoredText(d.global), kSection) != 0)
+                return false;
         }
         return guard.Commit().ok();
     }
     std::vector<std::pair<std::string, std::string>> entries;
-    for (const ModuleDefault& d : defaults) entries.emplace_back(std::string(d.key), StoredText(d.global));
+    for (const ModuleDefault& d : defaults)
+        entries.emplace_back(std::string(d.key), StoredText(d.global));
     return cb::PutIniEntries(kWriteFile, kSection, entries);
 }
 

@@ -48,7 +48,8 @@ void ReadDefaults(std::span<const ModuleDefault> defaults, MissingDefault missin
 // False when nothing could be stored.
 bool WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only = false);
 // What a defaults window tells the user when WriteDefaults failed; the window stays open.
-inline constexpr const char* kDefaultsNotSaved = "The defaults could not be saved; nothing was changed.";
+inline constexpr const char* kDefaultsNotSaved =
+    "The defaults could not be saved; nothing was changed.";
 
 // The text a global is stored as: numbers as their decimal digits, texts as they stand.
 std::string StoredText(std::string_view global);

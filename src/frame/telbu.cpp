@@ -5,8 +5,14 @@
 
 namespace cb::frame {
 
-void Telbu::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { TheLibrary().Init(errors, settings); }
-void Telbu::Kill() { TheLibrary().Kill(); }
-void TelbuTranslator() { TheLibrary().LoadTranslation(); }
+void Telbu::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) {
+    TheLibrary().Init(errors, settings);
+}
+void Telbu::Kill() {
+    TheLibrary().Kill();
+}
+void TelbuTranslator() {
+    TheLibrary().LoadTranslation();
+}
 
 }  // namespace cb::frame

@@ -18,10 +18,10 @@ namespace cb::host {
 namespace {
 
 struct Choice {
-    std::string id;           // what the drop list's variable receives
+    std::string id;  // what the drop list's variable receives
     std::string description;
-    std::string note;         // a period's status
-    int number = 0;           // a period's PeriodID
+    std::string note;  // a period's status
+    int number = 0;    // a period's PeriodID
 };
 
 std::string TextOf(const db::SqlValue& v) {
@@ -38,10 +38,14 @@ std::int64_t NumberOf(const db::SqlValue& v) {
 
 std::string PeriodStatus(std::int64_t status) {
     switch (status) {
-        case 0: return "open";
-        case 1: return "closed";
-        case 2: return "permanently closed";
-        default: return {};
+        case 0:
+            return "open";
+        case 1:
+            return "closed";
+        case 2:
+            return "permanently closed";
+        default:
+            return {};
     }
 }
 
@@ -74,7 +78,8 @@ db::Status ReadOffer(const std::string& login, Offer& offer) {
 
     rows = {};
     status = db->Query(
-        "SELECT PeriodID, Description, StartDate, EndDate, CAStatus FROM QYPERIOD ORDER BY PeriodID",
+        "SELECT PeriodID, Description, StartDate, EndDate, CAStatus FROM QYPERIOD ORDER BY "
+        "PeriodID",
         {}, rows);
     if (!status.ok()) return status;
     const std::string today = Date::Today().ToIso();
@@ -140,9 +145,12 @@ std::optional<ChosenContext> ContextWindow() {
         return std::nullopt;
     }
     std::string missing;
-    if (offer.entities.empty()) missing = "The login " + login + " may use no entity.";
-    else if (offer.sites.empty()) missing = "The company has no site.";
-    else if (offer.periods.empty()) missing = "The company has no accounting period.";
+    if (offer.entities.empty())
+        missing = "The login " + login + " may use no entity.";
+    else if (offer.sites.empty())
+        missing = "The company has no site.";
+    else if (offer.periods.empty())
+        missing = "The company has no accounting period.";
     if (!missing.empty()) {
         Message(missing, "Context", Icon::Exclamation);
         return std::nullopt;
@@ -180,7 +188,9 @@ std::optional<ChosenContext> ContextWindow() {
             if (s == nullptr || e == nullptr || p == nullptr) {
                 Message("Choose a site, an entity and a period from the lists.", "Context",
                         Icon::Exclamation);
-                w->Select(s == nullptr ? "?LOC:Site" : e == nullptr ? "?LOC:Entity" : "?LOC:Period");
+                w->Select(s == nullptr   ? "?LOC:Site"
+                          : e == nullptr ? "?LOC:Entity"
+                                         : "?LOC:Period");
                 continue;
             }
             ChosenContext chosen{s->id, e->id, e->description, p->number, p->description};
@@ -193,8 +203,8 @@ std::optional<ChosenContext> ContextWindow() {
 }
 
 std::string DescribeContext(const ChosenContext& context) {
-    std::string line = GLO.CURRENTLOGIN.str() + " - site " + context.site + " - entity " +
-                       context.entity;
+    std::string line =
+        GLO.CURRENTLOGIN.str() + " - site " + context.site + " - entity " + context.entity;
     if (!context.entity_description.empty()) line += " " + context.entity_description;
     return line + " - " + context.period_description;
 }

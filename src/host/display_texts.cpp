@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/library.h"
-#include "platform/bruma/translator.h"
 #include "host/window_texts.h"
+#include "platform/bruma/translator.h"
 
 namespace cb::host {
 
@@ -65,7 +65,8 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"Entity:", "Entitas:"},
         {"Period:", "Periode:"},
         {"The site you work at", "Site tempat Anda bekerja"},
-        {"One of the entities your login may use", "Salah satu entitas yang boleh dipakai login Anda"},
+        {"One of the entities your login may use",
+         "Salah satu entitas yang boleh dipakai login Anda"},
         {"open", "terbuka"},
         {"closed", "tertutup"},
         {"permanently closed", "tertutup permanen"},
@@ -126,9 +127,11 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"The voucher was posted meanwhile at another workstation; nothing was changed.",
          "Sementara itu voucher sudah diposting di workstation lain; tidak ada yang diubah."},
         {"The voucher was unposted meanwhile at another workstation; nothing was changed.",
-         "Sementara itu posting voucher sudah dibatalkan di workstation lain; tidak ada yang diubah."},
+         "Sementara itu posting voucher sudah dibatalkan di workstation lain; tidak ada yang "
+         "diubah."},
         {"This approval was given meanwhile at another workstation; nothing was changed.",
-         "Sementara itu pengesahan ini sudah diberikan di workstation lain; tidak ada yang diubah."},
+         "Sementara itu pengesahan ini sudah diberikan di workstation lain; tidak ada yang "
+         "diubah."},
         {"The voucher was approved or posted meanwhile; it is not voided.",
          "Sementara itu voucher sudah disahkan atau diposting; voucher tidak dibatalkan."},
         {"Approval record not found.", "Record pengesahan tidak ditemukan."},
@@ -154,8 +157,10 @@ const std::vector<SentenceForm>& Sentences() {
         {"This is not a time. Type {p}.", "Ini bukan jam. Ketik {1}."},
         {"This is not {p}.", "Ini bukan {1}."},
         {"A comma groups the digits in threes (1,500); decimals follow a point (1.5). Type {p}.",
-         "Koma memisahkan angka per tiga digit (1,500); desimal ditulis setelah titik (1.5). Ketik {1}."},
-        {"A negative number is not taken here. Type {p}.", "Angka negatif tidak diterima di sini. Ketik {1}."},
+         "Koma memisahkan angka per tiga digit (1,500); desimal ditulis setelah titik (1.5). Ketik "
+         "{1}."},
+        {"A negative number is not taken here. Type {p}.",
+         "Angka negatif tidak diterima di sini. Ketik {1}."},
         {"The number is too large. Type {p}.", "Angkanya terlalu besar. Ketik {1}."},
         {"At most {n} characters fit here; the text has {n}.",
          "Paling banyak {1} karakter muat di sini; teks ini berisi {2} karakter."},
@@ -165,7 +170,8 @@ const std::vector<SentenceForm>& Sentences() {
          "Jumlah harus di antara {1} dan {2}; jumlah ini di luar batas tersebut."},
         {"The database holds an amount with decimals exactly up to {n} significant digits "
          "(99,999,999,999.9999 with four decimals); this one has {n}.",
-         "Database hanya dapat menyimpan jumlah berdesimal dengan tepat sampai {1} digit signifikan "
+         "Database hanya dapat menyimpan jumlah berdesimal dengan tepat sampai {1} digit "
+         "signifikan "
          "(99,999,999,999.9999 dengan empat desimal); jumlah ini memiliki {2} digit."},
         {"A record with {k} exists already; this one was not saved.",
          "Record dengan {1} sudah ada; record ini tidak disimpan."},
@@ -188,8 +194,10 @@ const std::vector<SentenceForm>& Phrases() {
         {"a whole number of 0 or more", "bilangan bulat 0 atau lebih"},
         {"a number with at most {n} decimals", "angka dengan paling banyak {1} desimal"},
         {"a number with at most {n} decimal", "angka dengan paling banyak {1} desimal"},
-        {"a number of 0 or more, with at most {n} decimals", "angka 0 atau lebih, dengan paling banyak {1} desimal"},
-        {"a number of 0 or more, with at most {n} decimal", "angka 0 atau lebih, dengan paling banyak {1} desimal"},
+        {"a number of 0 or more, with at most {n} decimals",
+         "angka 0 atau lebih, dengan paling banyak {1} desimal"},
+        {"a number of 0 or more, with at most {n} decimal",
+         "angka 0 atau lebih, dengan paling banyak {1} desimal"},
         {"a date as {v}", "tanggal dengan format {1}"},
         {"a time as {v} with AM or PM", "jam dengan format {1} disertai AM atau PM"},
         {"a time as {v}", "jam dengan format {1}"},
@@ -210,17 +218,22 @@ std::optional<std::string> FormText(const std::vector<SentenceForm>& forms, std:
 std::optional<std::string> PieceText(char kind, std::string_view piece) {
     switch (kind) {
         case 'n':
-            if (piece.find_first_not_of("0123456789,.-") != std::string_view::npos) return std::nullopt;
+            if (piece.find_first_not_of("0123456789,.-") != std::string_view::npos)
+                return std::nullopt;
             return std::string(piece);
-        case 'v': return std::string(piece);
+        case 'v':
+            return std::string(piece);
         case 'k': {
             std::string out(piece);
-            for (std::size_t at = out.find("\" and "); at != std::string::npos; at = out.find("\" and ", at))
+            for (std::size_t at = out.find("\" and "); at != std::string::npos;
+                 at = out.find("\" and ", at))
                 out.replace(at, 6, "\" dan ");
             return out;
         }
-        case 'p': return FormText(Phrases(), piece);
-        default: return std::nullopt;
+        case 'p':
+            return FormText(Phrases(), piece);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -229,7 +242,8 @@ std::optional<std::string> PieceText(char kind, std::string_view piece) {
 bool MatchForm(std::string_view form, std::size_t from, std::string_view text, std::size_t at,
                std::vector<std::string>& pieces) {
     const std::size_t open = form.find('{', from);
-    const std::string_view literal = form.substr(from, open == std::string_view::npos ? open : open - from);
+    const std::string_view literal =
+        form.substr(from, open == std::string_view::npos ? open : open - from);
     if (text.substr(at, literal.size()) != literal) return false;
     at += literal.size();
     if (open == std::string_view::npos) return at == text.size();
@@ -254,7 +268,8 @@ std::optional<std::string> FormText(const std::vector<SentenceForm>& forms, std:
         std::string out(f.indonesian);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::string mark = "{" + std::to_string(i + 1) + "}";
-            if (const std::size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), pieces[i]);
+            if (const std::size_t at = out.find(mark); at != std::string::npos)
+                out.replace(at, mark.size(), pieces[i]);
         }
         return out;
     }
@@ -278,13 +293,16 @@ std::string ShownText(std::string_view text) {
     if (translator == nullptr || translator->Count() == 0) return std::string(text);
     std::string shown = TranslateText(text);
     if (shown != text) return shown;
-    if (const auto it = OwnPairs().find(text); it != OwnPairs().end()) return std::string(it->second);
-    if (std::optional<std::string> sentence = FormText(Sentences(), text)) return std::move(*sentence);
+    if (const auto it = OwnPairs().find(text); it != OwnPairs().end())
+        return std::string(it->second);
+    if (std::optional<std::string> sentence = FormText(Sentences(), text))
+        return std::move(*sentence);
     if (text.find('&') != std::string_view::npos) {
         const std::string plain = WithoutMark(text);
         shown = TranslateText(plain);
         if (shown != plain) return shown;
-        if (const auto it = OwnPairs().find(plain); it != OwnPairs().end()) return std::string(it->second);
+        if (const auto it = OwnPairs().find(plain); it != OwnPairs().end())
+            return std::string(it->second);
     }
     return std::string(text);
 }

@@ -10,7 +10,7 @@
 namespace cb::host {
 
 class HostErrors : public bruma::ErrorClass {
-protected:
+  protected:
     void Show(int message_number, const std::string& text) override;
 };
 

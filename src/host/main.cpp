@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/display_texts.h"
 #include "host/menu.h"
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/startup.h"
-#include "host/display_texts.h"
 #include "platform/access/demo_users.h"
 #include "platform/display/browser.h"
 #include "platform/runtime/display.h"
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    auto settings = ReadHostSettings(args, [](const char* name) { return std::getenv(name); }, &error);
+    auto settings = ReadHostSettings(
+        args, [](const char* name) { return std::getenv(name); }, &error);
     if (!settings) {
         std::cerr << error << '\n' << SettingsUsage();
         return 2;

@@ -5,24 +5,24 @@
 
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
-#include "host/display_texts.h"
-#include "host/window_texts.h"
 #include "frame/ms_set_default.h"
 #include "frame/ms_set_default_old.h"
+#include "host/display_texts.h"
+#include "host/window_texts.h"
 #include "master/mm_bank.h"
 #include "master/mm_check_book.h"
 #include "master/mm_contra_account.h"
 #include "master/mm_employee.h"
-#include "master/ms_bank_account.h"
-#include "master/ms_cash_account.h"
 #include "master/mm_numbering.h"
 #include "master/mm_transaction_type.h"
-#include "vouchers/mt_bank_in.h"
-#include "vouchers/mt_cash_in.h"
+#include "master/ms_bank_account.h"
+#include "master/ms_cash_account.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/event.h"
-#include "platform/runtime/window.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/window.h"
+#include "vouchers/mt_bank_in.h"
+#include "vouchers/mt_cash_in.h"
 
 namespace cb::host {
 
@@ -85,7 +85,6 @@ const MenuEntry kAbout{G::Master, "About", "CA_AboutInfo", &CA_AboutInfo};
 constexpr std::array<const char*, kMenuGroups> kGroupLists = {"?MASTER", "?SETUP", "?TRANSACTIONS",
                                                               "?PROCESS", "?REPORTS"};
 
-
 // Runs a procedure as the menu does: no request in GLOBALREQUEST, so a list window opened
 // from here keeps the book rather than picking a row.
 void RunEntry(const MenuEntry& entry) {
@@ -99,16 +98,23 @@ void RunEntry(const MenuEntry& entry) {
 
 std::string_view GroupName(MenuGroup group) {
     switch (group) {
-        case G::Master: return "Master";
-        case G::Setup: return "Setup";
-        case G::Transactions: return "Transactions";
-        case G::Process: return "Process";
-        case G::Reports: return "Reports";
+        case G::Master:
+            return "Master";
+        case G::Setup:
+            return "Setup";
+        case G::Transactions:
+            return "Transactions";
+        case G::Process:
+            return "Process";
+        case G::Reports:
+            return "Reports";
     }
     return {};
 }
 
-std::span<const MenuEntry> MenuEntries() { return kEntries; }
+std::span<const MenuEntry> MenuEntries() {
+    return kEntries;
+}
 
 const MenuEntry* FindMenuEntry(std::string_view procedure) {
     for (const MenuEntry& e : kEntries)
@@ -116,8 +122,12 @@ const MenuEntry* FindMenuEntry(std::string_view procedure) {
     return nullptr;
 }
 
-const MenuEntry& SplashEntry() { return kSplash; }
-const MenuEntry& AboutEntry() { return kAbout; }
+const MenuEntry& SplashEntry() {
+    return kSplash;
+}
+const MenuEntry& AboutEntry() {
+    return kAbout;
+}
 
 void MenuWindow(const std::string& context, std::span<const MenuEntry> entries,
                 const MenuEntry& about) {

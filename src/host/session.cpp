@@ -22,7 +22,8 @@ struct LogoutAtEnd {
 void RemoveUnfinishedVouchers(const std::string& login) {
     db::Connection* db = db::ThreadConnection();
     if (db == nullptr || !db::HasRoutine("CA_DeleteTemporaryVouchers")) return;
-    db::RunOriginalSql(*db, "Select DBA.CA_DeleteTemporaryVouchers(" + db::SqlText(login) + ")", nullptr);
+    db::RunOriginalSql(*db, "Select DBA.CA_DeleteTemporaryVouchers(" + db::SqlText(login) + ")",
+                       nullptr);
 }
 
 }  // namespace

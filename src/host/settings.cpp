@@ -73,9 +73,12 @@ std::optional<HostSettings> ReadHostSettings(const std::vector<std::string>& arg
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         std::optional<std::string>* target = nullptr;
-        if (option == "--database") target = &database;
-        else if (option == "--language") target = &language;
-        else if (option == "--port") target = &port;
+        if (option == "--database")
+            target = &database;
+        else if (option == "--language")
+            target = &language;
+        else if (option == "--port")
+            target = &port;
         if (target == nullptr) return fail("Unknown option " + option + ".");
         if (i + 1 >= args.size()) return fail("The option " + option + " needs a value.");
         *target = args[++i];
@@ -84,16 +87,18 @@ std::optional<HostSettings> ReadHostSettings(const std::vector<std::string>& arg
     // 3. Checked values.
     HostSettings settings;
     settings.database = database && !database->empty() ? std::filesystem::path(*database)
-                                                        : DefaultDatabasePath(environment);
+                                                       : DefaultDatabasePath(environment);
     if (language) {
         auto parsed = ParseLanguage(*language);
-        if (!parsed) return fail("The language must be en (English) or id (Indonesian), not \"" +
-                                 *language + "\".");
+        if (!parsed)
+            return fail("The language must be en (English) or id (Indonesian), not \"" + *language +
+                        "\".");
         settings.language = *parsed;
     }
     if (port) {
         auto parsed = ParsePort(*port);
-        if (!parsed) return fail("The port must be a number from 0 to 65535, not \"" + *port + "\".");
+        if (!parsed)
+            return fail("The port must be a number from 0 to 65535, not \"" + *port + "\".");
         settings.port = *parsed;
     }
     return settings;

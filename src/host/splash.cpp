@@ -14,7 +14,7 @@ struct Splash::State {
     std::condition_variable changed;
     std::chrono::milliseconds show_for{0};  // counted from when a person can see it
     bool ready = false;
-    int window = 0;      // the splash window's id once open
+    int window = 0;  // the splash window's id once open
     bool opened = false;
     bool closed = false;
     bool answered = false;  // its close box was sent once
@@ -23,10 +23,12 @@ struct Splash::State {
 
 namespace {
 
-bool IsSplash(const WindowState& w) { return SameControlName(w.procedure, kSplashProcedure); }
+bool IsSplash(const WindowState& w) {
+    return SameControlName(w.procedure, kSplashProcedure);
+}
 
 class SplashDisplay : public Display {
-public:
+  public:
     SplashDisplay(std::shared_ptr<Display> inner, std::shared_ptr<Splash::State> state)
         : inner_(std::move(inner)), state_(std::move(state)) {}
 
@@ -61,21 +63,23 @@ public:
         // refuse to close, it is the display's like any window.
         const bool seen = inner_->WaitUntilSeen(w);
         std::unique_lock lock(state_->mutex);
-        if (seen)
-            state_->changed.wait_for(lock, state_->show_for, [&] { return state_->ready; });
+        if (seen) state_->changed.wait_for(lock, state_->show_for, [&] { return state_->ready; });
         state_->answered = true;
         return UserAction{};  // Kind::Close
     }
     bool WaitUntilSeen(const WindowState& w) override { return inner_->WaitUntilSeen(w); }
-    void ActionRefused(const WindowState& w, const UserAction& action, std::string_view reason) override {
+    void ActionRefused(const WindowState& w, const UserAction& action,
+                       std::string_view reason) override {
         inner_->ActionRefused(w, action, reason);
     }
     int ShowMessage(const MessageRequest& request, const WindowState* owner) override {
         return inner_->ShowMessage(request, owner);
     }
-    bool PrintDocument(const PrintedDocument& document) override { return inner_->PrintDocument(document); }
+    bool PrintDocument(const PrintedDocument& document) override {
+        return inner_->PrintDocument(document);
+    }
 
-private:
+  private:
     std::shared_ptr<Display> inner_;
     std::shared_ptr<Splash::State> state_;
 };

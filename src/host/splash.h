@@ -17,7 +17,7 @@
 namespace cb::host {
 
 class Splash {
-public:
+  public:
     // Starts `procedure` (nullptr: shows nothing) and waits, briefly, until its window is
     // open, so that it is shown before the windows that follow it.
     Splash(MenuProcedure procedure, std::chrono::milliseconds show_for);
@@ -34,7 +34,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -19,14 +19,14 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
-#include "platform/db/connection.h"
-#include "platform/schema/demo.h"
-#include "platform/schema/schema.h"
-#include "platform/db/suite_routines.h"
 #include "platform/db/cash_routines.h"
+#include "platform/db/connection.h"
+#include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/ini.h"
+#include "platform/schema/demo.h"
+#include "platform/schema/schema.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_detail2.h"
@@ -71,7 +71,8 @@ bool MakePrivateFile(const fs::path& path, std::string* error) {
     const bool ok = ::fchmod(fd, 0600) == 0;
     const int saved = errno;
     ::close(fd);
-    if (!ok) *error = "Cannot make the database " + path.string() + " private: " + std::strerror(saved);
+    if (!ok)
+        *error = "Cannot make the database " + path.string() + " private: " + std::strerror(saved);
     return ok;
 }
 
@@ -99,10 +100,9 @@ void CheckExistingDatabase(const fs::path& path, std::string* error,
         struct stat fst {};
         if (::stat(file.c_str(), &fst) != 0) continue;
         if ((fst.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-            warnings.push_back("The database file " + file +
-                               " can be read by other users of this machine (mode " +
-                               ModeText(fst.st_mode) + "); chmod 600 " + file +
-                               " keeps it to you.");
+            warnings.push_back(
+                "The database file " + file + " can be read by other users of this machine (mode " +
+                ModeText(fst.st_mode) + "); chmod 600 " + file + " keeps it to you.");
     }
 }
 
@@ -224,7 +224,8 @@ StartResult StartHost(const HostSettings& settings) {
         // company writes it in the same transaction as the rest, so a failed one leaves none.
         db::Rows rows;
         status = db->Query("SELECT count(*) FROM QYSETUP", {}, rows);
-        is_new = status.ok() && !rows.rows.empty() && rows.rows[0][0] == db::SqlValue{std::int64_t{0}};
+        is_new =
+            status.ok() && !rows.rows.empty() && rows.rows[0][0] == db::SqlValue{std::int64_t{0}};
     }
     if (status.ok() && is_new) status = CreateDemoCompany(*db, result.demo_logins);
     if (!status.ok()) {

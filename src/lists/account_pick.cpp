@@ -18,12 +18,14 @@ using cb::templates::ListSlots;
 
 // The six account fields of `prefix` ("GLC7" on GLCOA, "vCAR" on the receipt view); the
 // description orders by its key only where the table has one.
-void AccountFields(ListSlots& slots, const std::string& prefix, bool description_key, bool system_field) {
+void AccountFields(ListSlots& slots, const std::string& prefix, bool description_key,
+                   bool system_field) {
     slots.select_fields = {
         {prefix + ":COAID", prefix + ":KEY1"},
         {prefix + ":Code", prefix + ":Code_"},
         {prefix + ":Blocked"},
-        {prefix + ":LongDesc", description_key ? prefix + ":FK_GLCOA_REFERENCE_CACASHACCOUNTS" : ""},
+        {prefix + ":LongDesc",
+         description_key ? prefix + ":FK_GLCOA_REFERENCE_CACASHACCOUNTS" : ""},
         {prefix + ":AccType"},
     };
     if (system_field) slots.select_fields.push_back({prefix + ":SystemAcc_"});
@@ -54,14 +56,16 @@ class VoucherAccountPick : public cb::templates::SelectListWindow {
             if (!groups.empty()) groups += " or ";
             groups += cb::lists::RangeKindClause(kind, k, entity);
         }
-        slots.global_filter = "(" + groups + ") and GLC7.\"Blocked\"=0 and GLC7.\"SystemAcc_\"=0 and " +
-                              cb::lists::LoginEntityClause() + " and ( " + advance + " = 0 or (" + advance +
-                              " = 1 and " + SqlText(kind) + "='9' ) or ( " + advance +
-                              " = 1 and exists ( select 1 from DBA.CACashAccounts where COAID=GLC7.\"COAID\" and "
-                              "CB_=4)))";
+        slots.global_filter =
+            "(" + groups + ") and GLC7.\"Blocked\"=0 and GLC7.\"SystemAcc_\"=0 and " +
+            cb::lists::LoginEntityClause() + " and ( " + advance + " = 0 or (" + advance +
+            " = 1 and " + SqlText(kind) + "='9' ) or ( " + advance +
+            " = 1 and exists ( select 1 from DBA.CACashAccounts where COAID=GLC7.\"COAID\" and "
+            "CB_=4)))";
         if (cash_accounts_ == 0) {
             slots.global_filter +=
-                " and GLC7.\"COAID\" not in (Select COAID from DBA.CACashAccounts where CB_ in(1,2))";
+                " and GLC7.\"COAID\" not in (Select COAID from DBA.CACashAccounts where CB_ "
+                "in(1,2))";
         }
     }
 
@@ -75,7 +79,10 @@ class ReceiptAccountPick : public cb::templates::SelectListWindow {
         OwnTables = {&Relate::CATRHDR, &Relate::VCARECEIPT_COA};
         Slots.prefix = "vCAR";
         AccountFields(Slots, "vCAR", false, true);
-        Slots.queue_fields = {{1, "vCAR:Code"}, {2, "vCAR:LongDesc"}, {3, "vCAR:AccType"}, {0, "vCAR:Blocked"},
+        Slots.queue_fields = {{1, "vCAR:Code"},
+                              {2, "vCAR:LongDesc"},
+                              {3, "vCAR:AccType"},
+                              {0, "vCAR:Blocked"},
                               {0, "vCAR:SystemAcc_"}};
         FilterFields = {"vCAR:AccType", "vCAR:Blocked", "vCAR:SystemAcc_"};
     }
@@ -93,13 +100,17 @@ class ReceiptAccountPick : public cb::templates::SelectListWindow {
 
 class MasterAccountPick : public cb::templates::SelectListWindow {
   public:
-    explicit MasterAccountPick(std::int16_t kind) : SelectListWindow("MM_ListCOAID", "telbu$MM_ListCOAID"), kind_(kind) {
+    explicit MasterAccountPick(std::int16_t kind)
+        : SelectListWindow("MM_ListCOAID", "telbu$MM_ListCOAID"), kind_(kind) {
         OwnTables = {&Relate::GLCOA};
         Slots.prefix = "GLC7";
         Slots.joins = {{"CAC3:FK_CACASHACCOUNTS_REF_GLCOA", "GLC7:COAID"}};
         AccountFields(Slots, "GLC7", true, false);
-        Slots.queue_fields = {
-            {1, "GLC7:Code"}, {2, "GLC7:LongDesc"}, {3, "GLC7:AccType"}, {0, "GLC7:Blocked"}, {0, "GLC7:COAID"}};
+        Slots.queue_fields = {{1, "GLC7:Code"},
+                              {2, "GLC7:LongDesc"},
+                              {3, "GLC7:AccType"},
+                              {0, "GLC7:Blocked"},
+                              {0, "GLC7:COAID"}};
         FilterFields = {"GLC7:Blocked", "GLC7:COAID"};
     }
 
@@ -111,7 +122,8 @@ class MasterAccountPick : public cb::templates::SelectListWindow {
             return;
         }
         slots.global_filter += " and GLC7.\"SystemAcc_\" = 6";
-        if (kind_ == 1 || kind_ == 2 || kind_ == 4 || kind_ == 5) slots.global_filter += " and GLC7.\"FixedCcy\" = 1";
+        if (kind_ == 1 || kind_ == 2 || kind_ == 4 || kind_ == 5)
+            slots.global_filter += " and GLC7.\"FixedCcy\" = 1";
         if (kind_ == 3) slots.global_filter += " and GLC7.\"FixedCcy\" = 0";
     }
 

@@ -28,9 +28,10 @@ ContraPick::ContraPick(std::string procedure, std::string module, std::string fi
     : SelectListWindow(std::move(procedure), std::move(module)) {
     OwnTables = {&Relate::CACONTRAACCLIST};
     ContraListView(Slots);
-    Slots.select_fields = templates::KeyedFields({"CAC5:ListID", "CAC5:Description", "CAC5:ConnType",
-                                                  "CAC5:Blocked_", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"},
-                                                 ContraKeys());
+    Slots.select_fields =
+        templates::KeyedFields({"CAC5:ListID", "CAC5:Description", "CAC5:ConnType", "CAC5:Blocked_",
+                                "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"},
+                               ContraKeys());
     Slots.queue_fields = {{1, "CAC5:ListID"},   {2, "CAC5:Description"}, {3, "GLC7:Code"},
                           {0, "CAC5:Blocked_"}, {0, "GLC7:Blocked"},     {0, "CAC5:ConnType"}};
     Slots.global_filter = std::move(filter);

@@ -2,8 +2,8 @@
 // approval-set ID and a translated popup menu carrying the window's two buttons.
 #include "lists/mm_approval_set.h"
 
-#include "common/templates/module_window.h"
 #include "common/library.h"
+#include "common/templates/module_window.h"
 #include "platform/bruma/browse_class.h"
 #include "platform/bruma/popup.h"
 #include "platform/bruma/tables/qy_setup.h"

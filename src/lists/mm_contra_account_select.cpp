@@ -13,7 +13,8 @@ class ContraAccountSelect : public cb::templates::SelectListWindow {
         OwnTables = {&Relate::CACONTRAACCLIST};
         cb::lists::ContraListView(Slots);
         Slots.select_fields = cb::templates::KeyedFields(
-            {"CAC5:ListID", "CAC5:Description", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"}, cb::lists::ContraKeys());
+            {"CAC5:ListID", "CAC5:Description", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"},
+            cb::lists::ContraKeys());
         Slots.queue_fields = {
             {1, "CAC5:ListID"}, {2, "CAC5:Description"}, {3, "GLC7:Code"}, {0, "GLC7:Blocked"}};
         Slots.global_filter =

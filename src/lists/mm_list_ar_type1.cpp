@@ -4,6 +4,7 @@
 #include "lists/type_pick.h"
 
 void MM_ListARType1() {
-    cb::lists::SuiteTypePick window("MM_ListARType1", "telbu$telbu082", cb::lists::kReceivableTypes1);
+    cb::lists::SuiteTypePick window("MM_ListARType1", "telbu$telbu082",
+                                    cb::lists::kReceivableTypes1);
     window.Procedure();
 }

@@ -4,6 +4,7 @@
 #include "lists/type_pick.h"
 
 void MM_ListARType2() {
-    cb::lists::SuiteTypePick window("MM_ListARType2", "telbu$telbu195", cb::lists::kReceivableTypes2);
+    cb::lists::SuiteTypePick window("MM_ListARType2", "telbu$telbu195",
+                                    cb::lists::kReceivableTypes2);
     window.Procedure();
 }

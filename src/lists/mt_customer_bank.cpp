@@ -42,8 +42,9 @@ class CustomerBankPick : public cb::templates::SelectListWindow {
                                {"ARCB:Remarks"},
                                {"ARCB:Blocked"},
                                {"CAB:BankID", "CAB:KEY1"}};
-        Slots.queue_fields = {{1, "ARCB:Blocked"},       {2, "ARCB:BankName"}, {3, "ARCB:AccountNo"},
-                              {4, "ARCB:AccountHolder"}, {5, "ARCB:Remarks"},  {0, "CAB:BankID"},
+        Slots.queue_fields = {{1, "ARCB:Blocked"},   {2, "ARCB:BankName"},
+                              {3, "ARCB:AccountNo"}, {4, "ARCB:AccountHolder"},
+                              {5, "ARCB:Remarks"},   {0, "CAB:BankID"},
                               {0, "ARCB:No"}};
         FilterFields = {"CAB:BankID", "ARCB:No"};
         UseList(rows_);

@@ -21,9 +21,11 @@ class EmployeePick : public cb::templates::SqlListWindow {
             {"QYEM:EmpName"},
         };
         Slots.queue_fields = {{1, "QYEM:EmployeeID"}, {2, "QYEM:EmpName"}};
-        Slots.sort_choices = {{"Employee ID", "QYEM:EmployeeID"}, {"Employee Name", "QYEM:EmpName"}};
+        Slots.sort_choices = {{"Employee ID", "QYEM:EmployeeID"},
+                              {"Employee Name", "QYEM:EmpName"}};
         // The same rights name as the employee list, with the pick list's own shorter list.
-        RightsSlot = cb::RightsDecl{"TEmpployee", "Access|Insert|Change|Delete||||||||||||||||||||||||||||",
+        RightsSlot = cb::RightsDecl{"TEmpployee",
+                                    "Access|Insert|Change|Delete||||||||||||||||||||||||||||",
                                     {{cb::RightBit(2), "?INSERT", cb::RightEffect::Disable},
                                      {cb::RightBit(3), "?CHANGE", cb::RightEffect::Disable},
                                      {cb::RightBit(4), "?DELETE", cb::RightEffect::Disable}}};

@@ -9,4 +9,5 @@
 #include <optional>
 #include <string>
 
-std::optional<std::int32_t> MT_GETPROJECTFINANCINGDETSYS(const std::string& site, std::int32_t voucher);
+std::optional<std::int32_t> MT_GETPROJECTFINANCINGDETSYS(const std::string& site,
+                                                         std::int32_t voucher);

@@ -15,12 +15,14 @@ namespace {
 class CoupleListPick : public cb::templates::SelectListWindow {
   public:
     CoupleListPick() : SelectListWindow("MT_ListCAL2", "telbu$telbu148") {
-        OwnTables = {&Relate::APTABLENAMES, &Relate::ARTABLENAMES, &Relate::CACONTRAACCLIST, &Relate::CATRDTL,
-                     &Relate::CATRHDR};
+        OwnTables = {&Relate::APTABLENAMES, &Relate::ARTABLENAMES, &Relate::CACONTRAACCLIST,
+                     &Relate::CATRDTL, &Relate::CATRHDR};
         cb::lists::ContraListView(Slots);
         Slots.select_fields = cb::templates::KeyedFields(
-            {"CAC5:ListID", "CAC5:Description", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"}, cb::lists::ContraKeys());
-        Slots.queue_fields = {{1, "CAC5:ListID"}, {2, "CAC5:Description"}, {3, "GLC7:Code"}, {0, "GLC7:Blocked"}};
+            {"CAC5:ListID", "CAC5:Description", "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"},
+            cb::lists::ContraKeys());
+        Slots.queue_fields = {
+            {1, "CAC5:ListID"}, {2, "CAC5:Description"}, {3, "GLC7:Code"}, {0, "GLC7:Blocked"}};
         FilterFields = {"CAC5:Blocked_", "GLC7:Blocked"};
         cb::lists::ContraSortChoices(Slots);
     }
@@ -38,8 +40,9 @@ class CoupleListPick : public cb::templates::SelectListWindow {
             if (!kinds.empty()) kinds += " or ";
             kinds += cb::lists::KindClause(kind, k, entity);
         }
-        slots.global_filter = "CAC5.\"COAID\"=" + cb::db::SqlInt(account) + " AND CAC5.\"WIZARD_\"=0 AND (" + kinds +
-                              ") and CAC5.\"Blocked_\"=0 and GLC7.\"Blocked\"=0 AND CAC5.\"ConnType\" <> 3";
+        slots.global_filter =
+            "CAC5.\"COAID\"=" + cb::db::SqlInt(account) + " AND CAC5.\"WIZARD_\"=0 AND (" + kinds +
+            ") and CAC5.\"Blocked_\"=0 and GLC7.\"Blocked\"=0 AND CAC5.\"ConnType\" <> 3";
     }
 };
 

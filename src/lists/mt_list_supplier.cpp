@@ -42,18 +42,33 @@ class SupplierPick : public cb::lists::PartnerPick {
             Slots.joins.push_back({"APG2:FK_APGLGROUPDTL_REF_APGLGROUP", "APG:ID"});
             Slots.joins.push_back({"GLC7:KEY1", "APG2:AP_Acc"});
         }
-        Slots.select_fields = {
-            {"APS4:SuppID", "APS4:KEY1"}, {"APS4:SuppName"},
-            {"APS4:CurrencyID", "APS4:FK_APSUPPLIER_REF_QYCURRENCY"}, {"APS4:Address"},
-            {"APS4:City"}, {"APS4:State"}, {"APS4:Phones"},
-            {"APS4:PriceGroupID", "APS4:FK_PriceID"}, {"APS4:CreditLimit"},
-            {"APS4:CreditStatus"}, {"APS4:BlockAP_"}, {"APS4:AreaID"},
-            {"APS4:IgnoreCL_"}, {"QYC2:CountryID", "QYC2:KEY1"}, {"QYC2:Name_"},
-            {"APS3:GroupB_ID", "APS3:KEY1"}, {"APS3:Description"},
-            {"APS2:GroupA_ID", "APS2:KEY1"}, {"APS2:Description"},
-            {"APG:ID", "APG:KEY1"}, {"APG:Description"}};
-        const std::string account = list_ == 1 ? "APG2:AP_DeferredPmt" : list_ == 2 ? "APG2:AP_Acc" : "APG2:AP_Advance";
-        const std::string account_key = list_ == 1 ? "APG2:Fk_ApDeferred" : list_ == 2 ? "APG2:Fk_ApAcc" : "APG2:Fk_ApAdvance";
+        Slots.select_fields = {{"APS4:SuppID", "APS4:KEY1"},
+                               {"APS4:SuppName"},
+                               {"APS4:CurrencyID", "APS4:FK_APSUPPLIER_REF_QYCURRENCY"},
+                               {"APS4:Address"},
+                               {"APS4:City"},
+                               {"APS4:State"},
+                               {"APS4:Phones"},
+                               {"APS4:PriceGroupID", "APS4:FK_PriceID"},
+                               {"APS4:CreditLimit"},
+                               {"APS4:CreditStatus"},
+                               {"APS4:BlockAP_"},
+                               {"APS4:AreaID"},
+                               {"APS4:IgnoreCL_"},
+                               {"QYC2:CountryID", "QYC2:KEY1"},
+                               {"QYC2:Name_"},
+                               {"APS3:GroupB_ID", "APS3:KEY1"},
+                               {"APS3:Description"},
+                               {"APS2:GroupA_ID", "APS2:KEY1"},
+                               {"APS2:Description"},
+                               {"APG:ID", "APG:KEY1"},
+                               {"APG:Description"}};
+        const std::string account = list_ == 1   ? "APG2:AP_DeferredPmt"
+                                    : list_ == 2 ? "APG2:AP_Acc"
+                                                 : "APG2:AP_Advance";
+        const std::string account_key = list_ == 1   ? "APG2:Fk_ApDeferred"
+                                        : list_ == 2 ? "APG2:Fk_ApAcc"
+                                                     : "APG2:Fk_ApAdvance";
         if (list_ != 3) {
             Slots.select_fields.push_back({"APG2:EntityID", "APG2:KEY1"});
             Slots.select_fields.push_back({account, account_key});
@@ -62,12 +77,14 @@ class SupplierPick : public cb::lists::PartnerPick {
         }
         // List 1 tests the order block but fetches no whole row: it reads the block as a field.
         if (list_ == 1) Slots.select_fields.push_back({"APS4:BlockPO_"});
-        Slots.queue_fields = {{1, "APS4:SuppID"}, {2, "APS4:SuppName"}, {3, "APS4:Address"}, {4, "APS2:Description"}};
+        Slots.queue_fields = {
+            {1, "APS4:SuppID"}, {2, "APS4:SuppName"}, {3, "APS4:Address"}, {4, "APS2:Description"}};
         std::vector<std::string> hidden = {"APS4:BlockAP_"};
         if (list_ != 3) hidden.push_back(account);
-        for (const char* h : {"APS3:Description", "APG:Description", "APS4:AreaID", "APS4:CurrencyID", "APS4:City",
-                              "APS4:State", "QYC2:Name_", "APS4:Phones", "APS4:CreditLimit", "APS4:IgnoreCL_",
-                              "APS4:CreditStatus"}) {
+        for (const char* h :
+             {"APS3:Description", "APG:Description", "APS4:AreaID", "APS4:CurrencyID", "APS4:City",
+              "APS4:State", "QYC2:Name_", "APS4:Phones", "APS4:CreditLimit", "APS4:IgnoreCL_",
+              "APS4:CreditStatus"}) {
             hidden.push_back(h);
         }
         if (list_ != 3) hidden.push_back("APG2:EntityID");
@@ -96,26 +113,31 @@ class SupplierPick : public cb::lists::PartnerPick {
         std::string head;
         switch (list_) {
             case 1:
-                head = "APS4.\"BlockAP_\"=0 and APG2.\"AP_DeferredPmt\" = " + account + " and APG2.\"EntityID\"=" + entity;
+                head = "APS4.\"BlockAP_\"=0 and APG2.\"AP_DeferredPmt\" = " + account +
+                       " and APG2.\"EntityID\"=" + entity;
                 break;
             case 2:
-                head = "APS4.\"BlockAP_\"=0 and APG2.\"AP_Acc\"=" + account + " and APG2.\"EntityID\"=" + entity;
+                head = "APS4.\"BlockAP_\"=0 and APG2.\"AP_Acc\"=" + account +
+                       " and APG2.\"EntityID\"=" + entity;
                 break;
             case 4:
-                head = "APG2.\"AP_Advance\"=" + account + " AND APS4.\"BlockAP_\"=0 and APG2.\"EntityID\"=" + entity;
+                head = "APG2.\"AP_Advance\"=" + account +
+                       " AND APS4.\"BlockAP_\"=0 and APG2.\"EntityID\"=" + entity;
                 break;
             default:
                 head = "APS4.\"BlockAP_\"=0";
         }
         slots.global_filter = head + cb::lists::SupplierGroupRangeFilter() + " and " +
-                              cb::lists::UserLimitTail(cb::bruma::GetConfig("ZUV_Supplier_UserLimited", "G", "G", "0"),
-                                                       "APGLGroupDtl", "APG2", "APG");
+                              cb::lists::UserLimitTail(
+                                  cb::bruma::GetConfig("ZUV_Supplier_UserLimited", "G", "G", "0"),
+                                  "APGLGroupDtl", "APG2", "APG");
         if (list_ == 3 || list_ == 4) List().SetFetchRecord(1);
     }
 
     PartnerState Current() const override {
-        return {APS4.SuppID.str(), static_cast<int>(APS4.IgnoreCL_), static_cast<int>(APS4.CreditStatus),
-                static_cast<int>(APS4.BlockAP_), static_cast<int>(APS4.BlockPO_)};
+        return {APS4.SuppID.str(), static_cast<int>(APS4.IgnoreCL_),
+                static_cast<int>(APS4.CreditStatus), static_cast<int>(APS4.BlockAP_),
+                static_cast<int>(APS4.BlockPO_)};
     }
 
     std::vector<std::string> Captions() override {
@@ -140,32 +162,40 @@ void Run(int list, const char* procedure, const char* module) {
 
 namespace cb::lists {
 
-bool InSupplierGroupRange(std::int64_t group) { return group >= Glo.FromSuppGroup && group <= Glo.ToSuppGroup; }
+bool InSupplierGroupRange(std::int64_t group) {
+    return group >= Glo.FromSuppGroup && group <= Glo.ToSuppGroup;
+}
 
 std::string SupplierGroupRangeFilter() {
-    return " and APS4.\"GroupA_ID\" >= " + cb::db::SqlInt(Glo.FromSuppGroup) + " and APS4.\"GroupA_ID\" <= " +
-           cb::db::SqlInt(Glo.ToSuppGroup);
+    return " and APS4.\"GroupA_ID\" >= " + cb::db::SqlInt(Glo.FromSuppGroup) +
+           " and APS4.\"GroupA_ID\" <= " + cb::db::SqlInt(Glo.ToSuppGroup);
 }
 
 }  // namespace cb::lists
 
-void MT_ListSupplier() { Run(1, "MT_ListSupplier", "telbu$telbu035"); }
-void MT_ListSupplier2() { Run(2, "MT_ListSupplier2", "telbu$telbu093"); }
-void MT_ListSupplier3() { Run(3, "MT_ListSupplier3", "telbu$telbu178"); }
-void MT_ListSupplier4() { Run(4, "MT_ListSupplier4", "telbu$telbu193"); }
+void MT_ListSupplier() {
+    Run(1, "MT_ListSupplier", "telbu$telbu035");
+}
+void MT_ListSupplier2() {
+    Run(2, "MT_ListSupplier2", "telbu$telbu093");
+}
+void MT_ListSupplier3() {
+    Run(3, "MT_ListSupplier3", "telbu$telbu178");
+}
+void MT_ListSupplier4() {
+    Run(4, "MT_ListSupplier4", "telbu$telbu193");
+}
 
 void MT_CHOOSESUPPLIER() {
-    cb::lists::ChoosePartnerList({
-        "supplier",
-        [] { return CAC5.PostAP_ == 1; },
-        [] { return CAC5.PostAPAdv_ == 1; },
-        []() -> std::optional<bool> {
-            APT.ID = 1;
-            Relate::APTABLENAMES.OpenTable();
-            const int setup = Access::APTABLENAMES.GetByKey(APTABLENAMES_Record::KEY1);
-            Relate::APTABLENAMES.CloseTable();
-            if (setup != 0) return std::nullopt;
-            return APT.CheckToPayable_ != 0;
-        },
-        MT_ListSupplier, MT_ListSupplier2, MT_ListSupplier3, MT_ListSupplier4});
+    cb::lists::ChoosePartnerList(
+        {"supplier", [] { return CAC5.PostAP_ == 1; }, [] { return CAC5.PostAPAdv_ == 1; },
+         []() -> std::optional<bool> {
+             APT.ID = 1;
+             Relate::APTABLENAMES.OpenTable();
+             const int setup = Access::APTABLENAMES.GetByKey(APTABLENAMES_Record::KEY1);
+             Relate::APTABLENAMES.CloseTable();
+             if (setup != 0) return std::nullopt;
+             return APT.CheckToPayable_ != 0;
+         },
+         MT_ListSupplier, MT_ListSupplier2, MT_ListSupplier3, MT_ListSupplier4});
 }

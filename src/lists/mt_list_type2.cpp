@@ -13,16 +13,20 @@ class LineTypePick : public cb::templates::SelectListWindow {
   public:
     LineTypePick() : SelectListWindow("MT_ListType2", "telbu$telbu147") {
         OwnTables = {&Relate::CATRTYPE};
-        cb::lists::CashTypeView(Slots, {"CAT:TrType", "CAT:COAID", "CAT:Description", "CAT:Numbering", "CAT:AppSetID",
-                                        "GLC7:COAID"});
-        Slots.queue_fields = {
-            {1, "CAT:TrType"}, {2, "CAT:COAID"}, {3, "CAT:Description"}, {4, "CAT:Numbering"}, {5, "CAT:AppSetID"}};
+        cb::lists::CashTypeView(Slots, {"CAT:TrType", "CAT:COAID", "CAT:Description",
+                                        "CAT:Numbering", "CAT:AppSetID", "GLC7:COAID"});
+        Slots.queue_fields = {{1, "CAT:TrType"},
+                              {2, "CAT:COAID"},
+                              {3, "CAT:Description"},
+                              {4, "CAT:Numbering"},
+                              {5, "CAT:AppSetID"}};
     }
 
   protected:
     void BuildFilter(cb::templates::ListSlots& slots) override {
-        slots.global_filter = "CAT.\"COAID\"=" + cb::db::SqlInt(CAT2.COAID) +
-                              " AND CAT.\"SYSTEM_\"=1 and GLC7.\"Blocked\"=0 and CAT.\"Numbering\"<>1";
+        slots.global_filter =
+            "CAT.\"COAID\"=" + cb::db::SqlInt(CAT2.COAID) +
+            " AND CAT.\"SYSTEM_\"=1 and GLC7.\"Blocked\"=0 and CAT.\"Numbering\"<>1";
     }
 };
 

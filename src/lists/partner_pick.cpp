@@ -64,10 +64,17 @@ void PartnerPick::Refresh(bool buttons) {
     }
     if (Control(pane_.status) != 0) {
         switch (p.credit_status) {
-            case 1: w.SetText(pane_.status, "Normal"); break;
-            case 2: w.SetText(pane_.status, "Doubtful"); break;
-            case 3: w.SetText(pane_.status, "Account Closed"); break;
-            default: break;  // an unknown status leaves the word shown before
+            case 1:
+                w.SetText(pane_.status, "Normal");
+                break;
+            case 2:
+                w.SetText(pane_.status, "Doubtful");
+                break;
+            case 3:
+                w.SetText(pane_.status, "Account Closed");
+                break;
+            default:
+                break;  // an unknown status leaves the word shown before
         }
     }
     if (buttons) {
@@ -87,16 +94,18 @@ void PartnerPick::Refresh(bool buttons) {
     w.Display();
 }
 
-std::string UserLimitTail(const std::string& limited, const std::string& detail, const std::string& alias,
-                          const std::string& group) {
+std::string UserLimitTail(const std::string& limited, const std::string& detail,
+                          const std::string& alias, const std::string& group) {
     // Not a whole number: a value no branch accepts, so the list stays empty.
     std::int64_t v = -1;
     const char* end = limited.data() + limited.size();
-    if (auto r = std::from_chars(limited.data(), end, v); r.ec != std::errc() || r.ptr != end) v = -1;
+    if (auto r = std::from_chars(limited.data(), end, v); r.ec != std::errc() || r.ptr != end)
+        v = -1;
     const std::string n = cb::db::SqlInt(v);
     const std::string login = ClipCopy(GLO.CURRENTLOGIN.str());
-    return "(" + n + "=0 or (" + n + "=1 and exists(select 1 from DBA." + detail + " " + alias + " where " + alias +
-           ".\"ID\" = " + group + ".\"ID\" and exists(select 1 from DBA.LoginEntities where EntityID=" + alias +
+    return "(" + n + "=0 or (" + n + "=1 and exists(select 1 from DBA." + detail + " " + alias +
+           " where " + alias + ".\"ID\" = " + group +
+           ".\"ID\" and exists(select 1 from DBA.LoginEntities where EntityID=" + alias +
            ".\"EntityID\" and LoginID=" + cb::db::SqlText(login) + "))))";
 }
 

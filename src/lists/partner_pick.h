@@ -16,12 +16,12 @@ namespace cb::lists {
 // The pane of one window: its marker and status controls, its caption prompts, and the
 // buttons a partner's two blocks disable.
 struct PartnerPane {
-    std::string marker;                         // "(Ignore)" beside the credit limit
-    std::string status;                         // the credit status word
-    std::vector<std::string> prompts;           // group prompts, captions in the same order
-    std::vector<std::string> account_buttons;   // disabled by the ledger block (BlockAR_/BlockAP_)
-    std::vector<std::string> order_buttons;     // disabled by the order block (BlockSO_/BlockPO_)
-    bool toggles_buttons = true;                // false: the refresh leaves the buttons alone
+    std::string marker;                        // "(Ignore)" beside the credit limit
+    std::string status;                        // the credit status word
+    std::vector<std::string> prompts;          // group prompts, captions in the same order
+    std::vector<std::string> account_buttons;  // disabled by the ledger block (BlockAR_/BlockAP_)
+    std::vector<std::string> order_buttons;    // disabled by the order block (BlockSO_/BlockPO_)
+    bool toggles_buttons = true;               // false: the refresh leaves the buttons alone
 };
 
 // What the pane shows of one partner, read from the record buffers.
@@ -62,8 +62,8 @@ bool ReadLineContraList(const std::string& partners);
 
 // A partner family's dispatcher: which of its four lists a voucher line opens.
 struct PartnerDispatch {
-    std::string partners;                 // "customer", "supplier": the message's word
-    std::function<bool()> posts;          // the line's contra list (CAC5) posts to the ledger
+    std::string partners;                  // "customer", "supplier": the message's word
+    std::function<bool()> posts;           // the line's contra list (CAC5) posts to the ledger
     std::function<bool()> posts_advances;  // ... or posts its advances there
     // The ledger's setup row says check vouchers go to it; nullopt: the row cannot be read.
     std::function<std::optional<bool>()> ledger_takes_checks;
@@ -81,7 +81,7 @@ void ChoosePartnerList(const PartnerDispatch& dispatch);
 // row of `detail` in an entity of the current login, anything else no partner. The value is
 // written as a number (a value that is no whole number admits nobody); the sub-query scans the
 // group's rows under its own `alias`, so any entity row of the group counts.
-std::string UserLimitTail(const std::string& limited, const std::string& detail, const std::string& alias,
-                          const std::string& group);
+std::string UserLimitTail(const std::string& limited, const std::string& detail,
+                          const std::string& alias, const std::string& group);
 
 }  // namespace cb::lists

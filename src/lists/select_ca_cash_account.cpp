@@ -27,9 +27,12 @@ class CashAccountRangeSelect : public cb::templates::SelectListWindow {
     void BuildFilter(cb::templates::ListSlots& slots) override {
         using cb::db::SqlText;
         slots.global_filter =
-            "exists(select 1 from CACashAccounts where COAID=GLC.\"COAID\" and CB_ in (1,2)) and GLC.\"EntityID\">=" +
-            SqlText(std::string(GLO.ENTITY1)) + " and GLC.\"EntityID\"<=" + SqlText(std::string(GLO.ENTITY2)) +
-            " and exists (select 1 from DBA.LoginEntities where EntityID=GLC.\"EntityID\" and LoginID=" +
+            "exists(select 1 from CACashAccounts where COAID=GLC.\"COAID\" and CB_ in (1,2)) and "
+            "GLC.\"EntityID\">=" +
+            SqlText(std::string(GLO.ENTITY1)) +
+            " and GLC.\"EntityID\"<=" + SqlText(std::string(GLO.ENTITY2)) +
+            " and exists (select 1 from DBA.LoginEntities where EntityID=GLC.\"EntityID\" and "
+            "LoginID=" +
             SqlText(std::string(GLO.CURRENTLOGIN)) + ")";
     }
 };

@@ -39,20 +39,24 @@ class PeriodsList : public SqlList {
 class RateByDatePick : public cb::templates::SelectListWindow {
   public:
     explicit RateByDatePick(cb::Date date)
-        : SelectListWindow("SelectXRRate_Date", "telbu$telbu272", Layout::Plain), date_(date), periods_(rates_) {
+        : SelectListWindow("SelectXRRate_Date", "telbu$telbu272", Layout::Plain),
+          date_(date),
+          periods_(rates_) {
         OwnTables = {&Relate::QYXRPERIOD, &Relate::QYXRATE};
         Slots.prefix = "QYX3";
         Slots.select_fields = {{"QYX3:XRPeriod", "QYX3:KEY1"},
-                               {"QYX3:Date1"}, {"QYX3:Date2"},
+                               {"QYX3:Date1"},
+                               {"QYX3:Date2"},
                                {"QYX3:XRType", "QYX3:FK_QYXRPERIOD_REF_QYXRTYPE"}};
-        Slots.queue_fields = {{1, "QYX3:XRPeriod"}, {2, "QYX3:XRType"}, {3, "QYX3:Date1"}, {4, "QYX3:Date2"}};
+        Slots.queue_fields = {
+            {1, "QYX3:XRPeriod"}, {2, "QYX3:XRType"}, {3, "QYX3:Date1"}, {4, "QYX3:Date2"}};
         UseList(periods_);
 
         ListSlots rates;
         rates.name = "SQL6";
         rates.prefix = "QYX4";
-        rates.select_fields = {{"QYX4:XRPeriod", "QYX4:KEY1"}, {"QYX4:Ccy1"},
-                               {"QYX4:Ccy2"}, {"QYX4:Rate"}};
+        rates.select_fields = {
+            {"QYX4:XRPeriod", "QYX4:KEY1"}, {"QYX4:Ccy1"}, {"QYX4:Ccy2"}, {"QYX4:Rate"}};
         rates.queue_fields = {{1, "QYX4:Ccy1"}, {2, "QYX4:Ccy2"}, {3, "QYX4:Rate"}};
         rates.list = "?LIST:2";
         SecondSlots = rates;

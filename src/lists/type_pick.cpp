@@ -13,10 +13,11 @@ using templates::ListSlots;
 void CashTypeView(ListSlots& slots, std::initializer_list<std::string_view> fields) {
     slots.prefix = "CAT";
     slots.joins = {{"GLC7:KEY1", "CAT:COAID"}};
-    slots.select_fields = templates::KeyedFields(fields, {{"CAT:TrType", "CAT:KEY1"},
-                                                          {"CAT:COAID", "CAT:FK_CATRTYPE_REF_CACASHACCOUNTS"},
-                                                          {"CAT:AppSetID", "CAT:FK_CATRTYPE_REF_QYAPPROVALSET"},
-                                                          {"GLC7:COAID", "GLC7:KEY1"}});
+    slots.select_fields =
+        templates::KeyedFields(fields, {{"CAT:TrType", "CAT:KEY1"},
+                                        {"CAT:COAID", "CAT:FK_CATRTYPE_REF_CACASHACCOUNTS"},
+                                        {"CAT:AppSetID", "CAT:FK_CATRTYPE_REF_QYAPPROVALSET"},
+                                        {"GLC7:COAID", "GLC7:KEY1"}});
     slots.sort_choices = {{"Type", "CAT:TrType"}, {"Description", "CAT:Description"}};
 }
 

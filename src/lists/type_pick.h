@@ -25,13 +25,16 @@ class SuiteTypePick : public templates::SelectListWindow {
 
 // The filters of the four lists.
 inline constexpr const char* kReceivableTypes1 =
-    "RPT1.\"RP_\" = 1 and RPT1.\"System_\"=1 and (RPT1.\"Transcode\"=14 OR RPT1.\"TRANSCODE\"=34 OR "
+    "RPT1.\"RP_\" = 1 and RPT1.\"System_\"=1 and (RPT1.\"Transcode\"=14 OR RPT1.\"TRANSCODE\"=34 "
+    "OR "
     "RPT1.\"TRANSCODE\"=13) and RPT1.\"Numbering\"<>1 AND RPT1.\"TRANSCODE\"=QYT6.\"CODE\"";
 inline constexpr const char* kReceivableTypes2 =
-    "RPT1.\"RP_\" = 1 and RPT1.\"System_\"=1 and (RPT1.\"Transcode\"=14 OR RPT1.\"TRANSCODE\"=34) and "
+    "RPT1.\"RP_\" = 1 and RPT1.\"System_\"=1 and (RPT1.\"Transcode\"=14 OR RPT1.\"TRANSCODE\"=34) "
+    "and "
     "RPT1.\"Numbering\"<>1 AND RPT1.\"TRANSCODE\"=QYT6.\"CODE\"";
 inline constexpr const char* kPayableTypes =
-    "RPT1.\"RP_\" = 0 and RPT1.\"System_\"=1 and (RPT1.\"Transcode\"=12 OR RPT1.\"TRANSCODE\"=32 OR "
+    "RPT1.\"RP_\" = 0 and RPT1.\"System_\"=1 and (RPT1.\"Transcode\"=12 OR RPT1.\"TRANSCODE\"=32 "
+    "OR "
     "RPT1.\"TRANSCODE\"=11) and RPT1.\"Numbering\"<>1 AND RPT1.\"TRANSCODE\"=QYT6.\"CODE\"";
 
 }  // namespace cb::lists

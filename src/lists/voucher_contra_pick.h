@@ -21,7 +21,8 @@ std::string KindClause(const std::string& voucher_kind, int kind, const std::str
 std::string RangeKindClause(const std::string& voucher_kind, int kind, const std::string& entity,
                             const std::string& alias = "GLC7");
 
-// "exists (select 1 from DBA.LoginEntities where EntityID=<alias>."EntityID" and LoginID='<login>')".
+// "exists (select 1 from DBA.LoginEntities where EntityID=<alias>."EntityID" and
+// LoginID='<login>')".
 std::string LoginEntityClause(const std::string& alias = "GLC7");
 
 }  // namespace cb::lists

@@ -12,7 +12,7 @@ namespace {
 using cb::templates::ListSlots;
 
 class BankList : public cb::templates::SqlListWindow {
-public:
+  public:
     BankList() : SqlListWindow("MM_Bank", "telbu$telbu025") {
         OpenedTables = {&Relate::CABANKS, &Relate::DUMMYTOTALS, &Relate::QY_PRINTBUTTONPARAMETER};
         Slots.prefix = "CAB";

@@ -11,7 +11,7 @@ namespace {
 thread_local CABANKS_Record bank_history;
 
 class BankForm : public cb::templates::RecordForm {
-public:
+  public:
     BankForm() : RecordForm("MM_BankForm", "telbu$telbu006") {
         PrimaryFile = &Access::CABANKS;
         PrimaryTable = &Relate::CABANKS;

@@ -53,7 +53,9 @@ class CheckBookRows : public cb::templates::SqlList {
   protected:
     void RowFlags(cb::ListRow& row) override {
         if (row.cells.empty()) return;
-        row.cells[0].icon = CCB.Status_ == kVoid ? kVoidIcon : CCB.Status_ == kIssued ? kIssuedIcon : 0;
+        row.cells[0].icon = CCB.Status_ == kVoid     ? kVoidIcon
+                            : CCB.Status_ == kIssued ? kIssuedIcon
+                                                     : 0;
     }
 
   public:
@@ -67,7 +69,8 @@ class CheckBookRows : public cb::templates::SqlList {
 class CheckBookList : public cb::templates::SqlListWindow {
   public:
     explicit CheckBookList(const std::string& account)
-        : SqlListWindow("MM_CheckBook", "telbu$MM_CheckBook"), account_(cb::master::CheckBookAccount(account)),
+        : SqlListWindow("MM_CheckBook", "telbu$MM_CheckBook"),
+          account_(cb::master::CheckBookAccount(account)),
           account_text_(account) {
         OpenedTables = {&Relate::CA_CHECKBOOK, &Relate::CACASHACCOUNTS, &Relate::DUMMYTOTALS};
         Slots.prefix = "CCB";
@@ -81,17 +84,22 @@ class CheckBookList : public cb::templates::SqlListWindow {
             {"CCB:COAID", "CCB:FK_CA_CHECKBOOK_REF_GLCOA"},
             {"CCB:Remarks"},
         };
-        Slots.queue_fields = {{1, "CCB:Status_"},          {2, "CAC3:BankAccountNo"},
-                              {3, "CCB:ChkNo"},            {4, "CCB:RegisterDate_DATE"},
-                              {5, "CCB:RegisterDate_TIME"}, {0, "CCB:COAID"},
+        Slots.queue_fields = {{1, "CCB:Status_"},
+                              {2, "CAC3:BankAccountNo"},
+                              {3, "CCB:ChkNo"},
+                              {4, "CCB:RegisterDate_DATE"},
+                              {5, "CCB:RegisterDate_TIME"},
+                              {0, "CCB:COAID"},
                               {0, "CCB:Remarks"}};
         Slots.sort_choices = {{"Status", "CCB:Status_"},
                               {"Bank Account", "CAC3:BankAccountNo"},
                               {"Check No", "CCB:ChkNo"},
                               {"Register Date", "CCB:RegisterDate_DATE"}};
         Slots.update_form = [] { MM_CheckBookForm(0); };
-        RightsSlot = cb::RightsDecl{"CheckBook", "Access|Create Check|Restrict Void|||||||||||||||||||||||||||||",
-                                    {{kCreateCheckRight, "?CreateCheck", cb::RightEffect::Hide}}};
+        RightsSlot =
+            cb::RightsDecl{"CheckBook",
+                           "Access|Create Check|Restrict Void|||||||||||||||||||||||||||||",
+                           {{kCreateCheckRight, "?CreateCheck", cb::RightEffect::Hide}}};
         UseList(rows_);
     }
 
@@ -104,8 +112,9 @@ class CheckBookList : public cb::templates::SqlListWindow {
             return;
         }
         const std::string s = Request == SelectRecord ? "1" : "0";
-        slots.where_clause = "(( " + s + "=0 ) or (" + s + "=1 and CCB.Status_ = 0 and CCB.COAID=" +
-                             cb::db::SqlInt(*account_) + " ))";
+        slots.where_clause = "(( " + s + "=0 ) or (" + s +
+                             "=1 and CCB.Status_ = 0 and CCB.COAID=" + cb::db::SqlInt(*account_) +
+                             " ))";
     }
 
     void OwnSetup() override {
@@ -119,7 +128,8 @@ class CheckBookList : public cb::templates::SqlListWindow {
             rights->apply_rule = [this](cb::Window& win) { OwnRights(win); };
         }
         if (!account_) {
-            cb::Message("The bank account \"" + account_text_ + "\" is not a number: no check numbers are listed.",
+            cb::Message("The bank account \"" + account_text_ +
+                            "\" is not a number: no check numbers are listed.",
                         "Check Book", cb::Icon::Exclamation);
         }
     }
@@ -164,7 +174,8 @@ class CheckBookList : public cb::templates::SqlListWindow {
     // close the window).
     void OwnRights(cb::Window& w) {
         const cb::WindowRights* rights = RightsInForce();
-        const bool may_void = rights != nullptr && (!rights->Has(kRestrictVoidRight) || cb::SupervisorLevel());
+        const bool may_void =
+            rights != nullptr && (!rights->Has(kRestrictVoidRight) || cb::SupervisorLevel());
         if (Picking()) {
             w.Hide("?CreateCheck");
             w.Hide("?Void");
@@ -175,8 +186,9 @@ class CheckBookList : public cb::templates::SqlListWindow {
         }
         if (Request == ViewRecord) {
             w.SetReadOnly(Control("?LOCATOR"), true);
-            for (const char* c : {"?BUTTONLOCATORCLEAR", "?SORTLIST", "?SORTBUTTON", "?INSERT", "?CHANGE", "?DELETE",
-                                  "?SELECT", "?CreateCheck", "?Void", "?EXIT"}) {
+            for (const char* c :
+                 {"?BUTTONLOCATORCLEAR", "?SORTLIST", "?SORTBUTTON", "?INSERT", "?CHANGE",
+                  "?DELETE", "?SELECT", "?CreateCheck", "?Void", "?EXIT"}) {
                 w.Disable(c);
             }
         }
@@ -208,7 +220,8 @@ class CheckBookList : public cb::templates::SqlListWindow {
     void VoidNumber() {
         Update();
         if (List().SelectedRow() < 1) return;
-        if (Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK) == 0 && CCB.Status_ == kOpen) {
+        if (Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK) == 0 &&
+            CCB.Status_ == kOpen) {
             GlobalRequest = cb::bruma::ChangeRecord;
             MM_CheckBookForm(1);
         }

@@ -45,7 +45,9 @@ std::optional<std::int64_t> AskNumber(const std::string& sql) {
     return DUM.IntSlot;
 }
 
-void Warn(const std::string& text) { cb::Message(text, "Warning", cb::Icon::Exclamation); }
+void Warn(const std::string& text) {
+    cb::Message(text, "Warning", cb::Icon::Exclamation);
+}
 
 class CheckBookForm : public cb::templates::RecordForm {
   public:
@@ -53,18 +55,22 @@ class CheckBookForm : public cb::templates::RecordForm {
         : RecordForm("MM_CheckBookForm", "telbu$MM_CheckBookForm"), void_mode_(void_mode) {
         PrimaryFile = &Access::CA_CHECKBOOK;
         PrimaryTable = &Relate::CA_CHECKBOOK;
-        OpenedTables = {&Relate::CA_CHECKBOOK, &Relate::CACASHACCOUNTS, &Relate::GLCOA, &Relate::DUMMYTOTALS};
+        OpenedTables = {&Relate::CA_CHECKBOOK, &Relate::CACASHACCOUNTS, &Relate::GLCOA,
+                        &Relate::DUMMYTOTALS};
         FirstFieldSlot = 3;
         CancelActionSlot = 2;
         Caption.view = "View Record";
         Caption.insert = "New Check";
         Caption.change = "Changing a Check ";
         SetHistory(CCB, check_history,
-                   {{"?CCB:ChkNo", 2}, {"?CCB:RegisterDate_DATE", 3}, {"?CCB:RegisterDate_TIME", 3},
+                   {{"?CCB:ChkNo", 2},
+                    {"?CCB:RegisterDate_DATE", 3},
+                    {"?CCB:RegisterDate_TIME", 3},
                     {"?CCB:Remarks", 5}},
                    734);
-        Lookups = {{1, [] { MS_BankAccountSelect(); }, "?CAC3:Code", "CAC3:Code", &Access::CACASHACCOUNTS,
-                    &CACASHACCOUNTS_Record::FK_Code, false, 0, "?LookupAccount", true}};
+        Lookups = {{1, [] { MS_BankAccountSelect(); }, "?CAC3:Code", "CAC3:Code",
+                    &Access::CACASHACCOUNTS, &CACASHACCOUNTS_Record::FK_Code, false, 0,
+                    "?LookupAccount", true}};
     }
 
   protected:
@@ -76,7 +82,8 @@ class CheckBookForm : public cb::templates::RecordForm {
     void OwnSetup() override {
         cb::Window& w = *window();
         // 1. The void's reason and texts are hidden.
-        for (const char* c : {"?CCB:Remarks", "?CCB:Remarks:Prompt", "?VoidText1", "?VoidText2"}) w.Hide(c);
+        for (const char* c : {"?CCB:Remarks", "?CCB:Remarks:Prompt", "?VoidText1", "?VoidText2"})
+            w.Hide(c);
         if (Request == cb::bruma::InsertRecord) {
             // 2. A new number is open and registered at the server's date and time.
             CCB.RegisterDate_DATE = cb::bruma::ServerDate();
@@ -91,7 +98,9 @@ class CheckBookForm : public cb::templates::RecordForm {
             if (void_mode_ == 1) {
                 Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK);
                 w.Hide("?FieldsGroup");
-                for (const char* c : {"?CCB:Remarks", "?CCB:Remarks:Prompt", "?VoidText1", "?VoidText2"}) w.Unhide(c);
+                for (const char* c :
+                     {"?CCB:Remarks", "?CCB:Remarks:Prompt", "?VoidText1", "?VoidText2"})
+                    w.Unhide(c);
             }
         }
         // 4. The status, and the reason of a void number, read-only.
@@ -110,7 +119,8 @@ class CheckBookForm : public cb::templates::RecordForm {
     void RelatedRows() override {
         if (Request != cb::bruma::InsertRecord) {
             CAC3.COAID = CCB.COAID;
-            if (CCB.COAID == 0 || Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1) != 0) CAC3.Clear();
+            if (CCB.COAID == 0 || Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::KEY1) != 0)
+                CAC3.Clear();
         }
         GLC7.COAID = CAC3.COAID;
         if (CAC3.COAID == 0 || Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
@@ -158,9 +168,10 @@ class CheckBookForm : public cb::templates::RecordForm {
         const std::string login = ClipCopy(GLO.CURRENTLOGIN.str());
         const std::string text = "User: " + login + " void check No: " + ClipCopy(CCB.ChkNo.str()) +
                                  ", on Check Book master";
-        return cb::bruma::CarrierStatement("NORESULTCALL DBA.QYInsert_QYExceptionLogLogin(0, " + SqlText(text) +
-                                               "  , 'CA', 'Master', 'Check Book', " + SqlText(login) + ")",
-                                           SqlReaction::Untitled) == 0
+        return cb::bruma::CarrierStatement(
+                   "NORESULTCALL DBA.QYInsert_QYExceptionLogLogin(0, " + SqlText(text) +
+                       "  , 'CA', 'Master', 'Check Book', " + SqlText(login) + ")",
+                   SqlReaction::Untitled) == 0
                    ? 0
                    : kRefuse;
     }
@@ -171,7 +182,9 @@ class CheckBookForm : public cb::templates::RecordForm {
         const std::string code = ClipCopy(CAC3.Code.str());
         if (code.empty()) return false;
         CAC3.Code = code;
-        if (Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_Code) != 0 || CAC3.CB_ != kBanks) return false;
+        if (Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_Code) != 0 ||
+            CAC3.CB_ != kBanks)
+            return false;
         GLC7.COAID = CAC3.COAID;
         return Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0 && GLC7.Blocked == 0;
     }
@@ -193,10 +206,13 @@ class CheckBookForm : public cb::templates::RecordForm {
             const char* table;
             const char* message;
         };
-        for (const Place& p : {Place{"DBA.CAChecks", "Cannot insert checks, checks already exist on check list."},
-                               Place{"DBA.CA_CheckBook", "Cannot insert checks, checks already exist on master check book."}}) {
-            const std::optional<std::int64_t> found = AskNumber(std::string("select 1 where exists(select * from ") +
-                                                                p.table + " where ChkNo=" + SqlText(number) + ")");
+        for (const Place& p :
+             {Place{"DBA.CAChecks", "Cannot insert checks, checks already exist on check list."},
+              Place{"DBA.CA_CheckBook",
+                    "Cannot insert checks, checks already exist on master check book."}}) {
+            const std::optional<std::int64_t> found =
+                AskNumber(std::string("select 1 where exists(select * from ") + p.table +
+                          " where ChkNo=" + SqlText(number) + ")");
             if (!found || *found > 0) {
                 if (found) Warn(p.message);
                 w.Select("?CCB:ChkNo");

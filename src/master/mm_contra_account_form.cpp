@@ -38,7 +38,8 @@ thread_local CACONTRAACCLIST_Record contra_history;
 std::optional<std::int64_t> CarrierInt(const std::string& sql) {
     SqlCarrierView view(cb::bruma::kSlotInt);
     if (view.Run(sql, SqlReaction::FileError) != 0) return std::nullopt;
-    if (view.Next(SqlReaction::FileError) != 0) return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
+    if (view.Next(SqlReaction::FileError) != 0)
+        return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
     return DUM.IntSlot;
 }
 
@@ -60,31 +61,44 @@ class ContraAccountForm : public cb::templates::RecordForm {
     ContraAccountForm() : RecordForm("MM_ContraAccountForm", "telbu$MM_ContraAccountForm") {
         PrimaryFile = &Access::CACONTRAACCLIST;
         PrimaryTable = &Relate::CACONTRAACCLIST;
-        OpenedTables = {&Relate::CACONTRAACCLIST, &Relate::CATRTYPE, &Relate::DUMMYTOTALS, &Relate::RPTRTYPE};
+        OpenedTables = {&Relate::CACONTRAACCLIST, &Relate::CATRTYPE, &Relate::DUMMYTOTALS,
+                        &Relate::RPTRTYPE};
         RightsSlot = cb::RightsDecl{"CAContraAccList", "Access|||||||||||||||||||||||||||||||", {}};
         CancelActionSlot = 2;
         Caption.insert = "New Contra Account List";
         Caption.change = "Change/View Contra Account List";
         SetHistory(CAC5, contra_history,
-                   {{"?CAC5:ListID", 1},       {"?CAC5:Code", 23},        {"?CAC5:Description", 3},
-                    {"?CAC5:ConnType", 4},     {"?CAC5:CreateCouple_", 10}, {"?CAC5:CoupleTrType", 11},
-                    {"?CAC5:Wizard_", 21},     {"?CAC5:FixedCOAID", 20},  {"?CAC5:Blocked_", 22},
-                    {"?CAC5:PostAR_", 5},      {"?CAC5:AR_TypeID", 12},   {"?CAC5:PostARAdv_", 8},
-                    {"?CAC5:AR_AdvTypeID", 16}, {"?CAC5:PostAP_", 6},     {"?CAC5:AP_TypeID", 14},
-                    {"?CAC5:PostAPAdv_", 9},   {"?CAC5:AP_AdvTypeID", 18}, {"?CAC5:PmtAlloc_", 7}});
+                   {{"?CAC5:ListID", 1},
+                    {"?CAC5:Code", 23},
+                    {"?CAC5:Description", 3},
+                    {"?CAC5:ConnType", 4},
+                    {"?CAC5:CreateCouple_", 10},
+                    {"?CAC5:CoupleTrType", 11},
+                    {"?CAC5:Wizard_", 21},
+                    {"?CAC5:FixedCOAID", 20},
+                    {"?CAC5:Blocked_", 22},
+                    {"?CAC5:PostAR_", 5},
+                    {"?CAC5:AR_TypeID", 12},
+                    {"?CAC5:PostARAdv_", 8},
+                    {"?CAC5:AR_AdvTypeID", 16},
+                    {"?CAC5:PostAP_", 6},
+                    {"?CAC5:AP_TypeID", 14},
+                    {"?CAC5:PostAPAdv_", 9},
+                    {"?CAC5:AP_AdvTypeID", 18},
+                    {"?CAC5:PmtAlloc_", 7}});
         Lookups = {
-            {1, [] { MM_ListCOAID(0); }, "?CAC5:Code", "GLC7:Code", &Access::GLCOA, &GLCOA_Record::CODE_, false, 0,
-             "?LookupCode", true},
-            {2, [] { MM_ListCAType(); }, "?CAC5:CoupleTrType", "CAT:TrType", nullptr, nullptr, false, 0,
-             "?LookupCouple", true},
-            {3, [] { MM_ListARType1(); }, "?CAC5:AR_TypeID", "RPT1:TrType", nullptr, nullptr, false, 0, "?LookupAR",
-             true},
-            {4, [] { MM_ListARType2(); }, "?CAC5:AR_AdvTypeID", "RPT1:TrType", &Access::RPTRTYPE, &RPTRTYPE_Record::PK,
-             false, 0, "?LookupARAdv", true},
-            {5, [] { MM_ListAPType1(); }, "?CAC5:AP_TypeID", "RPT1:TrType", nullptr, nullptr, false, 0, "?LookupAP",
-             true},
-            {6, [] { MM_ListAPType2(); }, "?CAC5:AP_AdvTypeID", "RPT1:TrType", &Access::RPTRTYPE, &RPTRTYPE_Record::PK,
-             false, 0, "?LookupAPAdv", true},
+            {1, [] { MM_ListCOAID(0); }, "?CAC5:Code", "GLC7:Code", &Access::GLCOA,
+             &GLCOA_Record::CODE_, false, 0, "?LookupCode", true},
+            {2, [] { MM_ListCAType(); }, "?CAC5:CoupleTrType", "CAT:TrType", nullptr, nullptr,
+             false, 0, "?LookupCouple", true},
+            {3, [] { MM_ListARType1(); }, "?CAC5:AR_TypeID", "RPT1:TrType", nullptr, nullptr, false,
+             0, "?LookupAR", true},
+            {4, [] { MM_ListARType2(); }, "?CAC5:AR_AdvTypeID", "RPT1:TrType", &Access::RPTRTYPE,
+             &RPTRTYPE_Record::PK, false, 0, "?LookupARAdv", true},
+            {5, [] { MM_ListAPType1(); }, "?CAC5:AP_TypeID", "RPT1:TrType", nullptr, nullptr, false,
+             0, "?LookupAP", true},
+            {6, [] { MM_ListAPType2(); }, "?CAC5:AP_AdvTypeID", "RPT1:TrType", &Access::RPTRTYPE,
+             &RPTRTYPE_Record::PK, false, 0, "?LookupAPAdv", true},
         };
     }
 
@@ -129,7 +143,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
             // 3. An existing list: the options its account allows, and its type's controls
             //    without clearing anything.
             GLC7.Code = CAC5.Code.str();
-            if (Access::GLCOA.GetByKey(GLCOA_Record::CODE_) == 0 && KindAgrees(CAC5.ConnType, GLC7.SystemAcc_)) {
+            if (Access::GLCOA.GetByKey(GLCOA_Record::CODE_) == 0 &&
+                KindAgrees(CAC5.ConnType, GLC7.SystemAcc_)) {
                 EnableOptionsFor(GLC7.SystemAcc_);
             }
             ConnectionRule(false);
@@ -150,7 +165,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
         cb::Window& w = *window();
         if (field == Control("?CAC5:AR_AdvTypeID") && !AcceptAll()) {
             // Checked before its lookup: a type that is no receivables advance type is cleared.
-            CAC5.AR_AdvTransCode = static_cast<std::int16_t>(SuiteTypeCode(CAC5.AR_AdvTypeID.str(), 1, {14, 13, 34}));
+            CAC5.AR_AdvTransCode =
+                static_cast<std::int16_t>(SuiteTypeCode(CAC5.AR_AdvTypeID.str(), 1, {14, 13, 34}));
             if (CAC5.AR_AdvTransCode == 0 && !CAC5.AR_AdvTypeID.empty()) {
                 CAC5.AR_AdvTypeID = "";
                 w.Select(field);
@@ -164,9 +180,11 @@ class ContraAccountForm : public cb::templates::RecordForm {
             // Every ticked posting or couple switch needs its type.
             const std::pair<bool, const char*> needs[] = {
                 {CAC5.PostAR_ == 1 && CAC5.AR_TypeID.empty(), "?CAC5:AR_TypeID"},
-                {CAC5.PostAR_ != 1 && CAC5.PostARAdv_ == 1 && CAC5.AR_AdvTypeID.empty(), "?CAC5:AR_AdvTypeID"},
+                {CAC5.PostAR_ != 1 && CAC5.PostARAdv_ == 1 && CAC5.AR_AdvTypeID.empty(),
+                 "?CAC5:AR_AdvTypeID"},
                 {CAC5.PostAP_ == 1 && CAC5.AP_TypeID.empty(), "?CAC5:AP_TypeID"},
-                {CAC5.PostAP_ != 1 && CAC5.PostAPAdv_ == 1 && CAC5.AP_AdvTypeID.empty(), "?CAC5:AP_AdvTypeID"},
+                {CAC5.PostAP_ != 1 && CAC5.PostAPAdv_ == 1 && CAC5.AP_AdvTypeID.empty(),
+                 "?CAC5:AP_AdvTypeID"},
                 {CAC5.CreateCouple_ == 1 && CAC5.CoupleTrType.empty(), "?CAC5:CoupleTrType"},
             };
             for (const auto& [missing, control] : needs) {
@@ -176,7 +194,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
                 }
             }
             if (Request != cb::bruma::InsertRecord && CAC5.ConnType == kFree) {
-                CAC5.PostAR_ = CAC5.PostAP_ = CAC5.PmtAlloc_ = CAC5.PostARAdv_ = CAC5.PostAPAdv_ = 0;
+                CAC5.PostAR_ = CAC5.PostAP_ = CAC5.PmtAlloc_ = CAC5.PostARAdv_ = CAC5.PostAPAdv_ =
+                    0;
                 CAC5.AR_TypeID = "";
                 CAC5.AR_TransCode = 0;
                 CAC5.AP_TypeID = "";
@@ -199,7 +218,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
         } else if (field == Control("?CAC5:CoupleTrType")) {
             CoupleTypeValid();
         } else if (field == Control("?CAC5:AR_TypeID")) {
-            CAC5.AR_TransCode = static_cast<std::int16_t>(SuiteTypeCode(CAC5.AR_TypeID.str(), 1, {14, 13, 34}));
+            CAC5.AR_TransCode =
+                static_cast<std::int16_t>(SuiteTypeCode(CAC5.AR_TypeID.str(), 1, {14, 13, 34}));
             if (CAC5.AR_TransCode == 0 && !CAC5.AR_TypeID.empty()) {
                 CAC5.AR_TypeID = "";
                 w.Select(field);
@@ -220,7 +240,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
             (advance ? CAC5.AP_TypeID : CAC5.AP_AdvTypeID) = "";
             (advance ? CAC5.AP_TransCode : CAC5.AP_AdvTransCode) = 0;
             (advance ? ap_desc_ : ap_adv_desc_).clear();
-            (advance ? ap_adv_desc_ : ap_desc_) = id.empty() ? std::string() : RPT1.Description.str();
+            (advance ? ap_adv_desc_ : ap_desc_) =
+                id.empty() ? std::string() : RPT1.Description.str();
         } else if (field == Control("?CAC5:PostAR_") || field == Control("?CAC5:PostARAdv_") ||
                    field == Control("?CAC5:PostAP_") || field == Control("?CAC5:PostAPAdv_")) {
             PostingBox(field);
@@ -236,11 +257,16 @@ class ContraAccountForm : public cb::templates::RecordForm {
     // 6 free, surety bond or project).
     static bool KindAgrees(int conn, int system) {
         switch (system) {
-            case 0: return conn == kFree;
-            case 2: return conn == kCustomer;
-            case 3: return conn == kSupplier;
-            case 6: return conn == kFree || conn == kBond || conn == kProject;
-            default: return false;
+            case 0:
+                return conn == kFree;
+            case 2:
+                return conn == kCustomer;
+            case 3:
+                return conn == kSupplier;
+            case 6:
+                return conn == kFree || conn == kBond || conn == kProject;
+            default:
+                return false;
         }
     }
     void EnableOptionsFor(int system) {
@@ -266,7 +292,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
         GLC7.Code = CAC5.Code.str();
         const bool found = !CAC5.Code.empty() && Access::GLCOA.GetByKey(GLCOA_Record::CODE_) == 0;
         const int system = found ? GLC7.SystemAcc_ : -1;
-        if (!found || GLC7.Blocked != 0 || (system != 0 && system != 2 && system != 3 && system != 6)) {
+        if (!found || GLC7.Blocked != 0 ||
+            (system != 0 && system != 2 && system != 3 && system != 6)) {
             RefuseAccount();
             return;
         }
@@ -277,9 +304,11 @@ class ContraAccountForm : public cb::templates::RecordForm {
         EnableOptionsFor(system);
         if (CAC5.ConnType == kBond) {
             const std::optional<std::int64_t> cost_centres =
-                CarrierInt("select 1 where exists(select 1 from DBA.GLCOACC where COAID=" + SqlInt(GLC7.COAID) + ")");
+                CarrierInt("select 1 where exists(select 1 from DBA.GLCOACC where COAID=" +
+                           SqlInt(GLC7.COAID) + ")");
             if (cost_centres && *cost_centres == 1) {
-                cb::Message("Access denied !|This account has cost center(s).", "Warning", cb::Icon::Exclamation);
+                cb::Message("Access denied !|This account has cost center(s).", "Warning",
+                            cb::Icon::Exclamation);
                 RefuseAccount();
                 return;
             }
@@ -378,7 +407,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
         set("?Lookup" + s + "Adv", advance && !module);
     }
     void PostingBox(int field) {
-        const bool receivables = field == Control("?CAC5:PostAR_") || field == Control("?CAC5:PostARAdv_");
+        const bool receivables =
+            field == Control("?CAC5:PostAR_") || field == Control("?CAC5:PostARAdv_");
         if (field == Control("?CAC5:PostAR_") && CAC5.PostAR_ != 1) {
             CAC5.AR_TypeID = "";
             CAC5.AR_TransCode = 0;
@@ -402,8 +432,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
     void CoupleControls() {
         cb::Window& w = *window();
         const bool on = CAC5.CreateCouple_ == 1 && CAC5.ConnType != kBond;
-        for (const char* c : {"?CoupleGroup", "?CAC5:CoupleTrType:Prompt", "?CAC5:CoupleTrType", "?LookupCouple",
-                              "?CoupleDesc"}) {
+        for (const char* c : {"?CoupleGroup", "?CAC5:CoupleTrType:Prompt", "?CAC5:CoupleTrType",
+                              "?LookupCouple", "?CoupleDesc"}) {
             on ? w.Unhide(c) : w.Hide(c);
         }
         w.SetRequired("?CAC5:CoupleTrType", on);
@@ -412,7 +442,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
     // A system-generated type, numbered automatically, whose cash account is not blocked.
     void CoupleTypeValid() {
         const std::optional<std::int64_t> valid = CarrierInt(
-            "Select if exists(select * from DBA.CATRType a join DBA.GLCOA b on a.COAID=b.COAID where b.Blocked = 0 and "
+            "Select if exists(select * from DBA.CATRType a join DBA.GLCOA b on a.COAID=b.COAID "
+            "where b.Blocked = 0 and "
             "a.System_ = 1 and a.Numbering <>1 and a.TrType=" +
             SqlText(CAC5.CoupleTrType.str()) + ") then 1 else 0 endif");
         if (!valid || *valid != 1) {
@@ -422,7 +453,8 @@ class ContraAccountForm : public cb::templates::RecordForm {
             return;
         }
         CAT.TrType = CAC5.CoupleTrType.str();
-        couple_desc_ = Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 ? CAT.Description.str() : std::string();
+        couple_desc_ = Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 ? CAT.Description.str()
+                                                                             : std::string();
     }
 
     std::string couple_desc_, ar_desc_, ar_adv_desc_, ap_desc_, ap_adv_desc_;

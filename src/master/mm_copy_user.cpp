@@ -27,8 +27,13 @@ class CopyUserWindow : public cb::templates::ProcessWindow {
         Tables = {&Relate::CATRTYPE};
         Carrier = true;
         FirstControl = 4;
-        DropLists = {{"?ToID", &Relate::CATRTYPE, &CATRTYPE_Record::KEY1, "CAT:TrType<>FromID", {},
-                      {"CAT:TrType", "CAT:Description"}, {}}};
+        DropLists = {{"?ToID",
+                      &Relate::CATRTYPE,
+                      &CATRTYPE_Record::KEY1,
+                      "CAT:TrType<>FromID",
+                      {},
+                      {"CAT:TrType", "CAT:Description"},
+                      {}}};
         ResponseButtons = {{"?Cancel", false}};
     }
 
@@ -39,7 +44,9 @@ class CopyUserWindow : public cb::templates::ProcessWindow {
     }
 
     // The drop list's filter names the source type as FromID.
-    void SetUp() override { from_name_ = std::make_unique<cb::bruma::BoundName>("FromID", cb::Value(from_id_)); }
+    void SetUp() override {
+        from_name_ = std::make_unique<cb::bruma::BoundName>("FromID", cb::Value(from_id_));
+    }
 
     void Shutdown() override { from_name_.reset(); }
 
@@ -47,7 +54,8 @@ class CopyUserWindow : public cb::templates::ProcessWindow {
         if (field != Control("?OK")) return result;
         if (!to_id_.empty()) {
             cb::db::RegisterTypeRoutines();
-            cb::bruma::CarrierStatement("NoResultCall CACopyCATrTypeUsers(" + cb::db::SqlText(Padded(from_id_)) + "," +
+            cb::bruma::CarrierStatement("NoResultCall CACopyCATrTypeUsers(" +
+                                            cb::db::SqlText(Padded(from_id_)) + "," +
                                             cb::db::SqlText(Padded(to_id_)) + ")",
                                         cb::bruma::SqlReaction::FileError);
         }

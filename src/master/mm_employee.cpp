@@ -27,7 +27,8 @@ class EmployeeList : public cb::templates::SqlListWindow {
   public:
     EmployeeList() : SqlListWindow("MM_Employee", "telbu$MM_Employee") {
         UseList(rows_);
-        OpenedTables = {&Relate::DUMMYTOTALS, &Relate::QYEMPLOYEE, &Relate::QY_PRINTBUTTONPARAMETER};
+        OpenedTables = {&Relate::DUMMYTOTALS, &Relate::QYEMPLOYEE,
+                        &Relate::QY_PRINTBUTTONPARAMETER};
         Slots.prefix = "QYEM";
         Slots.select_fields = {
             {"QYEM:EmployeeID", "QYEM:QYEMPLOYEE"},
@@ -35,9 +36,11 @@ class EmployeeList : public cb::templates::SqlListWindow {
             {"QYEM:Block_"},
         };
         Slots.queue_fields = {{1, "QYEM:Block_"}, {2, "QYEM:EmployeeID"}, {3, "QYEM:EmpName"}};
-        Slots.sort_choices = {{"Employee ID", "QYEM:EmployeeID"}, {"Employee Name", "QYEM:EmpName"}};
+        Slots.sort_choices = {{"Employee ID", "QYEM:EmployeeID"},
+                              {"Employee Name", "QYEM:EmpName"}};
         Slots.update_form = MM_EmployeeForm;
-        RightsSlot = cb::RightsDecl{"TEmpployee", "Access|Insert|Change|Delete|Print|||||||||||||||||||||||||||",
+        RightsSlot = cb::RightsDecl{"TEmpployee",
+                                    "Access|Insert|Change|Delete|Print|||||||||||||||||||||||||||",
                                     {{cb::RightBit(2), "?INSERT", cb::RightEffect::Disable},
                                      {cb::RightBit(3), "?CHANGE", cb::RightEffect::Disable},
                                      {cb::RightBit(4), "?DELETE", cb::RightEffect::Disable},

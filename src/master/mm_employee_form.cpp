@@ -72,8 +72,10 @@ class EmployeeForm : public cb::templates::RecordForm {
     EmployeeForm() : RecordForm("MM_EmployeeForm", "telbu$MM_EmployeeForm") {
         PrimaryFile = &Access::QYEMPLOYEE;
         PrimaryTable = &Relate::QYEMPLOYEE;
-        OpenedTables = {&Relate::DUMMYTOTALS, &Relate::QYEMPLOYEE, &Relate::QYEMPLOYEEENTITIES, &Relate::QYENTITY};
-        RightsSlot = cb::RightsDecl{"MM_EmployeeForm", "Access|Blocked||||||||||||||||||||||||||||||",
+        OpenedTables = {&Relate::DUMMYTOTALS, &Relate::QYEMPLOYEE, &Relate::QYEMPLOYEEENTITIES,
+                        &Relate::QYENTITY};
+        RightsSlot = cb::RightsDecl{"MM_EmployeeForm",
+                                    "Access|Blocked||||||||||||||||||||||||||||||",
                                     {{cb::RightBit(2), "?QYEM:Block_", cb::RightEffect::Hide}}};
         CancelActionSlot = 2;
         SetHistory(QYEM, employee_history,
@@ -93,7 +95,8 @@ class EmployeeForm : public cb::templates::RecordForm {
             {"QYE:Description"},
             {"QYEM2:EmployeeID"},
         };
-        entities.queue_fields = {{1, "QYEM2:EntityID"}, {2, "QYE:Description"}, {0, "QYEM2:EmployeeID"}};
+        entities.queue_fields = {
+            {1, "QYEM2:EntityID"}, {2, "QYE:Description"}, {0, "QYEM2:EmployeeID"}};
         entities.update_form = fUpdateEntities;
         entities.list = "?LIST6";
         entities.insert = "?Insert6";
@@ -151,8 +154,8 @@ class EmployeeForm : public cb::templates::RecordForm {
         std::string sql;
         if (request == cb::bruma::InsertRecord) {
             sql = "Insert Into DBA.QYEmployeeEntities (EmployeeID, EntityID, Default_) Values(" +
-                  SqlText(QYEM.EmployeeID.str()) + "," + SqlText(GLO.CURRENTENTITYID.str()) + "," + cb::db::SqlInt(1) +
-                  ")";
+                  SqlText(QYEM.EmployeeID.str()) + "," + SqlText(GLO.CURRENTENTITYID.str()) + "," +
+                  cb::db::SqlInt(1) + ")";
         } else if (request == cb::bruma::ChangeRecord && QYEM.EmployeeID.str() != id_at_opening_) {
             sql = "Update DBA.QYEmployeeEntities set EmployeeID=" + SqlText(QYEM.EmployeeID.str()) +
                   " where EmployeeID=" + SqlText(id_at_opening_);
@@ -170,7 +173,8 @@ class EmployeeForm : public cb::templates::RecordForm {
         bool refused = id.find('\'') != std::string::npos;
         if (!refused) {
             SqlCarrierView view(cb::bruma::kSlotInt);
-            if (view.Run("SELECT DBA.QY_CheckPunctuation(" + SqlText(id) + ")", SqlReaction::FileError) != 0) {
+            if (view.Run("SELECT DBA.QY_CheckPunctuation(" + SqlText(id) + ")",
+                         SqlReaction::FileError) != 0) {
                 window()->Select(Control("?QYEM:EmployeeID"));
                 return kRefuse;
             }
@@ -199,8 +203,8 @@ class EntityForm : public cb::templates::RecordForm {
         Caption.insert = "Record will be Added";
         Caption.change = "Record will be Changed";
         SetHistory(QYEM2, entity_history, {});
-        Lookups = {{1, [] { TLOGINENTITIES(); }, "?LOC:EntityID", "LGE:EntityID", nullptr, nullptr, false, 0,
-                    "?LookupEntity", true}};
+        Lookups = {{1, [] { TLOGINENTITIES(); }, "?LOC:EntityID", "LGE:EntityID", nullptr, nullptr,
+                    false, 0, "?LookupEntity", true}};
     }
 
   protected:
@@ -218,7 +222,8 @@ class EntityForm : public cb::templates::RecordForm {
         if (Request != cb::bruma::InsertRecord) {
             entity_ = QYEM2.EntityID.str();
             QYE.EntityID = entity_;
-            description_ = Access::QYENTITY.GetByKey(QYENTITY_Record::KEY1) == 0 ? QYE.Description.str() : "";
+            description_ =
+                Access::QYENTITY.GetByKey(QYENTITY_Record::KEY1) == 0 ? QYE.Description.str() : "";
         }
         window()->Display();
     }

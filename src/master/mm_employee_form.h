@@ -18,7 +18,8 @@ void fUpdateEntities();
 namespace cb::employees {
 
 // The message and caption of an Employee ID refused for a forbidden character.
-inline constexpr const char* kBadIdText = "Cannot contain any of the following characters:', \"[space]";
+inline constexpr const char* kBadIdText =
+    "Cannot contain any of the following characters:', \"[space]";
 inline constexpr const char* kBadIdCaption = "Warning: Employee ID";
 
 // Whether the employee is named by any of the suite's tables that keep an employee ID (the

@@ -26,7 +26,8 @@ class NumberingList : public cb::templates::SqlListWindow {
         };
         Slots.queue_fields = {{1, "CAN:SeqSet"}, {2, "CAN:NextNo"}, {0, "CAN:TrType"}};
         Slots.update_form = [] { MM_NumberingForm(GLO.CURRENTPERIOD); };
-        RightsSlot = cb::RightsDecl{"MM_Numbering", "Access|Insert|Change|Delete||||||||||||||||||||||||||||",
+        RightsSlot = cb::RightsDecl{"MM_Numbering",
+                                    "Access|Insert|Change|Delete||||||||||||||||||||||||||||",
                                     {{cb::RightBit(3), "?CHANGE", cb::RightEffect::Disable}}};
     }
 

@@ -16,7 +16,8 @@ thread_local CANUMBERING_Record counter_history;
 
 class NumberingForm : public cb::templates::RecordForm {
   public:
-    explicit NumberingForm(std::int32_t period) : RecordForm("MM_NumberingForm", "telbu$MM_NumberingForm"), period_(period) {
+    explicit NumberingForm(std::int32_t period)
+        : RecordForm("MM_NumberingForm", "telbu$MM_NumberingForm"), period_(period) {
         PrimaryFile = &Access::CANUMBERING;
         PrimaryTable = &Relate::CANUMBERING;
         OpenedTables = {&Relate::CANUMBERING, &Relate::CATRTYPE, &Relate::QYPERIOD};

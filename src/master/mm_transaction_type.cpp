@@ -17,8 +17,8 @@ constexpr int kNumberingColumn = 5;
 class TransactionTypeList : public cb::templates::SqlListWindow {
   public:
     TransactionTypeList() : SqlListWindow("MM_TransactionType", "telbu$MM_TransactionType") {
-        OpenedTables = {&Relate::CATRTYPE, &Relate::CATRTYPEUSERS, &Relate::CANUMBERING, &Relate::DUMMYTOTALS,
-                        &Relate::QY_PRINTBUTTONPARAMETER};
+        OpenedTables = {&Relate::CATRTYPE, &Relate::CATRTYPEUSERS, &Relate::CANUMBERING,
+                        &Relate::DUMMYTOTALS, &Relate::QY_PRINTBUTTONPARAMETER};
         Slots.prefix = "CAT";
         Slots.select_fields = {
             {"CAT:TrType", "CAT:KEY1"},
@@ -35,20 +35,22 @@ class TransactionTypeList : public cb::templates::SqlListWindow {
         Slots.queue_fields = {{1, "CAT:TrType"},   {2, "CAT:Description"}, {3, "CAT:DocType"},
                               {4, "CAT:Code"},     {5, "CAT:Numbering"},   {6, "CAT:Checks_"},
                               {7, "CAT:AppSetID"}, {0, "CAT:COAID"}};
-        Slots.sort_choices = {{"Type", "CAT:TrType"},     {"Description", "CAT:Description"},
-                              {"Doc Type", "CAT:DocType"}, {"Account Code", "CAT:Code"},
+        Slots.sort_choices = {{"Type", "CAT:TrType"},         {"Description", "CAT:Description"},
+                              {"Doc Type", "CAT:DocType"},    {"Account Code", "CAT:Code"},
                               {"Numbering", "CAT:Numbering"}, {"Checks", "CAT:Checks_"},
                               {"COAID", "CAT:COAID"}};
         Slots.update_form = MM_TransactionTypeForm;
         ExtraButtons = {{"?CopyUsers", [] { MM_CopyUser(CAT.TrType.str()); }},
                         {"?Numbering", [] { MM_Numbering(); }}};
-        RightsSlot = cb::RightsDecl{"TCATRType", "Access|Insert|Change|Delete|Numbering|CopyUser|Print|||||||||||||||||||||||||",
-                                    {{cb::RightBit(2), "?INSERT", cb::RightEffect::Disable},
-                                     {cb::RightBit(3), "?CHANGE", cb::RightEffect::Disable},
-                                     {cb::RightBit(4), "?DELETE", cb::RightEffect::Disable},
-                                     {cb::RightBit(5), "?Numbering", cb::RightEffect::Hide},
-                                     {cb::RightBit(6), "?CopyUsers", cb::RightEffect::Disable},
-                                     {cb::RightBit(7), "?PRINT", cb::RightEffect::Hide}}};
+        RightsSlot = cb::RightsDecl{
+            "TCATRType",
+            "Access|Insert|Change|Delete|Numbering|CopyUser|Print|||||||||||||||||||||||||",
+            {{cb::RightBit(2), "?INSERT", cb::RightEffect::Disable},
+             {cb::RightBit(3), "?CHANGE", cb::RightEffect::Disable},
+             {cb::RightBit(4), "?DELETE", cb::RightEffect::Disable},
+             {cb::RightBit(5), "?Numbering", cb::RightEffect::Hide},
+             {cb::RightBit(6), "?CopyUsers", cb::RightEffect::Disable},
+             {cb::RightBit(7), "?PRINT", cb::RightEffect::Hide}}};
         Prints = {{"?PRINT", "2010013", PrintKind::Master("Master CA Transaction Type")}};
     }
 

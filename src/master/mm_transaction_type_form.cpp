@@ -57,7 +57,8 @@ void KindFlags(const std::string& kind, std::int16_t& inflow, std::int16_t& chec
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
     SqlCarrierView view(cb::bruma::kSlotInt);
     if (view.Run(sql, reaction) != 0) return std::nullopt;
-    if (view.Next(reaction) != 0) return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
+    if (view.Next(reaction) != 0)
+        return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
     return DUM.IntSlot;
 }
 
@@ -66,29 +67,44 @@ class TransactionTypeForm : public cb::templates::RecordForm {
     TransactionTypeForm() : RecordForm("MM_TransactionTypeForm", "telbu$telbu007") {
         PrimaryFile = &Access::CATRTYPE;
         PrimaryTable = &Relate::CATRTYPE;
-        OpenedTables = {&Relate::CACASHACCOUNTS, &Relate::CATRTYPE,      &Relate::CATRTYPEUSERS,
-                        &Relate::DUMMYTOTALS,    &Relate::QYAPPROVALSET, &Relate::QYXRTYPE,
+        OpenedTables = {&Relate::CACASHACCOUNTS, &Relate::CATRTYPE,       &Relate::CATRTYPEUSERS,
+                        &Relate::DUMMYTOTALS,    &Relate::QYAPPROVALSET,  &Relate::QYXRTYPE,
                         &Relate::GLCOA,          &Relate::CACONTRAACCLIST};
-        RightsSlot = cb::RightsDecl{"CATRType", "Access|Change|InsertUsers|ChangeUsers|DeleteUsers|||||||||||||||||||||||||||",
-                                    {{cb::RightBit(3), "?ADD", cb::RightEffect::Disable},
-                                     {cb::RightBit(4), "?EDIT", cb::RightEffect::Disable},
-                                     {cb::RightBit(5), "?DELETE10", cb::RightEffect::Disable}}};
+        RightsSlot = cb::RightsDecl{
+            "CATRType",
+            "Access|Change|InsertUsers|ChangeUsers|DeleteUsers|||||||||||||||||||||||||||",
+            {{cb::RightBit(3), "?ADD", cb::RightEffect::Disable},
+             {cb::RightBit(4), "?EDIT", cb::RightEffect::Disable},
+             {cb::RightBit(5), "?DELETE10", cb::RightEffect::Disable}}};
         CancelActionSlot = 2;
         Caption.insert = "New Transaction Type";
         Caption.change = "Change/View Transaction Type";
         SetHistory(CAT, type_history,
-                   {{"?CAT:TrType", 1}, {"?CAT:System_", 10}, {"?CAT:Description", 3}, {"?CAT:DocType", 5},
-                    {"?CAT:Numbering", 4}, {"?CAT:CL", 12}, {"?CAT:AppSetID", 8}, {"?CAT:ListID", 7},
-                    {"?CAT:Code", 13}, {"?CAT:COAID", 2}});
-        DropLists = {{"?XRType", &Relate::QYXRTYPE, &QYXRTYPE_Record::QYXRTYPE, "QYXT:Description",
-                      "QYXT:XRType <> ''", {"QYXT:Description"}, {{"QYXT:XRType", "CAT:DefaultXRType"}}}};
+                   {{"?CAT:TrType", 1},
+                    {"?CAT:System_", 10},
+                    {"?CAT:Description", 3},
+                    {"?CAT:DocType", 5},
+                    {"?CAT:Numbering", 4},
+                    {"?CAT:CL", 12},
+                    {"?CAT:AppSetID", 8},
+                    {"?CAT:ListID", 7},
+                    {"?CAT:Code", 13},
+                    {"?CAT:COAID", 2}});
+        DropLists = {{"?XRType",
+                      &Relate::QYXRTYPE,
+                      &QYXRTYPE_Record::QYXRTYPE,
+                      "QYXT:Description",
+                      "QYXT:XRType <> ''",
+                      {"QYXT:Description"},
+                      {{"QYXT:XRType", "CAT:DefaultXRType"}}}};
         Lookups = {
             {1, [] { MM_ApprovalSet(); }, "?CAT:AppSetID", "QYA:AppSetID", &Access::QYAPPROVALSET,
              &QYAPPROVALSET_Record::KEY1, true, 8, "?LookupAppSet", false},
-            {2, [] { MM_ContraAccountSelect(); }, "?CAT:ListID", "CAC5:ListID", nullptr, nullptr, false, 0,
-             "?LookupList", true},
-            {3, [] { MS_CashAccountSelect(CAT.DocType.str()); }, "?CAT:Code", "CAC3:Code", &Access::CACASHACCOUNTS,
-             &CACASHACCOUNTS_Record::FK_Code, false, 0, "?LookupCode", true},
+            {2, [] { MM_ContraAccountSelect(); }, "?CAT:ListID", "CAC5:ListID", nullptr, nullptr,
+             false, 0, "?LookupList", true},
+            {3, [] { MS_CashAccountSelect(CAT.DocType.str()); }, "?CAT:Code", "CAC3:Code",
+             &Access::CACASHACCOUNTS, &CACASHACCOUNTS_Record::FK_Code, false, 0, "?LookupCode",
+             true},
         };
         cb::templates::ListSlots users;
         users.name = "SQL10";
@@ -147,9 +163,9 @@ class TransactionTypeForm : public cb::templates::RecordForm {
                     w.Enable("?CAT:CL");
                 }
             } else {
-                for (const char* c : {"?CAT:TrType", "?CAT:System_", "?CAT:Numbering", "?CAT:CL", "?CAT:Description",
-                                      "?CAT:Code", "?LookupCode", "?CAT:ListID", "?LookupList", "?CAT:AppSetID",
-                                      "?LookupAppSet", "?XRType"}) {
+                for (const char* c : {"?CAT:TrType", "?CAT:System_", "?CAT:Numbering", "?CAT:CL",
+                                      "?CAT:Description", "?CAT:Code", "?LookupCode", "?CAT:ListID",
+                                      "?LookupList", "?CAT:AppSetID", "?LookupAppSet", "?XRType"}) {
                     w.Disable(c);
                 }
                 w.Unhide("?Tab:2");
@@ -158,8 +174,8 @@ class TransactionTypeForm : public cb::templates::RecordForm {
             //    question is not a "no": the rate type then stays fixed too.
             if (Request == cb::bruma::ChangeRecord && may_change) {
                 const std::optional<std::int64_t> used =
-                    CarrierInt("select if exists (select 1 from DBA.CATRHdr where trtype=" + SqlText(CAT.TrType.str()) +
-                                   ") then 1 else 0 endif",
+                    CarrierInt("select if exists (select 1 from DBA.CATRHdr where trtype=" +
+                                   SqlText(CAT.TrType.str()) + ") then 1 else 0 endif",
                                SqlReaction::FileError);
                 if (!used || *used == 1) {
                     w.Disable("?XRType");
@@ -180,7 +196,8 @@ class TransactionTypeForm : public cb::templates::RecordForm {
         GLC7.COAID = CAT.COAID;
         if (CAT.COAID == 0 || Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
         CAC5.ListID = CAT.ListID.str();
-        if (CAT.ListID.empty() || Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1) != 0) {
+        if (CAT.ListID.empty() ||
+            Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1) != 0) {
             CAC5.Clear();
         }
     }
@@ -196,9 +213,11 @@ class TransactionTypeForm : public cb::templates::RecordForm {
                 w.Enable("?CAT:CL");
             }
         } else if (field == Control("?CAT:CL") && CAT.Numbering != "1") {
-            const int limit = cb::types::MaximumCounterLength(CAT.TrType.str(), CAT.Numbering.str());
+            const int limit =
+                cb::types::MaximumCounterLength(CAT.TrType.str(), CAT.Numbering.str());
             if (CAT.CL > limit || CAT.CL < 0) {
-                cb::Message("Maximum Counter Length = " + std::to_string(limit), "Warning", cb::Icon::Stop);
+                cb::Message("Maximum Counter Length = " + std::to_string(limit), "Warning",
+                            cb::Icon::Stop);
                 w.Select(field);
                 return kRefuse;
             }
@@ -239,8 +258,9 @@ class TransactionTypeForm : public cb::templates::RecordForm {
                 const std::optional<bool> used = IdUsedElsewhere();
                 if (used.value_or(true)) {
                     if (used) {
-                        cb::Message("Please change type, type already used on other Transaction Type",
-                                    "Information", cb::Icon::Information);
+                        cb::Message(
+                            "Please change type, type already used on other Transaction Type",
+                            "Information", cb::Icon::Information);
                     }
                     w.Select("?CAT:TrType");
                     return kRefuse;
@@ -249,9 +269,11 @@ class TransactionTypeForm : public cb::templates::RecordForm {
             if (Request == cb::bruma::ChangeRecord && entity_shown_ != entity_at_opening_) {
                 CATU.TrType = CAT.TrType.str();
                 if (Access::CATRTYPEUSERS.GetByKey(CATRTYPEUSERS_Record::TRTYPE_) == 0) {
-                    cb::Message("Changing entity ID will delete users who have no access to the new entity from "
-                                "this transaction type.",
-                                "Information", cb::Icon::Information);
+                    cb::Message(
+                        "Changing entity ID will delete users who have no access to the new entity "
+                        "from "
+                        "this transaction type.",
+                        "Information", cb::Icon::Information);
                 }
             }
         }
@@ -270,9 +292,10 @@ class TransactionTypeForm : public cb::templates::RecordForm {
                                             SqlText(entity_shown_) + ")",
                                         SqlReaction::FileError);
         } else if (Request == cb::bruma::InsertRecord) {
-            cb::bruma::CarrierStatement("Insert Into DBA.CATRTypeUsers(TrType,LoginID) on existing skip values(" +
-                                            type + "," + SqlText(GLO.CURRENTLOGIN.str()) + ")",
-                                        SqlReaction::StopBox);
+            cb::bruma::CarrierStatement(
+                "Insert Into DBA.CATRTypeUsers(TrType,LoginID) on existing skip values(" + type +
+                    "," + SqlText(GLO.CURRENTLOGIN.str()) + ")",
+                SqlReaction::StopBox);
         }
     }
 
@@ -297,9 +320,10 @@ class TransactionTypeForm : public cb::templates::RecordForm {
         CAC5.ListID = CAT.ListID.str();
         if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1) != 0) return false;
         if (CAC5.ConnType == 3 || CAC5.Blocked_ != 0) return false;
-        const std::optional<std::int64_t> blocked = CarrierInt(
-            "select isnull((select isnull(Blocked,0) from DBA.GLCOA where COAID = " + SqlInt(CAC5.COAID) + "),1)",
-            SqlReaction::FileError);
+        const std::optional<std::int64_t> blocked =
+            CarrierInt("select isnull((select isnull(Blocked,0) from DBA.GLCOA where COAID = " +
+                           SqlInt(CAC5.COAID) + "),1)",
+                       SqlReaction::FileError);
         return blocked && *blocked != 1;
     }
 
@@ -310,7 +334,9 @@ class TransactionTypeForm : public cb::templates::RecordForm {
         if (CAT.Code.empty() || Access::GLCOA.GetByKey(GLCOA_Record::CODE_) != 0) return false;
         if (GLC7.Blocked != 0 || GLC7.SystemAcc_ != 6) return false;
         CAC3.COAID = GLC7.COAID;
-        if (Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_CACASHACCOUNTS_REF_GLCOA) != 0) return false;
+        if (Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_CACASHACCOUNTS_REF_GLCOA) !=
+            0)
+            return false;
         const std::string kind = CAT.DocType.str();
         if (kind.size() != 1 || kind < "1" || kind > "9") return false;
         if (CAC3.CB_ != cb::lists::CashAccountKindOf(kind)) return false;
@@ -324,8 +350,10 @@ class TransactionTypeForm : public cb::templates::RecordForm {
     // driver's message was shown in the runtime's stop box).
     std::optional<bool> IdUsedElsewhere() {
         const std::string type = SqlText(CAT.TrType.str());
-        for (const char* sql : {"select 1 from DBA.QYTrType where TrType=", "select 1 from DBA.GLJournalType where JournalType=",
-                                "select 1 from DBA.RPTrType where TrType=", "select 1 from DBA.PRTrType where TrType="}) {
+        for (const char* sql : {"select 1 from DBA.QYTrType where TrType=",
+                                "select 1 from DBA.GLJournalType where JournalType=",
+                                "select 1 from DBA.RPTrType where TrType=",
+                                "select 1 from DBA.PRTrType where TrType="}) {
             const std::optional<std::int64_t> used = CarrierInt(sql + type, SqlReaction::StopBox);
             if (!used) return std::nullopt;
             if (*used == 1) return true;

@@ -27,7 +27,8 @@ class TypeUserForm : public cb::templates::RecordForm {
     TypeUserForm() : RecordForm("MM_TypeUserForm", "telbu$MM_TypeUserForm", "P1$FORMWINDOW") {
         PrimaryFile = &Access::CATRTYPEUSERS;
         PrimaryTable = &Relate::CATRTYPEUSERS;
-        OpenedTables = {&Relate::CATRTYPE, &Relate::CATRTYPEUSERS, &Relate::DUMMYTOTALS, &Relate::GLCOA};
+        OpenedTables = {&Relate::CATRTYPE, &Relate::CATRTYPEUSERS, &Relate::DUMMYTOTALS,
+                        &Relate::GLCOA};
         FirstFieldSlot = 1;
         Caption.keep_designed_title = true;
         SetHistory(CATU, user_history, {{"?CATU:LoginID", 2}});
@@ -49,15 +50,16 @@ class TypeUserForm : public cb::templates::RecordForm {
         for (const DsUserEntry& user : users_) {
             if (user.number == -1) continue;
             SqlCarrierView view(cb::bruma::kSlotInt);
-            if (view.Run("select 1 where exists(select * from DBA.LoginEntities where EntityID=" + entity +
-                             " and LoginID=" + cb::db::SqlText(user.login) + ")",
+            if (view.Run("select 1 where exists(select * from DBA.LoginEntities where EntityID=" +
+                             entity + " and LoginID=" + cb::db::SqlText(user.login) + ")",
                          SqlReaction::StopBox) != 0) {
                 continue;
             }
             if (view.Next() == 0 && DUM.IntSlot == 1) logins.push_back(user.login.substr(0, 12));
         }
         std::sort(logins.begin(), logins.end());
-        for (const std::string& login : logins) choices_.push_back(cb::ListRow{{cb::ListCell{login}}, login});
+        for (const std::string& login : logins)
+            choices_.push_back(cb::ListRow{{cb::ListCell{login}}, login});
         ShowName();
     }
 

@@ -27,7 +27,9 @@ using cb::db::SqlText;
 
 constexpr std::int16_t kBanks = 2;
 
-int Digits(std::int32_t n) { return static_cast<int>(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n).size()); }
+int Digits(std::int32_t n) {
+    return static_cast<int>(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n).size());
+}
 
 class CreateCheck : public cb::templates::ProcessWindow {
   public:
@@ -88,7 +90,8 @@ class CreateCheck : public cb::templates::ProcessWindow {
         bool valid = !code.empty();
         if (valid) {
             CAC3.Code = code;
-            valid = Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_Code) == 0 && CAC3.CB_ == kBanks;
+            valid = Access::CACASHACCOUNTS.GetByKey(CACASHACCOUNTS_Record::FK_Code) == 0 &&
+                    CAC3.CB_ == kBanks;
         }
         if (valid) {
             GLC7.COAID = CAC3.COAID;
@@ -107,15 +110,18 @@ class CreateCheck : public cb::templates::ProcessWindow {
     std::optional<int> Ok() {
         Update();
         const std::string prefix = ClipCopy(prefix_);
-        if (ClipCopy(CAC3.Code.str()).empty() || CCB.COAID == 0) return Refuse(Control("?CAC3:Code"));
+        if (ClipCopy(CAC3.Code.str()).empty() || CCB.COAID == 0)
+            return Refuse(Control("?CAC3:Code"));
         if (prefix.empty()) return Refuse(Control("?LOC:Prefix"));
         if (first_ == 0) return Refuse(Control("?LOC:StartNo"));
         if (last_ < first_) return Refuse(Control("?LOC:EndNo"));
         if (length_ < Digits(last_)) return Refuse(Control("?LOC:CounterLength"));
-        const std::string sql = "NORESULTCALL DBA.CA_CreateCheckBook(" + SqlInt(CCB.COAID) + ", " + SqlText(prefix) +
-                                ", " + SqlInt(first_) + ", " + SqlInt(last_) + ", " + SqlInt(length_) + ", " +
-                                SqlText(date_.ToIso() + " " + (time_.IsNull() ? "00:00:00" : time_.ToHms())) + ")";
-        if (cb::bruma::CarrierStatement(sql, cb::bruma::SqlReaction::FileError) != 0) return cb::bruma::kLevelNotify;
+        const std::string sql =
+            "NORESULTCALL DBA.CA_CreateCheckBook(" + SqlInt(CCB.COAID) + ", " + SqlText(prefix) +
+            ", " + SqlInt(first_) + ", " + SqlInt(last_) + ", " + SqlInt(length_) + ", " +
+            SqlText(date_.ToIso() + " " + (time_.IsNull() ? "00:00:00" : time_.ToHms())) + ")";
+        if (cb::bruma::CarrierStatement(sql, cb::bruma::SqlReaction::FileError) != 0)
+            return cb::bruma::kLevelNotify;
         cb::Message("Create Check Success.", "Create Check", cb::Icon::Information);
         SetResponse(cb::bruma::RequestCompleted);
         Post(cb::kEventCloseWindow);

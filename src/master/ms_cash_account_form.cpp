@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/templates/record_form.h"
+#include "lists/account_pick.h"
 #include "master/ms_change_date_cl.h"
 #include "master/ms_loan_collateral_form.h"
 #include "master/ms_loan_history.h"
 #include "master/tqyformset.h"
-#include "common/templates/record_form.h"
-#include "lists/account_pick.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
@@ -38,7 +38,8 @@ std::string ExceptionLogText(const LoanChange& c) {
     const bool limit = !c.old_limit.empty() || !c.new_limit.empty();
     const bool due = !c.old_due.empty() || !c.new_due.empty();
     if (!limit && !due) return "";
-    std::string text = "User " + ClipCopy(c.login) + " changes Cash Accounts (Code = " + ClipCopy(c.code) + ") ";
+    std::string text =
+        "User " + ClipCopy(c.login) + " changes Cash Accounts (Code = " + ClipCopy(c.code) + ") ";
     if (limit) text += "CreditLimit : " + c.old_limit + " to " + c.new_limit;
     if (limit && due) text += "; ";
     if (due) text += "LoanDueDate : " + c.old_due + " to " + c.new_due;
@@ -64,7 +65,9 @@ constexpr const char* kFixedCcy = "Access denied !|Fixed Currency is ticked off.
 
 thread_local CACASHACCOUNTS_Record account_history;
 
-std::string DateText(Date d) { return d.IsNull() ? "" : cb::FormatPicture(cb::Value(d), "@d6-"); }
+std::string DateText(Date d) {
+    return d.IsNull() ? "" : cb::FormatPicture(cb::Value(d), "@d6-");
+}
 
 class CashAccountForm : public cb::templates::RecordForm {
   public:
@@ -72,9 +75,15 @@ class CashAccountForm : public cb::templates::RecordForm {
         cb::db::RegisterCashRoutines();
         PrimaryFile = &Access::CACASHACCOUNTS;
         PrimaryTable = &Relate::CACASHACCOUNTS;
-        OpenedTables = {&Relate::CABANKS,  &Relate::CACASHACCOUNTS, &Relate::CACASHACCOUNTS2,
-                        &Relate::CADAILYCASHBALANCE, &Relate::CALOANCOLLATERAL, &Relate::DUMMYTOTALS,
-                        &Relate::GLCOA,    &Relate::QYCURRENCY,     &Relate::QYFORMSET,
+        OpenedTables = {&Relate::CABANKS,
+                        &Relate::CACASHACCOUNTS,
+                        &Relate::CACASHACCOUNTS2,
+                        &Relate::CADAILYCASHBALANCE,
+                        &Relate::CALOANCOLLATERAL,
+                        &Relate::DUMMYTOTALS,
+                        &Relate::GLCOA,
+                        &Relate::QYCURRENCY,
+                        &Relate::QYFORMSET,
                         &Relate::QYPERIOD};
         RightsSlot = cb::RightsDecl{"MS_CashAccountForm",
                                     "Access|Change Date & CL|History|||||||||||||||||||||||||||||",
@@ -84,20 +93,38 @@ class CashAccountForm : public cb::templates::RecordForm {
         Caption.insert = "New Cash/Bank Account";
         Caption.change = "Change/View Cash/Bank Account";
         SetHistory(CAC3, account_history,
-                   {{"?CAC3:Code", 22}, {"?CAC3:COAID", 1}, {"?CAC3:CB_", 3}, {"?CAC3:CF_", 13},
-                    {"?CAC3:ProjectFinancing", 14}, {"?CAC3:BankDescription", 5}, {"?CAC3:BankAddress", 6},
-                    {"?CAC3:BankPhoneNo", 7}, {"?CAC3:BankFaxNo", 8}, {"?CAC3:BankContact", 9},
-                    {"?CAC3:BankAccountNo", 10}, {"?CAC3:BankAccountType", 11}, {"?CAC3:BankAccountHolder", 12},
-                    {"?CAC3:CreditLimit", 15}, {"?CAC3:LoanType", 16}, {"?CAC3:LoanStartDate", 19},
-                    {"?CAC3:LoanDueDate", 20}, {"?CAC3:CLRemain", 21}, {"?CAC3:FormSetID", 23}},
+                   {{"?CAC3:Code", 22},
+                    {"?CAC3:COAID", 1},
+                    {"?CAC3:CB_", 3},
+                    {"?CAC3:CF_", 13},
+                    {"?CAC3:ProjectFinancing", 14},
+                    {"?CAC3:BankDescription", 5},
+                    {"?CAC3:BankAddress", 6},
+                    {"?CAC3:BankPhoneNo", 7},
+                    {"?CAC3:BankFaxNo", 8},
+                    {"?CAC3:BankContact", 9},
+                    {"?CAC3:BankAccountNo", 10},
+                    {"?CAC3:BankAccountType", 11},
+                    {"?CAC3:BankAccountHolder", 12},
+                    {"?CAC3:CreditLimit", 15},
+                    {"?CAC3:LoanType", 16},
+                    {"?CAC3:LoanStartDate", 19},
+                    {"?CAC3:LoanDueDate", 20},
+                    {"?CAC3:CLRemain", 21},
+                    {"?CAC3:FormSetID", 23}},
                    734);
-        DropLists = {{"?BankDrop", &Relate::CABANKS, &CABANKS_Record::KEY1, "", "", {"CAB:Description"},
+        DropLists = {{"?BankDrop",
+                      &Relate::CABANKS,
+                      &CABANKS_Record::KEY1,
+                      "",
+                      "",
+                      {"CAB:Description"},
                       {{"CAB:BankID", "CAC3:BankID"}}}};
         Lookups = {
-            {1, [] { MM_ListCOAID(CAC3.CB_); }, "?CAC3:Code", "GLC7:Code", &Access::GLCOA, &GLCOA_Record::CODE_,
-             false, 0, "?LookupCode", true},
-            {2, [] { TQYFORMSET(); }, "?CAC3:FormSetID", "QYFS:FormSetID", nullptr, nullptr, false, 0,
-             "?LookupFormSet", true},
+            {1, [] { MM_ListCOAID(CAC3.CB_); }, "?CAC3:Code", "GLC7:Code", &Access::GLCOA,
+             &GLCOA_Record::CODE_, false, 0, "?LookupCode", true},
+            {2, [] { TQYFORMSET(); }, "?CAC3:FormSetID", "QYFS:FormSetID", nullptr, nullptr, false,
+             0, "?LookupFormSet", true},
             {3, {}, "?CAC3:COAID", "", nullptr, nullptr, false, 1, "", false},
         };
         cb::templates::ListSlots collateral;
@@ -113,8 +140,8 @@ class CashAccountForm : public cb::templates::RecordForm {
             {"CAL:CurrencyID"},
             {"CAL:Remarks2"},
         };
-        collateral.queue_fields = {{1, "CAL:No_"},     {2, "CAL:Type_"},   {3, "CAL:CurrencyID"},
-                                   {4, "CAL:Amount"},  {5, "CAL:Expired"}, {6, "CAL:Remarks"},
+        collateral.queue_fields = {{1, "CAL:No_"},      {2, "CAL:Type_"},   {3, "CAL:CurrencyID"},
+                                   {4, "CAL:Amount"},   {5, "CAL:Expired"}, {6, "CAL:Remarks"},
                                    {7, "CAL:Remarks2"}, {0, "CAL:COAID"}};
         collateral.update_form = MS_LoanCollateralForm;
         collateral.list = "?LIST7";
@@ -125,7 +152,9 @@ class CashAccountForm : public cb::templates::RecordForm {
     }
 
   protected:
-    void BindLocals(cb::WindowBindings& bindings) override { bindings.Bind("LOC:Bank", bank_shown_, 40); }
+    void BindLocals(cb::WindowBindings& bindings) override {
+        bindings.Bind("LOC:Bank", bank_shown_, 40);
+    }
 
     void PrimeFields() override {
         RecordForm::PrimeFields();
@@ -135,13 +164,17 @@ class CashAccountForm : public cb::templates::RecordForm {
     void OwnSetup() override {
         cb::Window& w = *window();
         use_pf_ = std::atoi(cb::bruma::GetConfig("UsePF_and_InvSch", "G", "G", "0").c_str());
-        amount_picture_ = cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
-        for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain"}) w.SetPicture(Control(c), amount_picture_);
+        amount_picture_ =
+            cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+        for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain"})
+            w.SetPicture(Control(c), amount_picture_);
         w.SetColumnPicture(Control("?LIST7"), kCollateralAmountColumn, amount_picture_);
         coaid_at_open_ = CAC3.COAID;
         if (use_pf_ != 1) {
-            kinds_ = {{{cb::ListCell{"Cash"}}, "1"}, {{cb::ListCell{"Banks"}}, "2"},
-                      {{cb::ListCell{"Checks"}}, "3"}, {{cb::ListCell{"Advance"}}, "4"}};
+            kinds_ = {{{cb::ListCell{"Cash"}}, "1"},
+                      {{cb::ListCell{"Banks"}}, "2"},
+                      {{cb::ListCell{"Checks"}}, "3"},
+                      {{cb::ListCell{"Advance"}}, "4"}};
             w.SetRows(Control("?CAC3:CB_"), &kinds_);
         }
         for (const char* c : {"?Tab:2", "?Tab:3", "?Tab:4"}) w.Hide(c);
@@ -161,7 +194,9 @@ class CashAccountForm : public cb::templates::RecordForm {
                 ShowBank(false);
                 if (use_pf_ == 1) {
                     LoanTabs();
-                    for (const char* c : {"?CAC3:CreditLimit", "?CAC3:LoanStartDate", "?CAC3:LoanDueDate"}) w.Disable(c);
+                    for (const char* c :
+                         {"?CAC3:CreditLimit", "?CAC3:LoanStartDate", "?CAC3:LoanDueDate"})
+                        w.Disable(c);
                     limit_at_open_ = CAC3.CreditLimit;
                     due_at_open_ = CAC3.LoanDueDate;
                 }
@@ -210,7 +245,8 @@ class CashAccountForm : public cb::templates::RecordForm {
             w.Display();
         } else if (field == Control("?CAC3:FormSetID") && !AcceptAll()) {
             QYFS.FormSetID = CAC3.FormSetID.str();
-            if (!CAC3.FormSetID.empty() && Access::QYFORMSET.GetByKey(QYFORMSET_Record::QYFORMSET) != 0) {
+            if (!CAC3.FormSetID.empty() &&
+                Access::QYFORMSET.GetByKey(QYFORMSET_Record::QYFORMSET) != 0) {
                 CAC3.FormSetID = "";
                 w.Display();
                 w.Select(field);
@@ -235,8 +271,10 @@ class CashAccountForm : public cb::templates::RecordForm {
     // The log row goes in the account's own transaction: a write the database refuses leaves
     // no log row, and a log row the database refuses undoes the account's write.
     int WriteAlongside(int request) override {
-        if (request != cb::bruma::ChangeRecord || pending_log_.empty()) return cb::bruma::kLevelBenign;
-        if (cb::bruma::CarrierStatement("NoResultCall DBA.QYInsert_QYExceptionLog(0, " + SqlText(pending_log_) +
+        if (request != cb::bruma::ChangeRecord || pending_log_.empty())
+            return cb::bruma::kLevelBenign;
+        if (cb::bruma::CarrierStatement("NoResultCall DBA.QYInsert_QYExceptionLog(0, " +
+                                            SqlText(pending_log_) +
                                             ", 'CA', 'Master', 'Cash Accounts')",
                                         SqlReaction::FileError) != 0) {
             return kRefuse;
@@ -250,7 +288,8 @@ class CashAccountForm : public cb::templates::RecordForm {
 
   private:
     bool LoanChanged() const {
-        return CAC3.CreditLimit != limit_at_open_ || CAC3.LoanDueDate.DayNumber() != due_at_open_.DayNumber();
+        return CAC3.CreditLimit != limit_at_open_ ||
+               CAC3.LoanDueDate.DayNumber() != due_at_open_.DayNumber();
     }
 
     void ShowBank(bool on) {
@@ -259,7 +298,8 @@ class CashAccountForm : public cb::templates::RecordForm {
     }
     void ShowProjectFinancing(bool on) {
         cb::Window& w = *window();
-        for (const char* c : {"?CAC3:ProjectFinancing:Prompt", "?CAC3:ProjectFinancing"}) on ? w.Unhide(c) : w.Hide(c);
+        for (const char* c : {"?CAC3:ProjectFinancing:Prompt", "?CAC3:ProjectFinancing"})
+            on ? w.Unhide(c) : w.Hide(c);
     }
     // A bank's escrow: the loan tab with the loan type alone.
     void EscrowTab() {
@@ -297,7 +337,9 @@ class CashAccountForm : public cb::templates::RecordForm {
         w.Select("?CAC3:Code");
     }
 
-    static bool NeedsFixedCurrency(std::int16_t kind) { return kind == kCash || kind == kBanks || kind == kBankLoan; }
+    static bool NeedsFixedCurrency(std::int16_t kind) {
+        return kind == kCash || kind == kBanks || kind == kBankLoan;
+    }
 
     // The code names a ledger cash or bank account, not blocked, whose fixed-currency flag
     // suits the kind; the account id then follows the code.
@@ -332,35 +374,36 @@ class CashAccountForm : public cb::templates::RecordForm {
             }
         }
         switch (CAC3.CB_) {
-        case kBanks:
-            w.Unhide("?Tab:2");
-            if (use_pf_ == 1) {
-                ShowProjectFinancing(true);
-                ProjectFinancingRule();
-            } else {
+            case kBanks:
+                w.Unhide("?Tab:2");
+                if (use_pf_ == 1) {
+                    ShowProjectFinancing(true);
+                    ProjectFinancingRule();
+                } else {
+                    CAC3.ProjectFinancing = 0;
+                    ShowProjectFinancing(false);
+                    w.Hide("?Tab:3");
+                    w.Hide("?Tab:4");
+                }
+                ShowBank(true);
+                break;
+            case kBankLoan:
                 CAC3.ProjectFinancing = 0;
                 ShowProjectFinancing(false);
-                w.Hide("?Tab:3");
-                w.Hide("?Tab:4");
-            }
-            ShowBank(true);
-            break;
-        case kBankLoan:
-            CAC3.ProjectFinancing = 0;
-            ShowProjectFinancing(false);
-            LoanTabs();
-            if (Request == cb::bruma::InsertRecord) {
-                for (const char* c : {"?LIST7", "?Insert7", "?Change7", "?Delete7"}) w.Disable(c);
-            }
-            CAC3.LoanType = 2;
-            ShowBank(false);
-            break;
-        default:
-            for (const char* c : {"?Tab:2", "?Tab:3", "?Tab:4"}) w.Hide(c);
-            ShowProjectFinancing(false);
-            ShowBank(false);
-            CAC3.ProjectFinancing = 0;
-            break;
+                LoanTabs();
+                if (Request == cb::bruma::InsertRecord) {
+                    for (const char* c : {"?LIST7", "?Insert7", "?Change7", "?Delete7"})
+                        w.Disable(c);
+                }
+                CAC3.LoanType = 2;
+                ShowBank(false);
+                break;
+            default:
+                for (const char* c : {"?Tab:2", "?Tab:3", "?Tab:4"}) w.Hide(c);
+                ShowProjectFinancing(false);
+                ShowBank(false);
+                CAC3.ProjectFinancing = 0;
+                break;
         }
         return true;
     }
@@ -381,8 +424,8 @@ class CashAccountForm : public cb::templates::RecordForm {
     // what asked for it; the stored remainder is then left as it was.
     bool Remaining() {
         SqlCarrierView view(cb::bruma::kSlotAmount);
-        const std::string sql =
-            "select DBA.CA_PFCLRemainMaster(" + SqlInt(CAC3.COAID) + " , " + SqlAmount(CAC3.CreditLimit) + ")";
+        const std::string sql = "select DBA.CA_PFCLRemainMaster(" + SqlInt(CAC3.COAID) + " , " +
+                                SqlAmount(CAC3.CreditLimit) + ")";
         if (view.Run(sql, SqlReaction::FileError) != 0) return false;
         if (view.Next(SqlReaction::FileError) != 0 && view.ErrorCode() != 0) return false;
         CAC3.CLRemain = DUM.AmountSlot;
@@ -395,15 +438,17 @@ class CashAccountForm : public cb::templates::RecordForm {
             const char* what;
             const char* sql;
         };
-        const Named named[] = {{"transaction types", "select count(*) from DBA.CATRType where COAID = "},
-                               {"check books", "select count(*) from DBA.CA_CheckBook where COAID = "},
-                               {"collateral", "select count(*) from DBA.CALoanCollateral where COAID = "},
-                               {"vouchers", "select count(*) from DBA.CATRDtl where COAID = "}};
+        const Named named[] = {
+            {"transaction types", "select count(*) from DBA.CATRType where COAID = "},
+            {"check books", "select count(*) from DBA.CA_CheckBook where COAID = "},
+            {"collateral", "select count(*) from DBA.CALoanCollateral where COAID = "},
+            {"vouchers", "select count(*) from DBA.CATRDtl where COAID = "}};
         std::string found;
         for (const Named& n : named) {
             SqlCarrierView view(cb::bruma::kSlotInt);
             if (view.Run(n.sql + SqlInt(coaid), SqlReaction::FileError) != 0) return "the database";
-            if (view.Next(SqlReaction::FileError) != 0 && view.ErrorCode() != 0) return "the database";
+            if (view.Next(SqlReaction::FileError) != 0 && view.ErrorCode() != 0)
+                return "the database";
             if (DUM.IntSlot != 0) found += (found.empty() ? "" : ", ") + std::string(n.what);
         }
         return found;
@@ -486,8 +531,8 @@ class CashAccountForm : public cb::templates::RecordForm {
         if (Request == cb::bruma::ChangeRecord && GLC7.COAID != coaid_at_open_) {
             const std::string named = RowsNamingKey(coaid_at_open_);
             if (!named.empty()) {
-                cb::Message("The account code cannot change to another ledger account while " + named +
-                                " still name this account.",
+                cb::Message("The account code cannot change to another ledger account while " +
+                                named + " still name this account.",
                             "Warning", cb::Icon::Exclamation);
                 pending_log_.clear();
                 w.Select("?CAC3:Code");

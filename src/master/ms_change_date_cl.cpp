@@ -32,7 +32,8 @@ std::optional<Decimal> CarrierAmount(const std::string& sql) {
 
 class ChangeDateCL : public cb::templates::ProcessWindow {
   public:
-    explicit ChangeDateCL(std::string currency) : ProcessWindow("MS_ChangeDateCL", "telbu$MS_ChangeDateCL") {
+    explicit ChangeDateCL(std::string currency)
+        : ProcessWindow("MS_ChangeDateCL", "telbu$MS_ChangeDateCL") {
         cb::db::RegisterCashRoutines();
         Carrier = true;
         ccy_ = currency.substr(0, 3);
@@ -75,22 +76,24 @@ class ChangeDateCL : public cb::templates::ProcessWindow {
         cb::Window& w = *window();
         if (field == Control("?LOC:CreditLimit")) {
             if (limit_ < applied_) {
-                cb::Message("New Credit Limit must be greater than or equal with Credit Limit Applied.", "Warning",
-                            cb::Icon::Exclamation);
+                cb::Message(
+                    "New Credit Limit must be greater than or equal with Credit Limit Applied.",
+                    "Warning", cb::Icon::Exclamation);
                 limit_ = CAC3.CreditLimit;
                 w.Display();
                 return Refuse(field);
             }
             // The limit goes to the database as its exact digits.
-            const std::optional<Decimal> remain = CarrierAmount("select DBA.CA_PFCLRemainMaster(" +
-                                                                cb::db::SqlInt(CAC3.COAID) + " , " +
-                                                                cb::db::SqlAmount(limit_) + ")");
+            const std::optional<Decimal> remain =
+                CarrierAmount("select DBA.CA_PFCLRemainMaster(" + cb::db::SqlInt(CAC3.COAID) +
+                              " , " + cb::db::SqlAmount(limit_) + ")");
             if (!remain) return Refuse(field);
             remain_ = *remain;
             w.Display();
         } else if (field == Control("?LOC:LoanDueDate")) {
             if (!due_.IsNull() && due_.DayNumber() <= CAC3.LoanStartDate.DayNumber()) {
-                cb::Message("Loan Due Date must be greater than Loan Start Date.", "Warning", cb::Icon::Exclamation);
+                cb::Message("Loan Due Date must be greater than Loan Start Date.", "Warning",
+                            cb::Icon::Exclamation);
                 due_ = CAC3.LoanDueDate;
                 w.Display();
                 return Refuse(field);

@@ -14,9 +14,10 @@ class ContraAccountList : public cb::templates::SelectListWindow {
         // The two name tables are opened and closed with the window and never read.
         OwnTables = {&Relate::APTABLENAMES, &Relate::ARTABLENAMES, &Relate::CACONTRAACCLIST};
         cb::lists::ContraListView(Slots);
-        Slots.select_fields = cb::templates::KeyedFields({"CAC5:ListID", "CAC5:Description", "CAC5:Blocked_",
-                                                          "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"},
-                                                         cb::lists::ContraKeys());
+        Slots.select_fields =
+            cb::templates::KeyedFields({"CAC5:ListID", "CAC5:Description", "CAC5:Blocked_",
+                                        "GLC7:COAID", "GLC7:Code", "GLC7:Blocked"},
+                                       cb::lists::ContraKeys());
         Slots.queue_fields = {{1, "CAC5:ListID"},
                               {2, "CAC5:Description"},
                               {3, "GLC7:Code"},

@@ -23,10 +23,21 @@ class LoanCollateralForm : public cb::templates::RecordForm {
         // between moves this row to the next one instead of refusing it.
         PrimeKeySlot = &CALOANCOLLATERAL_Record::CALoanCollateral;
         SetHistory(CAL, collateral_history,
-                   {{"?CAL:No_", 2}, {"?CAL:Type_", 3}, {"?CAL:CurrencyID", 4}, {"?CAL:Amount", 5},
-                    {"?CAL:Expired", 6}, {"?CAL:Remarks", 7}, {"?CAL:Remarks2", 8}, {"?CAL:Ignored", 9}},
+                   {{"?CAL:No_", 2},
+                    {"?CAL:Type_", 3},
+                    {"?CAL:CurrencyID", 4},
+                    {"?CAL:Amount", 5},
+                    {"?CAL:Expired", 6},
+                    {"?CAL:Remarks", 7},
+                    {"?CAL:Remarks2", 8},
+                    {"?CAL:Ignored", 9}},
                    cb::kCtrlH);  // this form's history key is Ctrl+H, not Ctrl+'
-        DropLists = {{"?CAL:CurrencyID", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
+        DropLists = {{"?CAL:CurrencyID",
+                      &Relate::QYCURRENCY,
+                      &QYCURRENCY_Record::KEY1,
+                      "",
+                      "",
+                      {"QYC:CurrencyID"},
                       {{"QYC:CurrencyID", "CAL:CurrencyID"}}}};
     }
 

@@ -68,7 +68,8 @@ std::string HistoryMachineKey() {
         hash *= 1099511628211ull;
     }
     char key[11];
-    std::snprintf(key, sizeof key, "%010llX", static_cast<unsigned long long>(hash & 0xFFFFFFFFFFull));
+    std::snprintf(key, sizeof key, "%010llX",
+                  static_cast<unsigned long long>(hash & 0xFFFFFFFFFFull));
     return key;
 }
 
@@ -79,19 +80,23 @@ std::int64_t DrawHistorySession(const std::string& token) {
         if (!Statement(std::string("insert into ") + kTable +
                        " (SessionID, BankLoanAcc, TRNo, Type, TRDate, ProjectID, Amount) select"
                        " coalesce(max(SessionID), 0) + 1, 0, " +
-                       SqlText(token) + ", 'SESSION', " + today + ", " + SqlText(HistoryMachineKey()) + ", " +
-                       SqlInt(cb::ProcessId()) + " from " + kTable)) {
+                       SqlText(token) + ", 'SESSION', " + today + ", " +
+                       SqlText(HistoryMachineKey()) + ", " + SqlInt(cb::ProcessId()) + " from " +
+                       kTable)) {
             return 0;
         }
         const std::optional<std::int64_t> session =
-            Int(std::string("select SessionID from ") + kTable + " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
+            Int(std::string("select SessionID from ") + kTable +
+                " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
         if (!session) return 0;
-        const std::optional<std::int64_t> holders = Int(std::string("select count(*) from ") + kTable +
-                                                        " where BankLoanAcc = 0 and SessionID = " + SqlInt(*session));
+        const std::optional<std::int64_t> holders =
+            Int(std::string("select count(*) from ") + kTable +
+                " where BankLoanAcc = 0 and SessionID = " + SqlInt(*session));
         if (!holders) return 0;
         if (*holders == 1) return *session;
         // Another window drew the same number at the same moment: both draw again.
-        Statement(std::string("delete from ") + kTable + " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
+        Statement(std::string("delete from ") + kTable +
+                  " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
     }
     return 0;
 }
@@ -102,9 +107,10 @@ int RemoveAbandonedHistorySessions() {
     // 1. This machine's markers, with the process that wrote each.
     db::Rows markers;
     const std::vector<db::SqlValue> key = {HistoryMachineKey()};
-    db::Status status = db->Query("select SessionID, Amount from CACASHACCOUNTS_PROJECTFINHISTORY"
-                                  " where BankLoanAcc = 0 and Type = 'SESSION' and ProjectID = ?1",
-                                  key, markers);
+    db::Status status = db->Query(
+        "select SessionID, Amount from CACASHACCOUNTS_PROJECTFINHISTORY"
+        " where BankLoanAcc = 0 and Type = 'SESSION' and ProjectID = ?1",
+        key, markers);
     if (!status.ok()) {
         HistoryError(status.message);
         return -1;
@@ -121,16 +127,22 @@ int RemoveAbandonedHistorySessions() {
         const std::int64_t session = number(row.at(0));
         const std::int64_t owner = number(row.at(1));
         if (owner != cb::ProcessId() && !cb::ProcessGone(owner)) continue;
-        if (!Statement(std::string("delete from ") + kTable + " where SessionID = " + SqlInt(session))) return -1;
+        if (!Statement(std::string("delete from ") + kTable +
+                       " where SessionID = " + SqlInt(session)))
+            return -1;
         ++removed;
     }
     // 3. Markers without an owner, from before today, and rows no marker holds.
     const std::string today = cb::db::SqlDate(Date::Today());
-    if (!Statement(std::string("delete from ") + kTable + " where SessionID in (select SessionID from " + kTable +
-                   " where BankLoanAcc = 0 and Type = 'SESSION' and isnull(ProjectID, '') = '' and TRDate < " +
+    if (!Statement(std::string("delete from ") + kTable +
+                   " where SessionID in (select SessionID from " + kTable +
+                   " where BankLoanAcc = 0 and Type = 'SESSION' and isnull(ProjectID, '') = '' and "
+                   "TRDate < " +
                    today + ")") ||
-        !Statement(std::string("delete from ") + kTable + " where BankLoanAcc <> 0 and SessionID not in (select"
-                   " SessionID from " + kTable + " where BankLoanAcc = 0 and Type = 'SESSION')")) {
+        !Statement(std::string("delete from ") + kTable +
+                   " where BankLoanAcc <> 0 and SessionID not in (select"
+                   " SessionID from " +
+                   kTable + " where BankLoanAcc = 0 and Type = 'SESSION')")) {
         return -1;
     }
     return removed;
@@ -139,7 +151,8 @@ int RemoveAbandonedHistorySessions() {
 void EndHistorySession(std::int64_t session, std::int32_t account, const std::string& token) {
     Statement(std::string("delete from ") + kTable + " where SessionID = " + SqlInt(session) +
               " and BankLoanAcc = " + SqlInt(account) + "; commit;");
-    Statement(std::string("delete from ") + kTable + " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
+    Statement(std::string("delete from ") + kTable +
+              " where BankLoanAcc = 0 and TRNo = " + SqlText(token));
 }
 
 }  // namespace cb::cash
@@ -152,9 +165,9 @@ using cb::db::SqlInt;
 
 // A token no other window has: the time and a random number.
 std::string NewToken() {
-    static thread_local std::mt19937_64 random{std::random_device{}() ^
-                                              static_cast<std::uint64_t>(
-                                                  std::chrono::steady_clock::now().time_since_epoch().count())};
+    static thread_local std::mt19937_64 random{
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
     std::string hex = "0123456789ABCDEF";
     std::string token;
     std::uint64_t r = random();
@@ -164,9 +177,12 @@ std::string NewToken() {
 
 Decimal Sum(const std::string& column, std::int64_t session, std::int32_t account) {
     cb::bruma::SqlCarrierView view(cb::bruma::kSlotAmount);
-    const std::string sql = "select sum(" + column + ") from DBA.CACashAccounts_ProjectFinHistory where SessionID = " +
-                            SqlInt(session) + " and BankLoanAcc = " + SqlInt(account);
-    if (view.Run(sql, cb::bruma::SqlReaction::NoCheck) != 0 || (view.Next() != 0 && view.ErrorCode() != 0)) {
+    const std::string sql =
+        "select sum(" + column +
+        ") from DBA.CACashAccounts_ProjectFinHistory where SessionID = " + SqlInt(session) +
+        " and BankLoanAcc = " + SqlInt(account);
+    if (view.Run(sql, cb::bruma::SqlReaction::NoCheck) != 0 ||
+        (view.Next() != 0 && view.ErrorCode() != 0)) {
         cb::Message("File Error : " + view.FileError(), "Error", cb::Icon::Exclamation);
         return Decimal();
     }
@@ -177,19 +193,25 @@ class LoanHistory : public cb::templates::SqlListWindow {
   public:
     LoanHistory() : SqlListWindow("MS_LoanHistory", "telbu$MS_LoanHistory") {
         cb::db::RegisterCashRoutines();
-        OpenedTables = {&Relate::CACASHACCOUNTS_PROJECTFINHISTORY, &Relate::DUMMYTOTALS, &Relate::GLCOA};
+        OpenedTables = {&Relate::CACASHACCOUNTS_PROJECTFINHISTORY, &Relate::DUMMYTOTALS,
+                        &Relate::GLCOA};
         Slots.prefix = "CAPF";
-        Slots.select_fields = {{"CAPF:ProjectID"},  {"CAPF:TRDate"},     {"CAPF:TRNo"},
-                               {"CAPF:Type"},       {"CAPF:CurrencyID"}, {"CAPF:Amount"},
-                               {"CAPF:CurrencyLoan"}, {"CAPF:ARAmount"}, {"CAPF:LoanAmount"},
-                               {"CAPF:SessionID"},  {"CAPF:BankLoanAcc"}};
-        Slots.queue_fields = {{1, "CAPF:ProjectID"},  {2, "CAPF:TRDate"},     {3, "CAPF:TRNo"},
-                              {4, "CAPF:Type"},       {5, "CAPF:CurrencyID"}, {6, "CAPF:Amount"},
-                              {7, "CAPF:CurrencyLoan"}, {8, "CAPF:ARAmount"}, {9, "CAPF:LoanAmount"}};
-        Slots.sort_choices = {{"Project ID", "CAPF:ProjectID"}, {"Date", "CAPF:TRDate"},
-                              {"No", "CAPF:TRNo"},              {"Type", "CAPF:Type"},
-                              {"Ccy", "CAPF:CurrencyID"},       {"Amount", "CAPF:Amount"},
-                              {"Loan Ccy", "CAPF:CurrencyLoan"}, {"AR Amount", "CAPF:ARAmount"},
+        Slots.select_fields = {{"CAPF:ProjectID"},    {"CAPF:TRDate"},     {"CAPF:TRNo"},
+                               {"CAPF:Type"},         {"CAPF:CurrencyID"}, {"CAPF:Amount"},
+                               {"CAPF:CurrencyLoan"}, {"CAPF:ARAmount"},   {"CAPF:LoanAmount"},
+                               {"CAPF:SessionID"},    {"CAPF:BankLoanAcc"}};
+        Slots.queue_fields = {
+            {1, "CAPF:ProjectID"},    {2, "CAPF:TRDate"},     {3, "CAPF:TRNo"},
+            {4, "CAPF:Type"},         {5, "CAPF:CurrencyID"}, {6, "CAPF:Amount"},
+            {7, "CAPF:CurrencyLoan"}, {8, "CAPF:ARAmount"},   {9, "CAPF:LoanAmount"}};
+        Slots.sort_choices = {{"Project ID", "CAPF:ProjectID"},
+                              {"Date", "CAPF:TRDate"},
+                              {"No", "CAPF:TRNo"},
+                              {"Type", "CAPF:Type"},
+                              {"Ccy", "CAPF:CurrencyID"},
+                              {"Amount", "CAPF:Amount"},
+                              {"Loan Ccy", "CAPF:CurrencyLoan"},
+                              {"AR Amount", "CAPF:ARAmount"},
                               {"Loan Amount", "CAPF:LoanAmount"}};
     }
 
@@ -208,8 +230,8 @@ class LoanHistory : public cb::templates::SqlListWindow {
         // Without a session of its own the window fills nothing: rows under a number it does
         // not hold would mix with another window's (the failure was shown by the draw).
         if (session_ != 0) {
-            cb::bruma::CarrierStatement("NoResultCall DBA.\"CA_InsertProjectFinHistory\"(" + SqlInt(session_) +
-                                            ", " + SqlInt(account_) + ")",
+            cb::bruma::CarrierStatement("NoResultCall DBA.\"CA_InsertProjectFinHistory\"(" +
+                                            SqlInt(session_) + ", " + SqlInt(account_) + ")",
                                         cb::bruma::SqlReaction::NoCheck);
             if (cb::bruma::LastCarrierStatus().code != 0) {
                 cb::Message("File Error : " + cb::bruma::LastCarrierStatus().message, "Error",
@@ -219,18 +241,21 @@ class LoanHistory : public cb::templates::SqlListWindow {
         GLC7.COAID = account_;
         if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
         code_ = ClipCopy(GLC7.Code.str()) + " ( " + ClipCopy(GLC7.LongDesc.str()) + " ) ";
-        slots.where_clause = "CAPF.\"SessionID\" = " + SqlInt(session_) + " and CAPF.\"BankLoanAcc\" = " + SqlInt(account_);
+        slots.where_clause = "CAPF.\"SessionID\" = " + SqlInt(session_) +
+                             " and CAPF.\"BankLoanAcc\" = " + SqlInt(account_);
         Totals();
     }
 
     void OwnSetup() override {
         const std::string picture =
             cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
-        for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain", "?LOC:TotalLoanAmount", "?LOC:TotalARAmount"}) {
+        for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain", "?LOC:TotalLoanAmount",
+                              "?LOC:TotalARAmount"}) {
             window()->SetPicture(Control(c), picture);
         }
         // The rows' amounts: "Amount", "AR Amount" and "Loan Amount".
-        for (const int column : {6, 8, 9}) window()->SetColumnPicture(Control("?LIST"), column, picture);
+        for (const int column : {6, 8, 9})
+            window()->SetColumnPicture(Control("?LIST"), column, picture);
         window()->Display();
     }
 

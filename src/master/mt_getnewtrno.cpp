@@ -22,7 +22,8 @@ std::string Digits(std::int64_t value, int width) {
 
 }  // namespace
 
-bool SequenceSet(std::string_view mode, std::int32_t period, int year, int month, std::string& out) {
+bool SequenceSet(std::string_view mode, std::int32_t period, int year, int month,
+                 std::string& out) {
     if (mode == "2") {
         out.clear();
     } else if (mode == "3") {

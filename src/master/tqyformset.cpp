@@ -16,7 +16,8 @@ class FormSetPick : public cb::templates::SelectListWindow {
             {"QYFS:Description"},
         };
         Slots.queue_fields = {{1, "QYFS:FormSetID"}, {2, "QYFS:Description"}};
-        Slots.sort_choices = {{"Form Set ID", "QYFS:FormSetID"}, {"Description", "QYFS:Description"}};
+        Slots.sort_choices = {{"Form Set ID", "QYFS:FormSetID"},
+                              {"Description", "QYFS:Description"}};
     }
 };
 

@@ -27,10 +27,16 @@ using cb::db::SqlText;
 
 namespace {
 
-std::string Site() { return SqlText(CAT4.SiteID.str()); }
-std::string Sys() { return SqlInt(CAT4.CATRSys); }
+std::string Site() {
+    return SqlText(CAT4.SiteID.str());
+}
+std::string Sys() {
+    return SqlInt(CAT4.CATRSys);
+}
 
-void Warn(std::string_view text, cb::Icon icon = cb::Icon::Exclamation) { cb::Message(text, "Warning", icon); }
+void Warn(std::string_view text, cb::Icon icon = cb::Icon::Exclamation) {
+    cb::Message(text, "Warning", icon);
+}
 
 // The current period is open for the module (CAStatus 0); a period that cannot be read is not.
 bool PeriodOpen() {
@@ -48,7 +54,8 @@ bool ReadRow(int approver_no) {
 
 // GetPK_Approval: the detail row in force, 0 none; nullopt when the question failed.
 std::optional<std::int64_t> RuleInForce() {
-    return AskNumber("Select DBA.GetPK_Approval(" + Site() + "," + Sys() + ",'CA')", SqlReaction::Untitled);
+    return AskNumber("Select DBA.GetPK_Approval(" + Site() + "," + Sys() + ",'CA')",
+                     SqlReaction::Untitled);
 }
 
 // The detail row in force into QYA2; false when there is none.
@@ -60,8 +67,8 @@ bool ReadRule(std::int64_t pk) {
 
 // "Access Denied !|Amount is not fully allocated." unless every line that must be allocated is.
 bool FullyAllocated() {
-    const auto allocated =
-        AskNumber("Select DBA.CA_CheckPmtAllocation(" + Site() + ", " + Sys() + ")", SqlReaction::Untitled);
+    const auto allocated = AskNumber(
+        "Select DBA.CA_CheckPmtAllocation(" + Site() + ", " + Sys() + ")", SqlReaction::Untitled);
     if (!allocated) return false;
     if (*allocated == 0) {
         Warn("Access Denied !|Amount is not fully allocated.");
@@ -74,15 +81,18 @@ bool FullyAllocated() {
 // made carry allocations, or one of its lines' transactions was allocated from a movement).
 bool AllocatedRefuses() {
     const auto receivables = AskNumber(
-        "Select 1 where exists (select d.TRNo from (DBA.RPTransHdr a join (DBA.CATRHdr b join DBA.CATRDtl c on"
-        " (b.SiteID=c.SiteID And b.CATRSys=c.CATRSys)) on (a.TRManualRef=b.TRNo And a.TRNo=c.TRNo)) join"
+        "Select 1 where exists (select d.TRNo from (DBA.RPTransHdr a join (DBA.CATRHdr b join "
+        "DBA.CATRDtl c on"
+        " (b.SiteID=c.SiteID And b.CATRSys=c.CATRSys)) on (a.TRManualRef=b.TRNo And "
+        "a.TRNo=c.TRNo)) join"
         " DBA.RPPmtAllocation d on (a.SiteID=d.SchSiteID And a.Sys=d.SchSys) where b.SiteID=" +
             Site() + " And b.CATRSys=" + Sys() + " And d.TRNo<>'')",
         SqlReaction::Untitled);
     if (!receivables) return true;
     // Every line's transaction, not only the line that happens to be in the buffer.
     const auto movement = AskNumber(
-        "Select 1 where exists (select * from DBA.RPPmtAllocation where FromMovt='1' and TrNo in (select TRNo from"
+        "Select 1 where exists (select * from DBA.RPPmtAllocation where FromMovt='1' and TrNo in "
+        "(select TRNo from"
         " DBA.CATRDtl where SiteID=" +
             Site() + " and CATRSys=" + Sys() + " and TRNo<>''))",
         SqlReaction::Untitled);
@@ -98,7 +108,8 @@ bool AllocatedRefuses() {
 // the flag are the reconciliation's: the form's copy may be older than the row.
 bool ReconciledRefuses() {
     SqlCarrierView view(kSlotInt, kSlotDate, SqlReaction::Untitled);
-    if (view.Run("Select Reconciled, BankDate from DBA.CATRHdr where SiteID=" + Site() + " and CATRSys=" + Sys(),
+    if (view.Run("Select Reconciled, BankDate from DBA.CATRHdr where SiteID=" + Site() +
+                     " and CATRSys=" + Sys(),
                  SqlReaction::Untitled) != 0) {
         return true;
     }
@@ -122,8 +133,8 @@ bool WriteRow(const std::optional<std::string>& log_line) {
         return false;
     }
     if (Access::CATRHDRAPPROVAL.PutRow() != 0) return false;
-    if (log_line && CarrierStatement("NORESULTCALL DBA.QYInsert_QYExceptionLog(0, " + SqlText(*log_line) +
-                                         ", 'CA', 'Transactions', 'Approve')",
+    if (log_line && CarrierStatement("NORESULTCALL DBA.QYInsert_QYExceptionLog(0, " +
+                                         SqlText(*log_line) + ", 'CA', 'Transactions', 'Approve')",
                                      SqlReaction::Untitled) != 0) {
         return false;
     }
@@ -153,11 +164,12 @@ ApprovalCaptions ApprovalCaptionsOf(ApprovalState& state) {
         state.group_approval = QYA2.Group_;
         state.partial = QYA2.Partial_;
         state.minimal = QYA2.Minimal_;
-        captions.sequential = state.sequential != 1      ? "Not Sequential"
+        captions.sequential = state.sequential != 1       ? "Not Sequential"
                               : state.group_approval == 1 ? "Sequential, Group"
                                                           : "Sequential, No Group";
-        captions.partial =
-            state.partial == 1 ? "Partial, Minimal = " + std::to_string(state.minimal) : std::string("Not Partial");
+        captions.partial = state.partial == 1
+                               ? "Partial, Minimal = " + std::to_string(state.minimal)
+                               : std::string("Not Partial");
     }
     // b. The set of the voucher's type.
     CAT.TrType = CAT4.TrType.str();
@@ -189,8 +201,9 @@ std::optional<ButtonState> ApproveButtonForRow(ApprovalState& state, int approve
     state.group_no = CAT3.GroupNo;
     const bool approved = CAT3.Approved == 1;
     // 4. The approver's own row, or a supervisor's unapprove, in an open period.
-    const bool may_act = (IsCurrentLogin(CAT3.ApproverID.str()) || (cb::SupervisorLevel() && approved)) &&
-                         CAT4.Void_ == 0 && PeriodOpen();
+    const bool may_act =
+        (IsCurrentLogin(CAT3.ApproverID.str()) || (cb::SupervisorLevel() && approved)) &&
+        CAT4.Void_ == 0 && PeriodOpen();
     // 5.-6.
     button.caption = approved ? kUnapproveCaption : kApproveCaption;
     button.enabled = may_act;
@@ -218,8 +231,8 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check) {
         return false;
     }
     if (account_test) {
-        const auto no_account = AskNumber("select 1 from DBA.CATRDtl where SiteID=" + site + " And CATRSys=" + sys +
-                                              " and isnull(COAID,0) = 0 ",
+        const auto no_account = AskNumber("select 1 from DBA.CATRDtl where SiteID=" + site +
+                                              " And CATRSys=" + sys + " and isnull(COAID,0) = 0 ",
                                           SqlReaction::Untitled);
         if (!no_account) return false;
         if (*no_account == 1) {
@@ -228,16 +241,19 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check) {
         }
     }
     cc_check = 0;
-    const auto cc_line = AskNumber("Select DBA.CATRHdr_CheckCC(" + site + ", " + sys + ")", SqlReaction::Untitled);
+    const auto cc_line =
+        AskNumber("Select DBA.CATRHdr_CheckCC(" + site + ", " + sys + ")", SqlReaction::Untitled);
     if (!cc_line) return false;
     cc_check = static_cast<int>(*cc_line);
     if (cc_check != 0) {
-        Warn("Cost Center total for line detail = " + std::to_string(cc_check) + " must be same with detail amount");
+        Warn("Cost Center total for line detail = " + std::to_string(cc_check) +
+             " must be same with detail amount");
         return false;
     }
-    const auto placeholder = AskNumber("Select 1 where exists(select * from DBA.CATRCCDtl where SiteID=" + site +
-                                           " And CATRSys=" + sys + " And CC_ID='0')",
-                                       SqlReaction::Untitled);
+    const auto placeholder =
+        AskNumber("Select 1 where exists(select * from DBA.CATRCCDtl where SiteID=" + site +
+                      " And CATRSys=" + sys + " And CC_ID='0')",
+                  SqlReaction::Untitled);
     if (!placeholder) return false;
     if (*placeholder == 1) {
         Warn("Cannot approve transaction with default \"0\" cost center ID");
@@ -250,12 +266,13 @@ bool ApprovalOrderAllows(const ApprovalState& state, bool approve, int group_fla
     if (state.sequential != 1) return true;
     if (group_flag != 0) {
         const auto allowed =
-            approve ? AskNumber("select DBA.QY_AllowedToApprove(" + Site() + "," + Sys() + ", 'CA'," +
-                                    SqlInt(state.approver_no) + "," + SqlInt(state.group_no) + ")",
-                                SqlReaction::Untitled)
-                    : AskNumber("Select DBA.QY_AllowedToUnapprove(" + Site() + "," + Sys() + ", 'CA'," +
-                                    SqlInt(state.group_no) + ")",
-                                SqlReaction::Untitled);
+            approve
+                ? AskNumber("select DBA.QY_AllowedToApprove(" + Site() + "," + Sys() + ", 'CA'," +
+                                SqlInt(state.approver_no) + "," + SqlInt(state.group_no) + ")",
+                            SqlReaction::Untitled)
+                : AskNumber("Select DBA.QY_AllowedToUnapprove(" + Site() + "," + Sys() + ", 'CA'," +
+                                SqlInt(state.group_no) + ")",
+                            SqlReaction::Untitled);
         if (!allowed) return false;
         if (*allowed == 0) {
             Warn(approve ? "Access denied !|Another group must approve first."
@@ -280,8 +297,8 @@ bool ApprovalOrderAllows(const ApprovalState& state, bool approve, int group_fla
 
 // --- Approve / Unapprove ------------------------------------------------------------------
 
-ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind, const std::string& caption,
-                                  Decimal amount1) {
+ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind,
+                                  const std::string& caption, Decimal amount1) {
     ApprovalResult result;
     const bool approve = caption == kApproveCaption;
     // 2. The voucher tests, before the first approval of an open period.
@@ -306,8 +323,10 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     //    unapprove of another approver's row is a supervisor's only.
     const bool row_found = ReadRow(state.approver_no);
     const bool own_row = row_found && IsCurrentLogin(CAT3.ApproverID.str());
-    if (approve ? (!own_row || CAT3.GroupNo != state.group_no) : (row_found && !own_row && !cb::SupervisorLevel())) {
-        cb::Message("Approval list changed, Please approve again!", "Information", cb::Icon::Information);
+    if (approve ? (!own_row || CAT3.GroupNo != state.group_no)
+                : (row_found && !own_row && !cb::SupervisorLevel())) {
+        cb::Message("Approval list changed, Please approve again!", "Information",
+                    cb::Icon::Information);
         result.reset = true;
         return result;
     }
@@ -334,7 +353,8 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
         CAT3.ApprovedDate = Date::Today();
     } else {
         const std::string login = ClipCopy(GLO.CURRENTLOGIN.str());
-        log_line = (IsCurrentLogin(CAT3.ApproverID.str()) ? "User " + login : "Supervisor (" + login + ")") +
+        log_line = (IsCurrentLogin(CAT3.ApproverID.str()) ? "User " + login
+                                                          : "Supervisor (" + login + ")") +
                    " unapprove trno: " + CAT4.TrNo.str();
         CAT3.Approved = 0;
         CAT3.ApprovedDate = Date{};
@@ -345,7 +365,8 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     // 12. The header as the database left it.
     Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1);
     result.approved = CAT4.Approved == 1;
-    result.locked = result.approved || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1;
+    result.locked =
+        result.approved || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1;
     // 13.
     result.reset = true;
     return result;

@@ -45,8 +45,8 @@ struct ApprovalKind {
 // --- The Approval tab -----------------------------------------------------------------------
 
 struct ApprovalCaptions {
-    std::string sequential = "-";  // ?STRING9
-    std::string partial = "-";     // ?STRING10
+    std::string sequential = "-";                // ?STRING9
+    std::string partial = "-";                   // ?STRING10
     std::optional<std::string> set_description;  // ?STRING16, when the type's set is found
 };
 // The captions of a saved voucher from the detail row in force (state.sequential ... minimal
@@ -78,12 +78,12 @@ struct ApprovalResult {
     // delete disabled; the tab reads "Approved" when `approved`), false = open again.
     bool locked = false;
     bool approved = false;
-    bool reset = false;    // a forced window reset wanted (also after "Approval list changed")
+    bool reset = false;  // a forced window reset wanted (also after "Approval list changed")
 };
 // ?APPROVE pressed with the caption `caption` (after the framework's field update). `amount1`:
 // the line total in reporting currency 1 as the window last read it (VSU1:TAmount1).
-ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind, const std::string& caption,
-                                  Decimal amount1);
+ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind,
+                                  const std::string& caption, Decimal amount1);
 
 // The current login's approval row of the voucher (by the approver key) into CAT3, its
 // approver and group into the state; false when the login is not among the approvers.

@@ -43,7 +43,9 @@ int ConfigNumber(std::string_view key) {
     return value;
 }
 
-std::string DateText(Date d) { return d.IsNull() ? std::string() : FormatPicture(Value(d), "@d6-"); }
+std::string DateText(Date d) {
+    return d.IsNull() ? std::string() : FormatPicture(Value(d), "@d6-");
+}
 
 // A message that the bank receipt form writes without its full stop.
 std::string Stopped(const HeaderKind& kind, std::string text) {
@@ -51,7 +53,9 @@ std::string Stopped(const HeaderKind& kind, std::string text) {
     return text;
 }
 
-void Info(std::string_view text) { cb::Message(text, "Information", cb::Icon::Information); }
+void Info(std::string_view text) {
+    cb::Message(text, "Information", cb::Icon::Information);
+}
 
 // Unset parts of `later` keep what `earlier` asked.
 void Merge(Outcome& earlier, const Outcome& later) {
@@ -67,7 +71,9 @@ void Merge(Outcome& earlier, const Outcome& later) {
 
 // The voucher's lines, as the rate and type rules ask: a failed question counts as lines
 // present, which refuses the type change and holds the line buttons.
-bool HasLines() { return VoucherHasLines(SqlReaction::Untitled).value_or(true); }
+bool HasLines() {
+    return VoucherHasLines(SqlReaction::Untitled).value_or(true);
+}
 
 // The reporting-currency rate of a period into QYX4; false when there is none.
 bool ReadStandardRate(std::int32_t period) {
@@ -77,7 +83,9 @@ bool ReadStandardRate(std::int32_t period) {
     return Access::QYXRATE.GetByKey(QYXRATE_Record::KEY1) == 0;
 }
 
-void TakeStandardRate() { CAT4.XRStdRate = Decimal::FromDouble(QYX4.Rate).Round(4); }
+void TakeStandardRate() {
+    CAT4.XRStdRate = Decimal::FromDouble(QYX4.Rate).Round(4);
+}
 
 void ReadRateType() {
     QYXT.XRType = QYX3.XRType.str();
@@ -97,18 +105,22 @@ void RateTaken(Outcome& out, const HeaderKind& kind) {
     out.ok = true;
 }
 
-bool IsInsert(int request) { return request == InsertRecord; }
+bool IsInsert(int request) {
+    return request == InsertRecord;
+}
 
 }  // namespace
 
 // --- Type drops ----------------------------------------------------------------------------
 
 std::string TypeDropFilter(const HeaderKind& kind, TypeDrop drop, int request) {
-    const std::string base = "CAT:DocType=" + SqlText(kind.doc_type) + " and CATU:LoginID=Glo:CurrentLogin";
+    const std::string base =
+        "CAT:DocType=" + SqlText(kind.doc_type) + " and CATU:LoginID=Glo:CurrentLogin";
     if (request == ChangeRecord) return base + " and CAT:TrType = CAT4:TrType";
     if (drop == TypeDrop::Saved) return base;
-    return base + " and CAT:System_=0 and GLC7:Blocked=0 and (GLC7:EntityID>=Glo:Entity1 and "
-                  "GLC7:EntityID<=Glo:Entity2)";
+    return base +
+           " and CAT:System_=0 and GLC7:Blocked=0 and (GLC7:EntityID>=Glo:Entity1 and "
+           "GLC7:EntityID<=Glo:Entity2)";
 }
 
 void InitTypeDrop(FileDropClass& drop, ControlId control, ListQueue& queue, WindowManager& owner,
@@ -124,7 +136,8 @@ void InitTypeDrop(FileDropClass& drop, ControlId control, ListQueue& queue, Wind
     drop.AddUpdateField("CATU:TrType", "CAT4:TrType");
 }
 
-Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request, std::string& account_ccy) {
+Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request,
+                   std::string& account_ccy) {
     Outcome out;
     // 1. The type's cash account gives the currency and the entity.
     CAT.TrType = CAT4.TrType.str();
@@ -138,8 +151,8 @@ Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request, std::
     }
     // 2. A voucher with lines keeps its type.
     if (HasLines()) {
-        cb::Message(Stopped(kind, "Cannot change transaction type. This transaction has detail(s)"), "Warning",
-                    cb::Icon::Exclamation);
+        cb::Message(Stopped(kind, "Cannot change transaction type. This transaction has detail(s)"),
+                    "Warning", cb::Icon::Exclamation);
         CAT4.TrType = state.saved_tr_type;
         CAT.TrType = state.saved_tr_type;
         Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1);
@@ -242,12 +255,14 @@ Outcome RatePeriodTyped(FieldState& state, const HeaderKind& kind) {
     GLC7.COAID = CAT.COAID;
     if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) return out;
     const std::string ccy = GLC7.CurrencyID.str();
-    const auto rated = AskNumber("Select 1 where exists (select * from DBA.QYXRate where XRPeriod=" +
-                                     SqlInt(CAT4.XRPeriod) + " AND Ccy2=" + SqlText(ccy) + ")",
-                                 SqlReaction::Untitled);
+    const auto rated = AskNumber(
+        "Select 1 where exists (select * from DBA.QYXRate where XRPeriod=" + SqlInt(CAT4.XRPeriod) +
+            " AND Ccy2=" + SqlText(ccy) + ")",
+        SqlReaction::Untitled);
     if (rated && *rated == 1) return out;
     if (rated) {
-        cb::Message("Exchange Rate for Currency " + ccy + " is not exists", "Warning", cb::Icon::Exclamation);
+        cb::Message("Exchange Rate for Currency " + ccy + " is not exists", "Warning",
+                    cb::Icon::Exclamation);
     }
     CAT4.XRPeriod = 0;
     state.rate_missing = true;
@@ -262,7 +277,9 @@ bool DateLimited(const FieldState& state, RightsMask rights) {
     return (rights & kChangeTrDateRight) == 0 && !cb::SupervisorLevel() && state.enforce != 0;
 }
 
-void ReadServerDateSetting(FieldState& state) { state.enforce = ConfigNumber("CA_ENFORCE_SERVER_DATE"); }
+void ReadServerDateSetting(FieldState& state) {
+    state.enforce = ConfigNumber("CA_ENFORCE_SERVER_DATE");
+}
 
 bool ServerDateAtStart(FieldState& state, const HeaderKind& kind, RightsMask rights) {
     // 1. The server's date is the new voucher's date.
@@ -305,7 +322,9 @@ bool DayWindowAllowsOk(FieldState& state, const HeaderKind& kind, int request, R
     return DayWindowAllows(state, kind, request);
 }
 
-bool CheckDateOnFirstEntry(const FieldState& state) { return state.last_tr_date.IsNull() && !CAT4.TrDate.IsNull(); }
+bool CheckDateOnFirstEntry(const FieldState& state) {
+    return state.last_tr_date.IsNull() && !CAT4.TrDate.IsNull();
+}
 
 namespace {
 
@@ -328,9 +347,11 @@ bool AllocationRefuses(const HeaderKind& kind) {
     }
     while (view.Next() == 0) {
         if (DUM.DateSlot > CAT4.TrDate) {
-            Info(compare == 2 ? "Cannot change transaction date because the transaction has allocation with due date "
+            Info(compare == 2 ? "Cannot change transaction date because the transaction has "
+                                "allocation with due date "
                                 "more than transaction date"
-                              : "Cannot change transaction date because the transaction has allocation with TrDate "
+                              : "Cannot change transaction date because the transaction has "
+                                "allocation with TrDate "
                                 "more than transaction date");
             return true;
         }
@@ -352,8 +373,8 @@ Outcome DateAccepted(FieldState& state, const HeaderKind& kind, int request, boo
     QYP.PeriodID = GLO.CURRENTPERIOD;
     if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0) {
         if (CAT4.TrDate < QYP.StartDate || CAT4.TrDate > QYP.EndDate) {
-            Info(Stopped(kind, "Transaction Date must be between " + DateText(QYP.StartDate) + " and " +
-                                   DateText(QYP.EndDate) + " for this period"));
+            Info(Stopped(kind, "Transaction Date must be between " + DateText(QYP.StartDate) +
+                                   " and " + DateText(QYP.EndDate) + " for this period"));
             revert();
             return out;
         }
@@ -385,10 +406,11 @@ Outcome NumberTyped() {
     const std::string number = ClipCopy(CAT4.TrNo.str());
     if (number.empty()) return out;
     // Another voucher's number; a failed question keeps no number either.
-    const auto used = AskNumber("Select 1 where exists(select 1 from DBA.CATRHdr where TRNo=" + SqlText(number) +
-                                    " and not(SiteID=" + SqlText(CAT4.SiteID.str()) +
-                                    " and CATRSys=" + SqlInt(CAT4.CATRSys) + "))",
-                                SqlReaction::FileError);
+    const auto used =
+        AskNumber("Select 1 where exists(select 1 from DBA.CATRHdr where TRNo=" + SqlText(number) +
+                      " and not(SiteID=" + SqlText(CAT4.SiteID.str()) +
+                      " and CATRSys=" + SqlInt(CAT4.CATRSys) + "))",
+                  SqlReaction::FileError);
     if (used && *used != 1) return out;
     if (used) cb::Message("Transaction No already exists", "Warning", cb::Icon::Stop);
     CAT4.TrNo = "";
@@ -425,7 +447,8 @@ Outcome EmployeeAccepted(const std::function<int()>& lookup, bool required, bool
     if (accepting_all) return out;
     out.display = true;
     QYEM.EmployeeID = CAT4.EmployeeID.str();
-    bool usable = !CAT4.EmployeeID.empty() && Access::QYEMPLOYEE.GetByKey(QYEMPLOYEE_Record::QYEMPLOYEE) == 0 &&
+    bool usable = !CAT4.EmployeeID.empty() &&
+                  Access::QYEMPLOYEE.GetByKey(QYEMPLOYEE_Record::QYEMPLOYEE) == 0 &&
                   QYEM.Block_ != 1;
     if (usable) {
         QYEM2.EmployeeID = CAT4.EmployeeID.str();
@@ -447,7 +470,8 @@ Outcome EmployeeAccepted(const std::function<int()>& lookup, bool required, bool
 void RefreshEmployeeName(std::string& employee_name) {
     if (CAT4.EmployeeID.empty()) return;
     QYEM.EmployeeID = CAT4.EmployeeID.str();
-    if (Access::QYEMPLOYEE.GetByKey(QYEMPLOYEE_Record::QYEMPLOYEE) == 0) employee_name = QYEM.EmpName.str();
+    if (Access::QYEMPLOYEE.GetByKey(QYEMPLOYEE_Record::QYEMPLOYEE) == 0)
+        employee_name = QYEM.EmpName.str();
 }
 
 std::string AmountPicture() {

@@ -37,16 +37,16 @@ inline constexpr RightsMask kChangeTrDateRight = RightBit(10);
 
 // The rules' state for one call of the form (the form's LOC: values of these fields).
 struct FieldState {
-    std::string saved_tr_type;    // LOC:SavedTrType: the last accepted type
-    std::string saved_entity_id;  // LOC:SavedEntityID: its entity
-    Date last_tr_date;            // LOC:LastTrDate: the last accepted voucher date
+    std::string saved_tr_type;        // LOC:SavedTrType: the last accepted type
+    std::string saved_entity_id;      // LOC:SavedEntityID: its entity
+    Date last_tr_date;                // LOC:LastTrDate: the last accepted voucher date
     std::int32_t last_xr_period = 0;  // LOC:LastXRPeriod: the last accepted rate period
     // The server-date rule.
-    Date server_date;             // LOC:ServerDate
-    int enforce = 0;              // LOC:EnforceServerDate: "CA_ENFORCE_SERVER_DATE"
-    bool date_limited = false;    // LOC:DateLimited
-    int backdated_days = 0;       // LOC:BackdatedDays
-    int postdated_days = 0;       // LOC:PostdatedDays
+    Date server_date;           // LOC:ServerDate
+    int enforce = 0;            // LOC:EnforceServerDate: "CA_ENFORCE_SERVER_DATE"
+    bool date_limited = false;  // LOC:DateLimited
+    int backdated_days = 0;     // LOC:BackdatedDays
+    int postdated_days = 0;     // LOC:PostdatedDays
     // True while the voucher's rate period has no rate between the two reporting currencies
     // (or there is no period): OK is refused until a period with a rate is chosen.
     bool rate_missing = false;
@@ -54,8 +54,8 @@ struct FieldState {
 
 // What a rule asks of the window. Unset optionals leave the controls as they are.
 struct Outcome {
-    bool stop = false;    // the handler ends here; before the framework: refuse the event
-    std::string select;   // the control to select ("?CAT4:TRDATE"), "" none
+    bool stop = false;          // the handler ends here; before the framework: refuse the event
+    std::string select;         // the control to select ("?CAT4:TRDATE"), "" none
     std::optional<bool> lines;  // ?LIST, ?INSERT, ?CHANGE and ?DELETE enabled / disabled
     std::optional<bool> ok;     // ?OK enabled / disabled
     // ?CAT4:TRNO editable (a manually numbered type) / read-only, skipped in the tab order
@@ -81,8 +81,8 @@ std::string TypeDropFilter(const HeaderKind& kind, TypeDrop drop, int request);
 // Sets up a drop of the form's open window on CATRTYPEUSERS: the joins, the order (the
 // CATRTYPEUSERS key, the new-voucher drop then CAT:Description), the filter, the type's
 // description shown, CAT4:TrType := CATU:TrType on a choice. The caller adds it to the form.
-void InitTypeDrop(bruma::FileDropClass& drop, ControlId control, ListQueue& queue, bruma::WindowManager& owner,
-                  const HeaderKind& kind, TypeDrop which, int request);
+void InitTypeDrop(bruma::FileDropClass& drop, ControlId control, ListQueue& queue,
+                  bruma::WindowManager& owner, const HeaderKind& kind, TypeDrop which, int request);
 
 // A type was chosen in ?TRTYPESTR (before the framework's handling; the caller skips it while
 // the window accepts all fields, when the type text is empty, and when CAT4:TrType equals
@@ -90,7 +90,8 @@ void InitTypeDrop(bruma::FileDropClass& drop, ControlId control, ListQueue& queu
 // type on a voucher with lines (the former type and entity come back), sets the number
 // field by the numbering mode for a new voucher, and looks for the rate period.
 // `account_ccy`: the form's ?ORG_CCY value.
-Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request, std::string& account_ccy);
+Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request,
+                   std::string& account_ccy);
 
 // --- Rate period ---------------------------------------------------------------------------
 

@@ -36,14 +36,16 @@ std::optional<Decimal> RawQuotient(__int128 num, __int128 den) {
 
 // pct / 100 x amount, exact until the one rounding to four decimals.
 std::optional<Decimal> PercentOfAmount(Decimal pct, Decimal amount) {
-    return RawQuotient(static_cast<__int128>(pct.Raw()) * amount.Raw(), static_cast<__int128>(Decimal::kUnit) * 100);
+    return RawQuotient(static_cast<__int128>(pct.Raw()) * amount.Raw(),
+                       static_cast<__int128>(Decimal::kUnit) * 100);
 }
 
 // part / whole x 100 rounded once to three decimals (0 for a whole of 0).
 std::optional<Decimal> PercentOf(Decimal part, Decimal whole) {
     if (whole.IsZero()) return Decimal();
     // In thousandths of a percent, then back to the Decimal's ten-thousandths.
-    const std::optional<Decimal> thousandths = RawQuotient(static_cast<__int128>(part.Raw()) * 100000, whole.Raw());
+    const std::optional<Decimal> thousandths =
+        RawQuotient(static_cast<__int128>(part.Raw()) * 100000, whole.Raw());
     if (!thousandths) return std::nullopt;
     return RawQuotient(static_cast<__int128>(thousandths->Raw()) * 10, 1);
 }
@@ -54,19 +56,24 @@ LineFormRules RulesOf(LineForm form) {
     using Missing = LineFormRules::MissingRate;
     switch (form) {
         case LineForm::Receipt:
-        case LineForm::Disbursement: return {true, Missing::Zero, false};
-        case LineForm::Settlement: return {true, Missing::Refuse, false};
-        case LineForm::SingleEntryCheck: return {false, Missing::Keep, true};
+        case LineForm::Disbursement:
+            return {true, Missing::Zero, false};
+        case LineForm::Settlement:
+            return {true, Missing::Refuse, false};
+        case LineForm::SingleEntryCheck:
+            return {false, Missing::Keep, true};
     }
     return {};
 }
 
-std::optional<LineAmountSet> ComputeLineAmounts(Decimal amount, const LineRates& rates, bool product_kept_first) {
+std::optional<LineAmountSet> ComputeLineAmounts(Decimal amount, const LineRates& rates,
+                                                bool product_kept_first) {
     // 1. p = Amount x XRRateAcc; Amount1 keeps it at four decimals.
     const std::optional<Decimal> amount1 = Decimal::TryMulRate(amount, rates.rate_acc);
     if (!amount1) return std::nullopt;
     // 2. AmountCA = p / XRRateCA, from the unrounded product unless the form keeps it first.
-    const double product = product_kept_first ? amount1->ToDouble() : amount.ToDouble() * rates.rate_acc;
+    const double product =
+        product_kept_first ? amount1->ToDouble() : amount.ToDouble() * rates.rate_acc;
     const std::optional<Decimal> amount_ca = DividedByRate(product, rates.rate_ca);
     // 3. Amount2 = Amount1 / XRStdRate, in decimals from the stored Amount1.
     const std::optional<Decimal> amount2 = Divided(*amount1, rates.std_rate);
@@ -79,12 +86,16 @@ bool MayRecompute(LineForm form, bool approved, bool approval_begun) {
     return !(approval_begun && RulesOf(form).approval_begun_stops);
 }
 
-std::optional<double> RateAfterCurrencyChoice(LineForm form, std::optional<double> found, double current) {
+std::optional<double> RateAfterCurrencyChoice(LineForm form, std::optional<double> found,
+                                              double current) {
     if (found) return *found;
     switch (RulesOf(form).missing_rate) {
-        case LineFormRules::MissingRate::Zero: return 0.0;
-        case LineFormRules::MissingRate::Keep: return current;
-        case LineFormRules::MissingRate::Refuse: return std::nullopt;
+        case LineFormRules::MissingRate::Zero:
+            return 0.0;
+        case LineFormRules::MissingRate::Keep:
+            return current;
+        case LineFormRules::MissingRate::Refuse:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -107,7 +118,8 @@ std::optional<CostCentreShare> PercentShare(Decimal pct, const LineAmountSet& li
     return CostCentreShare{pct, {*amount, *ca, *a1, *a2}};
 }
 
-std::optional<CostCentreShare> AmountShare(Decimal amount, const LineAmountSet& line, const LineRates& rates) {
+std::optional<CostCentreShare> AmountShare(Decimal amount, const LineAmountSet& line,
+                                           const LineRates& rates) {
     // 1. The percentage at three decimals (0 on a line of amount 0).
     const std::optional<Decimal> pct3 = PercentOf(amount, line.amount);
     if (!pct3) return std::nullopt;
@@ -121,7 +133,9 @@ std::optional<CostCentreShare> AmountShare(Decimal amount, const LineAmountSet& 
     return CostCentreShare{*pct3, {amount, *amount_ca, *amount1, *amount2}};
 }
 
-std::string LineSideOf(bool inflow) { return inflow ? "C" : "D"; }
+std::string LineSideOf(bool inflow) {
+    return inflow ? "C" : "D";
+}
 
 Side EffectiveSide(std::string_view dc, Decimal amount) {
     if (amount.IsZero()) return Side::None;
@@ -133,15 +147,19 @@ Side EffectiveSide(std::string_view dc, Decimal amount) {
 
 PartnerFields PartnerFieldsOf(int conn_type) {
     switch (conn_type) {
-        case 1: return {false, true, false};
-        case 2: return {true, false, false};
-        case 4: return {false, false, true};
-        default: return {};
+        case 1:
+            return {false, true, false};
+        case 2:
+            return {true, false, false};
+        case 4:
+            return {false, false, true};
+        default:
+            return {};
     }
 }
 
-bool ReceiptListRefused(int conn_type, std::string_view doc_type, std::optional<std::int32_t> project_line,
-                        std::int32_t this_line) {
+bool ReceiptListRefused(int conn_type, std::string_view doc_type,
+                        std::optional<std::int32_t> project_line, std::int32_t this_line) {
     if (conn_type == 1 || conn_type == 3) return true;
     if (Clip(doc_type) == "3" && conn_type == 4) {
         if (!project_line) return true;
@@ -150,26 +168,32 @@ bool ReceiptListRefused(int conn_type, std::string_view doc_type, std::optional<
     return false;
 }
 
-bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity, std::string_view account_entity,
-                            std::string_view header_entity, std::string_view entity1, std::string_view entity2) {
+bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity,
+                            std::string_view account_entity, std::string_view header_entity,
+                            std::string_view entity1, std::string_view entity2) {
     const std::string_view kind = Clip(doc_type);
     if (kind != "1" && kind != "3") return false;
     return EntityRuleHolds(single_entity, account_entity, header_entity, entity1, entity2);
 }
 
-bool EntityRuleHolds(int single_entity, std::string_view account_entity, std::string_view header_entity,
-                     std::string_view entity1, std::string_view entity2) {
+bool EntityRuleHolds(int single_entity, std::string_view account_entity,
+                     std::string_view header_entity, std::string_view entity1,
+                     std::string_view entity2) {
     const std::string_view entity = Clip(account_entity);
     switch (single_entity) {
-        case 0: return entity >= Clip(entity1) && entity <= Clip(entity2);
-        case 1: return entity == Clip(header_entity);
-        default: return false;
+        case 0:
+            return entity >= Clip(entity1) && entity <= Clip(entity2);
+        case 1:
+            return entity == Clip(header_entity);
+        default:
+            return false;
     }
 }
 
 bool AllocationTabShown(int conn_type, std::string_view customer, std::string_view supplier,
                         std::string_view currency, int pmt_alloc) {
-    const bool partner = (conn_type == 1 && !Clip(supplier).empty()) || (conn_type == 2 && !Clip(customer).empty());
+    const bool partner =
+        (conn_type == 1 && !Clip(supplier).empty()) || (conn_type == 2 && !Clip(customer).empty());
     return partner && !Clip(currency).empty() && pmt_alloc == 1;
 }
 

@@ -54,7 +54,8 @@ bool MayRecompute(LineForm form, bool approved, bool approval_begun);
 
 // XRRateAcc after a currency was chosen: the rate found, or by the form's rule when there is
 // none; nullopt: the form refuses the currency.
-std::optional<double> RateAfterCurrencyChoice(LineForm form, std::optional<double> found, double current);
+std::optional<double> RateAfterCurrencyChoice(LineForm form, std::optional<double> found,
+                                              double current);
 
 // Allocation-copy mode: the line amount becomes the total allocated, and the rest follow from
 // it (Amount1 from the rate, Amount2 and AmountCA from the stored Amount1).
@@ -69,7 +70,8 @@ struct CostCentreShare {
 std::optional<CostCentreShare> PercentShare(Decimal pct, const LineAmountSet& line);
 // Entered as an amount: its percentage of the line (0 for a line of amount 0), Amount1 from
 // the line rate, Amount2 from Amount1, AmountCA from the stored percentage.
-std::optional<CostCentreShare> AmountShare(Decimal amount, const LineAmountSet& line, const LineRates& rates);
+std::optional<CostCentreShare> AmountShare(Decimal amount, const LineAmountSet& line,
+                                           const LineRates& rates);
 
 // The side a line form writes into DC: "C" on an inflow type (receipts), "D" otherwise.
 std::string LineSideOf(bool inflow);
@@ -94,18 +96,20 @@ enum class Partner { Customer, Supplier };
 // or a project list of a bank receipt whose project line is another line. `project_line` is
 // the voucher's project line (0 none); nullopt: it could not be read, which refuses a project
 // list rather than let a second one through.
-bool ReceiptListRefused(int conn_type, std::string_view doc_type, std::optional<std::int32_t> project_line,
-                        std::int32_t this_line);
+bool ReceiptListRefused(int conn_type, std::string_view doc_type,
+                        std::optional<std::int32_t> project_line, std::int32_t this_line);
 
 // The entity rule of a line's list or account, by the single-entity flag of the voucher's
 // kind: with 0 the account's entity lies within entity1..entity2 (text order), with 1 it is
 // the header's; any other flag refuses.
-bool EntityRuleHolds(int single_entity, std::string_view account_entity, std::string_view header_entity,
-                     std::string_view entity1, std::string_view entity2);
+bool EntityRuleHolds(int single_entity, std::string_view account_entity,
+                     std::string_view header_entity, std::string_view entity1,
+                     std::string_view entity2);
 
 // The entity rule on a receipt line: EntityRuleHolds, and any kind but "1" and "3" refuses.
-bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity, std::string_view account_entity,
-                            std::string_view header_entity, std::string_view entity1, std::string_view entity2);
+bool ReceiptEntityRuleHolds(std::string_view doc_type, int single_entity,
+                            std::string_view account_entity, std::string_view header_entity,
+                            std::string_view entity1, std::string_view entity2);
 
 // The allocation tab is offered for a partner line with its partner, a currency and a list
 // that allocates payments.

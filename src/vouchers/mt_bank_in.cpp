@@ -12,12 +12,22 @@ namespace {
 using cb::templates::VoucherListWindow;
 
 VoucherListWindow::VoucherSlots BankReceiptSlots() {
-    VoucherListWindow::VoucherSlots slots{"3", "BankReceipt", "2000003", "CA Bank Receipt", "MT_BankInForm",
+    VoucherListWindow::VoucherSlots slots{"3",
+                                          "BankReceipt",
+                                          "2000003",
+                                          "CA Bank Receipt",
+                                          "MT_BankInForm",
                                           "Unposting Bank Receipt"};
     slots.rights_list =
-        "Access|Insert|Change|Delete|Post/Unpost|Restrict ChangeNo|Print||Void||Edit_Rmk|Approve|Preview|"
+        "Access|Insert|Change|Delete|Post/Unpost|Restrict "
+        "ChangeNo|Print||Void||Edit_Rmk|Approve|Preview|"
         "Create<Bond|Reprint||Void<Bond|||||||||||||||";
-    slots.right_slots = {.approve = 12, .remarks = 11, .preview = 13, .reprint = 15, .create_bond = 14, .void_bond = 17};
+    slots.right_slots = {.approve = 12,
+                         .remarks = 11,
+                         .preview = 13,
+                         .reprint = 15,
+                         .create_bond = 14,
+                         .void_bond = 17};
     slots.remarks_control = "?BUTTON15";
     slots.reconcile_column = true;
     slots.unpost_needs_approval = true;

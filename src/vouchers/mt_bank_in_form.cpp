@@ -51,5 +51,7 @@ void MT_BankInForm() {
 }
 
 namespace cb {
-void RegisterBankReceiptForm() { RegisterHeaderForm("MT_BankInForm", MT_BankInForm); }
+void RegisterBankReceiptForm() {
+    RegisterHeaderForm("MT_BankInForm", MT_BankInForm);
+}
 }  // namespace cb

@@ -27,5 +27,7 @@ void MT_CashInForm() {
 }
 
 namespace cb {
-void RegisterCashReceiptForm() { RegisterHeaderForm("MT_CashInForm", MT_CashInForm); }
+void RegisterCashReceiptForm() {
+    RegisterHeaderForm("MT_CashInForm", MT_CashInForm);
+}
 }  // namespace cb

@@ -6,6 +6,7 @@
 #include "vouchers/mt_change_no.h"
 
 #include "common/templates/process_window.h"
+#include "common/voucher_change_rules.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
@@ -14,7 +15,6 @@
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
-#include "common/voucher_change_rules.h"
 #include "platform/runtime/text.h"
 
 namespace {
@@ -33,7 +33,9 @@ class ChangeNoWindow : public cb::templates::ProcessWindow {
     }
 
   protected:
-    void BindLocals(cb::WindowBindings& bindings) override { bindings.Bind("LOC:NewTrNo", new_no_, 15); }
+    void BindLocals(cb::WindowBindings& bindings) override {
+        bindings.Bind("LOC:NewTrNo", new_no_, 15);
+    }
 
     void SetUp() override {
         new_no_.clear();
@@ -51,12 +53,15 @@ class ChangeNoWindow : public cb::templates::ProcessWindow {
             return kLevelNotify;
         }
         // Exported: the state and the right are tested here as well as by the list.
-        if (!cb::vouchers::HeaderStillChangeable() || !cb::vouchers::MayChangeNumber(CAT4.DocType.str())) {
-            cb::Message("The number of this voucher cannot be changed.", "Change No", cb::Icon::Exclamation);
+        if (!cb::vouchers::HeaderStillChangeable() ||
+            !cb::vouchers::MayChangeNumber(CAT4.DocType.str())) {
+            cb::Message("The number of this voucher cannot be changed.", "Change No",
+                        cb::Icon::Exclamation);
             return kLevelNotify;
         }
         SqlCarrierView view(kSlotInt);
-        if (view.Run("Select 1 where exists(Select * from DBA.CATRHdr where trno=" + SqlText(wanted) + ")",
+        if (view.Run("Select 1 where exists(Select * from DBA.CATRHdr where trno=" +
+                         SqlText(wanted) + ")",
                      SqlReaction::FileError) != 0) {
             return kLevelNotify;
         }
@@ -65,8 +70,8 @@ class ChangeNoWindow : public cb::templates::ProcessWindow {
             cb::Message("Duplicate number exists", "Change No", cb::Icon::Exclamation);
             return kLevelNotify;
         }
-        if (CarrierStatement("NoResultCall DBA.CAChangeTRNo(" + SqlText(ClipCopy(CAT4.TrNo.str())) + "," +
-                                 SqlText(wanted) + "," + SqlText(CAT4.DocType.str()) + "," +
+        if (CarrierStatement("NoResultCall DBA.CAChangeTRNo(" + SqlText(ClipCopy(CAT4.TrNo.str())) +
+                                 "," + SqlText(wanted) + "," + SqlText(CAT4.DocType.str()) + "," +
                                  SqlText(ClipCopy(GLO.CURRENTLOGIN.str())) + ")",
                              SqlReaction::FileError) != 0) {
             return kLevelNotify;
@@ -77,7 +82,9 @@ class ChangeNoWindow : public cb::templates::ProcessWindow {
     }
 
   private:
-    static bool ApprovalBegun() { return GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1; }
+    static bool ApprovalBegun() {
+        return GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1;
+    }
 
     std::string new_no_;
 };

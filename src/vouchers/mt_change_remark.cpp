@@ -4,12 +4,12 @@
 #include "vouchers/mt_change_remark.h"
 
 #include "common/templates/process_window.h"
+#include "common/voucher_change_rules.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
-#include "platform/runtime/event.h"
 #include "platform/db/quote.h"
+#include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
-#include "common/voucher_change_rules.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ class ChangeRemarkWindow : public cb::templates::ProcessWindow {
     }
 
   protected:
-    void BindLocals(cb::WindowBindings& bindings) override { bindings.Bind("LOC:Remark", remark_, 100); }
+    void BindLocals(cb::WindowBindings& bindings) override {
+        bindings.Bind("LOC:Remark", remark_, 100);
+    }
 
     void SetUp() override {
         Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1);
@@ -36,8 +38,9 @@ class ChangeRemarkWindow : public cb::templates::ProcessWindow {
         if (field != Control("?OKBUTTON")) return result;
         Update();
         using cb::db::SqlText;
-        const auto found = cb::vouchers::AskChange("Select DBA.CA_ChangeRemark(" + SqlText(CAT4.SiteID.str()) + "," +
-                                                   cb::db::SqlInt(CAT4.CATRSys) + "," + SqlText(remark_) + ")");
+        const auto found = cb::vouchers::AskChange(
+            "Select DBA.CA_ChangeRemark(" + SqlText(CAT4.SiteID.str()) + "," +
+            cb::db::SqlInt(CAT4.CATRSys) + "," + SqlText(remark_) + ")");
         if (!found) return kLevelNotify;  // the driver's message was shown; the window stays
         cb::vouchers::TellRefusal(cb::vouchers::VoucherAction::Remark, *found);
         // The buffer as stored, whatever happened.

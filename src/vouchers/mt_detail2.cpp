@@ -8,11 +8,11 @@
 #include "common/header_forms.h"
 #include "lists/mt_getprojectfinancingdetsys.h"
 #include "platform/bruma/globals.h"
-#include "platform/schema/all.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
+#include "platform/schema/all.h"
 #include "vouchers/voucher_line_form.h"
 
 namespace {
@@ -32,26 +32,26 @@ cb::templates::LineFormDecl ReceiptDecl() {
     decl.quick_entry = {{"1", "CA_QuickForm1"}, {"3", "CA_QuickForm3"}};
     decl.entity_kinds = {"1", "3"};
     decl.project_kind = "3";
-    decl.rights = cb::RightsDecl{
-        "UpdateCAReceipt",
-        "Access|Chg_Approve|CC Save|CC Delete|CC Template|CC Insert|CC Change|CC Show All||Pmt Save/Change|Pmt "
-        "Delete|||||||||||||||||||||",
-        {{RightBit(2), "?LOC:ACCCODE", RightEffect::Disable},
-         {RightBit(2), "?CALLLOOKUP:5", RightEffect::Disable},
-         {RightBit(3), "?SAVE:2", RightEffect::Hide},
-         {RightBit(4), "?DELETE:2", RightEffect::Hide},
-         {RightBit(5), "?LOC:USETPL", RightEffect::Disable},
-         {RightBit(6), "?INSERT:2", RightEffect::Hide},
-         {RightBit(6), "?INSERT:2", RightEffect::Disable},
-         {RightBit(7), "?CHANGE:2", RightEffect::Hide},
-         {RightBit(7), "?CHANGE:2", RightEffect::Disable},
-         {RightBit(8), "?SHOWALL", RightEffect::Hide},
-         {RightBit(10), "?GROUPPMTSAVE", RightEffect::Disable},
-         {RightBit(10), "?INSERT", RightEffect::Disable},
-         {RightBit(10), "?SAVE", RightEffect::Disable},
-         {RightBit(10), "?CHANGE", RightEffect::Disable},
-         {RightBit(11), "?GROUPPMTDELETE", RightEffect::Disable},
-         {RightBit(11), "?DELETE", RightEffect::Disable}}};
+    decl.rights = cb::RightsDecl{"UpdateCAReceipt",
+                                 "Access|Chg_Approve|CC Save|CC Delete|CC Template|CC Insert|CC "
+                                 "Change|CC Show All||Pmt Save/Change|Pmt "
+                                 "Delete|||||||||||||||||||||",
+                                 {{RightBit(2), "?LOC:ACCCODE", RightEffect::Disable},
+                                  {RightBit(2), "?CALLLOOKUP:5", RightEffect::Disable},
+                                  {RightBit(3), "?SAVE:2", RightEffect::Hide},
+                                  {RightBit(4), "?DELETE:2", RightEffect::Hide},
+                                  {RightBit(5), "?LOC:USETPL", RightEffect::Disable},
+                                  {RightBit(6), "?INSERT:2", RightEffect::Hide},
+                                  {RightBit(6), "?INSERT:2", RightEffect::Disable},
+                                  {RightBit(7), "?CHANGE:2", RightEffect::Hide},
+                                  {RightBit(7), "?CHANGE:2", RightEffect::Disable},
+                                  {RightBit(8), "?SHOWALL", RightEffect::Hide},
+                                  {RightBit(10), "?GROUPPMTSAVE", RightEffect::Disable},
+                                  {RightBit(10), "?INSERT", RightEffect::Disable},
+                                  {RightBit(10), "?SAVE", RightEffect::Disable},
+                                  {RightBit(10), "?CHANGE", RightEffect::Disable},
+                                  {RightBit(11), "?GROUPPMTDELETE", RightEffect::Disable},
+                                  {RightBit(11), "?DELETE", RightEffect::Disable}}};
     return decl;
 }
 
@@ -91,7 +91,9 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         ShowStoredPartnerName(CAC7.ConnType);
         if (ProjectFinancing()) {
             QYP2.ProjectID = CAT2.ProjectID.str();
-            ProjectDesc = Access::QYPROJECTS.GetByKey(QYPROJECTS_Record::KEY1) == 0 ? QYP2.Description.str() : "";
+            ProjectDesc = Access::QYPROJECTS.GetByKey(QYPROJECTS_Record::KEY1) == 0
+                              ? QYP2.Description.str()
+                              : "";
             RememberedProject = CAT2.ProjectID.str();
         } else {
             CAT2.ProjectID = "";
@@ -103,12 +105,14 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         if (!LineHasAllocation()) w.Disable("?CHANGE");
         // 8. A receipt of a system type keeps its account.
         CAT.TrType = CAT4.TrType.str();
-        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.System_ == 1) EnableAccountCode(false);
+        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.System_ == 1)
+            EnableAccountCode(false);
         if (ReadLineAccount()) AccountEntity = GLC7.EntityID.str();
         // 10. OK is off in a posted or void voucher, and for a partner line once approval began.
         if (CAT4.Posted != 0 || CAT4.Void_ != 0 ||
             (CAC7.ConnType != 0 &&
-             (CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1))) {
+             (CAT4.Approved != 0 ||
+              GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1))) {
             w.Disable("?OK");
         }
     }
@@ -151,7 +155,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
             if (CAT4.DocType == "3" && CAC7.ConnType == 4) {
                 project_line = MT_GETPROJECTFINANCINGDETSYS(CAT2.SiteID.str(), CAT2.CATRSys);
             }
-            if (cb::vouchers::ReceiptListRefused(CAC7.ConnType, CAT4.DocType.str(), project_line, CAT2.CA_DetSys)) {
+            if (cb::vouchers::ReceiptListRefused(CAC7.ConnType, CAT4.DocType.str(), project_line,
+                                                 CAT2.CA_DetSys)) {
                 return RefuseList(false);
             }
         } else {
@@ -173,7 +178,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         AccCode = account ? GLC7.Code.str() : "";
         const bool login = account && LoginHasEntity(GLC7.EntityID.str());
         // 4. Accepted only with every test passed.
-        if (!account || !EntityRuleHolds(GLC7.EntityID.str()) || GLC7.Blocked != 0 || CAC7.Blocked_ != 0 || !login) {
+        if (!account || !EntityRuleHolds(GLC7.EntityID.str()) || GLC7.Blocked != 0 ||
+            CAC7.Blocked_ != 0 || !login) {
             return RefuseList(false);
         }
         // 5. The partner fields of the list's kind.
@@ -181,11 +187,15 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         KeepPartnersOf(CAC7.ConnType);
         ShowPartnerRows(CAC7.ConnType);
         // 6. The amount's state, the currency and its rate, the tabs, the amount recomputed.
-        if (CopiesAllocation()) w.Disable("?CAT2:AMOUNT");
-        else w.Enable("?CAT2:AMOUNT");
+        if (CopiesAllocation())
+            w.Disable("?CAT2:AMOUNT");
+        else
+            w.Enable("?CAT2:AMOUNT");
         TakeAccountCurrency();
-        if (GLC7.FixedCcy == 1) w.Disable("?CAT2:CURRENCYID:4");
-        else w.Enable("?CAT2:CURRENCYID:4");
+        if (GLC7.FixedCcy == 1)
+            w.Disable("?CAT2:CURRENCYID:4");
+        else
+            w.Enable("?CAT2:CURRENCYID:4");
         ApplyAllocationTabRule();
         ResizeLineWindow();
         Post(cb::kEventAccepted, Control("?CAT2:AMOUNT"));
@@ -200,17 +210,18 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
 
     int ListButton() {
         return PickButton(
-            1, "?CAT2:LISTID", [] { CAC7.ListID = CAT2.ListID.str(); }, [] { CAT2.ListID = CAC7.ListID.str(); });
+            1, "?CAT2:LISTID", [] { CAC7.ListID = CAT2.ListID.str(); },
+            [] { CAT2.ListID = CAC7.ListID.str(); });
     }
 
     int AccountAccepted() {
         cb::Window& w = *window();
         // 1.-2. The account among those of receipts, the login's entity and the entity rule.
         vCAR.Code = ClipCopy(AccCode);
-        const bool found =
-            !cb::Clip(AccCode).empty() && Access::VCARECEIPT_COA.GetByKey(VCARECEIPT_COA_Record::Code_) == 0;
-        if (!found || vCAR.Blocked != 0 || vCAR.SystemAcc_ != 0 || !LoginHasEntity(vCAR.EntityID.str()) ||
-            !EntityRuleHolds(vCAR.EntityID.str())) {
+        const bool found = !cb::Clip(AccCode).empty() &&
+                           Access::VCARECEIPT_COA.GetByKey(VCARECEIPT_COA_Record::Code_) == 0;
+        if (!found || vCAR.Blocked != 0 || vCAR.SystemAcc_ != 0 ||
+            !LoginHasEntity(vCAR.EntityID.str()) || !EntityRuleHolds(vCAR.EntityID.str())) {
             AccCode.clear();
             GLC7.Clear();
             Reset();
@@ -223,7 +234,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         if (Access::GLCOA.GetByKey(GLCOA_Record::CODE_) != 0) GLC7.Clear();
         CAT2.COAID = GLC7.COAID;
         TakeAccountCurrency();
-        if (GLC7.FixedCcy != 0 || CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0) {
+        if (GLC7.FixedCcy != 0 || CAT4.Approved != 0 ||
+            GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0) {
             w.Disable("?CAT2:CURRENCYID:4");
         } else {
             w.Enable("?CAT2:CURRENCYID:4");
@@ -255,8 +267,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         ApplyAllocationTabRule();
         ResizeLineWindow();
         const std::string currency = CAT2.CurrencyID.str();
-        const std::optional<double> rate =
-            cb::vouchers::RateAfterCurrencyChoice(Decl().form, LookUpLineRate(currency), CAT2.XRRateAcc);
+        const std::optional<double> rate = cb::vouchers::RateAfterCurrencyChoice(
+            Decl().form, LookUpLineRate(currency), CAT2.XRRateAcc);
         CAT2.XRRateAcc = rate.value_or(0.0);
         if (!CheckCurrencyRate(currency)) CAT2.CurrencyID = "";
         Post(cb::kEventAccepted, Control("?CAT2:AMOUNT"));
@@ -266,7 +278,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
 
     // The proposed-amount question of a project line; No caps the amount at the project's.
     int ProposedAmountQuestion() {
-        if (CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0) return kLevelBenign;
+        if (CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0)
+            return kLevelBenign;
         ReadLineList();
         if (!ProjectFinancing() || CAT2.ProjectID.empty()) return kLevelBenign;
         QYP2.ProjectID = CAT2.ProjectID.str();
@@ -279,10 +292,11 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
     // True when the amount stands; false when it was capped.
     bool AskProposedAmount() {
         if (CAT2.Amount <= QYP2.ProposedAmount) return true;
-        const std::string text = "Amount detail exceeds Proposed Amount (" + ClipCopy(CAT2.CurrencyID.str()) + " " +
-                                 QYP2.ProposedAmount.ToString() + "). Do you want to  process anyway?";
-        if (cb::Message(text, Translate("Warning"), cb::Icon::Question, cb::kButtonYes | cb::kButtonNo,
-                        cb::kButtonNo) == cb::kButtonYes) {
+        const std::string text =
+            "Amount detail exceeds Proposed Amount (" + ClipCopy(CAT2.CurrencyID.str()) + " " +
+            QYP2.ProposedAmount.ToString() + "). Do you want to  process anyway?";
+        if (cb::Message(text, Translate("Warning"), cb::Icon::Question,
+                        cb::kButtonYes | cb::kButtonNo, cb::kButtonNo) == cb::kButtonYes) {
             return true;
         }
         CAT2.Amount = QYP2.ProposedAmount;
@@ -304,7 +318,8 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
         if (!ProjectFinancing() || CAT2.ProjectID.str() == RememberedProject) return kLevelBenign;
         // 1. Refused silently: the previous project back, the line written with it.
         QYP2.ProjectID = CAT2.ProjectID.str();
-        const bool found = !CAT2.ProjectID.empty() && Access::QYPROJECTS.GetByKey(QYPROJECTS_Record::KEY1) == 0;
+        const bool found =
+            !CAT2.ProjectID.empty() && Access::QYPROJECTS.GetByKey(QYPROJECTS_Record::KEY1) == 0;
         if (!found || QYP2.ThirdPartyFinancing != 1 || !QYP2.LoanStartDate.IsNull() ||
             QYP2.BankLoanAccount != CAT2.COAID) {
             CAT2.ProjectID = RememberedProject;
@@ -339,7 +354,9 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
 
 }  // namespace
 
-void cb::RegisterReceiptLineForm() { RegisterLineForm("MT_Detail2", MT_Detail2); }
+void cb::RegisterReceiptLineForm() {
+    RegisterLineForm("MT_Detail2", MT_Detail2);
+}
 
 void MT_Detail2() {
     ReceiptLineForm form;

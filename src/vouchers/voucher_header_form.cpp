@@ -58,7 +58,6 @@ constexpr RightsMask kCostCenterRight = RightBit(8);
 constexpr RightsMask kPmtAllocationRight = RightBit(9);
 constexpr RightsMask kImmediateRight = RightBit(11);
 
-
 // One number from the carrier; nullopt when the statement failed (after the reaction).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
     return vouchers::AskNumber(sql, reaction);
@@ -107,21 +106,21 @@ struct VoucherHeaderForm::State {
 
 // The line list: its guards carry the form's rules for new, changed and deleted lines.
 class VoucherHeaderForm::LineList : public SqlList {
-public:
+  public:
     explicit LineList(VoucherHeaderForm& form) : form_(form) {}
 
-protected:
+  protected:
     bool InsertGuard() override { return form_.LineInsertAllowed(); }
     bool ChangeGuard() override { return form_.LineChangeAllowed(); }
     bool DeleteGuard() override { return form_.LineDeleteAllowed(); }
 
-private:
+  private:
     VoucherHeaderForm& form_;
 };
 
 // The approval list: the approved icon of each row.
 class VoucherHeaderForm::ApprovalList : public SqlList {
-protected:
+  protected:
     void RowFlags(ListRow& row) override {
         if (row.cells.empty()) return;
         row.cells[0].icon = CAT3.Approved == 1 ? 1 : 0;
@@ -137,25 +136,31 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
       approvals_(new ApprovalList) {
     PrimaryFile = &Access::CATRHDR;
     PrimaryTable = &Relate::CATRHDR;
-    OpenedTables = {&Relate::APSUPPLIER,      &Relate::ARCUSTOMER,        &Relate::CANUMBERING,
-                    &Relate::CATRDTL,         &Relate::CATRHDR,           &Relate::CATRHDRAPPROVAL,
-                    &Relate::CATRTYPE,        &Relate::CATRTYPEUSERS,     &Relate::CACASHACCOUNTS,
-                    &Relate::DUMMYTOTALS,     &Relate::GLCOACC,           &Relate::QYAPPROVALSET,
-                    &Relate::QYAPPROVALSETDTL, &Relate::QYCONFIG,         &Relate::QYEMPLOYEE,
-                    &Relate::QYEMPLOYEEENTITIES, &Relate::QYENTITY,       &Relate::QYPERIOD,
-                    &Relate::QYSETUP,         &Relate::QYXRATE,           &Relate::QYXRPERIOD,
-                    &Relate::QYXRTYPE,        &Relate::VSUMCATRDTL,       &Relate::CACONTRAACCLIST,
-                    &Relate::CACRCONTRAACCLIST, &Relate::GLCOA,           &Relate::QYCURRENCY,
-                    &Relate::RPPMTALLOCATION, &Relate::CATRCCDTL};
-    RightsSlot = cb::RightsDecl{slots_.rights_name,
-                                slots_.rights_list,
-                                {{kInsertRight, "?INSERT", RightEffect::Hide},
-                                 {kChangeRight, "?CHANGE", RightEffect::Hide},
-                                 {kDeleteRight, "?DELETE", RightEffect::Hide},
-                                 {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-                                 {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
-                                 {vouchers::kChangeTrDateRight, "?GROUPTRDATE", RightEffect::ReadOnly},
-                                 {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+    OpenedTables = {&Relate::APSUPPLIER,        &Relate::ARCUSTOMER,
+                    &Relate::CANUMBERING,       &Relate::CATRDTL,
+                    &Relate::CATRHDR,           &Relate::CATRHDRAPPROVAL,
+                    &Relate::CATRTYPE,          &Relate::CATRTYPEUSERS,
+                    &Relate::CACASHACCOUNTS,    &Relate::DUMMYTOTALS,
+                    &Relate::GLCOACC,           &Relate::QYAPPROVALSET,
+                    &Relate::QYAPPROVALSETDTL,  &Relate::QYCONFIG,
+                    &Relate::QYEMPLOYEE,        &Relate::QYEMPLOYEEENTITIES,
+                    &Relate::QYENTITY,          &Relate::QYPERIOD,
+                    &Relate::QYSETUP,           &Relate::QYXRATE,
+                    &Relate::QYXRPERIOD,        &Relate::QYXRTYPE,
+                    &Relate::VSUMCATRDTL,       &Relate::CACONTRAACCLIST,
+                    &Relate::CACRCONTRAACCLIST, &Relate::GLCOA,
+                    &Relate::QYCURRENCY,        &Relate::RPPMTALLOCATION,
+                    &Relate::CATRCCDTL};
+    RightsSlot =
+        cb::RightsDecl{slots_.rights_name,
+                       slots_.rights_list,
+                       {{kInsertRight, "?INSERT", RightEffect::Hide},
+                        {kChangeRight, "?CHANGE", RightEffect::Hide},
+                        {kDeleteRight, "?DELETE", RightEffect::Hide},
+                        {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
+                        {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
+                        {vouchers::kChangeTrDateRight, "?GROUPTRDATE", RightEffect::ReadOnly},
+                        {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
     Caption.insert = slots_.insert_caption;
@@ -171,8 +176,15 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                       {&Access::CATRDTL, &CATRDTL_Record::FK_CATRDTL_REF_CATRHDR}};
     // The two lookups of Run(number, request): the rate periods containing the voucher date
     // (the choice in QYX3) and the employees of the voucher's entity (the choice in QYEM).
-    Lookups = {{.number = 1, .pick = [] { MT_RatePeriod(); }, .control = "", .key_column = "", .button = ""},
-               {.number = 2, .pick = [] { MT_EmployeeBrowse(CAT4.EntityID.str()); }, .control = "", .key_column = "",
+    Lookups = {{.number = 1,
+                .pick = [] { MT_RatePeriod(); },
+                .control = "",
+                .key_column = "",
+                .button = ""},
+               {.number = 2,
+                .pick = [] { MT_EmployeeBrowse(CAT4.EntityID.str()); },
+                .control = "",
+                .key_column = "",
                 .button = ""}};
     ResizerSlot = std::pair<int, int>{1, 1};
     ResizerParentDefaults = true;
@@ -180,11 +192,12 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     // The history key restores a field from the last voucher this form completed on this
     // thread (one copy per form: a cash receipt's fields are not a bank receipt's).
     static thread_local std::map<std::string, CATRHDR_Record> history_copies;
-    std::vector<std::string> history_controls = {"?CAT4:TRDATE",  "?CAT4:XRPERIOD",   "?CAT4:XRSTDRATE",
-                                                 "?CAT4:TRNO",    "?CAT4:MANUALREF",  "?CAT4:ADVANCE_",
-                                                 "?CAT4:EMPLOYEEID", "?CAT4:HDRREMARKS", "?CAT4:ORGTRNO",
-                                                 "?CAT4:ENTITYID"};
-    history_controls.insert(history_controls.end(), slots_.more_history.begin(), slots_.more_history.end());
+    std::vector<std::string> history_controls = {
+        "?CAT4:TRDATE",    "?CAT4:XRPERIOD", "?CAT4:XRSTDRATE",  "?CAT4:TRNO",
+        "?CAT4:MANUALREF", "?CAT4:ADVANCE_", "?CAT4:EMPLOYEEID", "?CAT4:HDRREMARKS",
+        "?CAT4:ORGTRNO",   "?CAT4:ENTITYID"};
+    history_controls.insert(history_controls.end(), slots_.more_history.begin(),
+                            slots_.more_history.end());
     std::vector<std::pair<std::string, int>> history_fields;
     for (const std::string& control : history_controls) {
         const std::string column = control.substr(control.find(':') + 1);
@@ -200,11 +213,12 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         d.table = &Relate::CATRTYPEUSERS;
         d.sort_key = &CATRTYPEUSERS_Record::CATRTYPEUSERS;
         if (usable) d.append_order = "CAT:Description";
-        d.filter = "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
-                   " and CATU:LoginID=Glo:CurrentLogin" +
-                   (usable ? " and CAT:System_=0 and GLC7:Blocked=0 and (GLC7:EntityID>=Glo:Entity1 and "
-                             "GLC7:EntityID<=Glo:Entity2)"
-                           : "");
+        d.filter =
+            "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
+            " and CATU:LoginID=Glo:CurrentLogin" +
+            (usable ? " and CAT:System_=0 and GLC7:Blocked=0 and (GLC7:EntityID>=Glo:Entity1 and "
+                      "GLC7:EntityID<=Glo:Entity2)"
+                    : "");
         d.fields = {"CAT:Description"};
         d.updates = {{"CATU:TrType", "CAT4:TrType"}};
         d.joins = {{&Access::CATRTYPE, &CATRTYPE_Record::KEY1, "CATU:TrType"},
@@ -241,12 +255,12 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
         {"QYC:CurrencyID", "QYC:KEY1"},
     };
-    lines.queue_fields = {{1, "CAT2:CA_DetSys"},   {2, "CAT2:ListID"},   {3, "GLC7:Code"},
-                          {4, "CAC7:Description"}, {5, "CAT2:Remarks"},  {6, "CAT2:CurrencyID"},
-                          {7, "CAT2:Amount"},      {8, "CAT2:AmountCA"}, {9, "CAT2:Amount1"},
-                          {10, "CAT2:Amount2"},    {11, "CAT2:COAID"},   {0, "CAT2:SiteID"},
+    lines.queue_fields = {{1, "CAT2:CA_DetSys"},   {2, "CAT2:ListID"},     {3, "GLC7:Code"},
+                          {4, "CAC7:Description"}, {5, "CAT2:Remarks"},    {6, "CAT2:CurrencyID"},
+                          {7, "CAT2:Amount"},      {8, "CAT2:AmountCA"},   {9, "CAT2:Amount1"},
+                          {10, "CAT2:Amount2"},    {11, "CAT2:COAID"},     {0, "CAT2:SiteID"},
                           {0, "CAT2:CATRSys"},     {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
-                          {0, "GLC7:LongDesc"},    {0, "CAT2:XRRateAcc"}, {0, "CAT2:XRRateCA"}};
+                          {0, "GLC7:LongDesc"},    {0, "CAT2:XRRateAcc"},  {0, "CAT2:XRRateCA"}};
     lines.joins = {{"CAC7:ListID_", "CAT2:ListID"},
                    {"GLC7:KEY1", "CAT2:COAID"},
                    {"QYC:KEY1", "CAT2:CurrencyID"}};
@@ -257,12 +271,13 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     ListSlots approvals;
     approvals.name = "SQL3";
     approvals.prefix = "CAT3";
-    approvals.select_fields = {{"CAT3:SiteID", "CAT3:KEY1"}, {"CAT3:CATRSys"},     {"CAT3:ApproverNo"},
-                               {"CAT3:ApproverID"},          {"CAT3:Approved"},    {"CAT3:GroupNo"},
+    approvals.select_fields = {{"CAT3:SiteID", "CAT3:KEY1"}, {"CAT3:CATRSys"},  {"CAT3:ApproverNo"},
+                               {"CAT3:ApproverID"},          {"CAT3:Approved"}, {"CAT3:GroupNo"},
                                {"CAT3:ApprovedDate"}};
     // The "A" column shows only the approved icon (RowFlags), no text of its own.
-    approvals.queue_fields = {{0, "CAT3:Approved"},   {2, "CAT3:GroupNo"},      {3, "CAT3:ApproverNo"},
-                              {4, "CAT3:ApproverID"}, {5, "CAT3:ApprovedDate"}, {0, "CAT3:SiteID"},
+    approvals.queue_fields = {{0, "CAT3:Approved"},     {2, "CAT3:GroupNo"},
+                              {3, "CAT3:ApproverNo"},   {4, "CAT3:ApproverID"},
+                              {5, "CAT3:ApprovedDate"}, {0, "CAT3:SiteID"},
                               {0, "CAT3:CATRSys"}};
     approvals.list = "?LIST:2";
     approvals.insert = "";
@@ -287,11 +302,13 @@ std::string VoucherHeaderForm::QuotedExpressionText(const std::string& text) {
 }
 
 std::string VoucherHeaderForm::LineFilter() const {
-    return "CAT2.\"SiteID\" = " + SqlText(CAT4.SiteID.str()) + " AND CAT2.\"CATRSys\" = " + SqlInt(CAT4.CATRSys);
+    return "CAT2.\"SiteID\" = " + SqlText(CAT4.SiteID.str()) +
+           " AND CAT2.\"CATRSys\" = " + SqlInt(CAT4.CATRSys);
 }
 
 std::string VoucherHeaderForm::ApprovalFilter() const {
-    return "CAT3.\"SiteID\" = " + SqlText(CAT4.SiteID.str()) + " AND CAT3.\"CATRSys\" = " + SqlInt(CAT4.CATRSys);
+    return "CAT3.\"SiteID\" = " + SqlText(CAT4.SiteID.str()) +
+           " AND CAT3.\"CATRSys\" = " + SqlInt(CAT4.CATRSys);
 }
 
 // --- Set-up and shut-down -----------------------------------------------------------------------
@@ -350,11 +367,13 @@ int VoucherHeaderForm::PrimeUpdate() {
         return kLevelNotify;
     };
     if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
-        Message(Translate(slots_.locked_delete.text), Translate(slots_.locked_delete.title), slots_.locked_delete.icon);
+        Message(Translate(slots_.locked_delete.text), Translate(slots_.locked_delete.title),
+                slots_.locked_delete.icon);
         return refuse();
     }
-    if (Message(Translate("Are you sure you want to delete the highlighted record?"), Translate("Confirm Delete"),
-                Icon::Question, kButtonYes | kButtonNo, kButtonNo) != kButtonYes) {
+    if (Message(Translate("Are you sure you want to delete the highlighted record?"),
+                Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo,
+                kButtonNo) != kButtonYes) {
         return refuse();
     }
     // A failed allocation test refuses too: the voucher may carry allocations.
@@ -363,8 +382,8 @@ int VoucherHeaderForm::PrimeUpdate() {
         SqlReaction::FileError);
     if (!allocated) return refuse();
     if (*allocated == 1) {
-        Message(Translate("Cannot delete this record because payment allocations exist."), Translate("Warning"),
-                Icon::Stop);
+        Message(Translate("Cannot delete this record because payment allocations exist."),
+                Translate("Warning"), Icon::Stop);
         return refuse();
     }
     DeleteAction = kDeleteAuto;
@@ -403,9 +422,13 @@ void VoucherHeaderForm::OwnSetup() {
     }
 }
 
-RightsMask VoucherHeaderForm::Mask() const { return Rights() ? Rights()->Mask() : 0; }
+RightsMask VoucherHeaderForm::Mask() const {
+    return Rights() ? Rights()->Mask() : 0;
+}
 
-const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const { return *slots_.fields; }
+const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
+    return *slots_.fields;
+}
 
 // --- The header refresh ----------------------------------------------------------------------
 
@@ -414,7 +437,8 @@ void VoucherHeaderForm::RefreshHeader() {
     State& s = *state_;
     if (s.opening_request == InsertRecord) {
         if (Clip(s.type_text).empty()) {
-            for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?COSTCENTER", "?OK"}) w.Disable(c);
+            for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?COSTCENTER", "?OK"})
+                w.Disable(c);
         }
         CAT4.InsertLoginID = GLO.CURRENTLOGIN.str();
         s.fields.last_tr_date = Date{};
@@ -458,7 +482,8 @@ void VoucherHeaderForm::RefreshHeader() {
         CAT.TrType = CAT4.TrType.str();
         if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
             GLC7.COAID = CAT.COAID;
-            if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0) s.account_ccy = GLC7.CurrencyID.str();
+            if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0)
+                s.account_ccy = GLC7.CurrencyID.str();
         }
         const vouchers::ApprovalCaptions captions = vouchers::ApprovalCaptionsOf(s.approval);
         w.SetText("?STRING9", captions.sequential);
@@ -479,7 +504,8 @@ void VoucherHeaderForm::RefreshHeader() {
     ApproveButtonAtRefresh();
     // The relation text of the line in the buffer, with its account's contra list and account.
     CAC5.COAID = CAT2.COAID;
-    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::FK_CACONTRAACCLIST_REF_GLCOA) != 0) CAC5.Clear();
+    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::FK_CACONTRAACCLIST_REF_GLCOA) != 0)
+        CAC5.Clear();
     GLC7.COAID = CAT2.COAID;
     if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
     RelationText();
@@ -495,9 +521,9 @@ bool VoucherHeaderForm::Locked() const {
 void VoucherHeaderForm::LockFields(bool locked) {
     cb::Window& w = *window();
     if (locked) {
-        for (const char* c : {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID", "?CAT4:TRNO",
-                              "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_", "?CAT4:EMPLOYEEID",
-                              "?CALLLOOKUP"}) {
+        for (const char* c : {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
+                              "?CAT4:TRNO", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_",
+                              "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
             w.Disable(c);
         }
         if (slots_.void_disables_change && CAT4.Void_ == 1) w.Disable("?CHANGE");
@@ -508,8 +534,10 @@ void VoucherHeaderForm::LockFields(bool locked) {
 void VoucherHeaderForm::LineButtons(bool enabled) {
     cb::Window& w = *window();
     for (const char* c : {"?LIST", "?INSERT", "?CHANGE", "?DELETE"}) {
-        if (enabled) w.Enable(c);
-        else w.Disable(c);
+        if (enabled)
+            w.Enable(c);
+        else
+            w.Disable(c);
     }
 }
 
@@ -526,7 +554,8 @@ void VoucherHeaderForm::ColumnsAndPictures() {
     }
     const std::string picture = vouchers::AmountPicture();
     for (int column = 7; column <= 10; ++column) w.SetColumnPicture(list, column, picture);
-    for (const char* c : {"?VSU1:TAMOUNTCA", "?VSU1:TAMOUNT1", "?VSU1:TAMOUNT2", "?CAT4:XRSTDRATE"}) {
+    for (const char* c :
+         {"?VSU1:TAMOUNTCA", "?VSU1:TAMOUNT1", "?VSU1:TAMOUNT2", "?CAT4:XRSTDRATE"}) {
         w.SetPicture(Control(c), picture);
     }
 }
@@ -583,8 +612,10 @@ void VoucherHeaderForm::ApproveButtonAtRefresh() {
         state_->approval.approver_no = CAT3.ApproverNo;
         state_->approval.group_no = CAT3.GroupNo;
     }
-    if (b.enabled) w.Enable("?APPROVE");
-    else w.Disable("?APPROVE");
+    if (b.enabled)
+        w.Enable("?APPROVE");
+    else
+        w.Disable("?APPROVE");
 }
 
 // --- Events ----------------------------------------------------------------------------------
@@ -602,7 +633,8 @@ void VoucherHeaderForm::Reset(int force) {
         QYX3.XRPeriod = CAT4.XRPeriod;
         if (Access::QYXRPERIOD.GetByKey(QYXRPERIOD_Record::KEY1) != 0) QYX3.Clear();
         QYXT.XRType = QYX3.XRType.str();
-        if (QYX3.XRType.empty() || Access::QYXRTYPE.GetByKey(QYXRTYPE_Record::QYXRTYPE) != 0) QYXT.Clear();
+        if (QYX3.XRType.empty() || Access::QYXRTYPE.GetByKey(QYXRTYPE_Record::QYXRTYPE) != 0)
+            QYXT.Clear();
         VSU1.SiteID = CAT4.SiteID.str();
         VSU1.CATRSys = CAT4.CATRSys;
         if (Access::VSUMCATRDTL.GetByKey(VSUMCATRDTL_Record::PK_) != 0) {
@@ -636,11 +668,14 @@ int VoucherHeaderForm::TakeWindowEvent() {
     CAT.TrType = CAT4.TrType.str();
     if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
         GLC7.COAID = CAT.COAID;
-        if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0) state_->account_ccy = GLC7.CurrencyID.str();
+        if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0)
+            state_->account_ccy = GLC7.CurrencyID.str();
     }
     for (const char* c : {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
-        if (CAT4.Advance_ == 0) w->Hide(c);
-        else w->Unhide(c);
+        if (CAT4.Advance_ == 0)
+            w->Hide(c);
+        else
+            w->Unhide(c);
     }
     if (slots_.posted_disables_line_buttons && CAT4.Approved == 1 && CAT4.Posted == 1) {
         w->Disable("?INSERT");
@@ -657,7 +692,8 @@ int VoucherHeaderForm::TakeWindowEvent() {
 
 int VoucherHeaderForm::TakeSelected() {
     const int rv = RecordForm::TakeSelected();
-    if (!AcceptAll() && Field() == Control("?CAT4:TRDATE") && vouchers::CheckDateOnFirstEntry(state_->fields)) {
+    if (!AcceptAll() && Field() == Control("?CAT4:TRDATE") &&
+        vouchers::CheckDateOnFirstEntry(state_->fields)) {
         Post(kEventAccepted, Control("?CAT4:TRDATE"));
     }
     return rv;
@@ -667,14 +703,16 @@ int VoucherHeaderForm::TakeFieldEvent() {
     const int rv = RecordForm::TakeFieldEvent();
     if (rv != 0) return rv;
     if (Field() != 0 && Field() == Control("?LIST")) LineSelected();
-    if (Field() != 0 && Field() == Control("?LIST:2") && Event() == kEventNewSelection) ApprovalRowSelected();
+    if (Field() != 0 && Field() == Control("?LIST:2") && Event() == kEventNewSelection)
+        ApprovalRowSelected();
     return rv;
 }
 
 void VoucherHeaderForm::LineSelected() {
     cb::Window& w = *window();
     CAC5.COAID = CAT2.COAID;
-    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::FK_CACONTRAACCLIST_REF_GLCOA) != 0) CAC5.Clear();
+    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::FK_CACONTRAACCLIST_REF_GLCOA) != 0)
+        CAC5.Clear();
     GLC7.COAID = CAT2.COAID;
     if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
     CAT2.SiteID = CAT4.SiteID.str();
@@ -688,14 +726,19 @@ void VoucherHeaderForm::LineSelected() {
 
 void VoucherHeaderForm::ApprovalRowSelected() {
     cb::Window& w = *window();
-    const std::optional<vouchers::ButtonState> b = vouchers::ApproveButtonForRow(state_->approval, CAT3.ApproverNo);
+    const std::optional<vouchers::ButtonState> b =
+        vouchers::ApproveButtonForRow(state_->approval, CAT3.ApproverNo);
     if (!b) return;
     SetApproveCaption(b->caption);
-    if (b->enabled) w.Enable("?APPROVE");
-    else w.Disable("?APPROVE");
+    if (b->enabled)
+        w.Enable("?APPROVE");
+    else
+        w.Disable("?APPROVE");
     if (b->set_description_shown) {
-        if (*b->set_description_shown) w.Unhide("?STRING16");
-        else w.Hide("?STRING16");
+        if (*b->set_description_shown)
+            w.Unhide("?STRING16");
+        else
+            w.Hide("?STRING16");
     }
 }
 
@@ -716,17 +759,19 @@ bool VoucherHeaderForm::LineInsertAllowed() {
     state_->fields.saved_entity_id = CAT4.EntityID.str();
     Update();
     if (!SaveHeader()) return false;
-    CarrierStatement("NoResultCall DBA.CATrHdr_CheckApproval(" + SqlText(CAT4.SiteID.str()) + " , " +
-                         SqlInt(CAT4.CATRSys) + ")",
+    CarrierStatement("NoResultCall DBA.CATrHdr_CheckApproval(" + SqlText(CAT4.SiteID.str()) +
+                         " , " + SqlInt(CAT4.CATRSys) + ")",
                      SqlReaction::Untitled);
     if (RereadRowNow() != 0) return false;
     if (Locked()) {
-        Message(Translate("Cannot insert detail from approved transaction."), Translate("Warning"), Icon::Exclamation);
+        Message(Translate("Cannot insert detail from approved transaction."), Translate("Warning"),
+                Icon::Exclamation);
         return false;
     }
     state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
     DateEditability();
-    if (state_->opening_request == InsertRecord && !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
+    if (state_->opening_request == InsertRecord &&
+        !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
         window()->Select(Control("?CAT4:TRDATE"));
         return false;
     }
@@ -748,7 +793,8 @@ bool VoucherHeaderForm::LineDeleteAllowed() {
     const bool locked = !found || Locked();
     CAT4 = typed;
     if (locked) {
-        Message(Translate("Cannot delete detail from approved transaction."), Translate("Warning"), Icon::Exclamation);
+        Message(Translate("Cannot delete detail from approved transaction."), Translate("Warning"),
+                Icon::Exclamation);
         return false;
     }
     state_->fields.saved_tr_type = CAT4.TrType.str();
@@ -759,7 +805,8 @@ bool VoucherHeaderForm::LineDeleteAllowed() {
 int VoucherHeaderForm::CallLineForm(int request) {
     const HeaderFormProcedure form = LineForm(slots_.line_form);
     if (!form) {
-        Message(Translate("The line form is not available yet."), Translate("Information"), Icon::Information);
+        Message(Translate("The line form is not available yet."), Translate("Information"),
+                Icon::Information);
         GlobalResponse = RequestCancelled;
         return RequestCancelled;
     }
@@ -777,9 +824,10 @@ int VoucherHeaderForm::CallLineForm(int request) {
 }
 
 bool VoucherHeaderForm::RebuildApprovalRows(Decimal total1) {
-    return CarrierStatement("Call DBA.CACreate_CATRHdr_Approval(" + SqlText(ClipCopy(CAT4.SiteID.str())) + "," +
-                         SqlInt(CAT4.CATRSys) + "," + SqlText(CAT4.TrType.str()) + "," + SqlAmount(total1) + ")",
-                     SqlReaction::FileError) == 0;
+    return CarrierStatement("Call DBA.CACreate_CATRHdr_Approval(" +
+                                SqlText(ClipCopy(CAT4.SiteID.str())) + "," + SqlInt(CAT4.CATRSys) +
+                                "," + SqlText(CAT4.TrType.str()) + "," + SqlAmount(total1) + ")",
+                            SqlReaction::FileError) == 0;
 }
 
 // --- Accepted events --------------------------------------------------------------------------
@@ -788,8 +836,10 @@ void VoucherHeaderForm::Apply(const vouchers::Outcome& outcome) {
     cb::Window& w = *window();
     if (outcome.lines) LineButtons(*outcome.lines);
     if (outcome.ok) {
-        if (*outcome.ok) w.Enable("?OK");
-        else w.Disable("?OK");
+        if (*outcome.ok)
+            w.Enable("?OK");
+        else
+            w.Disable("?OK");
     }
     if (outcome.number_editable) {
         const int number = Control("?CAT4:TRNO");
@@ -799,12 +849,16 @@ void VoucherHeaderForm::Apply(const vouchers::Outcome& outcome) {
     }
     if (outcome.employee_fields) {
         for (const char* c : {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
-            if (*outcome.employee_fields) w.Unhide(c);
-            else w.Hide(c);
+            if (*outcome.employee_fields)
+                w.Unhide(c);
+            else
+                w.Hide(c);
         }
     }
-    if (outcome.reset == vouchers::Outcome::Reset::Forced) Reset(1);
-    else if (outcome.reset == vouchers::Outcome::Reset::Plain) Reset();
+    if (outcome.reset == vouchers::Outcome::Reset::Forced)
+        Reset(1);
+    else if (outcome.reset == vouchers::Outcome::Reset::Plain)
+        Reset();
     if (outcome.display) w.Display();
     if (!outcome.select.empty()) w.Select(Control(outcome.select));
 }
@@ -813,7 +867,8 @@ std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     if (field == Control("?TRTYPESTR")) {
         if (!Clip(state_->type_text).empty() && !AcceptAll() &&
             Clip(CAT4.TrType.str()) != Clip(state_->fields.saved_tr_type)) {
-            const vouchers::Outcome o = vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
+            const vouchers::Outcome o =
+                vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
             Apply(o);
             if (o.stop) return kLevelNotify;
         }
@@ -839,7 +894,9 @@ int VoucherHeaderForm::React(int field) {
     cb::Window& w = *window();
     State& s = *state_;
     if (field == Control("?CAT4:TRDATE")) {
-        if (!AcceptAll()) Apply(vouchers::DateAccepted(s.fields, FieldKind(), Request, !Clip(s.type_text).empty()));
+        if (!AcceptAll())
+            Apply(
+                vouchers::DateAccepted(s.fields, FieldKind(), Request, !Clip(s.type_text).empty()));
     } else if (field == Control("?CAT4:XRPERIOD")) {
         if (!AcceptAll()) Apply(vouchers::RatePeriodTyped(s.fields, FieldKind()));
     } else if (field == Control("?CALLLOOKUP:2")) {
@@ -852,7 +909,8 @@ int VoucherHeaderForm::React(int field) {
         Apply(vouchers::AdvanceToggled());
     } else if (field == Control("?CAT4:EMPLOYEEID")) {
         Apply(vouchers::EmployeeAccepted([this] { return Run(2, SelectRecord); },
-                                         w.Required(Control("?CAT4:EMPLOYEEID")), AcceptAll(), s.employee_name));
+                                         w.Required(Control("?CAT4:EMPLOYEEID")), AcceptAll(),
+                                         s.employee_name));
     } else if (field == Control("?CALLLOOKUP")) {
         Update();
         QYEM.EmployeeID = CAT4.EmployeeID.str();
@@ -871,18 +929,19 @@ void VoucherHeaderForm::ApproveButton() {
     vouchers::ApprovalKind kind;
     kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
     kind.reconciled_guard = slots_.reconciled_guard;
-    const vouchers::ApprovalResult r =
-        vouchers::ApproveOrUnapprove(state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
+    const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
+        state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
     SetApproveCaption(r.caption);
     if (r.written) {
         RereadRowNow();
         if (r.locked) {
-            for (const char* c : {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:TRNO", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS",
-                                  "?INSERT", "?DELETE"}) {
+            for (const char* c : {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:TRNO", "?CAT4:MANUALREF",
+                                  "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
                 w.Disable(c);
             }
         } else {
-            for (const char* c : {"?CAT4:TRDATE", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
+            for (const char* c :
+                 {"?CAT4:TRDATE", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
                 w.Enable(c);
             }
             w.Disable("?TRTYPESTR");
@@ -915,7 +974,8 @@ int VoucherHeaderForm::Ok() {
             return kLevelNotify;
         }
         CAT.TrType = CAT4.TrType.str();
-        const bool manual = Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Numbering == "1";
+        const bool manual =
+            Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Numbering == "1";
         if (manual) {
             if (Clip(CAT4.TrNo.str()).empty()) {
                 w.Select(Control("?CAT4:TRNO"));
@@ -940,18 +1000,18 @@ int VoucherHeaderForm::Ok() {
     }
     // A voucher approved meanwhile is shown as stored and not saved over; a failed read
     // refuses too.
-    const std::optional<std::int64_t> approved = CarrierInt(
-        "Select Approved from DBA.CATrHdr where SiteID=" + SqlText(CAT4.SiteID.str()) + " And CATrSys=" +
-            SqlInt(CAT4.CATRSys),
-        SqlReaction::Untitled);
+    const std::optional<std::int64_t> approved =
+        CarrierInt("Select Approved from DBA.CATrHdr where SiteID=" + SqlText(CAT4.SiteID.str()) +
+                       " And CATrSys=" + SqlInt(CAT4.CATRSys),
+                   SqlReaction::Untitled);
     if (!approved) return kLevelNotify;
     if (*approved == 1) {
         const bool meanwhile = CAT4.Approved != 1;
         RereadRowNow();
         Reset(1);
         if (meanwhile) {
-            Message(Translate("This voucher was approved meanwhile. It was not saved."), Translate("Information"),
-                    Icon::Information);
+            Message(Translate("This voucher was approved meanwhile. It was not saved."),
+                    Translate("Information"), Icon::Information);
             return kLevelNotify;
         }
         // Approved here or before the form opened: its fields are locked and it stays as stored.
@@ -960,9 +1020,10 @@ int VoucherHeaderForm::Ok() {
     if (!SaveHeader()) return kLevelNotify;
     if (CAT4.Approved == 0 && CAT4.Void_ == 0) {
         s.approval.cc_check = 0;
-        const std::optional<std::int64_t> cc = CarrierInt(
-            "Select DBA.CATRHdr_CheckCC(" + SqlText(CAT4.SiteID.str()) + ", " + SqlInt(CAT4.CATRSys) + ")",
-            SqlReaction::Untitled);
+        const std::optional<std::int64_t> cc =
+            CarrierInt("Select DBA.CATRHdr_CheckCC(" + SqlText(CAT4.SiteID.str()) + ", " +
+                           SqlInt(CAT4.CATRSys) + ")",
+                       SqlReaction::Untitled);
         if (!cc) return kLevelNotify;
         s.approval.cc_check = static_cast<int>(*cc);
         if (*cc != 0) {
@@ -971,21 +1032,23 @@ int VoucherHeaderForm::Ok() {
                     Translate("Warning"), Icon::Exclamation);
             return kLevelNotify;
         }
-        const std::optional<std::int64_t> placeholder = CarrierInt(
-            "Select 1 where exists(select * from DBA.CATRCCDtl where SiteID=" + SqlText(CAT4.SiteID.str()) +
-                " And CATRSys=" + SqlInt(CAT4.CATRSys) + " And CC_ID='0')",
-            SqlReaction::Untitled);
+        const std::optional<std::int64_t> placeholder =
+            CarrierInt("Select 1 where exists(select * from DBA.CATRCCDtl where SiteID=" +
+                           SqlText(CAT4.SiteID.str()) + " And CATRSys=" + SqlInt(CAT4.CATRSys) +
+                           " And CC_ID='0')",
+                       SqlReaction::Untitled);
         if (!placeholder) return kLevelNotify;
         if (*placeholder == 1) {
-            Message(Translate("Cannot approve transaction with default \"0\" cost center ID"), Translate("Warning"),
-                    Icon::Exclamation);
+            Message(Translate("Cannot approve transaction with default \"0\" cost center ID"),
+                    Translate("Warning"), Icon::Exclamation);
             return kLevelNotify;
         }
     }
     // The totals of the lines; a failed sum keeps the form open with the driver's message.
     const auto sum = [this](const char* column) {
-        return CarrierAmount(std::string("Select sum(") + column + ") from DBA.CATRDtl where SiteID=" +
-                                 SqlText(CAT4.SiteID.str()) + " and CATRSys=" + SqlInt(CAT4.CATRSys),
+        return CarrierAmount(std::string("Select sum(") + column +
+                                 ") from DBA.CATRDtl where SiteID=" + SqlText(CAT4.SiteID.str()) +
+                                 " and CATRSys=" + SqlInt(CAT4.CATRSys),
                              slots_.sum_failure);
     };
     const std::optional<Decimal> amount = sum("AmountCA");
@@ -1061,7 +1124,8 @@ int VoucherHeaderForm::TakeCompleted() {
                 vouchers::ImmediateApproval(s.approval, kind);
             }
         } else {
-            CarrierStatement("NoResultCall DBA.CATrHdr_CheckApproval(" + SqlText(site) + " , " + SqlInt(sys) + ")",
+            CarrierStatement("NoResultCall DBA.CATrHdr_CheckApproval(" + SqlText(site) + " , " +
+                                 SqlInt(sys) + ")",
                              SqlReaction::Untitled);
         }
     }
@@ -1106,11 +1170,13 @@ void VoucherHeaderForm::QuickFormRestart() {
 
 int VoucherHeaderForm::TakeCloseEvent() {
     QYP.PeriodID = GLO.CURRENTPERIOD;
-    const bool open_period = Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
+    const bool open_period =
+        Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
     if (CAT4.Approved != 1 && open_period && Response != RequestCompleted && !ViewMode()) {
-        const std::optional<std::int64_t> cc = CarrierInt(
-            "Select DBA.CATRHdr_CheckCC(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) + ")",
-            SqlReaction::Untitled);
+        const std::optional<std::int64_t> cc =
+            CarrierInt("Select DBA.CATRHdr_CheckCC(" + SqlText(CAT4.SiteID.str()) + "," +
+                           SqlInt(CAT4.CATRSys) + ")",
+                       SqlReaction::Untitled);
         state_->approval.cc_check = cc ? static_cast<int>(*cc) : 0;
         if (cc && *cc != 0) {
             CAT2.SiteID = CAT4.SiteID.str();
@@ -1119,7 +1185,8 @@ int VoucherHeaderForm::TakeCloseEvent() {
             if (Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) == 0) {
                 GLC7.COAID = CAT2.COAID;
                 Access::GLCOA.GetByKey(GLCOA_Record::KEY1);
-                Message(Translate("Cost Center total for Account Code = ") + ClipCopy(GLC7.Code.str()) +
+                Message(Translate("Cost Center total for Account Code = ") +
+                            ClipCopy(GLC7.Code.str()) +
                             Translate(FieldKind().full_stops ? " must be same with detail amount."
                                                              : " must be same with detail amount"),
                         Translate("Warning"), Icon::Exclamation);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "common/rights.h"
-#include "platform/bruma/carrier.h"
 #include "common/templates/record_form.h"
+#include "platform/bruma/carrier.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/message.h"
 
@@ -31,12 +31,14 @@ struct Outcome;
 namespace cb::templates {
 
 class VoucherHeaderForm : public RecordForm {
-public:
+  public:
     struct HeaderSlots {
         std::string doc_type;     // DocumentKind: "1" cash receipt
         std::string rights_name;  // "fCashReceipt"
         // The rights list; every header form guards the same controls with the same slots.
-        std::string rights_list = "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate|||||||||||||||||||||";
+        std::string rights_list =
+            "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate||||||||"
+            "|||||||||||||";
         std::string insert_caption;  // "New Cash Receipt "
         std::string change_caption;  // "Change/View Cash Receipt "
         std::string line_form;       // "MT_Detail2", found through the line-form registry
@@ -82,7 +84,7 @@ public:
     int TakeSelected() override;
     int TakeWindowEvent() override;
 
-protected:
+  protected:
     void BindLocals(cb::WindowBindings& bindings) override;
     void OwnSetup() override;
     std::optional<int> CheckBefore(int field) override;
@@ -102,7 +104,7 @@ protected:
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
 
-private:
+  private:
     class LineList;
     class ApprovalList;
     struct State;

@@ -11,11 +11,11 @@
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
-#include "platform/schema/all.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
+#include "platform/schema/all.h"
 #include "vouchers/voucher_line_form.h"
 
 namespace cb::templates {
@@ -49,14 +49,18 @@ std::string PartnerIdOf(Partner partner) {
 }
 
 void SetPartnerId(Partner partner, const std::string& id) {
-    if (partner == Partner::Customer) CAT2.CustomerID = id;
-    else CAT2.SupplierID = id;
+    if (partner == Partner::Customer)
+        CAT2.CustomerID = id;
+    else
+        CAT2.SupplierID = id;
 }
 
 // The id the partner's pick list starts at, and the one it chose.
 void SeedPartnerPick(Partner partner) {
-    if (partner == Partner::Customer) ARC7.CustID = CAT2.CustomerID.str();
-    else APS4.SuppID = CAT2.SupplierID.str();
+    if (partner == Partner::Customer)
+        ARC7.CustID = CAT2.CustomerID.str();
+    else
+        APS4.SuppID = CAT2.SupplierID.str();
 }
 
 void TakePartnerPick(Partner partner) {
@@ -77,12 +81,16 @@ struct PartnerGroup {
 
 PartnerGroup GroupOf(Partner partner) {
     if (partner == Partner::Customer) {
-        return {{{CAC7.PostAR_ == 1, false, "Account ID must be in 'Account Receivable' in Customer GL Group."},
-                 {CAC7.PostARAdv_ == 1, true, "Account ID must be in 'Account Advance' in Customer GL Group."}},
+        return {{{CAC7.PostAR_ == 1, false,
+                  "Account ID must be in 'Account Receivable' in Customer GL Group."},
+                 {CAC7.PostARAdv_ == 1, true,
+                  "Account ID must be in 'Account Advance' in Customer GL Group."}},
                 CAC7.PostAR_ == 1 || CAC7.PostARAdv_ == 1};
     }
-    return {{{CAC7.PostAP_ == 1, false, "Account ID must be in 'Account Payable' in Supplier GL Group."},
-             {CAC7.PostAPAdv_ == 1, true, "Account ID must be in 'Account Advance' in Supplier GL Group."}},
+    return {{{CAC7.PostAP_ == 1, false,
+              "Account ID must be in 'Account Payable' in Supplier GL Group."},
+             {CAC7.PostAPAdv_ == 1, true,
+              "Account ID must be in 'Account Advance' in Supplier GL Group."}},
             CAC7.PostAP_ == 1 || CAC7.PostAPAdv_ == 1};
 }
 
@@ -114,16 +122,26 @@ std::string PartnerName(Partner partner) {
 std::optional<int> SingleEntityFlagOf(std::string_view kind) {
     if (kind.size() != 1) return std::nullopt;
     switch (kind[0]) {
-        case '1': return CA.SingleEntity1;
-        case '2': return CA.SingleEntity2;
-        case '3': return CA.SingleEntity3;
-        case '4': return CA.SingleEntity4;
-        case '5': return CA.SingleEntity5;
-        case '6': return CA.SingleEntity6;
-        case '7': return CA.SingleEntity7;
-        case '8': return CA.SingleEntity8;
-        case '9': return CA.SingleEntity9;
-        default: return std::nullopt;
+        case '1':
+            return CA.SingleEntity1;
+        case '2':
+            return CA.SingleEntity2;
+        case '3':
+            return CA.SingleEntity3;
+        case '4':
+            return CA.SingleEntity4;
+        case '5':
+            return CA.SingleEntity5;
+        case '6':
+            return CA.SingleEntity6;
+        case '7':
+            return CA.SingleEntity7;
+        case '8':
+            return CA.SingleEntity8;
+        case '9':
+            return CA.SingleEntity9;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -141,8 +159,9 @@ bool VoucherLineForm::CopiesAllocation() const {
 bool VoucherLineForm::LoginHasEntity(const std::string& entity) {
     // A failed query answers nothing, never "yes".
     SqlCarrierView view(kSlotInt);
-    const std::string sql = "Select 1 where exists (select 1 from DBA.LoginEntities where EntityID=" +
-                            SqlText(entity) + " and LoginID=" + SqlText(ClipCopy(GLO.CURRENTLOGIN.str())) + ")";
+    const std::string sql =
+        "Select 1 where exists (select 1 from DBA.LoginEntities where EntityID=" + SqlText(entity) +
+        " and LoginID=" + SqlText(ClipCopy(GLO.CURRENTLOGIN.str())) + ")";
     if (view.Run(sql, SqlReaction::Untitled) != 0) return false;
     return view.Next(SqlReaction::Untitled) == 0 && DUM.IntSlot == 1;
 }
@@ -153,7 +172,8 @@ bool VoucherLineForm::EntityRuleHolds(const std::string& entity) const {
     for (const std::string& k : decl_.entity_kinds) accepted = accepted || k == kind;
     const std::optional<int> flag = SingleEntityFlagOf(kind);
     if (!accepted || !flag) return false;
-    return vouchers::EntityRuleHolds(*flag, entity, CAT4.EntityID.str(), GLO.ENTITY1.str(), GLO.ENTITY2.str());
+    return vouchers::EntityRuleHolds(*flag, entity, CAT4.EntityID.str(), GLO.ENTITY1.str(),
+                                     GLO.ENTITY2.str());
 }
 
 void VoucherLineForm::TakeAccountCurrency() {
@@ -174,7 +194,8 @@ void VoucherLineForm::ShowPartnerRows(int conn_type) {
     };
     for (const Partner partner : {Partner::Customer, Partner::Supplier}) {
         const PartnerControls c = ControlsOf(partner);
-        row({c.prompt, c.field, c.button, c.name}, partner == Partner::Customer ? shown.customer : shown.supplier);
+        row({c.prompt, c.field, c.button, c.name},
+            partner == Partner::Customer ? shown.customer : shown.supplier);
     }
     row({"?CAT2:PROJECTID:PROMPT", "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PROJECTDESC"},
         shown.project && ProjectFinancing());
@@ -183,10 +204,12 @@ void VoucherLineForm::ShowPartnerRows(int conn_type) {
 void VoucherLineForm::ShowStoredPartnerName(int conn_type) {
     if (conn_type == 1) {
         APS4.SuppID = CAT2.SupplierID.str();
-        if (Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) == 0) SuppName = APS4.SuppName.str();
+        if (Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) == 0)
+            SuppName = APS4.SuppName.str();
     } else if (conn_type == 2) {
         ARC7.CustID = CAT2.CustomerID.str();
-        if (Access::ARCUSTOMER.GetByKey(ARCUSTOMER_Record::KEY1) == 0) CustName = ARC7.CustName.str();
+        if (Access::ARCUSTOMER.GetByKey(ARCUSTOMER_Record::KEY1) == 0)
+            CustName = ARC7.CustName.str();
     }
 }
 
@@ -298,16 +321,21 @@ int VoucherLineForm::PartnerAccepted(Partner partner) {
     ApplyAllocationTabRule();
     ComputeAllocationTotals();
     // 3. A customer of a GL group outside the login's entities, when customers are limited.
-    if (partner == Partner::Customer && !CAT2.CustomerID.empty() && ReadPartner(partner, CAT2.CustomerID.str())) {
+    if (partner == Partner::Customer && !CAT2.CustomerID.empty() &&
+        ReadPartner(partner, CAT2.CustomerID.str())) {
         if (GetConfig("ZUV_Customer_UserLimited", "G", "G", "0") == "1") {
             SqlCarrierView view(kSlotInt);
             const std::string sql =
-                "Select if exists(select 1 from DBA.ARGLGroupDtl a join ARCustomer b on a.ID=b.GL_GroupID and "
-                "b.CustID=" + SqlText(CAT2.CustomerID.str()) +
-                " and exists(select 1 from DBA.LoginEntities where EntityID=a.EntityID and LoginID=" +
+                "Select if exists(select 1 from DBA.ARGLGroupDtl a join ARCustomer b on "
+                "a.ID=b.GL_GroupID and "
+                "b.CustID=" +
+                SqlText(CAT2.CustomerID.str()) +
+                " and exists(select 1 from DBA.LoginEntities where EntityID=a.EntityID and "
+                "LoginID=" +
                 SqlText(ClipCopy(GLO.CURRENTLOGIN.str())) + ")) then 1 else 0 endif";
             // A query that fails refuses the customer too: the limit is never taken as met.
-            const bool allowed = view.Run(sql, SqlReaction::FileError) == 0 && view.Next() == 0 && DUM.IntSlot == 1;
+            const bool allowed =
+                view.Run(sql, SqlReaction::FileError) == 0 && view.Next() == 0 && DUM.IntSlot == 1;
             if (!allowed) {
                 CAT2.CustomerID = "";
                 CustName.clear();

@@ -17,12 +17,12 @@
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
-#include "platform/schema/all.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
+#include "platform/schema/all.h"
 
 namespace cb::templates {
 
@@ -38,14 +38,16 @@ thread_local CATRDTL_Record line_history;
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
     SqlCarrierView view(kSlotInt);
     if (view.Run(sql, reaction) != 0) return std::nullopt;
-    if (view.Next(reaction) != 0) return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
+    if (view.Next(reaction) != 0)
+        return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
     return DUM.IntSlot;
 }
 
 std::optional<Decimal> CarrierAmount(const std::string& sql, SqlReaction reaction) {
     SqlCarrierView view(kSlotAmount);
     if (view.Run(sql, reaction) != 0) return std::nullopt;
-    if (view.Next(reaction) != 0) return view.ErrorCode() != 0 ? std::nullopt : std::optional<Decimal>(Decimal());
+    if (view.Next(reaction) != 0)
+        return view.ErrorCode() != 0 ? std::nullopt : std::optional<Decimal>(Decimal());
     return DUM.AmountSlot;
 }
 
@@ -55,7 +57,7 @@ std::optional<Decimal> CarrierAmount(const std::string& sql, SqlReaction reactio
 thread_local std::int64_t* form_group = nullptr;
 
 class FormGroup : public cb::Variable {
-public:
+  public:
     cb::ValueType Type() const override { return cb::ValueType::Int; }
     cb::Value Get() const override { return form_group != nullptr ? *form_group : std::int64_t{0}; }
     void Set(const cb::Value& v) override {
@@ -77,7 +79,7 @@ cb::Variable* ResolveFormGroup(std::string_view name) {
 // rows only: the entry rules of those tabs are not built yet, so their Insert, Change and
 // Delete refuse.
 class ShowingList : public SqlList {
-protected:
+  protected:
     bool InsertGuard() override { return false; }
     bool ChangeGuard() override { return false; }
     bool DeleteGuard() override { return false; }
@@ -85,7 +87,9 @@ protected:
 
 }  // namespace
 
-VoucherLineForm::~VoucherLineForm() { form_group = previous_group_; }
+VoucherLineForm::~VoucherLineForm() {
+    form_group = previous_group_;
+}
 
 VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     : RecordForm(decl.procedure, decl.module), decl_(std::move(decl)) {
@@ -96,15 +100,17 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     PrimaryFile = &Access::CATRDTL;
     PrimaryTable = &Relate::CATRDTL;
     // The files the form reads.
-    OpenedTables = {&Relate::APGLGROUPDTL,   &Relate::APSUPPLIER,      &Relate::APTABLENAMES,  &Relate::ARCUSTOMER,
-                    &Relate::ARGLGROUPDTL,   &Relate::ARTABLENAMES,    &Relate::CACRCONTRAACCLIST,
-                    &Relate::CACONTRAACCLIST, &Relate::CATRCCDTL,      &Relate::CATRDTL,       &Relate::CATRHDR,
-                    &Relate::CATRTYPE,       &Relate::DUMMYTOTALS,     &Relate::GLCOSTCENTERNAMES, &Relate::QYCCTPL,
-                    &Relate::QYCCTPLDTL,     &Relate::QYCONFIG,        &Relate::QYCURRENCY,    &Relate::QYPERIOD,
-                    &Relate::QYXRPERIOD,     &Relate::QYXRATE,         &Relate::RPPMTALLOCATION, &Relate::VCARECEIPT_COA,
-                    &Relate::VCCDTL,         &Relate::VINVOICETOPAY,   &Relate::VSUMCACCDTL,   &Relate::GLCOA,
-                    &Relate::GLCOACC,        &Relate::QYPROJECTS,      &Relate::CACHECKDTL,    &Relate::GLCOSTCENTER,
-                    &Relate::LOGINENTITIES};
+    OpenedTables = {&Relate::APGLGROUPDTL,      &Relate::APSUPPLIER,        &Relate::APTABLENAMES,
+                    &Relate::ARCUSTOMER,        &Relate::ARGLGROUPDTL,      &Relate::ARTABLENAMES,
+                    &Relate::CACRCONTRAACCLIST, &Relate::CACONTRAACCLIST,   &Relate::CATRCCDTL,
+                    &Relate::CATRDTL,           &Relate::CATRHDR,           &Relate::CATRTYPE,
+                    &Relate::DUMMYTOTALS,       &Relate::GLCOSTCENTERNAMES, &Relate::QYCCTPL,
+                    &Relate::QYCCTPLDTL,        &Relate::QYCONFIG,          &Relate::QYCURRENCY,
+                    &Relate::QYPERIOD,          &Relate::QYXRPERIOD,        &Relate::QYXRATE,
+                    &Relate::RPPMTALLOCATION,   &Relate::VCARECEIPT_COA,    &Relate::VCCDTL,
+                    &Relate::VINVOICETOPAY,     &Relate::VSUMCACCDTL,       &Relate::GLCOA,
+                    &Relate::GLCOACC,           &Relate::QYPROJECTS,        &Relate::CACHECKDTL,
+                    &Relate::GLCOSTCENTER,      &Relate::LOGINENTITIES};
     RightsSlot = decl_.rights;
     FirstFieldSlot = 0;  // the contra list, by name once the window is open (OwnSetup)
     OkButton = "?OK";
@@ -115,8 +121,14 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     Caption.change = "Changing transaction detail";
     // History: list, rate, currency, the amounts, remarks and the partners.
     SetHistory(CAT2, line_history,
-               {{"?CAT2:LISTID", 4}, {"?CAT2:CURRENCYID:4", 20}, {"?CAT2:AMOUNT", 9}, {"?CAT2:AMOUNT1", 11},
-                {"?CAT2:AMOUNT2", 12}, {"?CAT2:REMARKS", 17}, {"?CAT2:CUSTOMERID", 13}, {"?CAT2:PROJECTID", 25},
+               {{"?CAT2:LISTID", 4},
+                {"?CAT2:CURRENCYID:4", 20},
+                {"?CAT2:AMOUNT", 9},
+                {"?CAT2:AMOUNT1", 11},
+                {"?CAT2:AMOUNT2", 12},
+                {"?CAT2:REMARKS", 17},
+                {"?CAT2:CUSTOMERID", 13},
+                {"?CAT2:PROJECTID", 25},
                 {"?CAT2:SUPPLIERID", 14}});
     // A new line is numbered and written when it is primed; rows saved under it go with it
     // when it is never completed.
@@ -132,24 +144,38 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
         return slot;
     };
     Lookups = {lookup(1, [] { MT_ListCAL3(); }), lookup(2, [] { MT_ListCOAID3(); }),
-               lookup(4, [] { MT_CHOOSECUSTOMER(); }), lookup(5, [] { MT_ListProject(CAT2.COAID); }),
+               lookup(4, [] { MT_CHOOSECUSTOMER(); }),
+               lookup(5, [] { MT_ListProject(CAT2.COAID); }),
                lookup(6, [] { MT_CHOOSESUPPLIER(); })};
     // The currency and cost-centre group drop lists.
-    DropLists = {{"?CAT2:CURRENCYID:4", &Relate::QYCURRENCY, &QYCURRENCY_Record::KEY1, "", "", {"QYC:CurrencyID"},
+    DropLists = {{"?CAT2:CURRENCYID:4",
+                  &Relate::QYCURRENCY,
+                  &QYCURRENCY_Record::KEY1,
+                  "",
+                  "",
+                  {"QYC:CurrencyID"},
                   {{"QYC:CurrencyID", "CAT2:CurrencyID"}}},
-                 {"?VCC:DESCRIPTION", &Relate::VCCDTL, &VCCDTL_Record::PK_, "", "", {"vCC:description"},
-                  {{"vCC:cc_no", "CCI:CC_NO"}}, {}, {{"vCC:coaid", "CAT2:COAID"}}}};
+                 {"?VCC:DESCRIPTION",
+                  &Relate::VCCDTL,
+                  &VCCDTL_Record::PK_,
+                  "",
+                  "",
+                  {"vCC:description"},
+                  {{"vCC:cc_no", "CCI:CC_NO"}},
+                  {},
+                  {{"vCC:coaid", "CAT2:COAID"}}}};
     // The two lists of the lower sheet.
     ListSlots allocations;
     allocations.name = "SQL3";
     allocations.prefix = "PMA";
     allocations.joins = {{"VIN3:PK", "PMA:SchSiteID,PMA:SchSys,PMA:SchNo_"}};
-    allocations.select_fields = {{"PMA:SiteID"}, {"PMA:CATRSys"}, {"PMA:CA_DetSys"},
-                                 {"PMA:No_", "PMA:RPPMTALLOCATION"}, {"PMA:Amount"}, {"VIN3:TRNo"},
-                                 {"VIN3:CurrencyID"}, {"VIN3:OrderNo"}, {"VIN3:ShipNo"}};
-    allocations.queue_fields = {{1, "VIN3:TRNo"}, {2, "VIN3:CurrencyID"}, {3, "PMA:Amount"}, {4, "VIN3:OrderNo"},
-                                {5, "VIN3:ShipNo"}, {6, "PMA:No_"}, {0, "PMA:SiteID"}, {0, "PMA:CATRSys"},
-                                {0, "PMA:CA_DetSys"}};
+    allocations.select_fields = {
+        {"PMA:SiteID"}, {"PMA:CATRSys"}, {"PMA:CA_DetSys"},   {"PMA:No_", "PMA:RPPMTALLOCATION"},
+        {"PMA:Amount"}, {"VIN3:TRNo"},   {"VIN3:CurrencyID"}, {"VIN3:OrderNo"},
+        {"VIN3:ShipNo"}};
+    allocations.queue_fields = {{1, "VIN3:TRNo"},    {2, "VIN3:CurrencyID"}, {3, "PMA:Amount"},
+                                {4, "VIN3:OrderNo"}, {5, "VIN3:ShipNo"},     {6, "PMA:No_"},
+                                {0, "PMA:SiteID"},   {0, "PMA:CATRSys"},     {0, "PMA:CA_DetSys"}};
     allocations.list = "?LIST";
     allocations.insert = "?INSERT";
     allocations.change = "?CHANGE";
@@ -161,11 +187,17 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     centres.name = "SQL7";
     centres.prefix = "CATC";
     centres.joins = {{"GLC8:KEY1", "CATC:CC_No,CATC:CC_ID"}};
-    centres.select_fields = {{"CATC:SiteID"}, {"CATC:CATRSys"}, {"CATC:CA_DetSys"},
-                             {"CATC:CC_No"}, {"CATC:CC_ID", "CATC:CATRCCDTL"}, {"CATC:Pct"},
-                             {"CATC:Amount"}, {"GLC8:Description"}};
-    centres.queue_fields = {{1, "CATC:CC_ID"}, {2, "GLC8:Description"}, {3, "CATC:Pct"}, {4, "CATC:Amount"},
-                            {0, "CATC:SiteID"}, {0, "CATC:CATRSys"}, {0, "CATC:CA_DetSys"}, {0, "CATC:CC_No"}};
+    centres.select_fields = {{"CATC:SiteID"},
+                             {"CATC:CATRSys"},
+                             {"CATC:CA_DetSys"},
+                             {"CATC:CC_No"},
+                             {"CATC:CC_ID", "CATC:CATRCCDTL"},
+                             {"CATC:Pct"},
+                             {"CATC:Amount"},
+                             {"GLC8:Description"}};
+    centres.queue_fields = {{1, "CATC:CC_ID"},     {2, "GLC8:Description"}, {3, "CATC:Pct"},
+                            {4, "CATC:Amount"},    {0, "CATC:SiteID"},      {0, "CATC:CATRSys"},
+                            {0, "CATC:CA_DetSys"}, {0, "CATC:CC_No"}};
     centres.list = "?LIST:2";
     centres.insert = "?INSERT:2";
     centres.change = "?CHANGE:2";
@@ -186,13 +218,16 @@ std::optional<bool> VoucherLineForm::PeriodOpen() {
     return QYP.CAStatus == 0;
 }
 
-bool VoucherLineForm::ReadHeaderAgain() { return Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0; }
+bool VoucherLineForm::ReadHeaderAgain() {
+    return Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0;
+}
 
 bool VoucherLineForm::LineHasAllocation() {
-    const std::optional<std::int64_t> found = CarrierInt(
-        "Select 1 where exists(select 1 from DBA.RPPmtAllocation where SiteID = " + SqlText(CAT2.SiteID.str()) +
-            " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) + ")",
-        SqlReaction::Untitled);
+    const std::optional<std::int64_t> found =
+        CarrierInt("Select 1 where exists(select 1 from DBA.RPPmtAllocation where SiteID = " +
+                       SqlText(CAT2.SiteID.str()) + " and CATRSys=" + SqlInt(CAT2.CATRSys) +
+                       " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) + ")",
+                   SqlReaction::Untitled);
     return !found || *found == 1;
 }
 
@@ -205,13 +240,13 @@ std::optional<double> VoucherLineForm::LookUpLineRate(const std::string& currenc
 }
 
 bool VoucherLineForm::CheckCurrencyRate(const std::string& currency) {
-    const std::optional<std::int64_t> found =
-        CarrierInt("Select 1 where exists (select * from DBA.QYXRate where XRPeriod=" + SqlInt(CAT4.XRPeriod) +
-                       " AND Ccy2=" + SqlText(currency) + ")",
-                   SqlReaction::Untitled);
+    const std::optional<std::int64_t> found = CarrierInt(
+        "Select 1 where exists (select * from DBA.QYXRate where XRPeriod=" + SqlInt(CAT4.XRPeriod) +
+            " AND Ccy2=" + SqlText(currency) + ")",
+        SqlReaction::Untitled);
     if (found && *found == 1) return true;
-    Message(Translate("Exchange Rate for Currency " + ClipCopy(currency) + " is not exists"), Translate("Warning"),
-            Icon::Exclamation);
+    Message(Translate("Exchange Rate for Currency " + ClipCopy(currency) + " is not exists"),
+            Translate("Warning"), Icon::Exclamation);
     return false;
 }
 
@@ -221,13 +256,14 @@ void VoucherLineForm::ComputeLineAmounts() {
     if (vouchers::MayRecompute(decl_.form, CAT4.Approved != 0, begun)) {
         // 2.-6. The three derived amounts.
         const vouchers::LineRates rates{CAT2.XRRateAcc, CAT2.XRRateCA, CAT4.XRStdRate};
-        if (const auto set = vouchers::ComputeLineAmounts(CAT2.Amount, rates,
-                                                          vouchers::RulesOf(decl_.form).product_kept_first)) {
+        if (const auto set = vouchers::ComputeLineAmounts(
+                CAT2.Amount, rates, vouchers::RulesOf(decl_.form).product_kept_first)) {
             CAT2.AmountCA = set->amount_ca;
             CAT2.Amount1 = set->amount1;
             CAT2.Amount2 = set->amount2;
         } else {
-            Message(Translate("The amount is too large to be converted."), Translate("Warning"), Icon::Exclamation);
+            Message(Translate("The amount is too large to be converted."), Translate("Warning"),
+                    Icon::Exclamation);
             CAT2.Amount = Decimal();
             CAT2.AmountCA = CAT2.Amount1 = CAT2.Amount2 = Decimal();
         }
@@ -251,15 +287,16 @@ void VoucherLineForm::RefreshCostCentreTab() {
     if (window() == nullptr) return;
     GLCCC.COAID = CAT2.COAID;
     Access::GLCOACC.Set(GLCOACC_Record::KEY1);
-    const bool needed = CAT2.COAID != 0 && Access::GLCOACC.GetNext() == 0 && GLCCC.COAID == CAT2.COAID;
+    const bool needed =
+        CAT2.COAID != 0 && Access::GLCOACC.GetNext() == 0 && GLCCC.COAID == CAT2.COAID;
     if (needed) {
         window()->Unhide("?COSTCENTER");
         // The first group the account requires becomes the form's group; the drop list, filled
         // again for the account, shows it, and its accepted event sets the list to it.
         vCC.coaid = CAT2.COAID;
         vCC.cc_no = 0;
-        const bool group = Access::VCCDTL.Set(VCCDTL_Record::PK_) == 0 && Access::VCCDTL.GetNext() == 0 &&
-                           vCC.coaid == CAT2.COAID;
+        const bool group = Access::VCCDTL.Set(VCCDTL_Record::PK_) == 0 &&
+                           Access::VCCDTL.GetNext() == 0 && vCC.coaid == CAT2.COAID;
         cc_no_ = group ? vCC.cc_no : 0;
         positioned_group_ = cc_no_;
         Post(cb::kEventAccepted, Control("?VCC:DESCRIPTION"));
@@ -272,7 +309,8 @@ void VoucherLineForm::RefreshCostCentreTab() {
 void VoucherLineForm::ResizeLineWindow() {
     cb::Window* w = window();
     if (w == nullptr) return;
-    const int height = vouchers::LineWindowHeight(!w->Hidden("?PMT_ALLOCATION"), !w->Hidden("?COSTCENTER"));
+    const int height =
+        vouchers::LineWindowHeight(!w->Hidden("?PMT_ALLOCATION"), !w->Hidden("?COSTCENTER"));
     w->SetHeight(height);
     const int buttons = height - vouchers::kLineButtonsAboveBottom;
     w->SetPosition("?OK", 300, buttons);
@@ -281,10 +319,13 @@ void VoucherLineForm::ResizeLineWindow() {
 
 void VoucherLineForm::ApplyAllocationTabRule() {
     if (window() == nullptr) return;
-    const bool shown = vouchers::AllocationTabShown(CAC7.ConnType, CAT2.CustomerID.str(), CAT2.SupplierID.str(),
-                                                    CAT2.CurrencyID.str(), CAC7.PmtAlloc_);
-    if (shown) window()->Unhide("?PMT_ALLOCATION");
-    else window()->Hide("?PMT_ALLOCATION");
+    const bool shown =
+        vouchers::AllocationTabShown(CAC7.ConnType, CAT2.CustomerID.str(), CAT2.SupplierID.str(),
+                                     CAT2.CurrencyID.str(), CAC7.PmtAlloc_);
+    if (shown)
+        window()->Unhide("?PMT_ALLOCATION");
+    else
+        window()->Hide("?PMT_ALLOCATION");
 }
 
 bool VoucherLineForm::LineClosed() {
@@ -294,12 +335,38 @@ bool VoucherLineForm::LineClosed() {
 
 void VoucherLineForm::LockClosedLine() {
     if (window() == nullptr || !LineClosed()) return;
-    for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
-                          "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS", "?CAT2:CUSTOMERID",
-                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?PMA:SCHNO_", "?CALLLOOKUP:2",
-                          "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6",
-                          "?CCI:CC_ID", "?CALLLOOKUP:7", "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2",
-                          "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"}) {
+    for (const char* c : {"?CAT2:LISTID",
+                          "?CALLLOOKUP",
+                          "?LOC:ACCCODE",
+                          "?CALLLOOKUP:5",
+                          "?CAT2:CURRENCYID:4",
+                          "?CAT2:AMOUNT",
+                          "?CAT2:AMOUNT1",
+                          "?CAT2:AMOUNT2",
+                          "?CAT2:REMARKS",
+                          "?CAT2:CUSTOMERID",
+                          "?CALLLOOKUP:3",
+                          "?CAT2:SUPPLIERID",
+                          "?CALLLOOKUP:4",
+                          "?PMA:SCHNO_",
+                          "?CALLLOOKUP:2",
+                          "?ALC:TAMOUNT3",
+                          "?SAVE",
+                          "?CLEAR",
+                          "?DELETE",
+                          "?LOC:USETPL",
+                          "?LOC:TPL",
+                          "?CALLLOOKUP:6",
+                          "?CCI:CC_ID",
+                          "?CALLLOOKUP:7",
+                          "?CCI:PCT_",
+                          "?CCI:PCT",
+                          "?CCI:AMOUNT",
+                          "?SAVE:2",
+                          "?CLEAR:2",
+                          "?DELETE:2",
+                          "?SHOWALL",
+                          "?COSTCENTERDTL"}) {
         window()->Disable(c);
     }
 }
@@ -308,15 +375,16 @@ void VoucherLineForm::FreezeAllocatedLine() {
     if (window() == nullptr) return;
     cb::Window& w = *window();
     // A query that fails counts as an allocation: the line stays frozen rather than freed.
-    const std::optional<std::int64_t> found =
-        CarrierInt("Select first 1 from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
-                       " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) +
-                       " order by 1",
-                   SqlReaction::Untitled);
+    const std::optional<std::int64_t> found = CarrierInt(
+        "Select first 1 from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
+            " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) +
+            " order by 1",
+        SqlReaction::Untitled);
     const bool allocated = !found || *found > 0;
     const std::initializer_list<const char*> frozen = {
-        "?CAT2:LISTID",     "?CALLLOOKUP",   "?LOC:ACCCODE",     "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
-        "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4"};
+        "?CAT2:LISTID",  "?CALLLOOKUP",        "?LOC:ACCCODE",
+        "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4", "?CAT2:CUSTOMERID",
+        "?CALLLOOKUP:3", "?CAT2:SUPPLIERID",   "?CALLLOOKUP:4"};
     if (allocated) {
         for (const char* c : frozen) w.Disable(c);
         return;
@@ -331,7 +399,8 @@ void VoucherLineForm::FreezeAllocatedLine() {
 
 bool VoucherLineForm::ReadLineList() {
     CAC7.ListID = CAT2.ListID.str();
-    if (CAT2.ListID.empty() || Access::CACRCONTRAACCLIST.GetByKey(CACRCONTRAACCLIST_Record::ListID_) != 0) {
+    if (CAT2.ListID.empty() ||
+        Access::CACRCONTRAACCLIST.GetByKey(CACRCONTRAACCLIST_Record::ListID_) != 0) {
         CAC7.Clear();
         return false;
     }
@@ -355,13 +424,16 @@ bool VoucherLineForm::QuickEntry() const {
 }
 
 std::string VoucherLineForm::AllocationFilter() const {
-    return "PMA.\"SITEID\"=" + SqlText(CAT2.SiteID.str()) + " AND PMA.\"CATRSYS\"=" + SqlInt(CAT2.CATRSys) +
+    return "PMA.\"SITEID\"=" + SqlText(CAT2.SiteID.str()) +
+           " AND PMA.\"CATRSYS\"=" + SqlInt(CAT2.CATRSys) +
            " AND PMA.\"CA_DETSYS\"=" + SqlInt(CAT2.CA_DetSys);
 }
 
 std::string VoucherLineForm::CostCentreFilter() const {
-    return "CATC.\"SITEID\" =" + SqlText(CAT2.SiteID.str()) + " AND CATC.\"CATRSYS\" =" + SqlInt(CAT2.CATRSys) +
-           " AND CATC.\"CA_DETSYS\" =" + SqlInt(CAT2.CA_DetSys) + " AND CATC.\"CC_NO\" =" + SqlInt(cc_no_);
+    return "CATC.\"SITEID\" =" + SqlText(CAT2.SiteID.str()) +
+           " AND CATC.\"CATRSYS\" =" + SqlInt(CAT2.CATRSys) +
+           " AND CATC.\"CA_DETSYS\" =" + SqlInt(CAT2.CA_DetSys) +
+           " AND CATC.\"CC_NO\" =" + SqlInt(cc_no_);
 }
 
 // --- Priming and the opening -------------------------------------------------------------------
@@ -392,16 +464,18 @@ int VoucherLineForm::PrimeUpdate() {
     if (Request != DeleteRecord) return RecordForm::PrimeUpdate();
     // Deleting a line: the question, the allocations, the voucher's state; then the framework
     // deletes it without showing the form.
-    const int answer = Message(Translate(" Are you sure you want to delete the highlighted record?"),
-                               Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo, kButtonNo);
+    const int answer =
+        Message(Translate(" Are you sure you want to delete the highlighted record?"),
+                Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo, kButtonNo);
     if (answer != kButtonYes) return kLevelNotify;
     if (LineHasAllocation()) {
-        Message(Translate(" Cannot delete this record because payment allocations exist."), Translate("Warning"),
-                Icon::Stop);
+        Message(Translate(" Cannot delete this record because payment allocations exist."),
+                Translate("Warning"), Icon::Stop);
         return kLevelNotify;
     }
     if (ReadHeaderAgain() && VoucherLocked()) {
-        Message(Translate(" Cannot delete detail from approved transaction."), Translate("Warning"), Icon::Stop);
+        Message(Translate(" Cannot delete detail from approved transaction."), Translate("Warning"),
+                Icon::Stop);
         return kLevelNotify;
     }
     DeleteAction = kDeleteAuto;
@@ -413,9 +487,11 @@ void VoucherLineForm::ApplyPictures() {
     // Four places with the amount format "4", two otherwise. The rate, the allocation number
     // and the unallocated remainder are designed with pictures of their own, so they are
     // given the amount picture either way; the cost-centre amounts keep four places.
-    const std::string picture = GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
-    for (const char* c : {"?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:XRRATEACC", "?LOC:TOTAL_ALOKASI",
-                          "?LOC:DISCREPANCYALLOCATION", "?ALC:AMOUNT", "?ALC:NETAMOUNT", "?ALC:TAMOUNT3"}) {
+    const std::string picture =
+        GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+    for (const char* c :
+         {"?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:XRRATEACC", "?LOC:TOTAL_ALOKASI",
+          "?LOC:DISCREPANCYALLOCATION", "?ALC:AMOUNT", "?ALC:NETAMOUNT", "?ALC:TAMOUNT3"}) {
         w.SetPicture(c, picture);
     }
     w.SetColumnPicture("?LIST", 3, picture);
@@ -443,7 +519,8 @@ void VoucherLineForm::OwnSetup() {
     }
     // 14.
     if (GLO.CACOPYALLOCATION == 1) {
-        for (const char* c : {"?LOC:DISCREPANCYALLOCATION:PROMPT", "?CAT2:CURRENCYID:3", "?LOC:DISCREPANCYALLOCATION"}) {
+        for (const char* c : {"?LOC:DISCREPANCYALLOCATION:PROMPT", "?CAT2:CURRENCYID:3",
+                              "?LOC:DISCREPANCYALLOCATION"}) {
             w.Hide(c);
         }
     }
@@ -456,11 +533,14 @@ void VoucherLineForm::OwnSetup() {
         CAC4.SiteID = CAT2.SiteID.str();
         CAC4.CATRSys = CAT2.CATRSys;
         CAC4.CA_DetSys = CAT2.CA_DetSys;
-        const bool checks = Access::CACHECKDTL.Set(CACHECKDTL_Record::FK_CACHECKDTL_REF_CATRDTL) == 0 &&
-                            Access::CACHECKDTL.GetNext() == 0 && CAC4.SiteID == CAT2.SiteID.str() &&
-                            CAC4.CATRSys == CAT2.CATRSys && CAC4.CA_DetSys == CAT2.CA_DetSys;
+        const bool checks =
+            Access::CACHECKDTL.Set(CACHECKDTL_Record::FK_CACHECKDTL_REF_CATRDTL) == 0 &&
+            Access::CACHECKDTL.GetNext() == 0 && CAC4.SiteID == CAT2.SiteID.str() &&
+            CAC4.CATRSys == CAT2.CATRSys && CAC4.CA_DetSys == CAT2.CA_DetSys;
         if (LineHasAllocation() || checks || locked || (open && !*open)) {
-            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT"}) w.Disable(c);
+            for (const char* c :
+                 {"?CAT2:LISTID", "?CALLLOOKUP", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT"})
+                w.Disable(c);
             if (!CAT2.CustomerID.empty()) {
                 w.Disable("?CAT2:CUSTOMERID");
                 w.Disable("?CALLLOOKUP:3");
@@ -493,7 +573,8 @@ void VoucherLineForm::OwnSetup() {
     if (Request == ChangeRecord) {
         OpenAccCode = AccCode;
         if (CAT4.Posted != 0 || CAT4.Void_ != 0 || CAC7.FixedCOAID == 1 ||
-            ((CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) &&
+            ((CAT4.Approved != 0 ||
+              GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) &&
              CAC7.ConnType != 0)) {
             EnableAccountCode(false);
         }
@@ -514,8 +595,9 @@ void VoucherLineForm::OwnSetup() {
         rights->apply_rule = [](cb::Window& win) {
             win.Hide("?INSERT:2");
             win.Hide("?CHANGE:2");
-            for (const char* c : {"?GROUP1", "?GROUPPMTSAVE", "?GROUPPMTDELETE", "?COSTCENTERDTL", "?SAVE:2", "?CLEAR:2",
-                                  "?DELETE:2", "?SHOWALL", "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6"}) {
+            for (const char* c : {"?GROUP1", "?GROUPPMTSAVE", "?GROUPPMTDELETE", "?COSTCENTERDTL",
+                                  "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?LOC:USETPL",
+                                  "?LOC:TPL", "?CALLLOOKUP:6"}) {
                 win.Disable(c);
             }
         };
@@ -572,7 +654,8 @@ int VoucherLineForm::TakeEvent() {
     const int rv = RecordForm::TakeEvent();
     // The cost-centre group chosen (the drop list wrote it into CCI:CC_NO): the list shows that
     // group's rows, and the cost-centre ID list will offer that group's centres.
-    if (window() != nullptr && Event() == cb::kEventAccepted && Field() == Control("?VCC:DESCRIPTION")) {
+    if (window() != nullptr && Event() == cb::kEventAccepted &&
+        Field() == Control("?VCC:DESCRIPTION")) {
         // After the tab was set to the account's first group, the drop list is filled again for
         // the account and shows that group, whatever it showed before.
         if (positioned_group_) {
@@ -587,15 +670,17 @@ int VoucherLineForm::TakeEvent() {
     return rv;
 }
 
-int VoucherLineForm::Run(int number, int request) { return RecordForm::Run(number, request); }
+int VoucherLineForm::Run(int number, int request) {
+    return RecordForm::Run(number, request);
+}
 
 std::optional<int> VoucherLineForm::CheckBefore(int field) {
     if (field == 0 || field != Control("?OK") || ViewMode()) return std::nullopt;
     // 1. The voucher read again: an approved, posted or void one, or one in approval, is not
     //    changed by its lines.
     if (!ReadHeaderAgain() || VoucherLocked()) {
-        Message(Translate(" Cannot insert/change/delete detail from approved transaction."), Translate("Warning"),
-                Icon::Exclamation);
+        Message(Translate(" Cannot insert/change/delete detail from approved transaction."),
+                Translate("Warning"), Icon::Exclamation);
         return kLevelNotify;
     }
     // 2. A line needs a currency.
@@ -632,9 +717,10 @@ bool VoucherLineForm::CostCentresComplete() {
         VSUM3.CATRSys = CAT2.CATRSys;
         VSUM3.CA_DetSys = CAT2.CA_DetSys;
         VSUM3.CC_No = group;
-        if (Access::VSUMCACCDTL.GetByKey(VSUMCACCDTL_Record::PK2) != 0 || VSUM3.TAmount != CAT2.Amount) {
-            Message(Translate("Cost Center total amount isn't same with detail amount"), Translate("Warning"),
-                    Icon::Exclamation);
+        if (Access::VSUMCACCDTL.GetByKey(VSUMCACCDTL_Record::PK2) != 0 ||
+            VSUM3.TAmount != CAT2.Amount) {
+            Message(Translate("Cost Center total amount isn't same with detail amount"),
+                    Translate("Warning"), Icon::Exclamation);
             Reset(1);  // the group drop list filled again
             return false;
         }
@@ -659,7 +745,8 @@ int VoucherLineForm::TakeCompleted() {
 }
 
 void VoucherLineForm::AfterCompletion(bool stored) {
-    if (!stored || Request != InsertRecord || InsertAction != kInsertBatch || window() == nullptr) return;
+    if (!stored || Request != InsertRecord || InsertAction != kInsertBatch || window() == nullptr)
+        return;
     // Quick entry: the next line, primed by the framework, with the form set up again for it.
     cb::Window& w = *window();
     CustName.clear();
@@ -668,10 +755,11 @@ void VoucherLineForm::AfterCompletion(bool stored) {
     RememberedProject.clear();
     AccCode.clear();
     for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?CAT2:AMOUNT"}) w.Enable(c);
-    for (const char* c : {"?CAT2:CUSTOMERID:PROMPT", "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?LOC:CUSTNAME",
-                          "?CAT2:PROJECTID:PROMPT", "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PROJECTDESC",
-                          "?CAT2:SUPPLIERID:PROMPT", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?LOC:SUPPNAME",
-                          "?PMT_ALLOCATION", "?COSTCENTER"}) {
+    for (const char* c :
+         {"?CAT2:CUSTOMERID:PROMPT", "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?LOC:CUSTNAME",
+          "?CAT2:PROJECTID:PROMPT", "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PROJECTDESC",
+          "?CAT2:SUPPLIERID:PROMPT", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?LOC:SUPPNAME",
+          "?PMT_ALLOCATION", "?COSTCENTER"}) {
         w.Hide(c);
     }
     RestartEmbeddedList(0, AllocationFilter());
@@ -684,7 +772,8 @@ void VoucherLineForm::AfterCompletion(bool stored) {
 
 int VoucherLineForm::TakeCloseEvent() {
     // A changed line closes only with a complete cost-centre split; a new one is not tested.
-    if (Request == ChangeRecord && Response != RequestCompleted && Event() == cb::kEventCloseWindow) {
+    if (Request == ChangeRecord && Response != RequestCompleted &&
+        Event() == cb::kEventCloseWindow) {
         const std::optional<bool> open = PeriodOpen();
         if (!VoucherLocked() && open.value_or(true) && !CostCentresComplete()) {
             window()->Cycle();

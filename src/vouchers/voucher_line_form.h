@@ -37,7 +37,7 @@ struct LineFormDecl {
 };
 
 class VoucherLineForm : public RecordForm {
-public:
+  public:
     explicit VoucherLineForm(LineFormDecl decl);
     ~VoucherLineForm() override;
 
@@ -48,7 +48,7 @@ public:
     int PrimeUpdate() override;
     void PrimeFields() override;
 
-protected:
+  protected:
     // --- The member's rules --------------------------------------------------------------
     // A new line's priming beyond the template's (the default list, the account...), before
     // the line is written; and once the window is open (enabling, the posted list event).
@@ -68,13 +68,13 @@ protected:
     virtual std::optional<int> OkRule();
 
     // --- What the template keeps beside the record -----------------------------------------
-    std::string AccCode;        // LOC:ACCCODE: the code of the line's account
-    std::string OpenAccCode;    // LOC:OpenAccCode: the code when a change was opened
+    std::string AccCode;      // LOC:ACCCODE: the code of the line's account
+    std::string OpenAccCode;  // LOC:OpenAccCode: the code when a change was opened
     std::string CustName, SuppName, ProjectDesc;
     std::string RememberedProject;
-    std::string AccountEntity;  // entity of the line's account
-    Decimal TotalAllocated;     // LOC:TOTAL_ALOKASI
-    Decimal Unallocated;        // LOC:DISCREPANCYALLOCATION: Amount - TotalAllocated
+    std::string AccountEntity;    // entity of the line's account
+    Decimal TotalAllocated;       // LOC:TOTAL_ALOKASI
+    Decimal Unallocated;          // LOC:DISCREPANCYALLOCATION: Amount - TotalAllocated
     bool AccountChanged = false;  // LOC:AccountChanged
     const LineFormDecl& Decl() const { return decl_; }
 
@@ -177,7 +177,7 @@ protected:
     void BindLocals(cb::WindowBindings& bindings) override;
     void Closing() override;
 
-private:
+  private:
     // The cost-centre split of every group the account requires adds up to the line's amount;
     // otherwise the message, and false.
     bool CostCentresComplete();
@@ -188,7 +188,7 @@ private:
     int design_height_ = 0;
     std::string tpl_;
     int use_tpl_ = 0;
-    std::int64_t cc_no_ = 0;           // CCI:CC_NO: the group the cost-centre tab works on
+    std::int64_t cc_no_ = 0;                  // CCI:CC_NO: the group the cost-centre tab works on
     std::int64_t* previous_group_ = nullptr;  // the group of the form opened before this one
     std::optional<std::int64_t> positioned_group_;  // set by RefreshCostCentreTab for the drop
     std::string cc_id_, cc_description_;

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "approval/mt_posting.h"
 #include "common/header_forms.h"
 #include "common/print_report.h"
+#include "common/voucher_change_rules.h"
 #include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
 #include "platform/bruma/tables/ca_types.h"
 #include "platform/bruma/tables/ca_voucher_views.h"
 #include "platform/bruma/tables/ca_vouchers.h"
@@ -27,13 +30,10 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
-#include "approval/mt_posting.h"
-#include "platform/bruma/settings.h"
+#include "vouchers/header_approval.h"
+#include "vouchers/header_fields.h"
 #include "vouchers/mt_change_no.h"
 #include "vouchers/mt_change_remark.h"
-#include "vouchers/header_approval.h"
-#include "common/voucher_change_rules.h"
-#include "vouchers/header_fields.h"
 
 namespace cb::templates {
 
@@ -77,13 +77,14 @@ void Warn(std::string_view text, cb::Icon icon, std::string_view caption = "Warn
 // The list object: the row icons, the no-rows flag, and the header form behind Insert,
 // Change and Delete with the delete stamp around it.
 class VoucherListWindow::VoucherRows : public SqlList {
-public:
+  public:
     explicit VoucherRows(VoucherListWindow& owner) : owner_(owner) {}
 
     int CallUpdate(int request) override {
         const auto form = HeaderForm(owner_.voucher_.header_form);
         if (!form) {
-            cb::Message("The voucher form is not available yet.", "Information", cb::Icon::Information);
+            cb::Message("The voucher form is not available yet.", "Information",
+                        cb::Icon::Information);
             GlobalResponse = RequestCancelled;
             return RequestCancelled;
         }
@@ -116,12 +117,12 @@ public:
         return rv;
     }
 
-protected:
+  protected:
     void RowFlags(ListRow& row) override {
         std::vector<int> icons;
         if (owner_.voucher_.reconcile_column) icons.push_back(CAT4.Reconciled != 0 ? 3 : 0);
-        icons.insert(icons.end(), {CAT4.Void_ != 0 ? 2 : 0, CAT4.Posted != 0 ? 3 : 0, CAT4.Printed != 0 ? 1 : 0,
-                                   CAT4.Approved == 1 ? 3 : 0});
+        icons.insert(icons.end(), {CAT4.Void_ != 0 ? 2 : 0, CAT4.Posted != 0 ? 3 : 0,
+                                   CAT4.Printed != 0 ? 1 : 0, CAT4.Approved == 1 ? 3 : 0});
         if (row.cells.size() < icons.size()) return;
         for (std::size_t i = 0; i < icons.size(); ++i) {
             row.cells[i].icon = icons[i];
@@ -130,7 +131,7 @@ protected:
     }
     void RecordsFound(bool any) override { owner_.no_rows_ = !any; }
 
-private:
+  private:
     VoucherListWindow& owner_;
 };
 
@@ -138,10 +139,11 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     : SqlListWindow(std::move(procedure), std::move(module)), voucher_(std::move(slots)) {
     rows_ = new VoucherRows(*this);
     UseList(*rows_);
-    OpenedTables = {&Relate::CATRHDR,          &Relate::CATRDTL,        &Relate::DUMMYTOTALS,
-                    &Relate::QYPERIOD,         &Relate::GLTRHDR,        &Relate::RPTRANSHDR,
-                    &Relate::RPPMTALLOCATION,  &Relate::CATRHDRAPPROVAL, &Relate::QYAPPROVALSETDTL,
-                    &Relate::QY_PRINTBUTTONPARAMETER};
+    OpenedTables = {&Relate::CATRHDR,          &Relate::CATRDTL,
+                    &Relate::DUMMYTOTALS,      &Relate::QYPERIOD,
+                    &Relate::GLTRHDR,          &Relate::RPTRANSHDR,
+                    &Relate::RPPMTALLOCATION,  &Relate::CATRHDRAPPROVAL,
+                    &Relate::QYAPPROVALSETDTL, &Relate::QY_PRINTBUTTONPARAMETER};
     Slots.prefix = "CAT4";
     Slots.select_fields = {
         {"CAT4:SiteID", "CAT4:KEY1"},
@@ -165,9 +167,10 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     // The columns in display order; the bank lists begin with the reconcile icon.
     std::vector<const char*> columns;
     if (voucher_.reconcile_column) columns.push_back("CAT4:Reconciled");
-    for (const char* c : {"CAT4:Void_", "CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID",
-                          "CAT4:SiteID", "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_",
-                          "GLC7:CurrencyID", "CAT4:Amount", "CAT4:HdrRemarks"}) {
+    for (const char* c :
+         {"CAT4:Void_", "CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID",
+          "CAT4:SiteID", "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_",
+          "GLC7:CurrencyID", "CAT4:Amount", "CAT4:HdrRemarks"}) {
         columns.push_back(c);
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -178,10 +181,10 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     Slots.joins = {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
                    {"CAT:KEY1", "CAT4:TrType"},
                    {"GLC7:KEY1", "CAT:COAID"}};
-    Slots.sort_choices = {{"Entity ID", "CAT4:EntityID"}, {"Site ID", "CAT4:SiteID"},
-                          {"Date", "CAT4:TrDate"},        {"No", "CAT4:TrNo"},
+    Slots.sort_choices = {{"Entity ID", "CAT4:EntityID"},   {"Site ID", "CAT4:SiteID"},
+                          {"Date", "CAT4:TrDate"},          {"No", "CAT4:TrNo"},
                           {"Manual Ref", "CAT4:ManualRef"}, {"Description", "vCS:Description_"},
-                          {"Ccy", "GLC7:CurrencyID"},     {"Amount", "CAT4:Amount"},
+                          {"Ccy", "GLC7:CurrencyID"},       {"Amount", "CAT4:Amount"},
                           {"Remarks", "CAT4:HdrRemarks"}};
     Slots.update_form = [this] {
         if (const auto form = HeaderForm(voucher_.header_form)) form();
@@ -189,17 +192,19 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     using cb::RightBit;
     using cb::RightEffect;
     const RightSlots& r = voucher_.right_slots;
-    std::vector<cb::GovernedControl> governed = {{RightBit(2), "?INSERT", RightEffect::Disable},
-                                                 {RightBit(3), "?CHANGE", RightEffect::Disable},
-                                                 {RightBit(4), "?DELETE", RightEffect::Disable},
-                                                 {RightBit(5), "?POSTED", RightEffect::Hide},
-                                                 {RightBit(9), "?VOID", RightEffect::Hide},
-                                                 {RightBit(r.approve), "?APPROVE", RightEffect::Hide},
-                                                 {RightBit(r.remarks), voucher_.remarks_control, RightEffect::Hide},
-                                                 {RightBit(r.preview), "?PREVIEW", RightEffect::Hide},
-                                                 {RightBit(r.reprint), "?GROUPREPRINT", RightEffect::Hide}};
+    std::vector<cb::GovernedControl> governed = {
+        {RightBit(2), "?INSERT", RightEffect::Disable},
+        {RightBit(3), "?CHANGE", RightEffect::Disable},
+        {RightBit(4), "?DELETE", RightEffect::Disable},
+        {RightBit(5), "?POSTED", RightEffect::Hide},
+        {RightBit(9), "?VOID", RightEffect::Hide},
+        {RightBit(r.approve), "?APPROVE", RightEffect::Hide},
+        {RightBit(r.remarks), voucher_.remarks_control, RightEffect::Hide},
+        {RightBit(r.preview), "?PREVIEW", RightEffect::Hide},
+        {RightBit(r.reprint), "?GROUPREPRINT", RightEffect::Hide}};
     if (r.create_bond != 0 && !voucher_.create_bond_control.empty()) {
-        governed.push_back({RightBit(r.create_bond), voucher_.create_bond_control, RightEffect::Hide});
+        governed.push_back(
+            {RightBit(r.create_bond), voucher_.create_bond_control, RightEffect::Hide});
     }
     if (r.void_bond != 0 && !voucher_.void_bond_control.empty()) {
         governed.push_back({RightBit(r.void_bond), voucher_.void_bond_control, RightEffect::Hide});
@@ -207,15 +212,20 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     RightsSlot = cb::RightsDecl{voucher_.rights_name, voucher_.rights_list, std::move(governed)};
 }
 
-VoucherListWindow::~VoucherListWindow() { delete rows_; }
+VoucherListWindow::~VoucherListWindow() {
+    delete rows_;
+}
 
 void VoucherListWindow::BuildFilter(ListSlots& slots) {
-    slots.global_filter = "CAT4.DocType=" + SqlText(voucher_.doc_type) + " and CAT4.\"SiteID\">=" +
-                          SqlText(GLO.SITEID1.str()) + " and CAT4.\"SiteID\"<=" + SqlText(GLO.SITEID2.str()) +
-                          " and CAT4.\"EntityID\">=" + SqlText(GLO.ENTITY1.str()) + " and CAT4.\"EntityID\"<=" +
-                          SqlText(GLO.ENTITY2.str()) + " and CAT4.\"PeriodID\"=" + SqlInt(GLO.CURRENTPERIOD) +
-                          " and exists(select * from DBA.CATRTypeUsers where TRType=CAT4.\"TRType\" and LoginID=" +
-                          SqlText(GLO.CURRENTLOGIN.padded()) + ") and CAT.\"System_\"=" + SqlInt(tab_flag_);
+    slots.global_filter =
+        "CAT4.DocType=" + SqlText(voucher_.doc_type) +
+        " and CAT4.\"SiteID\">=" + SqlText(GLO.SITEID1.str()) +
+        " and CAT4.\"SiteID\"<=" + SqlText(GLO.SITEID2.str()) +
+        " and CAT4.\"EntityID\">=" + SqlText(GLO.ENTITY1.str()) +
+        " and CAT4.\"EntityID\"<=" + SqlText(GLO.ENTITY2.str()) +
+        " and CAT4.\"PeriodID\"=" + SqlInt(GLO.CURRENTPERIOD) +
+        " and exists(select * from DBA.CATRTypeUsers where TRType=CAT4.\"TRType\" and LoginID=" +
+        SqlText(GLO.CURRENTLOGIN.padded()) + ") and CAT.\"System_\"=" + SqlInt(tab_flag_);
 }
 
 void VoucherListWindow::OwnSetup() {
@@ -239,12 +249,15 @@ void VoucherListWindow::OwnSetup() {
     // 1.9 The amount picture.
     window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::vouchers::AmountPicture());
     // 1.10
-    if (cb::SupervisorLevel()) window()->Unhide(Control("?CHANGETRNO"));
-    else window()->Hide(Control("?CHANGETRNO"));
+    if (cb::SupervisorLevel())
+        window()->Unhide(Control("?CHANGETRNO"));
+    else
+        window()->Hide(Control("?CHANGETRNO"));
     // 1.11 The print and reprint labels.
     auto label = [](const std::string& id) {
         const std::optional<std::string> text =
-            AskText("Select DBA.QY_LabelReportID(" + SqlText(cb::Fixed(id, 32)) + ")", SqlReaction::FileError);
+            AskText("Select DBA.QY_LabelReportID(" + SqlText(cb::Fixed(id, 32)) + ")",
+                    SqlReaction::FileError);
         return text ? std::string(ClipText(*text, 12)) : std::string();
     };
     print_label_ = label(voucher_.report_id);
@@ -273,13 +286,16 @@ void VoucherListWindow::RightsRules(Window& w) {
     const WindowRights* rights = RightsInForce();
     if (rights == nullptr) return;
     const bool supervisor = cb::SupervisorLevel();
-    if (supervisor || (!rights->Has(cb::RightBit(6)) && Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
+    if (supervisor || (!rights->Has(cb::RightBit(6)) &&
+                       Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
     }
     print_allowed_ = rights->Has(cb::RightBit(7)) || supervisor;
     reprint_allowed_ = rights->Has(cb::RightBit(voucher_.right_slots.reprint)) || supervisor;
-    if (print_allowed_ || reprint_allowed_) w.Unhide(Control("?GROUP1"));
-    else w.Hide(Control("?GROUP1"));
+    if (print_allowed_ || reprint_allowed_)
+        w.Unhide(Control("?GROUP1"));
+    else
+        w.Hide(Control("?GROUP1"));
     BondButtons();
 }
 
@@ -287,8 +303,9 @@ void VoucherListWindow::RightsRules(Window& w) {
 // disabled and its tip says why.
 void VoucherListWindow::BondButtons() {
     if (window() == nullptr) return;
-    for (const auto& [control, procedure] : {std::pair{&voucher_.create_bond_control, &voucher_.create_bond_procedure},
-                                             std::pair{&voucher_.void_bond_control, &voucher_.void_bond_procedure}}) {
+    for (const auto& [control, procedure] :
+         {std::pair{&voucher_.create_bond_control, &voucher_.create_bond_procedure},
+          std::pair{&voucher_.void_bond_control, &voucher_.void_bond_procedure}}) {
         if (control->empty() || ListWindow(*procedure)) continue;
         const int id = Control(*control);
         window()->Disable(id);
@@ -306,9 +323,12 @@ void VoucherListWindow::PeriodGuard() {
     QYP.PeriodID = GLO.CURRENTPERIOD;
     if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return;
     std::vector<std::string> held;
-    if (QYP.StartingPeriod_ != 0) held = {"?INSERT", "?CHANGE", "?DELETE"};
-    else if (QYP.CAStatus == 1 || QYP.CAStatus == 2) held = {"?INSERT", "?DELETE", "?POSTED"};
-    else return;
+    if (QYP.StartingPeriod_ != 0)
+        held = {"?INSERT", "?CHANGE", "?DELETE"};
+    else if (QYP.CAStatus == 1 || QYP.CAStatus == 2)
+        held = {"?INSERT", "?DELETE", "?POSTED"};
+    else
+        return;
     // The bond windows write vouchers too: the period holds them as it holds Insert.
     for (const std::string* bond : {&voucher_.create_bond_control, &voucher_.void_bond_control}) {
         if (!bond->empty()) held.push_back(*bond);
@@ -392,9 +412,12 @@ void VoucherListWindow::ButtonStates() {
             own_approver_ = CAT3.ApproverNo;
             own_group_ = CAT3.GroupNo;
             QYP.PeriodID = GLO.CURRENTPERIOD;
-            const bool period_open = Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
-            if (period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && CAT3.Approved == 0) enable({"?APPROVE"});
-            else disable({"?APPROVE"});
+            const bool period_open =
+                Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
+            if (period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && CAT3.Approved == 0)
+                enable({"?APPROVE"});
+            else
+                disable({"?APPROVE"});
         }
     }
     // 4.3 The current period.
@@ -413,8 +436,10 @@ void VoucherListWindow::ButtonStates() {
     enable({"?PREVIEW", "?PRINT"});
     PrintButton();
     auto remarks = [&] {
-        if (has(voucher_.right_slots.remarks)) enable({"?REMARKS"});
-        else disable({"?REMARKS"});
+        if (has(voucher_.right_slots.remarks))
+            enable({"?REMARKS"});
+        else
+            disable({"?REMARKS"});
     };
     if (tab_flag_ == 1) {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS"});
@@ -429,8 +454,10 @@ void VoucherListWindow::ButtonStates() {
         if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
             disable({"?CHANGETRNO", "?VOID"});
             remarks();
-            if (CAT4.Approved == 1) enable({"?POSTED"});
-            else disable({"?POSTED"});
+            if (CAT4.Approved == 1)
+                enable({"?POSTED"});
+            else
+                disable({"?POSTED"});
         } else if (CAT4.Void_ == 1) {
             disable({"?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT", "?POSTED"});
         } else {
@@ -445,8 +472,10 @@ void VoucherListWindow::PrintButton() {
     Window& w = *window();
     if (w.Hidden(Control("?GROUP1"))) return;
     const bool printed = CAT4.Printed != 0;
-    if (printed ? reprint_allowed_ : print_allowed_) w.Unhide(Control("?PRINT"));
-    else w.Hide(Control("?PRINT"));
+    if (printed ? reprint_allowed_ : print_allowed_)
+        w.Unhide(Control("?PRINT"));
+    else
+        w.Hide(Control("?PRINT"));
     w.SetText(Control("?PRINT"), printed ? reprint_label_ : print_label_);
 }
 
@@ -466,8 +495,10 @@ int VoucherListWindow::TakeAccepted() {
         Approve();
     } else if (field == Control("?POSTED")) {
         Update();
-        if (CAT4.Posted == 0) PostVoucher();
-        else Unpost();
+        if (CAT4.Posted == 0)
+            PostVoucher();
+        else
+            Unpost();
     } else if (field == Control("?VOID")) {
         Update();
         Void();
@@ -480,10 +511,12 @@ int VoucherListWindow::TakeAccepted() {
     } else if (field == Control("?CHANGETRNO")) {
         Update();
         ChangeNo();
-    } else if (!voucher_.create_bond_control.empty() && field == Control(voucher_.create_bond_control)) {
+    } else if (!voucher_.create_bond_control.empty() &&
+               field == Control(voucher_.create_bond_control)) {
         Update();
         Bond(voucher_.create_bond_procedure);
-    } else if (!voucher_.void_bond_control.empty() && field == Control(voucher_.void_bond_control)) {
+    } else if (!voucher_.void_bond_control.empty() &&
+               field == Control(voucher_.void_bond_control)) {
         Update();
         Bond(voucher_.void_bond_procedure);
     }
@@ -495,7 +528,8 @@ int VoucherListWindow::TakeAccepted() {
 void VoucherListWindow::Approve() {
     Update();
     // The row may be older than the voucher: one voided or posted meanwhile says so.
-    if (TellRefusal(VoucherAction::Approve, StoredStateStops(VoucherAction::Approve))) return RefreshRow();
+    if (TellRefusal(VoucherAction::Approve, StoredStateStops(VoucherAction::Approve)))
+        return RefreshRow();
     const std::string site = SqlText(CAT4.SiteID.str());
     const std::string sys = SqlInt(CAT4.CATRSys);
     // A query that fails refuses the approval: its message was shown in the untitled box.
@@ -525,17 +559,19 @@ void VoucherListWindow::Approve() {
     // 4. The allocation.
     const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
     if (!allocated) return;
-    if (*allocated == 0) return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
+    if (*allocated == 0)
+        return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
     // 5. The login's own step, on the workstation's date. The database writes it where it
     //    reads the voucher and the step as stored: the rows may have been rebuilt since the
     //    selection, and another workstation may have voided, posted or approved meanwhile.
     if (own_approver_ == 0) {
-        return Warn(cb::vouchers::RefusalText(VoucherAction::Approve, cb::db::VoucherChange::NoStep),
-                    cb::Icon::Exclamation);
+        return Warn(
+            cb::vouchers::RefusalText(VoucherAction::Approve, cb::db::VoucherChange::NoStep),
+            cb::Icon::Exclamation);
     }
-    const auto found = cb::vouchers::AskChange("Select DBA.CA_ApproveStep(" + site + "," + sys + "," +
-                                               SqlInt(own_approver_) + "," + SqlText(GLO.CURRENTLOGIN.str()) + "," +
-                                               cb::db::SqlDate(cb::Date::Today()) + ")");
+    const auto found = cb::vouchers::AskChange(
+        "Select DBA.CA_ApproveStep(" + site + "," + sys + "," + SqlInt(own_approver_) + "," +
+        SqlText(GLO.CURRENTLOGIN.str()) + "," + cb::db::SqlDate(cb::Date::Today()) + ")");
     if (found) TellRefusal(VoucherAction::Approve, *found);
     RefreshRow();
 }
@@ -544,29 +580,32 @@ void VoucherListWindow::Approve() {
 
 void VoucherListWindow::PostVoucher() {
     // The row may be older than the voucher: posted, voided or unapproved meanwhile.
-    if (TellRefusal(VoucherAction::Post, StoredStateStops(VoucherAction::Post))) return RefreshRow();
+    if (TellRefusal(VoucherAction::Post, StoredStateStops(VoucherAction::Post)))
+        return RefreshRow();
     // 1. The closing rate of the previous period, found by date: identifiers need not be
     //    consecutive.
     QYP.PeriodID = GLO.CURRENTPERIOD;
     if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.StartingPeriod_ != 1) {
         SqlCarrierView view(kSlotInt, 0, SqlReaction::FileError);
         std::int64_t rate = 0;
-        if (view.Run("select ClosingRateID from DBA.QYPeriod where EndDate < " + cb::db::SqlDate(QYP.StartDate) +
-                         " order by EndDate desc",
+        if (view.Run("select ClosingRateID from DBA.QYPeriod where EndDate < " +
+                         cb::db::SqlDate(QYP.StartDate) + " order by EndDate desc",
                      SqlReaction::NoCheck) != 0) {
             cb::Message(voucher_.closing_rate_failure + view.FileError());
         } else {
             view.Next();
             rate = DUM.IntSlot;
         }
-        if (rate == 0) return Warn("There is no closing rate in previous period.", cb::Icon::Exclamation);
+        if (rate == 0)
+            return Warn("There is no closing rate in previous period.", cb::Icon::Exclamation);
     }
     // 2. The accounts.
-    const auto missing = AskNumber("Select DBA.CA_CheckCOAID(" + SqlText(CAT4.SiteID.str()) + "," +
-                                       SqlInt(CAT4.CATRSys) + ")",
-                                   SqlReaction::FileError);
+    const auto missing = AskNumber(
+        "Select DBA.CA_CheckCOAID(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) + ")",
+        SqlReaction::FileError);
     if (!missing) return;
-    if (*missing != 0) return Warn("Access Denied!|Cannot post document because COAID is null.", cb::Icon::Stop);
+    if (*missing != 0)
+        return Warn("Access Denied!|Cannot post document because COAID is null.", cb::Icon::Stop);
     // 3.
     MT_Posting();
     RefreshRow();
@@ -574,32 +613,38 @@ void VoucherListWindow::PostVoucher() {
 
 void VoucherListWindow::Unpost() {
     // The row may be older than the voucher: unposted (or deleted) meanwhile.
-    if (TellRefusal(VoucherAction::Unpost, StoredStateStops(VoucherAction::Unpost))) return RefreshRow();
+    if (TellRefusal(VoucherAction::Unpost, StoredStateStops(VoucherAction::Unpost)))
+        return RefreshRow();
     if (CAT4.Approved != 1) return;
     const std::string& caption = voucher_.unpost_caption;
     // 1. The voucher's own journal.
     GLT6.JournalNo = CAT4.TrNo.str();
     if (Access::GLTRHDR.GetByKey(GLTRHDR_Record::INDEX_1) == 0 && GLT6.Posted == 1) {
-        return Warn("Error : Cannot unpost because computer generated journal in G/L has been posted.", cb::Icon::Stop,
-                    caption);
+        return Warn(
+            "Error : Cannot unpost because computer generated journal in G/L has been posted.",
+            cb::Icon::Stop, caption);
     }
     // 2. Journals of the invoices the voucher's transactions paid.
     SqlCarrierView view(kSlotText, 0, SqlReaction::FileError);
     if (view.Run("select a.JournalNo from DBA.CATRDtl d join DBA.RPTransHdr t on t.TRNo=d.TRNo"
-                 " join DBA.RPPmtAllocation a on a.TrNo=t.TRNo join DBA.GLTrHdr j on j.JournalNo=a.JournalNo"
-                 " where d.SiteID=" + SqlText(CAT4.SiteID.str()) + " and d.CATRSys=" + SqlInt(CAT4.CATRSys) +
-                 " and d.TRNo<>'' and a.JournalFlag=1 and a.JournalNo<>'' and j.Posted=1 order by d.CA_DetSys",
+                 " join DBA.RPPmtAllocation a on a.TrNo=t.TRNo join DBA.GLTrHdr j on "
+                 "j.JournalNo=a.JournalNo"
+                 " where d.SiteID=" +
+                     SqlText(CAT4.SiteID.str()) + " and d.CATRSys=" + SqlInt(CAT4.CATRSys) +
+                     " and d.TRNo<>'' and a.JournalFlag=1 and a.JournalNo<>'' and j.Posted=1 order "
+                     "by d.CA_DetSys",
                  SqlReaction::FileError) != 0) {
         return;
     }
     if (view.Next() == 0) {
-        return Warn("Error : Cannot unpost because paid invoice computer generated journal in G/L no. " +
-                        cb::Fixed(DUM.TextSlot.str(), 15) + " has been posted.",
-                    cb::Icon::Stop, caption);
+        return Warn(
+            "Error : Cannot unpost because paid invoice computer generated journal in G/L no. " +
+                cb::Fixed(DUM.TextSlot.str(), 15) + " has been posted.",
+            cb::Icon::Stop, caption);
     }
     // 3.
-    CarrierStatement("NoResultCall DBA.CA_ManualUnpost(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) +
-                         "," + SqlText(GLO.CURRENTLOGIN.padded()) + ")",
+    CarrierStatement("NoResultCall DBA.CA_ManualUnpost(" + SqlText(CAT4.SiteID.str()) + "," +
+                         SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.padded()) + ")",
                      SqlReaction::FileError);
     RefreshRow();
 }
@@ -607,15 +652,19 @@ void VoucherListWindow::Unpost() {
 void VoucherListWindow::Void() {
     // The row may be older than the voucher: one voided, approved or posted meanwhile says so
     // instead of doing nothing.
-    if (TellRefusal(VoucherAction::Void, StoredStateStops(VoucherAction::Void))) return RefreshRow();
-    if (cb::Message("Are you sure you want to void this record ?|Voided records can not be restored.", "Void",
-                    cb::Icon::Question, cb::kButtonYes | cb::kButtonNo, cb::kButtonNo) != cb::kButtonYes) {
+    if (TellRefusal(VoucherAction::Void, StoredStateStops(VoucherAction::Void)))
+        return RefreshRow();
+    if (cb::Message(
+            "Are you sure you want to void this record ?|Voided records can not be restored.",
+            "Void", cb::Icon::Question, cb::kButtonYes | cb::kButtonNo,
+            cb::kButtonNo) != cb::kButtonYes) {
         return;
     }
     // The database tests the state again where it writes it: another workstation may have
     // voided, approved or posted the voucher while the question was open.
-    const auto found = cb::vouchers::AskChange("Select DBA.CA_VoidVoucher(" + SqlText(CAT4.SiteID.str()) + "," +
-                                               SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.str()) + ")");
+    const auto found =
+        cb::vouchers::AskChange("Select DBA.CA_VoidVoucher(" + SqlText(CAT4.SiteID.str()) + "," +
+                                SqlInt(CAT4.CATRSys) + "," + SqlText(GLO.CURRENTLOGIN.str()) + ")");
     if (found) TellRefusal(VoucherAction::Void, *found);
     RefreshRow();
 }

@@ -18,7 +18,7 @@
 namespace cb::templates {
 
 class VoucherListWindow : public SqlListWindow {
-public:
+  public:
     // The slots of the rights list that the template's rules ask for; 0 for a right the
     // list does not have.
     struct RightSlots {
@@ -38,7 +38,8 @@ public:
         std::string unpost_caption;  // "Unposting Cash Receipt"
         // The bank lists differ in these; the defaults are the cash lists'.
         std::string rights_list =
-            "Access|Insert|Change|Delete|Post/Unpost|Restrict ChangeNo|Print||Void||Approve|Edit_Rmk|Preview|Reprint||||||||||||||||||";
+            "Access|Insert|Change|Delete|Post/Unpost|Restrict "
+            "ChangeNo|Print||Void||Approve|Edit_Rmk|Preview|Reprint||||||||||||||||||";
         RightSlots right_slots{};
         std::string remarks_control = "?REMARKS";  // "?BUTTON15" on the bank lists
         bool reconcile_column = false;  // an R icon column (CAT4:Reconciled) before the V column
@@ -64,7 +65,7 @@ public:
     int TakeAccepted() override;
     int TakeWindowEvent() override;
 
-protected:
+  protected:
     void BuildFilter(ListSlots& slots) override;
     void OwnSetup() override;
     void Closing() override;
@@ -76,7 +77,7 @@ protected:
     const VoucherSlots& Voucher() const { return voucher_; }
     int TabFlag() const { return tab_flag_; }
 
-private:
+  private:
     class VoucherRows;
 
     void RightsRules(Window& w);

@@ -20,7 +20,8 @@ std::optional<std::int64_t> AskNumber(const std::string& sql, SqlReaction reacti
 
 std::optional<bool> VoucherHasLines(SqlReaction reaction) {
     const auto any = AskNumber("Select 1 where exists(select 1 from DBA.CATRDtl where SiteID=" +
-                                   db::SqlText(CAT4.SiteID.str()) + " and CATRSys=" + db::SqlInt(CAT4.CATRSys) + ")",
+                                   db::SqlText(CAT4.SiteID.str()) +
+                                   " and CATRSys=" + db::SqlInt(CAT4.CATRSys) + ")",
                                reaction);
     if (!any) return std::nullopt;
     return *any == 1;

@@ -155,12 +155,14 @@ void Form(BrowserFormLocals& l, const std::string& pdf) {
                 if (ch != ',') digits += ch;
             return std::make_pair(cb::Decimal::TryParse(digits), text);
         };
-        std::stable_sort(l.rows.begin(), l.rows.end(), [&](const cb::ListRow& a, const cb::ListRow& b) {
-            return descending ? key(b) < key(a) : key(a) < key(b);
-        });
+        std::stable_sort(l.rows.begin(), l.rows.end(),
+                         [&](const cb::ListRow& a, const cb::ListRow& b) {
+                             return descending ? key(b) < key(a) : key(a) < key(b);
+                         });
         w->Display(list);
         for (std::size_t i = 0; i < l.rows.size(); ++i)
-            if (!chosen.empty() && l.rows[i].cells[0].text == chosen) w->SetSelected(list, static_cast<int>(i) + 1);
+            if (!chosen.empty() && l.rows[i].cells[0].text == chosen)
+                w->SetSelected(list, static_cast<int>(i) + 1);
     };
     auto leave = [&] {
         return cb::Message("Leave the form?", "Browser Form", cb::Icon::Question,
@@ -184,15 +186,23 @@ void Form(BrowserFormLocals& l, const std::string& pdf) {
                 if (!leave()) w->Cycle();
                 break;
             case cb::kEventAccepted:
-                if (field == list && w->KeyCode() == cb::kMouseLeft2) edit(false);
-                else if (field == w->Number("?INSERT")) edit(true);
-                else if (field == w->Number("?CHANGE")) edit(false);
-                else if (field == w->Number("?DELETE")) remove();
-                else if (field == w->Number("?REPORT")) Preview(l, pdf);
-                else if (field == w->Number("?OK")) w->BeginAcceptAll();
-                else if (field == w->Number("?CANCEL") && leave()) w->Close();
+                if (field == list && w->KeyCode() == cb::kMouseLeft2)
+                    edit(false);
+                else if (field == w->Number("?INSERT"))
+                    edit(true);
+                else if (field == w->Number("?CHANGE"))
+                    edit(false);
+                else if (field == w->Number("?DELETE"))
+                    remove();
+                else if (field == w->Number("?REPORT"))
+                    Preview(l, pdf);
+                else if (field == w->Number("?OK"))
+                    w->BeginAcceptAll();
+                else if (field == w->Number("?CANCEL") && leave())
+                    w->Close();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -212,8 +222,8 @@ int main(int argc, char** argv) {
     display->AllowBeforeLogin("SignIn");
     cb::SetDisplay(display);
 
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("browser_demo_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("browser_demo_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "report.pdf").string();
     std::ofstream(pdf, std::ios::binary) << OnePagePdf("Master Bank");

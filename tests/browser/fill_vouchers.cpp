@@ -37,15 +37,23 @@ int main(int argc, char** argv) {
         " (SELECT min(TrType) FROM CATRHDR WHERE DocType = '3') AS bank_type,"
         " (SELECT min(CustID) FROM ARCUSTOMER) AS c1, (SELECT max(CustID) FROM ARCUSTOMER) AS c2"
         " FROM CATRHDR WHERE DocType = '1' ORDER BY CATRSys LIMIT 1;"
-        " WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + " - 1)"
-        " INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, Amount,"
+        " WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        n +
+        " - 1)"
+        " INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, Amount,"
         " HdrRemarks, Approved, Posted, Void_, Printed, Reconciled)"
-        " SELECT d.SiteID, 1000000 + i, printf('B%08d', (i * 7919) % " + n + "), printf('R%05d', (i * 31) % 50000),"
-        " d.TrDate, CASE WHEN i % 2 = 0 THEN d.cash_type ELSE coalesce(d.bank_type, d.cash_type) END,"
+        " SELECT d.SiteID, 1000000 + i, printf('B%08d', (i * 7919) % " +
+        n +
+        "), printf('R%05d', (i * 31) % 50000),"
+        " d.TrDate, CASE WHEN i % 2 = 0 THEN d.cash_type ELSE coalesce(d.bank_type, d.cash_type) "
+        "END,"
         " CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, d.PeriodID - (i / 2) % 100, d.EntityID,"
-        " ((i * 13) % 100000) / 4.0, printf('Remark %05d', (i * 17) % 50000), 0, 0, 0, 0, 0 FROM n, demo d;"
+        " ((i * 13) % 100000) / 4.0, printf('Remark %05d', (i * 17) % 50000), 0, 0, 0, 0, 0 FROM "
+        "n, demo d;"
         " INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount)"
-        " SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN d.c1 ELSE d.c2 END, '', h.Amount"
+        " SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN d.c1 ELSE d.c2 END, '', "
+        "h.Amount"
         " FROM CATRHDR h, demo d WHERE h.CATRSys >= 1000000;"
         " COMMIT;";
     char* error = nullptr;

@@ -1,12 +1,13 @@
 // The library's life cycle: load, the once-guards of TELBU:INIT and TELBU:KILL, the order and
 // arguments of the sibling calls, the error handler attached to the file managers, unload.
+#include "common/library.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/library.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/schema/all.h"
@@ -26,16 +27,19 @@ std::vector<std::string> Entries(const std::vector<SiblingCall>& calls) {
     return out;
 }
 
-const std::vector<std::string> kInitOrder = {"BRUMA:INIT", "FANDU:INIT", "MORKA:INIT", "SIPRE:INIT"};
-const std::vector<std::string> kKillOrder = {"BRUMA:KILL", "FANDU:KILL", "MORKA:KILL", "SIPRE:KILL"};
+const std::vector<std::string> kInitOrder = {"BRUMA:INIT", "FANDU:INIT", "MORKA:INIT",
+                                             "SIPRE:INIT"};
+const std::vector<std::string> kKillOrder = {"BRUMA:KILL", "FANDU:KILL", "MORKA:KILL",
+                                             "SIPRE:KILL"};
 
 class LibraryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { siblings::ClearSiblingCalls(); }
     // The handlers of a test die with it: give this thread's managers the data library's back
     // so later tests in the same process never report through a dead one.
     void TearDown() override {
-        for (auto manager : bruma::FileManagerAccessors()) manager().SetErrors(bruma::LibraryErrors());
+        for (auto manager : bruma::FileManagerAccessors())
+            manager().SetErrors(bruma::LibraryErrors());
     }
 };
 

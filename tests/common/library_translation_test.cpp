@@ -12,7 +12,9 @@
 namespace cb::frame {
 namespace {
 
-std::vector<TranslationPair> Counted() { return ReadTranslationPairs(TranslationTable()); }
+std::vector<TranslationPair> Counted() {
+    return ReadTranslationPairs(TranslationTable());
+}
 
 TEST(LibraryTranslationTest, LayoutHoldsCountThenCountedAndUncountedPairs) {
     std::span<const std::uint8_t> table = TranslationTable();
@@ -21,7 +23,8 @@ TEST(LibraryTranslationTest, LayoutHoldsCountThenCountedAndUncountedPairs) {
     EXPECT_EQ(table[1], 688 >> 8);
     // After the count (whose low byte is 0xB0) every byte is 7-bit: the texts, and the length
     // bytes too, since no text is longer than 127.
-    EXPECT_TRUE(std::all_of(table.begin() + 2, table.end(), [](std::uint8_t b) { return b < 0x80; }));
+    EXPECT_TRUE(
+        std::all_of(table.begin() + 2, table.end(), [](std::uint8_t b) { return b < 0x80; }));
 
     bool complete = false;
     std::vector<TranslationPair> all = ReadAllTranslationPairs(table, &complete);
@@ -29,8 +32,9 @@ TEST(LibraryTranslationTest, LayoutHoldsCountThenCountedAndUncountedPairs) {
     ASSERT_EQ(all.size(), 690u);
     EXPECT_EQ(all[688], (TranslationPair{"s5", "s5"}));
     EXPECT_EQ(all[689], (TranslationPair{"s50", "s50"}));
-    EXPECT_EQ(WriteTranslationTable({all.begin(), all.begin() + 688}, {all.begin() + 688, all.end()}),
-              std::vector<std::uint8_t>(table.begin(), table.end()));
+    EXPECT_EQ(
+        WriteTranslationTable({all.begin(), all.begin() + 688}, {all.begin() + 688, all.end()}),
+        std::vector<std::uint8_t>(table.begin(), table.end()));
 }
 
 TEST(LibraryTranslationTest, TranslatorReadsExactly688PairsWithoutTheUncountedOnes) {
@@ -76,9 +80,18 @@ TEST(LibraryTranslationTest, KnownPairsArePresentExactly) {
         {"This process will set the status of current period to CLOSED or PERMANENTLY CLOSED.",
          "Proses ini akan mengubah status periode menjadi TERTUTUP atau TERTUTUP PERMANEN"},
         {"Close", "Tutup"},
-        {"OK", "OK"}, {"Void", "Void"}, {"Voucher", "Voucher"}, {"USD", "USD"},
-        {"n-14", "n-14"}, {"s40", "s40"}, {"d6-", "d6-"}, {"n(19.4)", "n(19.4)"},
-        {"Ending:", ""}, {"Our Bank", ""}, {"Original TRNo", ""}, {"Local Symbol", ""},
+        {"OK", "OK"},
+        {"Void", "Void"},
+        {"Voucher", "Voucher"},
+        {"USD", "USD"},
+        {"n-14", "n-14"},
+        {"s40", "s40"},
+        {"d6-", "d6-"},
+        {"n(19.4)", "n(19.4)"},
+        {"Ending:", ""},
+        {"Our Bank", ""},
+        {"Original TRNo", ""},
+        {"Local Symbol", ""},
     };
     std::vector<TranslationPair> pairs = Counted();
     for (const TranslationPair& k : known) {
@@ -106,15 +119,16 @@ TEST(LibraryTranslationTest, ContentsFollowTheTablesRules) {
     for (const auto& [text, n] : occurrences) {
         if (n > 1) repeated[text] = n;
     }
-    const std::map<std::string, int> expected = {{"Cash Report", 2}, {"Advance", 2}, {"Bank Date", 2},
-                                                 {"Check No:", 2},   {"Approve", 3}, {"Create Document", 3},
-                                                 {"Amount CA", 2}};
+    const std::map<std::string, int> expected = {
+        {"Cash Report", 2}, {"Advance", 2},         {"Bank Date", 2}, {"Check No:", 2},
+        {"Approve", 3},     {"Create Document", 3}, {"Amount CA", 2}};
     EXPECT_EQ(repeated, expected);
 
     // Button captions keep their accelerator mark in English only.
     for (const TranslationPair& p : pairs) {
         std::size_t amp = p.indonesian.find('&');
-        EXPECT_TRUE(amp == std::string::npos || amp + 1 == p.indonesian.size() || p.indonesian[amp + 1] == ' ')
+        EXPECT_TRUE(amp == std::string::npos || amp + 1 == p.indonesian.size() ||
+                    p.indonesian[amp + 1] == ' ')
             << p.indonesian;
     }
 }
@@ -129,8 +143,9 @@ TEST(LibraryTranslationTest, DamagedTableYieldsTheWholePairsOnly) {
         bool complete;
     };
     const std::size_t whole = bytes.size() - 6;  // without the uncounted pair
-    for (const Case& c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false}, Case{8, 1, false},
-                          Case{whole - 1, 2, false}, Case{whole, 3, true}, Case{bytes.size(), 3, true}}) {
+    for (const Case& c :
+         {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false}, Case{8, 1, false},
+          Case{whole - 1, 2, false}, Case{whole, 3, true}, Case{bytes.size(), 3, true}}) {
         bool complete = !c.complete;
         std::span<const std::uint8_t> cut(bytes.data(), c.keep);
         std::vector<TranslationPair> read = ReadTranslationPairs(cut, &complete);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/bruma/globals.h"
-#include "platform/schema/all.h"
 #include "platform/report/report_object.h"
 #include "platform/report/report_test_support.h"
+#include "platform/schema/all.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -18,7 +18,7 @@ using cb::report::ParameterValue;
 using cb::report::ReportParameter;
 
 class PrintReportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cb::bruma::ResetGlobals();
         CrystalReport().Reset();
@@ -38,8 +38,12 @@ protected:
         folder.Write("params.json", R"({"title": "Parameters",
             "parameters": [{"name": "Period"}, {"name": "Start", "type": "date"}],
             "query": "select 1 as n", "columns": [{"field": "n", "type": "int"}]})");
-        Exec("insert into CABANKS(BankID, Description) values ('BCA', 'Bank Central Asia'), ('BNI', 'Bank Negara')");
-        Exec("insert into CATRHDR(SiteID, CATRSys, TrNo, Printed) values ('JKT', 7, 'BR/17/0001', 0)");
+        Exec(
+            "insert into CABANKS(BankID, Description) values ('BCA', 'Bank Central Asia'), ('BNI', "
+            "'Bank Negara')");
+        Exec(
+            "insert into CATRHDR(SiteID, CATRSys, TrNo, Printed) values ('JKT', 7, 'BR/17/0001', "
+            "0)");
         display.on_print = [this](const cb::PrintedDocument&) {
             loaded_at_print = CrystalReport().Loaded();
             logged_on_at_print = CrystalReport().LoggedOn();
@@ -61,8 +65,10 @@ protected:
         cb::db::Rows none;
         std::vector<cb::db::SqlValue> p{report, name, type, kind, value};
         cb::db::Status s = database.db().Exec(
-            "insert into QY_PRINTBUTTONPARAMETER(ReportID, ParamName, DataType, SourceKind, ParamValue) "
-            "values (?1, ?2, ?3, ?4, ?5)", p);
+            "insert into QY_PRINTBUTTONPARAMETER(ReportID, ParamName, DataType, SourceKind, "
+            "ParamValue) "
+            "values (?1, ?2, ?3, ?4, ?5)",
+            p);
         ASSERT_TRUE(s.ok()) << s.message;
     }
     const ParameterValue* Received(const std::string& name) {
@@ -122,7 +128,9 @@ TEST_F(PrintReportTest, ParameterRowsByKind) {
     GLO.CURRENTLOGIN = "ADMIN";
     GLO.CURRENTSITEID = "JKT";
     GLO.CURRENTENTITYID = "E01";
-    Exec("insert into QYPERIOD(PeriodID, StartDate, EndDate) values (7, '2017-08-01', '2017-08-31')");
+    Exec(
+        "insert into QYPERIOD(PeriodID, StartDate, EndDate) values (7, '2017-08-01', "
+        "'2017-08-31')");
     Parameter("Period", "Text", "S", "CurrentPeriod");
     Parameter("Login", "Text", "S", "CurrentLogin");
     Parameter("Site", "Text", "S", "CurrentSite");
@@ -209,11 +217,13 @@ TEST_F(PrintReportTest, VoucherPreviewIsAlwaysModeZero) {
     h.On("ReportPreview")
         .Check([](const cb::test::WindowView& w) {
             EXPECT_EQ(w.Title(), "CA Bank Receipt");
-            EXPECT_NE(cb::testing::PdfText(w.Control("?REPORT").image).find("BR/17/0001"), std::string::npos);
+            EXPECT_NE(cb::testing::PdfText(w.Control("?REPORT").image).find("BR/17/0001"),
+                      std::string::npos);
         })
         .Press("?CLOSE");
     // The database would permit printing this voucher (mode 1); a preview still previews.
-    ASSERT_TRUE(h.Run([] { PrintReport("2000003", PrintKind::VoucherPreview("CA Bank Receipt")); }));
+    ASSERT_TRUE(
+        h.Run([] { PrintReport("2000003", PrintKind::VoucherPreview("CA Bank Receipt")); }));
     EXPECT_FALSE(CrystalReport().Loaded());
     cb::db::Rows rows;
     ASSERT_TRUE(database.db().Query("select Printed from CATRHDR", {}, rows).ok());

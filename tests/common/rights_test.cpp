@@ -49,8 +49,10 @@ void BankLikeList(std::vector<std::string>& log, const cb::RightsDecl& decl = kB
             continue;
         }
         if (w->Event() == cb::kEventAlertKey) {
-            if (w->KeyCode() == cb::kInsertKey) w->Post(cb::kEventAccepted, "?INSERT");
-            else log.push_back("alert key " + std::to_string(w->KeyCode()));
+            if (w->KeyCode() == cb::kInsertKey)
+                w->Post(cb::kEventAccepted, "?INSERT");
+            else
+                log.push_back("alert key " + std::to_string(w->KeyCode()));
         } else if (w->Event() == cb::kEventAccepted) {
             const std::string name = w->State().Find(w->Field())->name;
             log.push_back("accepted " + name);
@@ -63,14 +65,16 @@ void BankLikeList(std::vector<std::string>& log, const cb::RightsDecl& decl = kB
 }
 
 class Rights : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
         GlobalRequest = 0;
         GlobalResponse = 0;
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"SUPER", "Sue", "Visor", 3, 0}, "super-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"SUPER", "Sue", "Visor", 3, 0}, "super-pw").ok());
     }
     void TearDown() override { cb::access::Logout(); }
     void LogIn(const char* login, const char* password, std::uint32_t bank_mask) {
@@ -144,19 +148,22 @@ TEST_F(Rights, GroupsAsTargetsCoverTheirControls) {
     const cb::RightsDecl decl{
         "TCABanks",
         "Access|Back Date|Reprint|||||||||||||||||||||||||||||",
-        {{RightBit(2), "?GROUPTRDATE", RightEffect::ReadOnly}, {RightBit(3), "?GROUPREPRINT", RightEffect::Hide}},
+        {{RightBit(2), "?GROUPTRDATE", RightEffect::ReadOnly},
+         {RightBit(3), "?GROUPREPRINT", RightEffect::Hide}},
     };
     struct Case {
         std::uint32_t mask;
         bool date_writable, reprint_visible;
-    } cases[] = {{0x07u, true, true}, {0x05u, false, true}, {0x03u, true, false}, {0x01u, false, false}};
+    } cases[] = {
+        {0x07u, true, true}, {0x05u, false, true}, {0x03u, true, false}, {0x01u, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         LogIn("CLERK", "clerk-pw", c.mask);
         cb::test::Harness h;
         h.On("BankLikeList")
             .Check([&](const WindowView& w) {
-                EXPECT_EQ(!w.State().ReadOnlyInEffect(w.State().Number("?LOC:TrDate")), c.date_writable);
+                EXPECT_EQ(!w.State().ReadOnlyInEffect(w.State().Number("?LOC:TrDate")),
+                          c.date_writable);
                 EXPECT_FALSE(w.ReadOnly("?LOC:TrDate"));  // the entry's own flag is untouched
                 EXPECT_EQ(w.Visible("?REPRINT"), c.reprint_visible);
             })
@@ -210,7 +217,8 @@ TEST_F(Rights, RightsEditorKeyIsRefusedToAClerk) {
     ASSERT_TRUE(h.Run([&] { BankLikeList(log_); }));
     ASSERT_EQ(h.OpenedWindows().size(), 1u);  // the list only, no editor
     EXPECT_EQ(h.OpenedWindows()[0].rfind("BankLikeList", 0), 0u);
-    EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"Only a supervisor may change access rights."});
+    EXPECT_EQ(h.MessageTexts(),
+              std::vector<std::string>{"Only a supervisor may change access rights."});
 }
 
 TEST_F(Rights, HeaderAndLineFormsGoOnUnseenOnlyForAnInsert) {
@@ -219,7 +227,8 @@ TEST_F(Rights, HeaderAndLineFormsGoOnUnseenOnlyForAnInsert) {
     h.Outside().Answer(cb::kButtonOk);
     WindowRights rights(kBankRights);
     ASSERT_TRUE(h.Run([&] {
-        EXPECT_EQ(rights.Admit(cb::bruma::InsertRecord, true), WindowRights::Admission::UnseenInsert);
+        EXPECT_EQ(rights.Admit(cb::bruma::InsertRecord, true),
+                  WindowRights::Admission::UnseenInsert);
         EXPECT_EQ(rights.Admit(cb::bruma::ChangeRecord, true), WindowRights::Admission::Refused);
     }));
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"You do not have access to this window."});

@@ -1,13 +1,12 @@
 // The about box: the title and first line made from the configured version on every call,
 // padded to its 32 characters; Close ends it completed, or cancelled when opened to select;
 // of its texts only "Close" is translated.
-#include "frame/ca_about_info.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/telbu.h"
 #include "platform/bruma/globals.h"
@@ -21,7 +20,7 @@ using cb::test::Harness;
 using cb::test::WindowView;
 
 class CaAboutTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GlobalRequest = 0;
         GlobalResponse = 0;
@@ -31,7 +30,9 @@ protected:
         std::pair<std::string, std::string> shown;
         Harness h;
         h.On("CA_AboutInfo")
-            .Check([&](const WindowView& w) { shown = {w.Title(), w.Text("?STRING1")}; })
+            .Check([&](const WindowView& w) {
+                shown = {w.Title(), w.Text("?STRING1")};
+            })
             .Press("?CLOSE");
         GlobalRequest = request;
         EXPECT_TRUE(h.Run(CA_AboutInfo));
@@ -53,7 +54,8 @@ TEST_F(CaAboutTest, ShowsTheConfiguredVersionPaddedTo32OnEveryCall) {
         {"5.2", "", title + "5.2" + std::string(29, ' ')},
         // Only the value of the empty scope is the module's version.
         {"9.9", "G", title + "5.2" + std::string(29, ' ')},
-        {"2024.1 build 0815 for all sites and entities", "", title + "2024.1 build 0815 for all sites "},
+        {"2024.1 build 0815 for all sites and entities", "",
+         title + "2024.1 build 0815 for all sites "},
     };
     for (const Case& c : cases) {
         if (c.stored != nullptr) {
@@ -97,7 +99,8 @@ TEST_F(CaAboutTest, OnlyCloseHasATranslationInEitherWindow) {
             Harness h;
             h.On("CA_AboutInfo")
                 .Check([&](const WindowView& w) {
-                    ok = ok && w.Text("?CLOSE") == "Tutup" && w.Text("?STRING2") == "Cash and Bank Module" &&
+                    ok = ok && w.Text("?CLOSE") == "Tutup" &&
+                         w.Text("?STRING2") == "Cash and Bank Module" &&
                          w.Title().rfind("Quindaro Ledgerwell version 5.2", 0) == 0;
                 })
                 .Press("?CLOSE");

@@ -297,7 +297,8 @@ std::map<std::string, std::string> Changed() {
 }
 
 void SetGlobals(const std::map<std::string, std::string>& values) {
-    for (const ModuleDefault& d : ModuleDefaults()) cb::ResolveVariable(d.global)->Set(values.at(std::string(d.key)));
+    for (const ModuleDefault& d : ModuleDefaults())
+        cb::ResolveVariable(d.global)->Set(values.at(std::string(d.key)));
 }
 
 TEST_F(MSSetDefault, ASaveStoppedAtAnyPointOfTheSettingsFileLeavesAllOldOrAllNewValues) {
@@ -317,8 +318,10 @@ TEST_F(MSSetDefault, ASaveStoppedAtAnyPointOfTheSettingsFileLeavesAllOldOrAllNew
         ASSERT_TRUE(cb::frame::WriteDefaults(ModuleDefaults()));
         EXPECT_EQ(StoredNow(false), changed);
         std::vector<std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(settings_)) files.push_back(e.path().filename());
-        EXPECT_EQ(files, std::vector<std::string>{"ca.ini"});  // the file StoreAll made, kept by name
+        for (const auto& e : std::filesystem::directory_iterator(settings_))
+            files.push_back(e.path().filename());
+        EXPECT_EQ(files,
+                  std::vector<std::string>{"ca.ini"});  // the file StoreAll made, kept by name
     }
 }
 
@@ -332,20 +335,28 @@ TEST_F(MSSetDefault, AFailedWriteOfAnyPerUserValueLeavesAllOldValuesAndTheWindow
         SetGlobals(changed);
         // The store refuses this one key, wherever it comes in the save.
         const std::string key(d.key);
-        ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED WHEN NEW.EntryKey = '" +
-                                                             key + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                        .ok());
+        ASSERT_TRUE(
+            cb::testing::RunTriggerSql(
+                db_.db(),
+                "CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED WHEN NEW.EntryKey = '" + key +
+                    "' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                .ok());
         EXPECT_FALSE(cb::frame::WriteDefaults(ModuleDefaults()));
         EXPECT_EQ(StoredNow(true), kStored);
         ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER fail_one").ok());
     }
     // Through the window: OK tells the user and the window stays open.
     StoreAll(true, kStored);
-    ASSERT_TRUE(cb::testing::RunTriggerSql(
-                    db_.db(), "CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(),
+                                           "CREATE TRIGGER fail_one BEFORE UPDATE ON QYPRESERVED "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                     .ok());
     Harness h;
-    h.On("MS_SetDefault").Set("?GLO:DEFAULTBANK", "BCA").Press("?OK").Answer(cb::kButtonOk).Press("?CANCEL");
+    h.On("MS_SetDefault")
+        .Set("?GLO:DEFAULTBANK", "BCA")
+        .Press("?OK")
+        .Answer(cb::kButtonOk)
+        .Press("?CANCEL");
     ASSERT_TRUE(h.Run(MS_SetDefault));
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{cb::frame::kDefaultsNotSaved});
     EXPECT_EQ(StoredNow(true), kStored);
@@ -358,8 +369,14 @@ TEST_F(MSSetDefault, StoredTextThatIsNoNumberOfTheGlobalReadsZero) {
         const char* stored;
         int expected;
     } cases[] = {
-        {"99999999999999999999", 0}, {"4294967308", 0}, {"2147483648", 0}, {"2147483647", 2147483647},
-        {"12abc", 0},                {" 12 ", 12},      {"-12", -12},       {"12.9", 12},
+        {"99999999999999999999", 0},
+        {"4294967308", 0},
+        {"2147483648", 0},
+        {"2147483647", 2147483647},
+        {"12abc", 0},
+        {" 12 ", 12},
+        {"-12", -12},
+        {"12.9", 12},
     };
     for (const bool per_user : {false, true}) {
         UsePerUserStore(per_user);

@@ -1,18 +1,19 @@
 // What the display shows once the windows speak Indonesian: the table's pair, the project's
 // own pair, those of a caption without its accelerator mark, else the text; and nothing
 // changed while no translation is loaded.
+#include "host/display_texts.h"
+
 #include <gtest/gtest.h>
 
 #include "common/library.h"
+#include "common/voucher_change_rules.h"
 #include "frame/telbu.h"
-#include "host/display_texts.h"
 #include "platform/bruma/error_class.h"
 #include "platform/bruma/translator.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/entry_check.h"
 #include "platform/runtime/picture.h"
-#include "common/voucher_change_rules.h"
 
 namespace cb::host {
 namespace {
@@ -25,20 +26,21 @@ TEST(DisplayTexts, TheTableFirstThenTheTextWithoutItsMarkThenOurOwnPairs) {
 
     frame::TelbuTranslator();
     const std::pair<const char*, const char*> cases[] = {
-        {"&Print", "Cetak"},                    // the table's pair
-        {"Sort By:", "Urut Berdasarkan:"},      // the table's pair
-        {"&Process", "Proses"},                 // no pair with the mark: the text's without it
-        {"Cash and Bank", "Kas dan Bank"},      // the project's own
-        {"&Transactions", "Transaksi"},         // our own, without the mark
-        {"&Open", "&Buka"},                     // our own before the table's without the mark
-        {"Amount CA", "Amount CA"},             // the table's first pair wins, even the same text
+        {"&Print", "Cetak"},                // the table's pair
+        {"Sort By:", "Urut Berdasarkan:"},  // the table's pair
+        {"&Process", "Proses"},             // no pair with the mark: the text's without it
+        {"Cash and Bank", "Kas dan Bank"},  // the project's own
+        {"&Transactions", "Transaksi"},     // our own, without the mark
+        {"&Open", "&Buka"},                 // our own before the table's without the mark
+        {"Amount CA", "Amount CA"},         // the table's first pair wins, even the same text
         {"The record was changed. Leave without saving the changes?",
          "Record telah diubah. Keluar tanpa menyimpan perubahan?"},
-        {"CR032400001", "CR032400001"},         // no pair: as it is
+        {"CR032400001", "CR032400001"},  // no pair: as it is
     };
     for (const auto& [english, shown] : cases) EXPECT_EQ(ShownText(english), shown) << english;
     // Shown twice, a text stays what it became.
-    for (const auto& [english, shown] : cases) EXPECT_EQ(ShownText(ShownText(english)), shown) << english;
+    for (const auto& [english, shown] : cases)
+        EXPECT_EQ(ShownText(ShownText(english)), shown) << english;
     const auto words = ClientWords();
     EXPECT_EQ(words.at("yes"), "Ya");
     EXPECT_EQ(words.at("no"), "Tidak");
@@ -57,18 +59,24 @@ TEST(DisplayTexts, RefusalsBuiltFromPiecesAreShownWhole) {
         const char* shown;
     } cases[] = {
         {PictureRefusal("abc", "@n-14.2"), "Ini bukan angka dengan paling banyak 2 desimal."},
-        {PictureRefusal("abc", "@n14.1"), "Ini bukan angka 0 atau lebih, dengan paling banyak 1 desimal."},
+        {PictureRefusal("abc", "@n14.1"),
+         "Ini bukan angka 0 atau lebih, dengan paling banyak 1 desimal."},
         {PictureRefusal("abc", "@n-7"), "Ini bukan bilangan bulat."},
         {PictureRefusal("abc", "@n7"), "Ini bukan bilangan bulat 0 atau lebih."},
-        {PictureRefusal("31-02-2026", "@d6-"), "Ini bukan tanggal. Ketik tanggal dengan format dd-mm-yyyy."},
+        {PictureRefusal("31-02-2026", "@d6-"),
+         "Ini bukan tanggal. Ketik tanggal dengan format dd-mm-yyyy."},
         {PictureRefusal("1,5", "@n-14.2"),
          "Koma memisahkan angka per tiga digit (1,500); desimal ditulis setelah titik (1.5). "
          "Ketik angka dengan paling banyak 2 desimal."},
         {PictureRefusal("-5", "@n14.2"),
-         "Angka negatif tidak diterima di sini. Ketik angka 0 atau lebih, dengan paling banyak 2 desimal."},
-        {PictureRefusal("99999999999999999999", "@n20"), "Angkanya terlalu besar. Ketik bilangan bulat 0 atau lebih."},
-        {PictureRefusal("abcdef", "@s5"), "Paling banyak 5 karakter muat di sini; teks ini berisi 6 karakter."},
-        {PictureRefusal("ab", "@s1"), "Paling banyak 1 karakter muat di sini; teks ini berisi 2 karakter."},
+         "Angka negatif tidak diterima di sini. Ketik angka 0 atau lebih, dengan paling banyak 2 "
+         "desimal."},
+        {PictureRefusal("99999999999999999999", "@n20"),
+         "Angkanya terlalu besar. Ketik bilangan bulat 0 atau lebih."},
+        {PictureRefusal("abcdef", "@s5"),
+         "Paling banyak 5 karakter muat di sini; teks ini berisi 6 karakter."},
+        {PictureRefusal("ab", "@s1"),
+         "Paling banyak 1 karakter muat di sini; teks ini berisi 2 karakter."},
         {EntryRefusal("99999999999999999", {"@n-21.4", 0, false}),
          "Jumlah harus di antara -922,337,203,685,477.5808 dan 922,337,203,685,477.5807; "
          "jumlah ini di luar batas tersebut."},
@@ -81,9 +89,12 @@ TEST(DisplayTexts, RefusalsBuiltFromPiecesAreShownWhole) {
          "Sementara itu voucher sudah dihapus; voucher tidak disahkan."},
         {vouchers::RefusalText(vouchers::VoucherAction::Remark, db::VoucherChange::NotApproved),
          "Sementara itu pengesahan voucher sudah dibatalkan; keterangannya tidak diubah."},
-        {"This is not a date. Type a date as dd-mm-yyyy", "This is not a date. Type a date as dd-mm-yyyy"},
-        {"This is not a cheque.", "This is not a cheque."},  // no phrase of ours: the sentence as it is
-        {"At most five characters fit here; the text has 6.", "At most five characters fit here; the text has 6."},
+        {"This is not a date. Type a date as dd-mm-yyyy",
+         "This is not a date. Type a date as dd-mm-yyyy"},
+        {"This is not a cheque.",
+         "This is not a cheque."},  // no phrase of ours: the sentence as it is
+        {"At most five characters fit here; the text has 6.",
+         "At most five characters fit here; the text has 6."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShownText(c.english), c.shown) << c.english;
@@ -94,12 +105,14 @@ TEST(DisplayTexts, RefusalsBuiltFromPiecesAreShownWhole) {
     for (VoucherAction action : {VoucherAction::Approve, VoucherAction::Void, VoucherAction::Post,
                                  VoucherAction::Unpost, VoucherAction::Remark}) {
         for (std::int64_t found = 1; found <= 8; ++found) {
-            const std::string english = vouchers::RefusalText(action, static_cast<db::VoucherChange>(found));
+            const std::string english =
+                vouchers::RefusalText(action, static_cast<db::VoucherChange>(found));
             EXPECT_NE(ShownText(english), english) << english;
         }
     }
     frame::Translator()->Kill();
-    EXPECT_EQ(ShownText(PictureRefusal("abc", "@n-14.2")), "This is not a number with at most 2 decimals.");
+    EXPECT_EQ(ShownText(PictureRefusal("abc", "@n-14.2")),
+              "This is not a number with at most 2 decimals.");
 }
 
 }  // namespace

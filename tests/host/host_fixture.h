@@ -18,9 +18,11 @@ namespace cb::host::testing {
 inline constexpr int kTodayPeriod = (2025 - 2000) * 12 + 3;  // the demo's March 2025
 
 class HostFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        SetClockForTesting([] { return ClockReading{Date::FromYmd(2025, 3, 15), Time::FromHms(10, 0, 0)}; });
+        SetClockForTesting([] {
+            return ClockReading{Date::FromYmd(2025, 3, 15), Time::FromHms(10, 0, 0)};
+        });
         // The module's unload forgets where the users are; a test run after one in the same
         // process must find them again.
         ds_SetPath(access::kDataLocation);

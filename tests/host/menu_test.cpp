@@ -1,12 +1,13 @@
 // The menu: the module's procedures by group, the ones not built yet disabled, an entry run
 // until its window closes.
+#include "host/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "host/menu.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/window.h"
 #include "support/harness/harness.h"
@@ -25,10 +26,12 @@ TEST(MenuRegistry, EveryProcedureOnceInAGroupWithACaption) {
         EXPECT_TRUE(seen.insert(e.procedure).second) << e.procedure << " listed twice";
         EXPECT_NE(std::string(e.caption), "") << e.procedure;
     }
-    for (const char* p : {"MM_Bank", "MS_CashAccount", "MT_CashIn", "MP_PeriodClose", "MR_CashReport"})
+    for (const char* p :
+         {"MM_Bank", "MS_CashAccount", "MT_CashIn", "MP_PeriodClose", "MR_CashReport"})
         EXPECT_NE(FindMenuEntry(p), nullptr) << p;
     EXPECT_EQ(FindMenuEntry("mt_cashin"), FindMenuEntry("MT_CashIn")) << "names ignore case";
-    EXPECT_EQ(FindMenuEntry("MT_Detail2"), nullptr) << "line forms are opened by vouchers, not the menu";
+    EXPECT_EQ(FindMenuEntry("MT_Detail2"), nullptr)
+        << "line forms are opened by vouchers, not the menu";
     EXPECT_EQ(FindMenuEntry(kSplashProcedure), nullptr);
 }
 

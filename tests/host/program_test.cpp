@@ -1,9 +1,8 @@
 // The program itself, started as a user starts it: a start that cannot serve its windows makes
 // no database, and a hang-up of the terminal ends it as Ctrl+C does.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,7 +22,7 @@ namespace fs = std::filesystem;
 
 // A child running the program, its output (both streams) read through one pipe.
 class Program {
-public:
+  public:
     explicit Program(const std::vector<std::string>& args) {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -77,7 +76,7 @@ public:
     void Signal(int signal) { kill(pid_, signal); }
     const std::string& Output() const { return output_; }
 
-private:
+  private:
     // False when nothing more came.
     bool ReadSome(int wait_ms) {
         pollfd p{out_, POLLIN, 0};
@@ -108,7 +107,7 @@ private:
 };
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "cbprogram-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -1,11 +1,12 @@
 // A whole session on the headless display: the splash, the login (refused with a wrong
 // password), the context window filling the session's globals, the menu.
+#include "host/session.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "host/session.h"
 #include "host_fixture.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/window.h"
@@ -27,7 +28,9 @@ void RunWindowAs(const char* procedure) {
     while (w->Accept()) {
     }
 }
-void StandInSplash() { RunWindowAs(kSplashProcedure); }
+void StandInSplash() {
+    RunWindowAs(kSplashProcedure);
+}
 
 // Waits (a little) until the window of `procedure` has closed.
 bool ClosedSoon(Harness& h, const std::string& procedure) {
@@ -50,7 +53,7 @@ SessionOptions QuickSplash() {
 // The headless display, with a person who sees a window only `delay` after it opened, as a
 // browser that connects some time after the start.
 class LateViewer : public Display {
-public:
+  public:
     LateViewer(std::shared_ptr<Display> inner, std::chrono::milliseconds delay)
         : inner_(std::move(inner)), delay_(delay) {}
     void WindowOpened(const WindowState& w) override { inner_->WindowOpened(w); }
@@ -67,13 +70,13 @@ public:
         return true;
     }
 
-private:
+  private:
     std::shared_ptr<Display> inner_;
     std::chrono::milliseconds delay_;
 };
 
 class SessionTest : public HostFixture {
-protected:
+  protected:
     void SetUp() override {
         HostFixture::SetUp();
         StartResult r = Start();
@@ -94,7 +97,8 @@ TEST_F(SessionTest, ContextWindowFillsTheSessionGlobals) {
             EXPECT_EQ(w.Value("?GLO:CURRENTLOGIN"), "ADMIN");
             EXPECT_EQ(w.Value("?LOC:Site"), "JKT");
             EXPECT_EQ(w.Value("?LOC:Entity"), "E01");
-            EXPECT_EQ(w.Value("?LOC:Period"), std::to_string(kTodayPeriod)) << "the period of today";
+            EXPECT_EQ(w.Value("?LOC:Period"), std::to_string(kTodayPeriod))
+                << "the period of today";
             using Rows = std::vector<std::vector<std::string>>;
             EXPECT_EQ(w.Rows("?LOC:Entity"),
                       (Rows{{"E01 - PT Demo Kas Jakarta"}, {"E02 - PT Demo Kas Surabaya"}}))
@@ -186,16 +190,19 @@ TEST_F(SessionTest, CancelledContextLeavesTheGlobalsEmpty) {
 // login removes them (with their lines) before any window opens; another login's stay.
 TEST_F(SessionTest, LoginRemovesItsUnfinishedVouchersOfAnEarlierRun) {
     db::Connection& db = *db::ThreadConnection();
-    ASSERT_TRUE(db.ExecBatch("insert into CATRHDR (SiteID, CATRSys, TrNo, InsertLoginID) values"
-                             " ('JKT', 901, '', 'CLERK'), ('JKT', 902, '', 'ADMIN');"
-                             " insert into CATRDTL (SiteID, CATRSys, CA_DetSys, Amount) values ('JKT', 901, 1, 5)")
-                    .ok());
+    ASSERT_TRUE(
+        db.ExecBatch(
+              "insert into CATRHDR (SiteID, CATRSys, TrNo, InsertLoginID) values"
+              " ('JKT', 901, '', 'CLERK'), ('JKT', 902, '', 'ADMIN');"
+              " insert into CATRDTL (SiteID, CATRSys, CA_DetSys, Amount) values ('JKT', 901, 1, 5)")
+            .ok());
     Harness h;
     LogIn(h, "CLERK", clerk_password_);
     h.On("HOST_Context").Press("?CANCEL");
     ASSERT_TRUE(h.Run([&] { RunSession(QuickSplash()); }));
     db::Rows rows;
-    ASSERT_TRUE(db.Query("select group_concat(CATRSys) from CATRHDR where CATRSys > 900", {}, rows).ok());
+    ASSERT_TRUE(
+        db.Query("select group_concat(CATRSys) from CATRHDR where CATRSys > 900", {}, rows).ok());
     EXPECT_EQ(rows.rows.at(0).at(0), db::SqlValue{std::string("902")});
     rows = {};
     ASSERT_TRUE(db.Query("select count(*) from CATRDTL where CATRSys = 901", {}, rows).ok());

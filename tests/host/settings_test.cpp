@@ -1,11 +1,11 @@
 // The host's settings: command line over environment over defaults, and the values refused.
+#include "host/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-#include "host/settings.h"
 
 namespace cb::host {
 namespace {
@@ -27,18 +27,42 @@ TEST(HostSettings, CommandLineOverEnvironmentOverDefaults) {
         int port;
     };
     const Case cases[] = {
-        {"defaults: the per-user data folder", {{"HOME", "/home/ana"}}, {},
-         "/home/ana/.local/share/cashbank/cashbank.db", Language::English, 0},
-        {"XDG data folder first", {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/data"}}, {},
-         "/data/cashbank/cashbank.db", Language::English, 0},
-        {"environment", {{"CB_DATABASE", "/tmp/a.db"}, {"CB_LANGUAGE", "id"}, {"CB_PORT", "65535"}}, {},
-         "/tmp/a.db", Language::Indonesian, 65535},
-        {"language by name, any case", {{"CB_LANGUAGE", "Indonesian"}}, {}, "cashbank.db",
-         Language::Indonesian, 0},
-        {"command line wins", {{"CB_DATABASE", "/tmp/a.db"}, {"CB_LANGUAGE", "id"}, {"CB_PORT", "9000"}},
-         {"--database", "/tmp/b.db", "--language", "en", "--port", "0"}, "/tmp/b.db", Language::English, 0},
-        {"an empty variable counts as unset", {{"CB_DATABASE", ""}, {"HOME", "/h"}}, {},
-         "/h/.local/share/cashbank/cashbank.db", Language::English, 0},
+        {"defaults: the per-user data folder",
+         {{"HOME", "/home/ana"}},
+         {},
+         "/home/ana/.local/share/cashbank/cashbank.db",
+         Language::English,
+         0},
+        {"XDG data folder first",
+         {{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/data"}},
+         {},
+         "/data/cashbank/cashbank.db",
+         Language::English,
+         0},
+        {"environment",
+         {{"CB_DATABASE", "/tmp/a.db"}, {"CB_LANGUAGE", "id"}, {"CB_PORT", "65535"}},
+         {},
+         "/tmp/a.db",
+         Language::Indonesian,
+         65535},
+        {"language by name, any case",
+         {{"CB_LANGUAGE", "Indonesian"}},
+         {},
+         "cashbank.db",
+         Language::Indonesian,
+         0},
+        {"command line wins",
+         {{"CB_DATABASE", "/tmp/a.db"}, {"CB_LANGUAGE", "id"}, {"CB_PORT", "9000"}},
+         {"--database", "/tmp/b.db", "--language", "en", "--port", "0"},
+         "/tmp/b.db",
+         Language::English,
+         0},
+        {"an empty variable counts as unset",
+         {{"CB_DATABASE", ""}, {"HOME", "/h"}},
+         {},
+         "/h/.local/share/cashbank/cashbank.db",
+         Language::English,
+         0},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -2,7 +2,6 @@
 // setting, the database with the demo company and its users made once; exit stops the module
 // once.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -43,7 +42,9 @@ TEST_F(StartupTest, NewDatabaseGetsTheDemoCompanyAndItsUsersOnce) {
     EXPECT_EQ(Count("SELECT count(*) FROM QYSETUP"), 1);
     // The supervisor works in both entities, the clerk at the head office only.
     EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'ADMIN'"), 2);
-    EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK' AND EntityID = 'E01'"), 1);
+    EXPECT_EQ(
+        Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK' AND EntityID = 'E01'"),
+        1);
     EXPECT_EQ(Count("SELECT count(*) FROM LOGINENTITIES WHERE LoginID = 'CLERK'"), 1);
     // Only hashes are stored: neither password appears anywhere in the users' rows.
     db::Rows rows;
@@ -79,18 +80,25 @@ TEST_F(StartupTest, AStartRemovesTheHistoryRowsAnEndedRunLeft) {
     ASSERT_TRUE(Start().ok);
     db::Connection* db = db::ThreadConnection();
     const std::vector<db::SqlValue> here = {cash::HistoryMachineKey()};
-    ASSERT_TRUE(db->Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate,"
-                         " ProjectID, Amount) VALUES (1, 0, 'T1', 'SESSION', '2025-03-15', ?1, 2147483000),"
-                         " (2, 0, 'T2', 'SESSION', '2025-03-15', 'OTHERHOST1', 2147483000)",
-                         here)
-                    .ok());
-    ASSERT_TRUE(db->Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate)"
-                         " VALUES (1, 1141, 'X', 'Loan', '2025-03-01'), (2, 1141, 'X', 'Loan', '2025-03-01')")
-                    .ok());
+    ASSERT_TRUE(
+        db->Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, "
+                 "Type, TRDate,"
+                 " ProjectID, Amount) VALUES (1, 0, 'T1', 'SESSION', '2025-03-15', ?1, 2147483000),"
+                 " (2, 0, 'T2', 'SESSION', '2025-03-15', 'OTHERHOST1', 2147483000)",
+                 here)
+            .ok());
+    ASSERT_TRUE(
+        db->Exec(
+              "INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, "
+              "TRDate)"
+              " VALUES (1, 1141, 'X', 'Loan', '2025-03-01'), (2, 1141, 'X', 'Loan', '2025-03-01')")
+            .ok());
     db::CloseThreadConnection();
     ASSERT_TRUE(StartHost(settings_).ok);
-    EXPECT_EQ(Count("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 1"), 0);
-    EXPECT_EQ(Count("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 2"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 1"),
+              0);
+    EXPECT_EQ(Count("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID = 2"),
+              2);
 }
 
 TEST_F(StartupTest, ADatabaseThatCannotBeOpenedIsReportedNotStarted) {
@@ -144,8 +152,10 @@ TEST_F(StartupTest, AnExistingDatabaseOthersCanReadIsWarnedOf) {
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.warnings.size(), c.warned ? 1u : 0u);
         if (c.warned) {
-            EXPECT_NE(r.warnings[0].find(settings_.database.string()), std::string::npos) << r.warnings[0];
-            EXPECT_NE(r.warnings[0].find("can be read by other users"), std::string::npos) << r.warnings[0];
+            EXPECT_NE(r.warnings[0].find(settings_.database.string()), std::string::npos)
+                << r.warnings[0];
+            EXPECT_NE(r.warnings[0].find("can be read by other users"), std::string::npos)
+                << r.warnings[0];
         }
     }
 }
@@ -153,9 +163,11 @@ TEST_F(StartupTest, AnExistingDatabaseOthersCanReadIsWarnedOf) {
 // The settings folder holds the user's defaults: a folder others may write into is said at
 // start, one of the user's own is not.
 TEST_F(StartupTest, ASettingsFolderOthersCanWriteIsWarnedOf) {
-    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "cashbank";
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "cashbank";
     std::filesystem::create_directories(folder);
-    for (const auto& [mode, warned] : {std::pair{0700u, false}, std::pair{0777u, true}, std::pair{0730u, true}}) {
+    for (const auto& [mode, warned] :
+         {std::pair{0700u, false}, std::pair{0777u, true}, std::pair{0730u, true}}) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
         StartResult r = StartHost(settings_);
@@ -163,7 +175,9 @@ TEST_F(StartupTest, ASettingsFolderOthersCanWriteIsWarnedOf) {
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.warnings.size(), warned ? 1u : 0u);
         if (warned) {
-            EXPECT_NE(r.warnings[0].find("The settings folder " + folder.string()), std::string::npos) << r.warnings[0];
+            EXPECT_NE(r.warnings[0].find("The settings folder " + folder.string()),
+                      std::string::npos)
+                << r.warnings[0];
         }
     }
     ::chmod(folder.c_str(), 0700);
@@ -176,7 +190,8 @@ TEST_F(StartupTest, AReadOnlyDatabaseIsSaidAtStart) {
     ASSERT_EQ(::chmod(settings_.database.c_str(), 0400), 0);
     StartResult r = StartHost(settings_);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("cannot be written: the file is read-only (mode 0400)"), std::string::npos)
+    EXPECT_NE(r.error.find("cannot be written: the file is read-only (mode 0400)"),
+              std::string::npos)
         << r.error;
     ::chmod(settings_.database.c_str(), 0600);
 }
@@ -215,7 +230,8 @@ TEST_F(StartupDeathTest, ExitStopsTheModuleOnce) {
             int kills = 0;
             for (const auto& call : siblings::SiblingCalls()) kills += call.entry == "BRUMA:KILL";
             const bool once = kills == 1 && siblings::SiblingCalls().size() == 4;
-            std::_Exit(once && frame::TheLibrary().stopped() && frame::TheLibrary().unloaded() ? 0 : 1);
+            std::_Exit(once && frame::TheLibrary().stopped() && frame::TheLibrary().unloaded() ? 0
+                                                                                               : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

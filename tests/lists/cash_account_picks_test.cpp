@@ -38,33 +38,40 @@ class CashAccountPicks : public ::testing::Test {
         Account(7, "BANKNULL", 2, std::nullopt, 6, "E2");
         Account(8, "BANKSYS0", 2, 0, 0, "E1");
         Account(9, "CASHO'E", 1, 1, 6, "O'E");
-        Exec("INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('ANA', 'E1'), ('ANA', 'E2'), "
-             "('O''BRIEN', 'O''E'), ('O''BRIEN', 'E1')");
+        Exec(
+            "INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('ANA', 'E1'), ('ANA', 'E2'), "
+            "('O''BRIEN', 'O''E'), ('O''BRIEN', 'E1')");
         GLO.ENTITY1 = "";
         GLO.ENTITY2 = "ZZZ";
         GLO.CURRENTLOGIN = "ANA";
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
-    void Account(int coaid, const std::string& code, int kind, std::optional<int> blocked, int system,
-                 const std::string& entity) {
-        ASSERT_TRUE(db_.db()
-                        .Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_, CurrencyID) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'IDR')",
-                              std::vector<cb::db::SqlValue>{std::int64_t{coaid}, code, "Account " + code, entity,
-                                                            blocked ? cb::db::SqlValue{std::int64_t{*blocked}}
-                                                                    : cb::db::SqlValue{},
-                                                            std::int64_t{system}})
-                        .ok());
-        ASSERT_TRUE(db_.db()
-                        .Exec("INSERT INTO CACASHACCOUNTS (COAID, CB_, Code, BankDescription, BankAccountNo) "
-                              "VALUES (?1, ?2, ?3, 'Bank', ?4)",
-                              std::vector<cb::db::SqlValue>{std::int64_t{coaid}, std::int64_t{kind}, code,
-                                                            "No " + std::to_string(coaid)})
-                        .ok());
+    void Account(int coaid, const std::string& code, int kind, std::optional<int> blocked,
+                 int system, const std::string& entity) {
+        ASSERT_TRUE(
+            db_.db()
+                .Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_, "
+                      "CurrencyID) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'IDR')",
+                      std::vector<cb::db::SqlValue>{
+                          std::int64_t{coaid}, code, "Account " + code, entity,
+                          blocked ? cb::db::SqlValue{std::int64_t{*blocked}} : cb::db::SqlValue{},
+                          std::int64_t{system}})
+                .ok());
+        ASSERT_TRUE(
+            db_.db()
+                .Exec(
+                    "INSERT INTO CACASHACCOUNTS (COAID, CB_, Code, BankDescription, BankAccountNo) "
+                    "VALUES (?1, ?2, ?3, 'Bank', ?4)",
+                    std::vector<cb::db::SqlValue>{std::int64_t{coaid}, std::int64_t{kind}, code,
+                                                  "No " + std::to_string(coaid)})
+                .ok());
     }
     Ids Offered(const std::string& window, const std::function<void()>& open) {
         Ids shown;
-        h_.On(window).Check([&](const WindowView& w) { shown = cb::testing::FirstColumn(w); }).Press("?EXIT");
+        h_.On(window)
+            .Check([&](const WindowView& w) { shown = cb::testing::FirstColumn(w); })
+            .Press("?EXIT");
         EXPECT_TRUE(h_.Run([&] {
             GlobalRequest = SelectRecord;
             open();
@@ -82,18 +89,26 @@ TEST_F(CashAccountPicks, CashAccountSelectOffersTheKindOfTheDocumentKind) {
         const char* kind;
         Ids offered;
     } cases[] = {
-        {"1", {"CASH"}}, {"2", {"CASH"}}, {"3", {"BANK", "BANKNULL"}}, {"4", {"BANK", "BANKNULL"}},
-        {"5", {"CHECK"}}, {"8", {"CHECK"}}, {"9", {"ADV"}},  {" ", {"ADV"}},
+        {"1", {"CASH"}},
+        {"2", {"CASH"}},
+        {"3", {"BANK", "BANKNULL"}},
+        {"4", {"BANK", "BANKNULL"}},
+        {"5", {"CHECK"}},
+        {"8", {"CHECK"}},
+        {"9", {"ADV"}},
+        {" ", {"ADV"}},
         {"'", {"ADV"}},  // a quote is a document kind like any other, not part of the statement
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        EXPECT_EQ(Offered("MS_CashAccountSelect", [&] { MS_CashAccountSelect(c.kind); }), c.offered);
+        EXPECT_EQ(Offered("MS_CashAccountSelect", [&] { MS_CashAccountSelect(c.kind); }),
+                  c.offered);
     }
 }
 
 TEST_F(CashAccountPicks, BankAccountSelectOffersUnblockedBankAccountsOfAnySystemKind) {
-    EXPECT_EQ(Offered("MS_BankAccountSelect", [] { MS_BankAccountSelect(); }), (Ids{"BANK", "BANKNULL", "BANKSYS0"}));
+    EXPECT_EQ(Offered("MS_BankAccountSelect", [] { MS_BankAccountSelect(); }),
+              (Ids{"BANK", "BANKNULL", "BANKSYS0"}));
 }
 
 TEST_F(CashAccountPicks, RangeSelectOffersCashAndBankAccountsOfTheLoginsEntities) {

@@ -65,10 +65,24 @@ TEST_F(CustomerPicks, EachListOffersTheCustomersItsRulesAdmit) {
     };
     // Blocked customers (B1, and N1 whose block is unknown) are offered by no list.
     const std::vector<Case> cases = {
-        {"no limit stored, E1 accounts", nullptr, 201, "E1", {}, {"A1", "S1"}, {"A1", "A2", "S1"}, {}},
+        {"no limit stored, E1 accounts",
+         nullptr,
+         201,
+         "E1",
+         {},
+         {"A1", "S1"},
+         {"A1", "A2", "S1"},
+         {}},
         {"deferred account of E1", "0", 202, "E1", {"A1", "S1"}, {}, {"A1", "A2", "S1"}, {}},
         {"advance account of E1", "0", 203, "E1", {}, {}, {"A1", "A2", "S1"}, {"A1", "S1"}},
-        {"receivable of E2: both groups", "0", 211, "E2", {}, {"A1", "A2", "S1"}, {"A1", "A2", "S1"}, {}},
+        {"receivable of E2: both groups",
+         "0",
+         211,
+         "E2",
+         {},
+         {"A1", "A2", "S1"},
+         {"A1", "A2", "S1"},
+         {}},
         // Limited: G2 has no row in the login's entity E1, G1 has, whatever the line's entity.
         {"limited, E2 receivable", "1", 211, "E2", {}, {"A1", "S1"}, {"A1", "S1"}, {}},
         {"limited, E2 advance", "1", 213, "E2", {}, {}, {"A1", "S1"}, {"A1", "S1"}},
@@ -91,7 +105,8 @@ TEST_F(CustomerPicks, EachListOffersTheCustomersItsRulesAdmit) {
     }
 }
 
-TEST_F(CustomerPicks, TheLimitComparesTheLoginWithoutTrailingBlanksAndALoginWithoutEntitiesSeesNone) {
+TEST_F(CustomerPicks,
+       TheLimitComparesTheLoginWithoutTrailingBlanksAndALoginWithoutEntitiesSeesNone) {
     ASSERT_EQ(cb::bruma::SetConfig("ZUV_Customer_UserLimited", "G", "G", "1"), 0);
     GLO.CURRENTLOGIN = "ANN   ";
     EXPECT_EQ(Offered("MT_ListCustomer3", MT_ListCustomer3), (Ids{"A1", "S1"}));
@@ -108,11 +123,11 @@ TEST_F(CustomerPicks, TheDispatcherOpensTheListTheContraListAndTheKindCallFor) {
         const char* opens;  // nullptr: none
     };
     const std::vector<Case> cases = {
-        {"NONE", "1", 0, "MT_ListCustomer3"},   {"ARADV", "1", 0, "MT_ListCustomer4"},
-        {"AR2", "2", 0, "MT_ListCustomer3"},    {"AR", "2", 0, "MT_ListCustomer2"},
-        {"AR", "9", 0, "MT_ListCustomer2"},     {"AR", "5", 0, "MT_ListCustomer"},
-        {"AR", "8", 1, "MT_ListCustomer2"},     {"AR", "6", 7, "MT_ListCustomer2"},
-        {"BOTH", "1", 0, "MT_ListCustomer2"},   {"BOTH", "7", 0, "MT_ListCustomer"},
+        {"NONE", "1", 0, "MT_ListCustomer3"}, {"ARADV", "1", 0, "MT_ListCustomer4"},
+        {"AR2", "2", 0, "MT_ListCustomer3"},  {"AR", "2", 0, "MT_ListCustomer2"},
+        {"AR", "9", 0, "MT_ListCustomer2"},   {"AR", "5", 0, "MT_ListCustomer"},
+        {"AR", "8", 1, "MT_ListCustomer2"},   {"AR", "6", 7, "MT_ListCustomer2"},
+        {"BOTH", "1", 0, "MT_ListCustomer2"}, {"BOTH", "7", 0, "MT_ListCustomer"},
         {"MISSING", "1", 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -194,11 +209,12 @@ TEST_F(CustomerPicks, ThePaneFollowsTheHighlightedCustomerAndTheButtonsOpenItsWi
     EXPECT_EQ(ARC7.CustID.str(), "A1");
     std::vector<std::pair<std::string, std::string>> calls;
     for (const auto& c : cb::siblings::SiblingCalls()) calls.emplace_back(c.entry, c.partner);
-    EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::string>>{{"SIPRE:TCUSTSTATEMENT", "S1"},
-                                                                      {"SIPRE:TM_SOHISTORY", "A2"},
-                                                                      {"SIPRE:TARADVANCE", "A2"},
-                                                                      {"SIPRE:TAR_OUTSTANDING", "A2"},
-                                                                      {"SIPRE:TM_SOOUTSTANDING", "A2"}}));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<std::string, std::string>>{{"SIPRE:TCUSTSTATEMENT", "S1"},
+                                                                {"SIPRE:TM_SOHISTORY", "A2"},
+                                                                {"SIPRE:TARADVANCE", "A2"},
+                                                                {"SIPRE:TAR_OUTSTANDING", "A2"},
+                                                                {"SIPRE:TM_SOOUTSTANDING", "A2"}}));
 }
 
 // A header click is the list's own event: the list reorders and the pane keeps the partner it

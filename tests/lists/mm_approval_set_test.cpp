@@ -25,7 +25,8 @@ class MMApprovalSet : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(db_.db()
-                        .Exec("INSERT INTO QYAPPROVALSET (AppSetID, Description) VALUES ('A1', 'One'), ('B1', 'Two'), "
+                        .Exec("INSERT INTO QYAPPROVALSET (AppSetID, Description) VALUES ('A1', "
+                              "'One'), ('B1', 'Two'), "
                               "('C1', 'Three')")
                         .ok());
         QYA.Clear();
@@ -36,7 +37,8 @@ class MMApprovalSet : public ::testing::Test {
     }
     static std::string Highlighted(const WindowView& w) {
         const int row = w.Selected("?LIST");
-        return row < 1 ? std::string() : w.Rows("?LIST").at(static_cast<std::size_t>(row - 1)).at(0);
+        return row < 1 ? std::string()
+                       : w.Rows("?LIST").at(static_cast<std::size_t>(row - 1)).at(0);
     }
 
     cb::testing::TempDatabase db_;

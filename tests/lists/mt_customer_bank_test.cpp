@@ -27,11 +27,18 @@ using Texts = std::vector<std::string>;
 class CustomerBank : public ::testing::Test {
   protected:
     void SetUp() override {
-        Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia'), ('BNI', 'Bank BNI')");
-        Exec("INSERT INTO ARCUSTOMERBANK (CustID, No, BankName, AccountNo, AccountHolder, Remarks, Blocked) VALUES "
-             "('C001', 1, 'BCA', '555-1', 'PT Maju', '', 0), ('C001', 2, 'BNI', '0099', 'PT Maju', 'Closed', 1), "
-             "('C001', 3, 'BCA', '555-3', 'PT Maju', 'Frozen', 7), ('C002', 1, 'BNI', '140-7', 'CV Sinar', '', 0), "
-             "('O''NEIL', 1, 'BCA', '321', 'O''Neil', '', 0), ('', 1, 'BNI', '000', 'Nobody', '', 0)");
+        Exec(
+            "INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia'), "
+            "('BNI', 'Bank BNI')");
+        Exec(
+            "INSERT INTO ARCUSTOMERBANK (CustID, No, BankName, AccountNo, AccountHolder, Remarks, "
+            "Blocked) VALUES "
+            "('C001', 1, 'BCA', '555-1', 'PT Maju', '', 0), ('C001', 2, 'BNI', '0099', 'PT Maju', "
+            "'Closed', 1), "
+            "('C001', 3, 'BCA', '555-3', 'PT Maju', 'Frozen', 7), ('C002', 1, 'BNI', '140-7', 'CV "
+            "Sinar', '', 0), "
+            "('O''NEIL', 1, 'BCA', '321', 'O''Neil', '', 0), ('', 1, 'BNI', '000', 'Nobody', '', "
+            "0)");
         ARCB.Clear();
         CAB.Clear();
     }
@@ -56,7 +63,7 @@ TEST_F(CustomerBank, ListsEveryAccountOfTheCustomerOnly) {
         {"C001", {"555-1", "0099", "555-3"}, "C001"},
         {"C001      ", {"555-1", "0099", "555-3"}, "C001"},  // trailing blanks of a fixed field
         {"C002", {"140-7"}, "C002"},
-        {"O'NEIL", {"321"}, "O'NEIL"},                       // a quote stays text
+        {"O'NEIL", {"321"}, "O'NEIL"},  // a quote stays text
         {"' or '1'='1", {}, "' or '1'='1"},
         {"", {"000"}, ""},
         {"C009", {}, "C009"},

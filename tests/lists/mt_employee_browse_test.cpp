@@ -34,28 +34,36 @@ class MTEmployeeBrowse : public ::testing::Test {
             std::vector<std::string> entities;
         };
         const Employee employees[] = {
-            {"A01", "Zaenal", 0, {"E01"}},       {"A02", "Yanti", 0, {"E01", "E02"}},
-            {"A03", "Wati", 0, {"E01"}},         {"B01", "Budi", 0, {"E02"}},
-            {"BLK", "Blocked one", 1, {"E01", "E02"}}, {"NONE", "No entity", 0, {}},
-            {"EMPTY", "Empty entity", 0, {""}},  {"QUOTE", "Quoted entity", 0, {"O'X"}},
+            {"A01", "Zaenal", 0, {"E01"}},
+            {"A02", "Yanti", 0, {"E01", "E02"}},
+            {"A03", "Wati", 0, {"E01"}},
+            {"B01", "Budi", 0, {"E02"}},
+            {"BLK", "Blocked one", 1, {"E01", "E02"}},
+            {"NONE", "No entity", 0, {}},
+            {"EMPTY", "Empty entity", 0, {""}},
+            {"QUOTE", "Quoted entity", 0, {"O'X"}},
         };
         for (const Employee& e : employees) {
-            ASSERT_TRUE(db_.db()
-                            .Exec("INSERT INTO QYEMPLOYEE (EmployeeID, EmpName, Block_) VALUES (?1, ?2, ?3)",
-                                  std::vector<cb::db::SqlValue>{std::string(e.id), std::string(e.name),
-                                                                std::int64_t{e.block}})
-                            .ok());
+            ASSERT_TRUE(
+                db_.db()
+                    .Exec(
+                        "INSERT INTO QYEMPLOYEE (EmployeeID, EmpName, Block_) VALUES (?1, ?2, ?3)",
+                        std::vector<cb::db::SqlValue>{std::string(e.id), std::string(e.name),
+                                                      std::int64_t{e.block}})
+                    .ok());
             for (const std::string& entity : e.entities) {
-                ASSERT_TRUE(db_.db()
-                                .Exec("INSERT INTO QYEMPLOYEEENTITIES (EmployeeID, EntityID, Default_) "
-                                      "VALUES (?1, ?2, 0)",
-                                      std::vector<cb::db::SqlValue>{std::string(e.id), entity})
-                                .ok());
+                ASSERT_TRUE(
+                    db_.db()
+                        .Exec("INSERT INTO QYEMPLOYEEENTITIES (EmployeeID, EntityID, Default_) "
+                              "VALUES (?1, ?2, 0)",
+                              std::vector<cb::db::SqlValue>{std::string(e.id), entity})
+                        .ok());
             }
         }
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         LogIn(0x0Fu);
         QYEM.Clear();
         GlobalRequest = 0;
@@ -111,14 +119,18 @@ TEST_F(MTEmployeeBrowse, SelectCopiesTheChosenEmployeeIntoTheCallersField) {
     h_.On("MT_EmployeeBrowse")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Browse Employee Records...");
-            EXPECT_EQ(cb::testing::HighlightedRow(w), (Ids{"A03", "Wati"}));  // starts on the field's value
+            EXPECT_EQ(cb::testing::HighlightedRow(w),
+                      (Ids{"A03", "Wati"}));  // starts on the field's value
             EXPECT_TRUE(w.Visible("?SELECT"));
-            for (const char* button : {"?INSERT", "?CHANGE", "?DELETE"}) EXPECT_TRUE(w.Hidden(button)) << button;
+            for (const char* button : {"?INSERT", "?CHANGE", "?DELETE"})
+                EXPECT_TRUE(w.Hidden(button)) << button;
         })
         // By name: Wati, Yanti, Zaenal.
         .ChooseRow("?SORTLIST", 2)
         .Press("?SORTBUTTON")
-        .Check([](const WindowView& w) { EXPECT_EQ(cb::testing::FirstColumn(w), (Ids{"A03", "A02", "A01"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(cb::testing::FirstColumn(w), (Ids{"A03", "A02", "A01"}));
+        })
         .ChooseRow("?LIST", 3)
         .Press("?SELECT");
     ASSERT_TRUE(h_.Run([&] { PickEmployee("E01"); }));
@@ -132,8 +144,10 @@ TEST_F(MTEmployeeBrowse, EscAndTheCloseBoxCancel) {
         SCOPED_TRACE(close_box);
         Harness h;
         auto script = h.On("MT_EmployeeBrowse").ChooseRow("?LIST", 1);
-        if (close_box) script.Close();
-        else script.Key(cb::kEscKey);
+        if (close_box)
+            script.Close();
+        else
+            script.Key(cb::kEscKey);
         ASSERT_TRUE(h.Run([&] { PickEmployee("E01"); }));
         EXPECT_EQ(GlobalResponse, RequestCancelled);
         EXPECT_EQ(field_, "A03");

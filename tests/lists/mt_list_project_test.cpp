@@ -36,17 +36,22 @@ class MTListProject : public ::testing::Test {
         CAT2.Clear();
         QYP2.Clear();
     }
-    void AddProject(const char* id, int financing, int account, const char* loan_start, const char* amount) {
-        ASSERT_TRUE(db_.db()
-                        .Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, ProposalDate, "
-                              "ProposedAmount, BankDisbDocNo, ProjectStartDate, ProjectEndDate, BankLoanAccount, "
-                              "LoanStartDate) VALUES (?1, ?2, ?3, '2026-01-15', ?4, 'BD-1', '2026-02-01', "
-                              "'2026-12-31', ?5, ?6)",
-                              std::vector<cb::db::SqlValue>{
-                                  std::string(id), "Project " + std::string(id), std::int64_t{financing},
-                                  std::string(amount), std::int64_t{account},
-                                  loan_start ? cb::db::SqlValue{std::string(loan_start)} : cb::db::SqlValue{}})
-                        .ok());
+    void AddProject(const char* id, int financing, int account, const char* loan_start,
+                    const char* amount) {
+        ASSERT_TRUE(
+            db_.db()
+                .Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, "
+                      "ProposalDate, "
+                      "ProposedAmount, BankDisbDocNo, ProjectStartDate, ProjectEndDate, "
+                      "BankLoanAccount, "
+                      "LoanStartDate) VALUES (?1, ?2, ?3, '2026-01-15', ?4, 'BD-1', '2026-02-01', "
+                      "'2026-12-31', ?5, ?6)",
+                      std::vector<cb::db::SqlValue>{
+                          std::string(id), "Project " + std::string(id), std::int64_t{financing},
+                          std::string(amount), std::int64_t{account},
+                          loan_start ? cb::db::SqlValue{std::string(loan_start)}
+                                     : cb::db::SqlValue{}})
+                .ok());
     }
     // The line form's side: the line's project into QYP2, the list for the line's account,
     // the chosen project back into the line on completed.
@@ -71,9 +76,7 @@ TEST_F(MTListProject, OffersTheFinancedProjectsOfTheAccountByTheVouchersKind) {
         {"5", 100, {"RUN", "WAIT"}},  // a check voucher too
         {"3", 100, {"WAIT"}},         // a bank receipt: the loan has not started yet
         {"4", 100, {"RUN"}},          // a bank disbursement: the loan has started
-        {"4", 200, {"RUN2"}},
-        {"3", 200, {}},
-        {"1", 999, {}},
+        {"4", 200, {"RUN2"}},        {"3", 200, {}}, {"1", 999, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.account));
@@ -124,8 +127,10 @@ TEST_F(MTListProject, EscAndTheCloseBoxKeepTheLinesProject) {
         CAT2.ProjectID = "KEEP";
         Harness h;
         auto script = h.On("MT_ListProject").ChooseRow("?LIST", 1);
-        if (close_box) script.Close();
-        else script.Key(cb::kEscKey);
+        if (close_box)
+            script.Close();
+        else
+            script.Key(cb::kEscKey);
         ASSERT_TRUE(h.Run(PickProject));
         EXPECT_EQ(GlobalResponse, RequestCancelled);
         EXPECT_EQ(CAT2.ProjectID.str(), "KEEP");

@@ -46,9 +46,9 @@
 #include "platform/bruma/table_decl.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/gl.h"
-#include "platform/schema/demo.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
+#include "platform/schema/demo.h"
 #include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -72,7 +72,8 @@ std::vector<std::string> AllRows(cb::db::Connection& db) {
         if (t->kind != cb::bruma::TableKind::Table) continue;
         if (std::find(seen.begin(), seen.end(), t->sql_table) != seen.end()) continue;
         seen.push_back(t->sql_table);
-        for (std::string& r : cb::testing::QueryTexts(db, "SELECT * FROM " + t->sql_table, "NULL")) {
+        for (std::string& r :
+             cb::testing::QueryTexts(db, "SELECT * FROM " + t->sql_table, "NULL")) {
             rows.push_back(t->sql_table + ": " + r);
         }
     }
@@ -109,7 +110,8 @@ class SelectOnlyLists : public ::testing::Test {
         ASSERT_TRUE(cb::db::CreateDemoData(db_.db()).ok());
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         // Every right the employee pick list knows: the keys must do nothing even so.
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "TEmpployee", "CLERK", 0x0Fu).ok());
         ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);

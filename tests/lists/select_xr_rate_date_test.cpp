@@ -30,11 +30,15 @@ using Rows = std::vector<std::vector<std::string>>;
 class RateByDate : public ::testing::Test {
   protected:
     void SetUp() override {
-        Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (1, '2017-07-01', '2017-07-31', 'TAX'), "
-             "(2, '2017-08-01', '2017-08-31', 'TAX'), (3, '2017-08-10', '2017-08-20', 'BI'), "
-             "(4, '2017-09-01', '2017-09-30', 'BI')");
-        Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1, 'USD', 'IDR', 13300), "
-             "(2, 'USD', 'IDR', 13350.125), (2, 'SGD', 'IDR', 9800.5), (3, 'USD', 'IDR', 13400.999)");
+        Exec(
+            "INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (1, '2017-07-01', "
+            "'2017-07-31', 'TAX'), "
+            "(2, '2017-08-01', '2017-08-31', 'TAX'), (3, '2017-08-10', '2017-08-20', 'BI'), "
+            "(4, '2017-09-01', '2017-09-30', 'BI')");
+        Exec(
+            "INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1, 'USD', 'IDR', 13300), "
+            "(2, 'USD', 'IDR', 13350.125), (2, 'SGD', 'IDR', 9800.5), (3, 'USD', 'IDR', "
+            "13400.999)");
         QYX3.Clear();
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
@@ -62,8 +66,8 @@ TEST_F(RateByDate, OffersThePeriodsThatCoverTheDate) {
         {"2017-08-10", {"2", "3"}, 2},  // two rate types together
         {"2017-08-20", {"2", "3"}, 2},
         {"2017-08-21", {"2"}, 2},
-        {"2017-10-01", {}, 0},          // in no period: both panes empty
-        {nullptr, {}, 0},               // no date
+        {"2017-10-01", {}, 0},  // in no period: both panes empty
+        {nullptr, {}, 0},       // no date
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date == nullptr ? "no date" : c.date);
@@ -91,7 +95,9 @@ TEST_F(RateByDate, OffersThePeriodsThatCoverTheDate) {
 // Moving in the periods pane refills the rates pane with that period's rates only, each
 // with two decimals; a period without rates shows none and can still be picked.
 TEST_F(RateByDate, RatesFollowThePeriodRowAndAPeriodIsPicked) {
-    Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (5, '2017-08-15', '2017-08-15', 'ECB')");
+    Exec(
+        "INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (5, '2017-08-15', "
+        "'2017-08-15', 'ECB')");
     std::vector<std::pair<std::string, Rows>> seen;
     auto note = [&seen](const WindowView& w) {
         Rows rates = w.Rows("?LIST:2");

@@ -68,7 +68,16 @@ TEST_F(SupplierPicks, EachListOffersTheSuppliersItsRulesAdmit) {
     };
     // PB is blocked and offered by no list.
     const std::vector<Case> cases = {
-        {"range 0..0, as never loaded: group 0 alone", "0", 0, 0, 301, "E1", {}, {"P1"}, {"P1"}, {}},
+        {"range 0..0, as never loaded: group 0 alone",
+         "0",
+         0,
+         0,
+         301,
+         "E1",
+         {},
+         {"P1"},
+         {"P1"},
+         {}},
         {"range 0..1", "0", 0, 1, 302, "E1", {"P1"}, {}, {"P1", "P2"}, {}},
         {"range 1..1, E2 payable", "0", 1, 1, 311, "E2", {}, {"P2"}, {"P2"}, {}},
         {"range 2..0 is empty", "0", 2, 0, 311, "E2", {}, {}, {}, {}},
@@ -99,7 +108,7 @@ TEST_F(SupplierPicks, TheListAndTheTypedSupplierCheckApplyTheSameLoadedRange) {
         const char* what;
         const char* from;  // nullptr: not stored
         const char* to;
-        Ids offered;       // by list 3: every supplier not blocked
+        Ids offered;  // by list 3: every supplier not blocked
     };
     const std::vector<Case> cases = {
         {"never stored", nullptr, nullptr, {"P1"}},
@@ -213,11 +222,12 @@ TEST_F(SupplierPicks, ListOneReadsTheOrderBlockAndListTwoLeavesTheButtonsAlone) 
     EXPECT_EQ(APS4.SuppID.str(), "P1");
     std::vector<std::pair<std::string, std::string>> calls;
     for (const auto& c : cb::siblings::SiblingCalls()) calls.emplace_back(c.entry, c.partner);
-    EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::string>>{{"MORKA:TSUPPSTATEMENT", "PO"},
-                                                                      {"MORKA:TAP_OUTSTANDING", "PO"},
-                                                                      {"MORKA:TAPADVANCE", "PO"},
-                                                                      {"MORKA:TM_POHISTORY", "P1"},
-                                                                      {"MORKA:TM_POOUTSTANDING", "P1"}}));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<std::string, std::string>>{{"MORKA:TSUPPSTATEMENT", "PO"},
+                                                                {"MORKA:TAP_OUTSTANDING", "PO"},
+                                                                {"MORKA:TAPADVANCE", "PO"},
+                                                                {"MORKA:TM_POHISTORY", "P1"},
+                                                                {"MORKA:TM_POOUTSTANDING", "P1"}}));
 
     CAT2.COAID = 301;
     Harness h2;

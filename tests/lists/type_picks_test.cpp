@@ -31,27 +31,41 @@ using Ids = std::vector<std::string>;
 class TypePicks : public ::testing::Test {
   protected:
     void SetUp() override {
-        Exec("INSERT INTO GLCOA (COAID, Code, EntityID, Blocked) VALUES (1, '1-100', 'E1', 0), (2, '1-200', 'E1', 0), "
-             "(3, '1-300', 'E1', 1)");
+        Exec(
+            "INSERT INTO GLCOA (COAID, Code, EntityID, Blocked) VALUES (1, '1-100', 'E1', 0), (2, "
+            "'1-200', 'E1', 0), "
+            "(3, '1-300', 'E1', 1)");
         // type, account, numbering, document kind, system
-        Exec("INSERT INTO CATRTYPE (TrType, COAID, Description, Numbering, DocType, Checks_, System_) VALUES "
-             "('SYS1', 1, 'System cash', '2', '1', 0, 1), ('SYS4', 2, 'System bank out', '3', '4', 0, 1), "
-             "('MAN', 1, 'Manual', '1', '1', 0, 1), ('USER', 1, 'Not system', '2', '1', 0, 0), "
-             "('BLK', 3, 'Blocked account', '2', '2', 0, 1), ('NOACC', 9, 'No account', '2', '2', 0, 1)");
-        Exec("INSERT INTO QYTRANSCODE (Code, Desc_Eng) VALUES (11, 'AP eleven'), (12, 'AP twelve'), (13, 'AR thirteen'), "
-             "(14, 'AR fourteen'), (32, 'AP thirty-two'), (34, 'AR thirty-four')");
+        Exec(
+            "INSERT INTO CATRTYPE (TrType, COAID, Description, Numbering, DocType, Checks_, "
+            "System_) VALUES "
+            "('SYS1', 1, 'System cash', '2', '1', 0, 1), ('SYS4', 2, 'System bank out', '3', '4', "
+            "0, 1), "
+            "('MAN', 1, 'Manual', '1', '1', 0, 1), ('USER', 1, 'Not system', '2', '1', 0, 0), "
+            "('BLK', 3, 'Blocked account', '2', '2', 0, 1), ('NOACC', 9, 'No account', '2', '2', "
+            "0, 1)");
+        Exec(
+            "INSERT INTO QYTRANSCODE (Code, Desc_Eng) VALUES (11, 'AP eleven'), (12, 'AP twelve'), "
+            "(13, 'AR thirteen'), "
+            "(14, 'AR fourteen'), (32, 'AP thirty-two'), (34, 'AR thirty-four')");
         // type, code, receivable, system, numbering
-        Exec("INSERT INTO RPTRTYPE (TrType, Description, TransCode, RP_, System_, Numbering) VALUES "
-             "('R14', 'AR 14', 14, 1, 1, '2'), ('R34', 'AR 34', 34, 1, 1, '3'), ('R13', 'AR 13', 13, 1, 1, '2'), "
-             "('R12', 'AR code 12', 12, 1, 1, '2'), ('RMAN', 'AR manual', 14, 1, 1, '1'), "
-             "('RUSR', 'AR not system', 14, 1, 0, '2'), ('P12', 'AP 12', 12, 0, 1, '2'), ('P11', 'AP 11', 11, 0, 1, '2'), "
-             "('P32', 'AP 32', 32, 0, 1, '4'), ('P14', 'AP code 14', 14, 0, 1, '2'), ('PNOC', 'AP no code', 15, 0, 1, '2')");
+        Exec(
+            "INSERT INTO RPTRTYPE (TrType, Description, TransCode, RP_, System_, Numbering) VALUES "
+            "('R14', 'AR 14', 14, 1, 1, '2'), ('R34', 'AR 34', 34, 1, 1, '3'), ('R13', 'AR 13', "
+            "13, 1, 1, '2'), "
+            "('R12', 'AR code 12', 12, 1, 1, '2'), ('RMAN', 'AR manual', 14, 1, 1, '1'), "
+            "('RUSR', 'AR not system', 14, 1, 0, '2'), ('P12', 'AP 12', 12, 0, 1, '2'), ('P11', "
+            "'AP 11', 11, 0, 1, '2'), "
+            "('P32', 'AP 32', 32, 0, 1, '4'), ('P14', 'AP code 14', 14, 0, 1, '2'), ('PNOC', 'AP "
+            "no code', 15, 0, 1, '2')");
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     Ids Offered(const std::string& window, const std::function<void()>& open) {
         Ids shown;
         Harness h;
-        h.On(window).Check([&](const WindowView& w) { shown = cb::testing::FirstColumn(w); }).Press("?EXIT");
+        h.On(window)
+            .Check([&](const WindowView& w) { shown = cb::testing::FirstColumn(w); })
+            .Press("?EXIT");
         EXPECT_TRUE(h.Run([&] {
             GlobalRequest = SelectRecord;
             open();

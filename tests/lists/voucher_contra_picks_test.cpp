@@ -37,14 +37,15 @@ class VoucherContraPicks : public ::testing::Test {
         cb::testing::AddAccount(db_.db(), 5, "1-500", "O'E");
         cb::testing::AddContra(db_.db(), "QUOTE", 0, 0, 5);
         Exec("UPDATE CACONTRAACCLIST SET Wizard_ = 0");
-        Exec("INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('ANA', 'E1'), ('ANA', 'E2'), "
-             "('O''BRIEN', 'E1'), ('O''BRIEN', 'O''E')");
+        Exec(
+            "INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('ANA', 'E1'), ('ANA', 'E2'), "
+            "('O''BRIEN', 'E1'), ('O''BRIEN', 'O''E')");
         GLO.CURRENTLOGIN = "ANA";
         GLO.ENTITY1 = "";
         GLO.ENTITY2 = "ZZZ";
-        for (auto* flag : {&CA.SingleEntity1, &CA.SingleEntity2, &CA.SingleEntity3, &CA.SingleEntity4,
-                           &CA.SingleEntity5, &CA.SingleEntity6, &CA.SingleEntity7, &CA.SingleEntity8,
-                           &CA.SingleEntity9}) {
+        for (auto* flag : {&CA.SingleEntity1, &CA.SingleEntity2, &CA.SingleEntity3,
+                           &CA.SingleEntity4, &CA.SingleEntity5, &CA.SingleEntity6,
+                           &CA.SingleEntity7, &CA.SingleEntity8, &CA.SingleEntity9}) {
             *flag = 0;
         }
         CAT4.Clear();
@@ -56,7 +57,9 @@ class VoucherContraPicks : public ::testing::Test {
     Ids Offered(const std::string& window, const std::function<void()>& open) {
         Ids shown;
         Harness h;
-        h.On(window).Check([&](const WindowView& w) { shown = cb::testing::FirstColumn(w); }).Press("?EXIT");
+        h.On(window)
+            .Check([&](const WindowView& w) { shown = cb::testing::FirstColumn(w); })
+            .Press("?EXIT");
         EXPECT_TRUE(h.Run([&] {
             GlobalRequest = SelectRecord;
             open();
@@ -70,9 +73,11 @@ class VoucherContraPicks : public ::testing::Test {
 
 // A quote in the login or an entity code changes nothing but the rows.
 TEST_F(VoucherContraPicks, FreeListFollowsTheRangeAndTheLoginsEntities) {
-    EXPECT_EQ(Offered("Select_CAL_Free", Select_CAL_Free), (Ids{"CUST", "CUST2", "FREE", "FREE2", "PROJ", "SUPP"}));
+    EXPECT_EQ(Offered("Select_CAL_Free", Select_CAL_Free),
+              (Ids{"CUST", "CUST2", "FREE", "FREE2", "PROJ", "SUPP"}));
     GLO.CURRENTLOGIN = "O'BRIEN";
-    EXPECT_EQ(Offered("Select_CAL_Free", Select_CAL_Free), (Ids{"CUST", "FREE", "PROJ", "QUOTE", "SUPP"}));
+    EXPECT_EQ(Offered("Select_CAL_Free", Select_CAL_Free),
+              (Ids{"CUST", "FREE", "PROJ", "QUOTE", "SUPP"}));
     GLO.ENTITY1 = "E2";
     EXPECT_EQ(Offered("Select_CAL_Free", Select_CAL_Free), (Ids{"QUOTE"}));
 }
@@ -89,9 +94,9 @@ TEST_F(VoucherContraPicks, DispatcherOpensTheListOfTheLine) {
         {"5", 0, 7, "MT_ListContra1", {"CUST", "CUST2"}},
         {"5", 0, 0, "MT_ListContra1", {"CUST", "CUST2"}},
         {"5", 0, 8, "MT_ListContra2", {"FREE", "FREE2", "FREE3", "QUOTE"}},
-        {"5", 1, 7, "MT_ListContra1", {"CUST"}},           // the voucher's entity only
+        {"5", 1, 7, "MT_ListContra1", {"CUST"}},  // the voucher's entity only
         {"5", 1, 9, "MT_ListContra2", {"FREE"}},
-        {"4", 0, 7, "MT_ListContra1", {}},                  // not a receive-checks voucher
+        {"4", 0, 7, "MT_ListContra1", {}},  // not a receive-checks voucher
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " line " + std::to_string(c.line));
@@ -106,7 +111,9 @@ TEST_F(VoucherContraPicks, DispatcherOpensTheListOfTheLine) {
 }
 
 TEST_F(VoucherContraPicks, CoupleListsAreThoseOfTheTypesCashAccount) {
-    Exec("INSERT INTO CATRTYPE (TrType, COAID, Numbering, DocType) VALUES ('BD', 1, '2', '4'), ('BD2', 2, '2', '4')");
+    Exec(
+        "INSERT INTO CATRTYPE (TrType, COAID, Numbering, DocType) VALUES ('BD', 1, '2', '4'), "
+        "('BD2', 2, '2', '4')");
     Exec("UPDATE CACONTRAACCLIST SET Wizard_ = 1 WHERE ListID = 'SUPP'");
     CAT4.TrType = "BD";
     CAT4.DocType = "4";
@@ -132,12 +139,14 @@ TEST_F(VoucherContraPicks, ReceiptListsAndTheProjectRule) {
     CAT4.DocType = "1";
     EXPECT_EQ(Offered("MT_ListCAL3", MT_ListCAL3), (Ids{"CUST", "CUST2", "FREE", "FREE2", "PROJ"}));
     ASSERT_EQ(cb::bruma::SetConfig("UsePF_and_InvSch", "G", "G", "1"), 0);
-    Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID) VALUES ('JKT', 10, 1, 'FREE'), "
-         "('JKT', 10, 2, 'PROJ'), ('JKT', 10, 3, 'PROJ')");
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID) VALUES ('JKT', 10, 1, 'FREE'), "
+        "('JKT', 10, 2, 'PROJ'), ('JKT', 10, 3, 'PROJ')");
     CAT2.SiteID = "JKT";
     CAT2.CATRSys = 10;
     CAT2.CA_DetSys = 3;
-    EXPECT_EQ(Offered("MT_ListCAL3", MT_ListCAL3), (Ids{"CUST", "CUST2", "FREE", "FREE2", "PROJ"}));  // cash
+    EXPECT_EQ(Offered("MT_ListCAL3", MT_ListCAL3),
+              (Ids{"CUST", "CUST2", "FREE", "FREE2", "PROJ"}));  // cash
     CAT4.DocType = "3";
     EXPECT_EQ(Offered("MT_ListCAL3", MT_ListCAL3), (Ids{"CUST", "CUST2", "FREE", "FREE2"}));
     CAT2.CA_DetSys = 2;
@@ -153,8 +162,9 @@ TEST_F(VoucherContraPicks, ReceiptListsAndTheProjectRule) {
 }
 
 TEST_F(VoucherContraPicks, ProjectLineLookup) {
-    Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID) VALUES ('JKT', 10, 5, 'PROJ'), "
-         "('JKT', 10, 3, 'PROJ'), ('JKT', 10, 1, 'FREE'), ('JKT', 11, 1, 'FREE')");
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID) VALUES ('JKT', 10, 5, 'PROJ'), "
+        "('JKT', 10, 3, 'PROJ'), ('JKT', 10, 1, 'FREE'), ('JKT', 11, 1, 'FREE')");
     EXPECT_EQ(MT_GETPROJECTFINANCINGDETSYS("JKT", 10), 0);  // project financing off
     ASSERT_EQ(cb::bruma::SetConfig("UsePF_and_InvSch", "G", "G", "1"), 0);
     EXPECT_EQ(MT_GETPROJECTFINANCINGDETSYS("JKT", 10), 3);
@@ -170,16 +180,21 @@ TEST_F(VoucherContraPicks, ProjectLineLookup) {
 
 TEST_F(VoucherContraPicks, AccountListsByKindEntityAndLogin) {
     Exec("UPDATE GLCOA SET SystemAcc_ = 0, FixedCcy = 0, AccType = 'A'");
-    Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_, FixedCcy) VALUES "
-         "(6, '1-600', 'Cash E1', 'E1', 0, 6, 1), (7, '1-700', 'Checks E1', 'E1', 0, 6, 0), "
-         "(8, '1-800', 'Advance E1', 'E1', 0, 0, 0)");
-    Exec("INSERT INTO CACASHACCOUNTS (COAID, CB_, Code) VALUES (6, 1, '1-600'), (7, 3, '1-700'), (8, 4, '1-800'), "
-         "(1, 1, '1-100')");
+    Exec(
+        "INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_, FixedCcy) VALUES "
+        "(6, '1-600', 'Cash E1', 'E1', 0, 6, 1), (7, '1-700', 'Checks E1', 'E1', 0, 6, 0), "
+        "(8, '1-800', 'Advance E1', 'E1', 0, 0, 0)");
+    Exec(
+        "INSERT INTO CACASHACCOUNTS (COAID, CB_, Code) VALUES (6, 1, '1-600'), (7, 3, '1-700'), "
+        "(8, 4, '1-800'), "
+        "(1, 1, '1-100')");
     CAT4.DocType = "4";
     EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }), (Ids{"1-100", "1-200", "1-800"}));
-    EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(0); }), (Ids{"1-200", "1-800"}));  // no cash account
+    EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(0); }),
+              (Ids{"1-200", "1-800"}));  // no cash account
     CAT4.Advance_ = 1;
-    EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }), (Ids{"1-800"}));  // advance accounts only
+    EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }),
+              (Ids{"1-800"}));  // advance accounts only
     CAT4.DocType = "9";
     EXPECT_EQ(Offered("MT_ListCOAID2", [] { MT_ListCOAID2(1); }), (Ids{"1-100", "1-200", "1-800"}));
     CAT4.Advance_ = 0;

@@ -50,26 +50,41 @@ class CashAccounts : public ::testing::Test {
         GlobalRequest = 0;
         GlobalResponse = 0;
         CAC3.Clear();
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Clerk", "Last", 1, 0}, "pw-CLERK").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Clerk", "Last", 1, 0}, "pw-CLERK").ok());
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "TCACashAccount", "CLERK", 0x1F).ok());
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "MS_CashAccountForm", "CLERK", 0x07).ok());
         ASSERT_EQ(cb::access::Login("CLERK", "pw-CLERK"), cb::access::LoginResult::Accepted);
         GLO.CURRENTLOGIN = "CLERK";
         cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
-        Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('UsePF_and_InvSch', 'G', 'G', '1')");
+        Exec(
+            "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
+            "('UsePF_and_InvSch', 'G', 'G', '1')");
         // Ledger accounts: fixed, floating, blocked, not a cash account; 20 and 21 are stored.
-        Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID, Blocked, FixedCcy, SystemAcc_) VALUES "
-             "(10, '1-110', 'Fixed IDR', 'IDR', 'E1', 0, 1, 6), (11, '1-111', 'Floating', 'USD', 'E1', 0, 0, 6), "
-             "(12, '1-112', 'Blocked', 'IDR', 'E1', 1, 1, 6), (13, '1-113', 'Ordinary', 'IDR', 'E1', 0, 1, 0), "
-             "(14, '1-114', 'Other fixed', 'IDR', 'E2', 0, 1, 6), "
-             "(20, '2-100', 'Loan BNI', 'IDR', 'E1', 0, 1, 6), (21, '2-200', 'Bank BCA', 'IDR', 'E2', 0, 1, 6)");
-        Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia'), ('BNI', 'Bank BNI')");
-        Exec("INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code, CreditLimit, CLRemain, LoanType, LoanStartDate, "
-             "LoanDueDate, PrintGroup, BankDescription, BankID, BankAccountNo) VALUES "
-             "(20, 1, 5, '2-100', 1000, 600, 2, '2026-01-01', '2026-12-31', 'LOAN', '', '', ''), "
-             "(21, 2, 2, '2-200', 0, 0, 0, NULL, NULL, 'BANK', 'Bank Central Asia', 'BCA', '001')");
-        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, ProposedAmount, BankLoanAccount, "
-             "BankDisbDocNo, LoanStartDate) VALUES ('P1', 'Plant', 1, 400, 20, 'BD001', '2026-02-01')");
+        Exec(
+            "INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID, Blocked, FixedCcy, "
+            "SystemAcc_) VALUES "
+            "(10, '1-110', 'Fixed IDR', 'IDR', 'E1', 0, 1, 6), (11, '1-111', 'Floating', 'USD', "
+            "'E1', 0, 0, 6), "
+            "(12, '1-112', 'Blocked', 'IDR', 'E1', 1, 1, 6), (13, '1-113', 'Ordinary', 'IDR', "
+            "'E1', 0, 1, 0), "
+            "(14, '1-114', 'Other fixed', 'IDR', 'E2', 0, 1, 6), "
+            "(20, '2-100', 'Loan BNI', 'IDR', 'E1', 0, 1, 6), (21, '2-200', 'Bank BCA', 'IDR', "
+            "'E2', 0, 1, 6)");
+        Exec(
+            "INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia'), "
+            "('BNI', 'Bank BNI')");
+        Exec(
+            "INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code, CreditLimit, CLRemain, LoanType, "
+            "LoanStartDate, "
+            "LoanDueDate, PrintGroup, BankDescription, BankID, BankAccountNo) VALUES "
+            "(20, 1, 5, '2-100', 1000, 600, 2, '2026-01-01', '2026-12-31', 'LOAN', '', '', ''), "
+            "(21, 2, 2, '2-200', 0, 0, 0, NULL, NULL, 'BANK', 'Bank Central Asia', 'BCA', '001')");
+        Exec(
+            "INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, ProposedAmount, "
+            "BankLoanAccount, "
+            "BankDisbDocNo, LoanStartDate) VALUES ('P1', 'Plant', 1, 400, 20, 'BD001', "
+            "'2026-02-01')");
     }
     void TearDown() override { cb::access::Logout(); }
 
@@ -185,7 +200,8 @@ TEST_F(CashAccounts, KindShowsItsTabs) {
                 EXPECT_EQ(!w.Hidden("?CAC3:ProjectFinancing"), c.financing);
                 if (c.loan) {
                     EXPECT_EQ(w.Value("?CAC3:LoanType"), "2");
-                    EXPECT_TRUE(w.Disabled("?LIST7"));  // no collateral before the account is stored
+                    EXPECT_TRUE(
+                        w.Disabled("?LIST7"));  // no collateral before the account is stored
                 }
             })
             .Press("?Cancel")
@@ -222,9 +238,10 @@ TEST_F(CashAccounts, BankOkChecks) {
         const char* message;  // "" none
         const char* focus;
     };
-    const Case cases[] = {{"", 1, "001", "", "?CAC3:BankDescription"},
-                          {"My bank", 0, "001", "Please choose a bank.", "?BankDrop"},
-                          {"My bank", 1, "", "Please insert bank account no.", "?CAC3:BankAccountNo"}};
+    const Case cases[] = {
+        {"", 1, "001", "", "?CAC3:BankDescription"},
+        {"My bank", 0, "001", "Please choose a bank.", "?BankDrop"},
+        {"My bank", 1, "", "Please insert bank account no.", "?CAC3:BankAccountNo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.focus);
         Harness h;
@@ -268,8 +285,10 @@ TEST_F(CashAccounts, OtherKindsKeepNoBankTextsButTheirBank) {
         .Press("?OK");
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::InsertRecord); }));
     EXPECT_EQ(GlobalResponse, RequestCompleted);
-    EXPECT_EQ(Query("SELECT CB_, BankDescription, BankAddress, BankPhoneNo, BankFaxNo, BankContact, BankAccountNo, "
-                    "BankAccountType, BankAccountHolder, coalesce(BankID, '') FROM CACASHACCOUNTS WHERE COAID = 10"),
+    EXPECT_EQ(Query("SELECT CB_, BankDescription, BankAddress, BankPhoneNo, BankFaxNo, "
+                    "BankContact, BankAccountNo, "
+                    "BankAccountType, BankAccountHolder, coalesce(BankID, '') FROM CACASHACCOUNTS "
+                    "WHERE COAID = 10"),
               Texts{"1|||||||||BCA"});
 }
 
@@ -312,7 +331,8 @@ TEST_F(CashAccounts, NewBankLoanNeedsLimitAndDates) {
         .Press("?OK");
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::InsertRecord); }));
     EXPECT_EQ(GlobalResponse, RequestCompleted);
-    EXPECT_EQ(Query("SELECT CB_, LoanType, LoanStartDate, LoanDueDate FROM CACASHACCOUNTS WHERE COAID = 10"),
+    EXPECT_EQ(Query("SELECT CB_, LoanType, LoanStartDate, LoanDueDate FROM CACASHACCOUNTS WHERE "
+                    "COAID = 10"),
               Texts{"5|2|2026-03-01|2026-03-01"});
 }
 
@@ -337,8 +357,9 @@ TEST_F(CashAccounts, CreditLimitChangeIsLoggedOnlyWhenStored) {
             .Set("?LOC:CreditLimit", "399.99")
             .Check([](const WindowView& w) {
                 ASSERT_TRUE(w.Box().has_value());
-                EXPECT_EQ(w.Box()->text,
-                          "New Credit Limit must be greater than or equal with Credit Limit Applied.");
+                EXPECT_EQ(
+                    w.Box()->text,
+                    "New Credit Limit must be greater than or equal with Credit Limit Applied.");
             })
             .Answer(cb::kButtonOk)
             .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:CreditLimit"), "1,000.00"); })
@@ -361,14 +382,18 @@ TEST_F(CashAccounts, CreditLimitChangeIsLoggedOnlyWhenStored) {
         }
         ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
         if (confirm) {
-            EXPECT_EQ(Query("SELECT CreditLimit, CLRemain, LoanDueDate FROM CACASHACCOUNTS WHERE COAID = 20"),
+            EXPECT_EQ(Query("SELECT CreditLimit, CLRemain, LoanDueDate FROM CACASHACCOUNTS WHERE "
+                            "COAID = 20"),
                       Texts{"1500.500000|1100.500000|2027-06-30"});
-            EXPECT_EQ(Query("SELECT EventStr FROM QYEXCEPTIONLOG"),
-                      Texts{"User CLERK changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 1500.5; "
-                            "LoanDueDate : 31-12-2026 to 30-06-2027"});
+            EXPECT_EQ(
+                Query("SELECT EventStr FROM QYEXCEPTIONLOG"),
+                Texts{
+                    "User CLERK changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 1500.5; "
+                    "LoanDueDate : 31-12-2026 to 30-06-2027"});
         } else {
             EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
-            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"1000"});
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"),
+                      Texts{"1000"});
         }
     }
 }
@@ -383,10 +408,12 @@ TEST_F(CashAccounts, ExceptionLogRowStandsOrFallsWithTheAccountsWrite) {
     };
     const Case cases[] = {
         {"the account's write refused",
-         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CACASHACCOUNTS BEGIN SELECT RAISE(ABORT, 'account locked'); END",
+         "CREATE TRIGGER refuse_it BEFORE UPDATE ON CACASHACCOUNTS BEGIN SELECT RAISE(ABORT, "
+         "'account locked'); END",
          "account locked"},
         {"the log row refused",
-         "CREATE TRIGGER refuse_it BEFORE INSERT ON QYEXCEPTIONLOG BEGIN SELECT RAISE(ABORT, 'log is full'); END",
+         "CREATE TRIGGER refuse_it BEFORE INSERT ON QYEXCEPTIONLOG BEGIN SELECT RAISE(ABORT, 'log "
+         "is full'); END",
          "log is full"},
         {"completed", nullptr, nullptr},
     };
@@ -412,13 +439,17 @@ TEST_F(CashAccounts, ExceptionLogRowStandsOrFallsWithTheAccountsWrite) {
         }
         ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, 20); }));
         if (c.refusal != nullptr) {
-            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"1000"});
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"),
+                      Texts{"1000"});
             EXPECT_EQ(Query("SELECT count(*) FROM QYEXCEPTIONLOG"), Texts{"0"});
             ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "DROP TRIGGER refuse_it").ok());
         } else {
-            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"), Texts{"2000"});
-            EXPECT_EQ(Query("SELECT EventStr FROM QYEXCEPTIONLOG"),
-                      Texts{"User CLERK changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 2000"});
+            EXPECT_EQ(Query("SELECT CreditLimit FROM CACASHACCOUNTS WHERE COAID = 20"),
+                      Texts{"2000"});
+            EXPECT_EQ(
+                Query("SELECT EventStr FROM QYEXCEPTIONLOG"),
+                Texts{
+                    "User CLERK changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 2000"});
         }
     }
 }
@@ -435,13 +466,14 @@ TEST_F(CashAccounts, ChangeDialogChecksTheLimitAndTheDueDateAtTheirBoundaries) {
     };
     const Case cases[] = {
         {"?LOC:CreditLimit", "400", nullptr, "400.00", "0.00"},
-        {"?LOC:CreditLimit", "399.99", "New Credit Limit must be greater than or equal with Credit Limit Applied.",
-         "1,000.00", "600.00"},
+        {"?LOC:CreditLimit", "399.99",
+         "New Credit Limit must be greater than or equal with Credit Limit Applied.", "1,000.00",
+         "600.00"},
         {"?LOC:LoanDueDate", "02-01-2026", nullptr, "02-01-2026", "600.00"},
-        {"?LOC:LoanDueDate", "01-01-2026", "Loan Due Date must be greater than Loan Start Date.", "31-12-2026",
-         "600.00"},
-        {"?LOC:LoanDueDate", "31-12-2025", "Loan Due Date must be greater than Loan Start Date.", "31-12-2026",
-         "600.00"},
+        {"?LOC:LoanDueDate", "01-01-2026", "Loan Due Date must be greater than Loan Start Date.",
+         "31-12-2026", "600.00"},
+        {"?LOC:LoanDueDate", "31-12-2025", "Loan Due Date must be greater than Loan Start Date.",
+         "31-12-2026", "600.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
@@ -483,7 +515,8 @@ TEST_F(CashAccounts, ChangeDialogChecksTheLimitAndTheDueDateAtTheirBoundaries) {
 // due date is given (else the empty field takes the focus, without a message); Cancel after
 // changing both leaves the buffer as it was. Either way the answer is the current login.
 TEST_F(CashAccounts, ChangeDialogHandsBackOnlyWhatOkAccepted) {
-    Exec("UPDATE QYPROJECTS SET ThirdPartyFinancing = 0");  // nothing applied: a limit of 0 passes its check
+    Exec("UPDATE QYPROJECTS SET ThirdPartyFinancing = 0");  // nothing applied: a limit of 0 passes
+                                                            // its check
     struct Case {
         const char* what;
         const char* limit;
@@ -491,12 +524,14 @@ TEST_F(CashAccounts, ChangeDialogHandsBackOnlyWhatOkAccepted) {
         const char* end;      // the button that ends it
         const char* focused;  // after a refused OK, nullptr: OK closed it
         int response;
-        const char* buffer;   // CreditLimit|CLRemain|LoanDueDate afterwards
+        const char* buffer;  // CreditLimit|CLRemain|LoanDueDate afterwards
     };
     const Case cases[] = {
         {"OK", "1500", "30-06-2027", "?OK", nullptr, RequestCompleted, "1500|1500|2027-06-30"},
-        {"OK with a limit of 0", "0", "30-06-2027", "?OK", "?LOC:CreditLimit", RequestCancelled, "1000|600|2026-12-31"},
-        {"OK without a due date", "1500", "", "?OK", "?LOC:LoanDueDate", RequestCancelled, "1000|600|2026-12-31"},
+        {"OK with a limit of 0", "0", "30-06-2027", "?OK", "?LOC:CreditLimit", RequestCancelled,
+         "1000|600|2026-12-31"},
+        {"OK without a due date", "1500", "", "?OK", "?LOC:LoanDueDate", RequestCancelled,
+         "1000|600|2026-12-31"},
         {"Cancel after both changed", "1500", "30-06-2027", "?Cancel", nullptr, RequestCancelled,
          "1000|600|2026-12-31"},
     };
@@ -537,7 +572,8 @@ TEST_F(CashAccounts, WithoutTheLoanSwitchOnlyGeneralShows) {
     h_.On("MS_CashAccountForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Rows("?CAC3:CB_").size(), 4u);
-            for (const char* tab : {"?Tab:2", "?Tab:3", "?Tab:4"}) EXPECT_TRUE(w.Hidden(tab)) << tab;
+            for (const char* tab : {"?Tab:2", "?Tab:3", "?Tab:4"})
+                EXPECT_TRUE(w.Hidden(tab)) << tab;
             EXPECT_FALSE(w.Visible("?BankDrop"));
         })
         .Press("?OK");
@@ -574,8 +610,9 @@ TEST_F(CashAccounts, FailedRemainingLimitRefusesWithTheDriversMessage) {
 TEST_F(CashAccounts, ExceptionLogTextNamesWhatChanged) {
     using cb::cash::ExceptionLogText;
     using cb::cash::LoanChange;
-    EXPECT_EQ(ExceptionLogText({"ANA   ", "2-100  ", "", "", "31-12-2026", "30-06-2027"}),
-              "User ANA changes Cash Accounts (Code = 2-100) LoanDueDate : 31-12-2026 to 30-06-2027");
+    EXPECT_EQ(
+        ExceptionLogText({"ANA   ", "2-100  ", "", "", "31-12-2026", "30-06-2027"}),
+        "User ANA changes Cash Accounts (Code = 2-100) LoanDueDate : 31-12-2026 to 30-06-2027");
     EXPECT_EQ(ExceptionLogText({"ANA", "2-100", "1000", "2000", "", ""}),
               "User ANA changes Cash Accounts (Code = 2-100) CreditLimit : 1000 to 2000");
     EXPECT_EQ(ExceptionLogText({"ANA", "2-100", "", "", "", ""}), "");
@@ -584,7 +621,9 @@ TEST_F(CashAccounts, ExceptionLogTextNamesWhatChanged) {
 // A stored account whose new code names another ledger account keeps its key while rows
 // still name it; without such rows the key follows the code.
 TEST_F(CashAccounts, KeyDoesNotMoveFromUnderRowsNamingIt) {
-    Exec("INSERT INTO CATRTYPE (TrType, COAID, Description, Numbering, DocType) VALUES ('BI', 21, 'Bank in', '1', '3')");
+    Exec(
+        "INSERT INTO CATRTYPE (TrType, COAID, Description, Numbering, DocType) VALUES ('BI', 21, "
+        "'Bank in', '1', '3')");
     h_.On("MS_CashAccountForm")
         .Set("?CAC3:Code", "1-114")
         .Press("?OK")
@@ -607,8 +646,10 @@ TEST_F(CashAccounts, KeyDoesNotMoveFromUnderRowsNamingIt) {
 
 // Collateral numbers follow the account's highest; two stations adding at once both keep theirs.
 TEST_F(CashAccounts, CollateralNumbersNeverCollide) {
-    Exec("INSERT INTO CALOANCOLLATERAL (COAID, No_, Type_, CurrencyID, Amount) VALUES (20, 1, 'Deposit', 'IDR', 5), "
-         "(20, 2, 'Deposit', 'IDR', 5), (20, 5, 'Deposit', 'IDR', 5)");
+    Exec(
+        "INSERT INTO CALOANCOLLATERAL (COAID, No_, Type_, CurrencyID, Amount) VALUES (20, 1, "
+        "'Deposit', 'IDR', 5), "
+        "(20, 2, 'Deposit', 'IDR', 5), (20, 5, 'Deposit', 'IDR', 5)");
     h_.On("MS_LoanCollateralForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Value("?CAL:No_"), "6");
@@ -623,10 +664,12 @@ TEST_F(CashAccounts, CollateralNumbersNeverCollide) {
         GlobalRequest = cb::bruma::InsertRecord;
         MS_LoanCollateralForm();
     }));
-    EXPECT_EQ(Query("SELECT No_ FROM CALOANCOLLATERAL WHERE COAID = 20 ORDER BY No_"), (Texts{"1", "2", "5", "6"}));
+    EXPECT_EQ(Query("SELECT No_ FROM CALOANCOLLATERAL WHERE COAID = 20 ORDER BY No_"),
+              (Texts{"1", "2", "5", "6"}));
 
     Harness h;
-    for (int i = 0; i < 2; ++i) h.On("MS_LoanCollateralForm").Set("?CAL:Remarks", "station").Press("?OK");
+    for (int i = 0; i < 2; ++i)
+        h.On("MS_LoanCollateralForm").Set("?CAL:Remarks", "station").Press("?OK");
     ASSERT_TRUE(h.Run([] {
         auto add = [] {
             CAC3.Clear();
@@ -638,7 +681,8 @@ TEST_F(CashAccounts, CollateralNumbersNeverCollide) {
         cb::StartThread(add);
         cb::StartThread(add);
     }));
-    EXPECT_EQ(Query("SELECT No_ FROM CALOANCOLLATERAL WHERE COAID = 20 AND Remarks = 'station' ORDER BY No_"),
+    EXPECT_EQ(Query("SELECT No_ FROM CALOANCOLLATERAL WHERE COAID = 20 AND Remarks = 'station' "
+                    "ORDER BY No_"),
               (Texts{"7", "8"}));
 }
 
@@ -659,7 +703,8 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
             ASSERT_EQ(w.Rows("?LIST").size(), 1u);
             EXPECT_EQ(w.Rows("?LIST")[0][0], "P1");
             EXPECT_EQ(w.Value("?LOC:TotalLoanAmount"), "400.00");
-            EXPECT_EQ(w.Value("?LOC:Code"), "2-100 ( Loan BNI )");  // a display string shows no trailing blank
+            EXPECT_EQ(w.Value("?LOC:Code"),
+                      "2-100 ( Loan BNI )");  // a display string shows no trailing blank
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([] {
@@ -673,9 +718,13 @@ TEST_F(CashAccounts, LoanHistorySessionsAreTheirOwn) {
 
 // With four decimals set, the collateral list and the history rows show four decimals too.
 TEST_F(CashAccounts, FourDecimalAmountsReachTheCollateralListAndTheHistoryRows) {
-    Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_AmtFormat', 'G', 'G', '4')");
-    Exec("INSERT INTO CALOANCOLLATERAL (COAID, No_, Type_, CurrencyID, Amount) VALUES (20, 1, 'Deposit', 'IDR', "
-         "1234.5678)");
+    Exec(
+        "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_AmtFormat', 'G', "
+        "'G', '4')");
+    Exec(
+        "INSERT INTO CALOANCOLLATERAL (COAID, No_, Type_, CurrencyID, Amount) VALUES (20, 1, "
+        "'Deposit', 'IDR', "
+        "1234.5678)");
     h_.On("MS_CashAccountForm")
         .ChooseTab("?CurrentTab", 4)
         .Check([](const WindowView& w) {
@@ -743,28 +792,34 @@ TEST_F(CashAccounts, AbandonedHistorySessionsGoAtTheNextStartOnly) {
         bool kept;
     };
     const std::vector<Case> cases = {
-        {1, here, running, "2000-01-01", true},     // a running process's window over midnight
-        {2, here, gone, "2999-01-01", false},       // its process is gone
-        {3, here, mine, "2999-01-01", false},       // an earlier process with this one's number
+        {1, here, running, "2000-01-01", true},       // a running process's window over midnight
+        {2, here, gone, "2999-01-01", false},         // its process is gone
+        {3, here, mine, "2999-01-01", false},         // an earlier process with this one's number
         {4, "OTHERHOST1", gone, "2000-01-01", true},  // another machine's: it cannot be told here
-        {5, "", "0", "2000-01-01", false},          // owner-less, from before today
-        {6, "", "0", "2999-01-01", true},           // owner-less, today's or later
-        {7, "-", "0", "2999-01-01", false},         // rows no marker holds
+        {5, "", "0", "2000-01-01", false},            // owner-less, from before today
+        {6, "", "0", "2999-01-01", true},             // owner-less, today's or later
+        {7, "-", "0", "2999-01-01", false},           // rows no marker holds
     };
     for (const Case& c : cases) {
         const std::string n = std::to_string(c.session);
         if (c.owner != "-") {
-            Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate, ProjectID, "
-                 "Amount) VALUES (" + n + ", 0, 'T" + n + "', 'SESSION', '" + c.date + "', '" + c.owner + "', " +
-                 c.pid + ")");
+            Exec(
+                "INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, "
+                "TRDate, ProjectID, "
+                "Amount) VALUES (" +
+                n + ", 0, 'T" + n + "', 'SESSION', '" + c.date + "', '" + c.owner + "', " + c.pid +
+                ")");
         }
-        Exec("INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, TRDate) VALUES (" + n +
-             ", 20, 'X', 'Loan', '2026-02-01')");
+        Exec(
+            "INSERT INTO CACASHACCOUNTS_PROJECTFINHISTORY (SessionID, BankLoanAcc, TRNo, Type, "
+            "TRDate) VALUES (" +
+            n + ", 20, 'X', 'Loan', '2026-02-01')");
     }
     const std::string token = "TOKENC";
     const std::int64_t drawn = cb::cash::DrawHistorySession(token);
     EXPECT_EQ(drawn, 8);
-    EXPECT_EQ(Query("SELECT count(DISTINCT SessionID) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE SessionID < 8"),
+    EXPECT_EQ(Query("SELECT count(DISTINCT SessionID) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE "
+                    "SessionID < 8"),
               Texts{"7"});
     cb::cash::EndHistorySession(drawn, 20, token);
 
@@ -773,8 +828,11 @@ TEST_F(CashAccounts, AbandonedHistorySessionsGoAtTheNextStartOnly) {
     for (const Case& c : cases) {
         if (c.kept) kept.push_back(std::to_string(c.session));
     }
-    EXPECT_EQ(Query("SELECT DISTINCT SessionID FROM CACASHACCOUNTS_PROJECTFINHISTORY ORDER BY SessionID"), kept);
-    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE BankLoanAcc = 20"), Texts{"3"});
+    EXPECT_EQ(
+        Query("SELECT DISTINCT SessionID FROM CACASHACCOUNTS_PROJECTFINHISTORY ORDER BY SessionID"),
+        kept);
+    EXPECT_EQ(Query("SELECT count(*) FROM CACASHACCOUNTS_PROJECTFINHISTORY WHERE BankLoanAcc = 20"),
+              Texts{"3"});
 }
 
 // The bank-account list shows kind 2 only; the account list shows every account.

@@ -50,16 +50,24 @@ class CheckBook : public ::testing::Test {
         LogIn(1, kAccess | kCreateCheck);
         cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
         // 21 and 22 bank accounts, 23 a bank whose ledger account is blocked, 10 a cash account.
-        Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID, Blocked) VALUES "
-             "(10, '1-100', 'Petty cash', 'IDR', 'E1', 0), (21, '2-100', 'Bank BCA', 'IDR', 'E1', 0), "
-             "(22, '2-200', 'Bank BNI', 'IDR', 'E1', 0), (23, '2-300', 'Closed bank', 'IDR', 'E1', 1)");
-        Exec("INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code, BankDescription, BankAccountNo) VALUES "
-             "(10, 1, 1, '1-100', '', ''), (21, 2, 2, '2-100', 'Bank Central Asia', '001-22'), "
-             "(22, 3, 2, '2-200', 'Bank BNI', '900-1'), (23, 4, 2, '2-300', 'Old Bank', '777')");
-        Exec("INSERT INTO CA_CHECKBOOK (COAID, ChkNo, RegisterDate, Status_, Remarks) VALUES "
-             "(21, 'A001', '2026-01-05 08:00:00', 0, ''), (21, 'A002', '2026-01-05 08:00:00', 1, ''), "
-             "(21, 'A003', '2026-01-05 08:00:00', 2, 'torn'), (21, 'A004', '2026-01-05 08:00:00', 0, ''), "
-             "(22, 'B001', '2026-01-06 09:30:00', 0, '')");
+        Exec(
+            "INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID, Blocked) VALUES "
+            "(10, '1-100', 'Petty cash', 'IDR', 'E1', 0), (21, '2-100', 'Bank BCA', 'IDR', 'E1', "
+            "0), "
+            "(22, '2-200', 'Bank BNI', 'IDR', 'E1', 0), (23, '2-300', 'Closed bank', 'IDR', 'E1', "
+            "1)");
+        Exec(
+            "INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code, BankDescription, BankAccountNo) "
+            "VALUES "
+            "(10, 1, 1, '1-100', '', ''), (21, 2, 2, '2-100', 'Bank Central Asia', '001-22'), "
+            "(22, 3, 2, '2-200', 'Bank BNI', '900-1'), (23, 4, 2, '2-300', 'Old Bank', '777')");
+        Exec(
+            "INSERT INTO CA_CHECKBOOK (COAID, ChkNo, RegisterDate, Status_, Remarks) VALUES "
+            "(21, 'A001', '2026-01-05 08:00:00', 0, ''), (21, 'A002', '2026-01-05 08:00:00', 1, "
+            "''), "
+            "(21, 'A003', '2026-01-05 08:00:00', 2, 'torn'), (21, 'A004', '2026-01-05 08:00:00', "
+            "0, ''), "
+            "(22, 'B001', '2026-01-06 09:30:00', 0, '')");
         Exec("INSERT INTO CACHECKS (ChkNo, IO, BankCOAID) VALUES ('C900', 0, 21)");
     }
     void TearDown() override { cb::access::Logout(); }
@@ -81,13 +89,21 @@ class CheckBook : public ::testing::Test {
         CCB.COAID = coaid;
         CCB.ChkNo = number;
         if (Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK) != 0) return "";
-        return std::to_string(CCB.Status_) + "|" + CCB.RegisterDate_DATE.ToIso() + " " + CCB.RegisterDate_TIME.ToHms();
+        return std::to_string(CCB.Status_) + "|" + CCB.RegisterDate_DATE.ToIso() + " " +
+               CCB.RegisterDate_TIME.ToHms();
     }
-    Texts Book() { return Query("SELECT COAID, ChkNo, Status_, Remarks FROM CA_CHECKBOOK ORDER BY COAID, ChkNo"); }
-    Texts Log() { return Query("SELECT EventStr, Module, Menu, Submenu, UserID FROM QYEXCEPTIONLOG ORDER BY Sys"); }
+    Texts Book() {
+        return Query(
+            "SELECT COAID, ChkNo, Status_, Remarks FROM CA_CHECKBOOK ORDER BY COAID, ChkNo");
+    }
+    Texts Log() {
+        return Query(
+            "SELECT EventStr, Module, Menu, Submenu, UserID FROM QYEXCEPTIONLOG ORDER BY Sys");
+    }
     static Texts Column(const WindowView& w, std::size_t column) {
         Texts out;
-        for (const auto& row : w.Rows("?LIST")) out.push_back(row.size() > column ? row[column] : "");
+        for (const auto& row : w.Rows("?LIST"))
+            out.push_back(row.size() > column ? row[column] : "");
         return out;
     }
     // The row of check number `number` in the list (first 1), 0 when not listed.
@@ -107,9 +123,15 @@ TEST_F(CheckBook, AccountTextIsANumberOrNothing) {
         const char* text;
         std::optional<std::int32_t> account;
     };
-    const Case cases[] = {{"21", 21},         {" 21 ", 21},          {"0", 0},
-                          {"-5", -5},         {"2147483647", 2147483647}, {"2147483648", std::nullopt},
-                          {"", std::nullopt}, {"21x", std::nullopt}, {"21 or 1=1", std::nullopt},
+    const Case cases[] = {{"21", 21},
+                          {" 21 ", 21},
+                          {"0", 0},
+                          {"-5", -5},
+                          {"2147483647", 2147483647},
+                          {"2147483648", std::nullopt},
+                          {"", std::nullopt},
+                          {"21x", std::nullopt},
+                          {"21 or 1=1", std::nullopt},
                           {"1.5", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -142,8 +164,9 @@ TEST_F(CheckBook, ListsTheWholeBookOrTheOpenNumbersOfTheAccount) {
         if (c.message) {
             list.Check([&c](const WindowView& w) {
                     ASSERT_TRUE(w.Box().has_value());
-                    EXPECT_EQ(w.Box()->text, std::string("The bank account \"") + c.account +
-                                                 "\" is not a number: no check numbers are listed.");
+                    EXPECT_EQ(w.Box()->text,
+                              std::string("The bank account \"") + c.account +
+                                  "\" is not a number: no check numbers are listed.");
                 })
                 .Answer(cb::kButtonOk);
         }
@@ -151,8 +174,9 @@ TEST_F(CheckBook, ListsTheWholeBookOrTheOpenNumbersOfTheAccount) {
         bool picking_buttons_hidden = false;
         list.Check([&](const WindowView& w) {
                 shown = Column(w, 2);
-                picking_buttons_hidden = !w.Visible("?CreateCheck") && !w.Visible("?Void") && w.Visible("?SELECT") &&
-                                         w.Disabled("?INSERT") && w.Disabled("?CHANGE") && w.Disabled("?DELETE");
+                picking_buttons_hidden = !w.Visible("?CreateCheck") && !w.Visible("?Void") &&
+                                         w.Visible("?SELECT") && w.Disabled("?INSERT") &&
+                                         w.Disabled("?CHANGE") && w.Disabled("?DELETE");
             })
             .Press("?EXIT");
         ASSERT_TRUE(h.Run([&c] {
@@ -264,8 +288,8 @@ TEST_F(CheckBook, ViewModeLeavesOnlyTheListAndStillCloses) {
         Harness h;
         auto list = h.On("MM_CheckBook");
         list.Check([](const WindowView& w) {
-            for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?Void", "?CreateCheck", "?EXIT", "?SORTBUTTON",
-                                  "?BUTTONLOCATORCLEAR"}) {
+            for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?Void", "?CreateCheck", "?EXIT",
+                                  "?SORTBUTTON", "?BUTTONLOCATORCLEAR"}) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
             EXPECT_TRUE(w.ReadOnly("?LOCATOR"));
@@ -319,7 +343,8 @@ TEST_F(CheckBook, NewNumberIsRefusedWhenTheCheckListOrAnyBookHasIt) {
     };
     const Case cases[] = {
         {"C900", "Cannot insert checks, checks already exist on check list."},
-        {"B001", "Cannot insert checks, checks already exist on master check book."},  // account 22's
+        {"B001",
+         "Cannot insert checks, checks already exist on master check book."},  // account 22's
         {"A001", "Cannot insert checks, checks already exist on master check book."},
         {"O'BRIEN", nullptr},
         {"A005", nullptr},
@@ -335,7 +360,9 @@ TEST_F(CheckBook, NewNumberIsRefusedWhenTheCheckListOrAnyBookHasIt) {
                 EXPECT_TRUE(w.Hidden("?CCB:Remarks"));
             })
             .Set("?CAC3:Code", "2-100")
-            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:BankInfo"), "Bank Central Asia - 001-22"); })
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:BankInfo"), "Bank Central Asia - 001-22");
+            })
             .Set("?CCB:ChkNo", c.number)
             .Press("?OK");
         if (c.message != nullptr) {
@@ -426,9 +453,12 @@ TEST_F(CheckBook, VoidStoresTheReasonAndItsLogRowTogether) {
         })
         .Press("?EXIT");
     ASSERT_TRUE(h.Run([] { MM_CheckBook("0"); }));
-    EXPECT_EQ(Query("SELECT Status_, Remarks FROM CA_CHECKBOOK WHERE ChkNo = 'A004'"), Texts{"2|printed crooked"});
-    EXPECT_EQ(Log(), Texts{"User: " + GLO.CURRENTLOGIN.str() + " void check No: A004, on Check Book master|CA|Master|"
-                           "Check Book|" + GLO.CURRENTLOGIN.str()});
+    EXPECT_EQ(Query("SELECT Status_, Remarks FROM CA_CHECKBOOK WHERE ChkNo = 'A004'"),
+              Texts{"2|printed crooked"});
+    EXPECT_EQ(Log(), Texts{"User: " + GLO.CURRENTLOGIN.str() +
+                           " void check No: A004, on Check Book master|CA|Master|"
+                           "Check Book|" +
+                           GLO.CURRENTLOGIN.str()});
 }
 
 // A void the database refuses writes nothing: a number issued meanwhile by another user, or
@@ -473,8 +503,9 @@ TEST_F(CheckBook, RefusedVoidChangesNothing) {
         }));
         EXPECT_NE(GlobalResponse, RequestCompleted);
         EXPECT_EQ(Query("SELECT COAID, ChkNo, Remarks FROM CA_CHECKBOOK ORDER BY ChkNo"), before);
-        EXPECT_EQ(Query(std::string("SELECT Status_ FROM CA_CHECKBOOK WHERE ChkNo = '") + c.number + "'"),
-                  Texts{c.status});
+        EXPECT_EQ(
+            Query(std::string("SELECT Status_ FROM CA_CHECKBOOK WHERE ChkNo = '") + c.number + "'"),
+            Texts{c.status});
         if (*c.message != 0) {
             EXPECT_EQ(Log(), Texts{});
         }
@@ -541,8 +572,10 @@ TEST_F(CheckBook, RunWindowRefusesAnIncompleteRun) {
         } else {
             const int first = std::stoi(c.first), last = std::stoi(c.last);
             for (int n = first - 1; n <= last + 1; ++n) {
-                const std::string number = cb::db::CheckBookNumber(c.prefix, n, std::stoi(c.length));
-                EXPECT_EQ(Stored(22, number), n < first || n > last ? "" : "0|2026-03-02 10:15:00") << number;
+                const std::string number =
+                    cb::db::CheckBookNumber(c.prefix, n, std::stoi(c.length));
+                EXPECT_EQ(Stored(22, number), n < first || n > last ? "" : "0|2026-03-02 10:15:00")
+                    << number;
             }
             EXPECT_EQ(Book().size(), before.size() + static_cast<std::size_t>(last - first + 1));
         }
@@ -589,7 +622,8 @@ TEST_F(CheckBook, BankAccountWindowOpensTheBookAndARunShowsInIt) {
     Harness h;
     h.On("MS_BankAccount").ChooseRow("?LIST", 2).Press("?CheckBook").Press("?EXIT");
     auto book = h.On("MM_CheckBook");
-    book.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 5u); }).Press("?CreateCheck");
+    book.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 5u); })
+        .Press("?CreateCheck");
     h.On("MP_CreateCheck")
         .Set("?CAC3:Code", "2-100")
         .Set("?LOC:Prefix", "Z")
@@ -616,7 +650,9 @@ TEST_F(CheckBook, MenuEntryOpensTheBookOfTheChosenAccount) {
     {
         Harness h;
         h.On("MS_BankAccountSelect")
-            .Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 2u); })  // unblocked banks
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(w.Rows("?LIST").size(), 2u);
+            })  // unblocked banks
             .DoubleClick("?LIST", 1);
         h.On("MM_CheckBook")
             .Check([](const WindowView& w) {

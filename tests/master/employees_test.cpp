@@ -1,8 +1,6 @@
 // The employee windows driven as a user would: MM_Employee and its form MM_EmployeeForm, the
 // entity row form fUpdateEntities and the login-entity pick list TLOGINENTITIES. What is
 // stored is read back from the database.
-#include "master/mm_employee.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,15 +8,16 @@
 
 #include "lists/contra_fixture.h"
 #include "lists/mt_list_project.h"
+#include "master/mm_employee.h"
 #include "master/mm_employee_form.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
-#include "platform/bruma/tables/qy_people.h"
 #include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/qy_people.h"
 #include "platform/bruma/tables/qy_setup.h"
-#include "platform/schema/demo.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/keycodes.h"
+#include "platform/schema/demo.h"
 #include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -49,14 +48,22 @@ class Employees : public ::testing::Test {
         GLO.CURRENTENTITYID = "E01";
         // The clerk may use E01, E02 and E09 (which the suite does not know); E03 is another
         // login's.
-        Exec("INSERT INTO QYENTITY (EntityID, Description) VALUES ('E01', 'Head office'), ('E02', 'Branch'), "
-             "('E03', 'Other company')");
-        Exec("INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('CLERK', 'E01'), ('CLERK', 'E02'), "
-             "('CLERK', 'E09'), ('OTHER', 'E03')");
+        Exec(
+            "INSERT INTO QYENTITY (EntityID, Description) VALUES ('E01', 'Head office'), ('E02', "
+            "'Branch'), "
+            "('E03', 'Other company')");
+        Exec(
+            "INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('CLERK', 'E01'), ('CLERK', "
+            "'E02'), "
+            "('CLERK', 'E09'), ('OTHER', 'E03')");
         // FREE is used nowhere and belongs to E01; HELD is blocked.
-        Exec("INSERT INTO QYEMPLOYEE (EmployeeID, EmpName, Block_) VALUES ('FREE', 'Free Person', 0), "
-             "('HELD', 'Held Person', 1)");
-        Exec("INSERT INTO QYEMPLOYEEENTITIES (EmployeeID, EntityID, Default_) VALUES ('FREE', 'E01', 1)");
+        Exec(
+            "INSERT INTO QYEMPLOYEE (EmployeeID, EmpName, Block_) VALUES ('FREE', 'Free Person', "
+            "0), "
+            "('HELD', 'Held Person', 1)");
+        Exec(
+            "INSERT INTO QYEMPLOYEEENTITIES (EmployeeID, EntityID, Default_) VALUES ('FREE', "
+            "'E01', 1)");
         GlobalRequest = 0;
         GlobalResponse = 0;
         QYEM.Clear();
@@ -67,8 +74,9 @@ class Employees : public ::testing::Test {
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     Texts Select(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql, "NULL"); }
     Texts EntityRows() {
-        return Select("SELECT EmployeeID, EntityID, Default_, LastLoginID FROM QYEMPLOYEEENTITIES "
-                      "ORDER BY EmployeeID, EntityID");
+        return Select(
+            "SELECT EmployeeID, EntityID, Default_, LastLoginID FROM QYEMPLOYEEENTITIES "
+            "ORDER BY EmployeeID, EntityID");
     }
     // The employee form for a stored employee, as the list opens it.
     static void OpenForm(int request, const char* id) {
@@ -116,12 +124,13 @@ TEST_F(Employees, IdsWithAForbiddenCharacterAreRefusedAndCleared) {
         Harness h;
         auto script = h.On("MM_EmployeeForm").Set("?QYEM:EmployeeID", c.id);
         if (c.refused) script.Answer(cb::kButtonOk);
-        script.Check([&](const WindowView& w) {
-                  EXPECT_EQ(cb::testing::Trimmed(w.Value("?QYEM:EmployeeID")), c.refused ? "" : c.id);
-                  if (c.refused) {
-                      EXPECT_TRUE(w.Focused("?QYEM:EmployeeID"));
-                  }
-              })
+        script
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(cb::testing::Trimmed(w.Value("?QYEM:EmployeeID")), c.refused ? "" : c.id);
+                if (c.refused) {
+                    EXPECT_TRUE(w.Focused("?QYEM:EmployeeID"));
+                }
+            })
             .Press("?Cancel");
         if (!c.refused) script.Answer(cb::kButtonYes);  // leave the typed ID unsaved
         GlobalRequest = cb::bruma::InsertRecord;
@@ -156,9 +165,11 @@ TEST_F(Employees, ANewEmployeeIsStoredWithItsFirstEntity) {
         .Press("?OK");
     ASSERT_TRUE(h.Run(MM_Employee));
     EXPECT_TRUE(h.Messages().empty());
-    EXPECT_EQ(Select("SELECT EmpName, InsertLoginID, Block_ FROM QYEMPLOYEE WHERE EmployeeID = 'NEW1'"),
-              Texts{"New Person|CLERK|0"});
-    EXPECT_EQ(Select("SELECT COUNT(*) FROM QYEMPLOYEE WHERE EmployeeID = 'NEW1' AND RegisterDate IS NOT NULL"),
+    EXPECT_EQ(
+        Select("SELECT EmpName, InsertLoginID, Block_ FROM QYEMPLOYEE WHERE EmployeeID = 'NEW1'"),
+        Texts{"New Person|CLERK|0"});
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM QYEMPLOYEE WHERE EmployeeID = 'NEW1' AND RegisterDate "
+                     "IS NOT NULL"),
               Texts{"1"});
     EXPECT_EQ(EntityRows(), (Texts{"FREE|E01|1|NULL", "NEW1|E01|1|NULL"}));
 }
@@ -166,15 +177,19 @@ TEST_F(Employees, ANewEmployeeIsStoredWithItsFirstEntity) {
 // The entity row goes with the employee's row: when it cannot be written the OK is refused
 // with the driver's message and no employee is stored either.
 TEST_F(Employees, AFailingFirstEntityRowRefusesTheOkAndStoresNothing) {
-    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER no_entities BEFORE INSERT ON QYEMPLOYEEENTITIES "
-                                                     "BEGIN SELECT RAISE(ABORT, 'entity rows refused'); END")
-                    .ok());
+    ASSERT_TRUE(
+        cb::testing::RunTriggerSql(db_.db(),
+                                   "CREATE TRIGGER no_entities BEFORE INSERT ON QYEMPLOYEEENTITIES "
+                                   "BEGIN SELECT RAISE(ABORT, 'entity rows refused'); END")
+            .ok());
     Harness h;
     h.On("MM_EmployeeForm")
         .Set("?QYEM:EmployeeID", "NEW2")
         .Press("?OK")
         .Answer(cb::kButtonOk)
-        .Check([](const WindowView& w) { EXPECT_EQ(cb::testing::Trimmed(w.Value("?QYEM:EmployeeID")), "NEW2"); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(cb::testing::Trimmed(w.Value("?QYEM:EmployeeID")), "NEW2");
+        })
         .Press("?Cancel")
         .Answer(cb::kButtonYes);
     GlobalRequest = cb::bruma::InsertRecord;
@@ -194,11 +209,13 @@ TEST_F(Employees, AnIdInUseAnywhereCannotChange) {
         const char* column;
     };
     const Case cases[] = {
-        {"CATRHDR", "EmployeeID"},       {"FA_TRANS", "OldCaretakerID"},  {"FA_TRANS", "NewCaretakerID"},
-        {"FA_ITEM", "CaretakerID"},      {"INLOADSHEET", "DriverID"},     {"INLOADSHEET", "AssistantID"},
-        {"PRTRANSHDR", "RequestorID"},   {"MF_ORDERHDR", "RequestorID"},  {"MF_ORDERPURCHASE", "RequestorID"},
-        {"MF_PRTRANSHDR", "RequestorID"}, {"MF_SHIFTDTL", "EmployeeID"},  {"FA_CATEGORY", "CaretakerID"},
-        {"QYDISPATCH", "DriverID"},      {"QYDISPATCH", "AssistantID"},
+        {"CATRHDR", "EmployeeID"},           {"FA_TRANS", "OldCaretakerID"},
+        {"FA_TRANS", "NewCaretakerID"},      {"FA_ITEM", "CaretakerID"},
+        {"INLOADSHEET", "DriverID"},         {"INLOADSHEET", "AssistantID"},
+        {"PRTRANSHDR", "RequestorID"},       {"MF_ORDERHDR", "RequestorID"},
+        {"MF_ORDERPURCHASE", "RequestorID"}, {"MF_PRTRANSHDR", "RequestorID"},
+        {"MF_SHIFTDTL", "EmployeeID"},       {"FA_CATEGORY", "CaretakerID"},
+        {"QYDISPATCH", "DriverID"},          {"QYDISPATCH", "AssistantID"},
     };
     auto id_enabled = [&]() {
         bool enabled = false;
@@ -215,8 +232,8 @@ TEST_F(Employees, AnIdInUseAnywhereCannotChange) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
         const std::string key = std::string(c.table) == "CATRHDR" ? "SiteID, CATRSys" : "Sys";
         const std::string key_values = std::string(c.table) == "CATRHDR" ? "'S1', 1" : "1";
-        Exec("INSERT INTO " + std::string(c.table) + " (" + key + ", " + c.column + ") VALUES (" + key_values +
-             ", 'FREE')");
+        Exec("INSERT INTO " + std::string(c.table) + " (" + key + ", " + c.column + ") VALUES (" +
+             key_values + ", 'FREE')");
         EXPECT_FALSE(id_enabled());
         Exec("DELETE FROM " + std::string(c.table));
     }
@@ -240,8 +257,10 @@ TEST_F(Employees, AFailingUsageQuestionKeepsTheIdFixed) {
 }
 
 TEST_F(Employees, TheEntityRowsFollowAChangedIdInTheSameTransaction) {
-    Exec("INSERT INTO QYEMPLOYEEENTITIES (EmployeeID, EntityID, Default_) VALUES ('FREE', 'E02', 0), "
-         "('HELD', 'E02', 1)");
+    Exec(
+        "INSERT INTO QYEMPLOYEEENTITIES (EmployeeID, EntityID, Default_) VALUES ('FREE', 'E02', "
+        "0), "
+        "('HELD', 'E02', 1)");
     {
         Harness h;
         h.On("MM_EmployeeForm").Set("?QYEM:EmployeeID", "FREED").Press("?OK");
@@ -253,14 +272,22 @@ TEST_F(Employees, TheEntityRowsFollowAChangedIdInTheSameTransaction) {
     EXPECT_EQ(EntityRows(), (Texts{"FREED|E01|1|NULL", "FREED|E02|0|NULL", "HELD|E02|1|NULL"}));
 
     // When the rows cannot follow, the ID does not change either.
-    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER keep_entities BEFORE UPDATE ON "
-                                                     "QYEMPLOYEEENTITIES BEGIN SELECT RAISE(ABORT, 'kept'); END")
-                    .ok());
+    ASSERT_TRUE(
+        cb::testing::RunTriggerSql(db_.db(),
+                                   "CREATE TRIGGER keep_entities BEFORE UPDATE ON "
+                                   "QYEMPLOYEEENTITIES BEGIN SELECT RAISE(ABORT, 'kept'); END")
+            .ok());
     Harness h;
-    h.On("MM_EmployeeForm").Set("?QYEM:EmployeeID", "AGAIN").Press("?OK").Answer(cb::kButtonOk).Press("?Cancel").Answer(cb::kButtonYes);
+    h.On("MM_EmployeeForm")
+        .Set("?QYEM:EmployeeID", "AGAIN")
+        .Press("?OK")
+        .Answer(cb::kButtonOk)
+        .Press("?Cancel")
+        .Answer(cb::kButtonYes);
     ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, "FREED"); }));
     EXPECT_EQ(GlobalResponse, RequestCancelled);
-    EXPECT_EQ(Select("SELECT EmployeeID FROM QYEMPLOYEE ORDER BY EmployeeID"), (Texts{"FREED", "HELD"}));
+    EXPECT_EQ(Select("SELECT EmployeeID FROM QYEMPLOYEE ORDER BY EmployeeID"),
+              (Texts{"FREED", "HELD"}));
     EXPECT_EQ(EntityRows(), (Texts{"FREED|E01|1|NULL", "FREED|E02|0|NULL", "HELD|E02|1|NULL"}));
 }
 
@@ -272,7 +299,8 @@ TEST_F(Employees, WithoutTheBlockedRightTheCheckBoxIsHidden) {
         ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
         Harness h;
         h.On("MM_EmployeeForm")
-            .Check([&](const WindowView& w) { EXPECT_EQ(w.Visible("?QYEM:Block_"), mask == 0x03u); })
+            .Check(
+                [&](const WindowView& w) { EXPECT_EQ(w.Visible("?QYEM:Block_"), mask == 0x03u); })
             .Press("?Cancel");
         ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, "FREE"); }));
     }
@@ -284,9 +312,13 @@ TEST_F(Employees, AnEntityRowTakesOnlyTheLoginsOwnEntities) {
     Harness h;
     h.On("MM_EmployeeForm")
         .ChooseTab("?CurrentTab", 2)
-        .Check([](const WindowView& w) { EXPECT_EQ(cb::testing::FirstColumn(w, "?LIST6"), Texts{"E01"}); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(cb::testing::FirstColumn(w, "?LIST6"), Texts{"E01"});
+        })
         .Press("?Insert6")
-        .Check([](const WindowView& w) { EXPECT_EQ(cb::testing::FirstColumn(w, "?LIST6"), (Texts{"E01", "E02"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(cb::testing::FirstColumn(w, "?LIST6"), (Texts{"E01", "E02"}));
+        })
         .Press("?OK");
     h.On("fUpdateEntities")
         .Check([](const WindowView& w) { EXPECT_EQ(w.Title(), "Record will be Added"); })
@@ -309,7 +341,9 @@ TEST_F(Employees, AnEntityRowTakesOnlyTheLoginsOwnEntities) {
         })
         .Press("?OK");
     h.On("TLOGINENTITIES")
-        .Check([](const WindowView& w) { EXPECT_EQ(cb::testing::FirstColumn(w), (Texts{"E01", "E02", "E09"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(cb::testing::FirstColumn(w), (Texts{"E01", "E02", "E09"}));
+        })
         .ChooseRow("?LIST", 2)
         .Press("?SELECT");
     ASSERT_TRUE(h.Run([] { OpenForm(cb::bruma::ChangeRecord, "FREE"); }));
@@ -323,7 +357,8 @@ TEST(EmployeesOnTheDemoCompany, ShowAFixedIdAndProjectsByTheVouchersKind) {
     cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
     ASSERT_TRUE(cb::db::CreateDemoData(db.db()).ok());
     LogInClerk(db.db());
-    for (const auto& [id, fixed] : std::vector<std::pair<const char*, bool>>{{"EMP001", false}, {"EMP002", true}}) {
+    for (const auto& [id, fixed] :
+         std::vector<std::pair<const char*, bool>>{{"EMP001", false}, {"EMP002", true}}) {
         SCOPED_TRACE(id);
         QYEM.Clear();
         QYEM.EmployeeID = id;
@@ -335,13 +370,16 @@ TEST(EmployeesOnTheDemoCompany, ShowAFixedIdAndProjectsByTheVouchersKind) {
         GlobalRequest = cb::bruma::ChangeRecord;
         ASSERT_TRUE(h.Run(MM_EmployeeForm));
     }
-    for (const auto& [kind, project] : std::vector<std::pair<const char*, const char*>>{{"3", "PRJ01"}, {"4", "PRJ03"}}) {
+    for (const auto& [kind, project] :
+         std::vector<std::pair<const char*, const char*>>{{"3", "PRJ01"}, {"4", "PRJ03"}}) {
         SCOPED_TRACE(kind);
         CAT4.Clear();
         CAT4.DocType = kind;
         Harness h;
         h.On("MT_ListProject")
-            .Check([&](const WindowView& w) { EXPECT_EQ(cb::testing::FirstColumn(w), Texts{project}); })
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(cb::testing::FirstColumn(w), Texts{project});
+            })
             .Press("?EXIT");
         GlobalRequest = cb::bruma::SelectRecord;
         ASSERT_TRUE(h.Run([] { MT_ListProject(1141); }));

@@ -22,22 +22,30 @@ using cb::test::Harness;
 using cb::test::WindowView;
 
 class MMBankForm : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GlobalRequest = 0;
         GlobalResponse = 0;
         CAB.Clear();
-        ASSERT_TRUE(db_.db().Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')").ok());
+        ASSERT_TRUE(
+            db_.db()
+                .Exec(
+                    "INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')")
+                .ok());
     }
     std::vector<std::string> Stored() {
         cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query("SELECT BankID, Description FROM CABANKS ORDER BY BankID", {}, rows).ok());
+        EXPECT_TRUE(db_.db()
+                        .Query("SELECT BankID, Description FROM CABANKS ORDER BY BankID", {}, rows)
+                        .ok());
         std::vector<std::string> out;
-        for (const auto& r : rows.rows) out.push_back(std::get<std::string>(r[0]) + "|" + std::get<std::string>(r[1]));
+        for (const auto& r : rows.rows)
+            out.push_back(std::get<std::string>(r[0]) + "|" + std::get<std::string>(r[1]));
         return out;
     }
     // The caller's row in the buffer, as a list leaves it.
-    static void Open(int request, const char* bank = "BCA", const char* description = "Bank Central Asia") {
+    static void Open(int request, const char* bank = "BCA",
+                     const char* description = "Bank Central Asia") {
         CAB.Clear();
         CAB.BankID = bank;
         CAB.Description = description;
@@ -77,7 +85,8 @@ TEST_F(MMBankForm, HistoryCopyIsKeptPerThread) {
     h_.On("MM_BankForm")
         .Set("?CAB:BankID", "BRI")
         .Key("?CAB:Description", cb::kCtrlQuote)
-        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAB:Description"), "Written Before"); })
+        .Check(
+            [](const WindowView& w) { EXPECT_EQ(w.Value("?CAB:Description"), "Written Before"); })
         .Press("?OK");
     ASSERT_TRUE(h_.Run([] {
         Open(cb::bruma::ChangeRecord);

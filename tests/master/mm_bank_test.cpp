@@ -28,14 +28,15 @@ using cb::test::WindowView;
 constexpr std::uint32_t kAllRights = 0x1F;  // Access, Insert, Change, Delete, Print
 
 class MMBank : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
         GlobalRequest = 0;
         GlobalResponse = 0;
         CAB.Clear();
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         LogIn(kAllRights);
     }
     void TearDown() override { cb::access::Logout(); }
@@ -53,9 +54,12 @@ protected:
     // "ID|Description" of every stored bank, by ID.
     std::vector<std::string> Stored() {
         cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query("SELECT BankID, Description FROM CABANKS ORDER BY BankID", {}, rows).ok());
+        EXPECT_TRUE(db_.db()
+                        .Query("SELECT BankID, Description FROM CABANKS ORDER BY BankID", {}, rows)
+                        .ok());
         std::vector<std::string> out;
-        for (const auto& r : rows.rows) out.push_back(std::get<std::string>(r[0]) + "|" + std::get<std::string>(r[1]));
+        for (const auto& r : rows.rows)
+            out.push_back(std::get<std::string>(r[0]) + "|" + std::get<std::string>(r[1]));
         return out;
     }
 
@@ -71,7 +75,8 @@ std::vector<std::string> Ids(const WindowView& w) {
 
 std::string Highlighted(const WindowView& w, std::size_t column = 0) {
     const int sel = w.Selected("?LIST");
-    return sel < 1 ? std::string() : w.Rows("?LIST").at(static_cast<std::size_t>(sel - 1)).at(column);
+    return sel < 1 ? std::string()
+                   : w.Rows("?LIST").at(static_cast<std::size_t>(sel - 1)).at(column);
 }
 
 TEST_F(MMBank, InsertChangeAndDeleteReachTheDatabase) {
@@ -113,7 +118,8 @@ TEST_F(MMBank, InsertChangeAndDeleteReachTheDatabase) {
         })
         .Press("?OK")
         .Answer(cb::kButtonYes);
-    list.Check([](const WindowView& w) { EXPECT_EQ(Ids(w), std::vector<std::string>{"BNI"}); }).Press("?EXIT");
+    list.Check([](const WindowView& w) { EXPECT_EQ(Ids(w), std::vector<std::string>{"BNI"}); })
+        .Press("?EXIT");
 
     ASSERT_TRUE(h_.Run(MM_Bank));
     EXPECT_EQ(GlobalResponse, RequestCancelled);
@@ -211,11 +217,12 @@ TEST_F(MMBank, ChangingTheLastRowOfALongListKeepsItHighlighted) {
 // highlighted and in the buffers: on the same page, and when it moved off the page shown.
 TEST_F(MMBank, AChangedBankThatMovesInTheOrderStaysHighlighted) {
     struct Case {
-        int banks;             // "Bank 01".. besides the one renamed
-        const char* renamed;   // the new description of the first bank, "Alpha"
-        std::size_t row_after; // where the renamed bank then shows (1-based)
+        int banks;              // "Bank 01".. besides the one renamed
+        const char* renamed;    // the new description of the first bank, "Alpha"
+        std::size_t row_after;  // where the renamed bank then shows (1-based)
     };
-    for (const Case& c : {Case{3, "Zulu", 4}, Case{40, "Zulu", 20}, Case{40, "Bank 10x", 11}, Case{40, "Bank 30x", 10}}) {
+    for (const Case& c : {Case{3, "Zulu", 4}, Case{40, "Zulu", 20}, Case{40, "Bank 10x", 11},
+                          Case{40, "Bank 30x", 10}}) {
         SCOPED_TRACE(c.renamed + std::string(" among ") + std::to_string(c.banks));
         ASSERT_TRUE(db_.db().Exec("DELETE FROM CABANKS").ok());
         AddBank("A00", "Alpha");
@@ -290,7 +297,8 @@ TEST_F(MMBank, RightsGovernTheButtonsAndKeys) {
     h_.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run(MM_Bank));
     EXPECT_EQ(GlobalResponse, RequestCancelled);
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"You do not have access to this window."});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"You do not have access to this window."});
 }
 
 // Rights granted meanwhile count once the list gains the focus again (here: when the form
@@ -316,15 +324,22 @@ TEST_F(MMBank, SortButton) {
     AddBank("A3", "Mid");
     h_.On("MM_Bank")
         .Check([](const WindowView& w) {
-            EXPECT_EQ(w.Rows("?SORTLIST"), (std::vector<std::vector<std::string>>{{"Bank ID"}, {"Description"}}));
+            EXPECT_EQ(w.Rows("?SORTLIST"),
+                      (std::vector<std::vector<std::string>>{{"Bank ID"}, {"Description"}}));
         })
         .Press("?SORTBUTTON")  // no choice made: the order stays
-        .Check([](const WindowView& w) { EXPECT_EQ(Ids(w), (std::vector<std::string>{"A1", "A2", "A3"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Ids(w), (std::vector<std::string>{"A1", "A2", "A3"}));
+        })
         .ChooseRow("?SORTLIST", 2)
         .Press("?SORTBUTTON")
-        .Check([](const WindowView& w) { EXPECT_EQ(Ids(w), (std::vector<std::string>{"A2", "A3", "A1"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Ids(w), (std::vector<std::string>{"A2", "A3", "A1"}));
+        })
         .Press("?SORTBUTTON")  // the same choice again: reversed
-        .Check([](const WindowView& w) { EXPECT_EQ(Ids(w), (std::vector<std::string>{"A1", "A3", "A2"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Ids(w), (std::vector<std::string>{"A1", "A3", "A2"}));
+        })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MM_Bank));
 }
@@ -345,7 +360,8 @@ TEST_F(MMBank, RequestGlobalsAreClearedWhileTheListIsOpen) {
 TEST_F(MMBank, PrintRendersTheMasterBankReport) {
     cb::testing::ReportFolder folder;
     folder.CopyShipped("2010015.json");
-    folder.Write("report_index.json", R"({"reports": [{"id": "2010015", "file": "2010015.json"}]})");
+    folder.Write("report_index.json",
+                 R"({"reports": [{"id": "2010015", "file": "2010015.json"}]})");
     AddBank("BCA", "Bank Central Asia");
     AddBank("BNI", "Bank Negara");
     h_.On("MM_Bank").Press("?PRINT").Press("?EXIT");

@@ -23,8 +23,8 @@ using cb::test::Harness;
 using cb::test::WindowView;
 using Texts = std::vector<std::string>;
 
-const char* const kOptions[] = {"?ConnType:Free", "?ConnType:Supplier", "?ConnType:Customer", "?ConnType:Bond",
-                                "?ConnType:Project"};
+const char* const kOptions[] = {"?ConnType:Free", "?ConnType:Supplier", "?ConnType:Customer",
+                                "?ConnType:Bond", "?ConnType:Project"};
 
 class ContraAccountForm : public ::testing::Test {
   protected:
@@ -37,13 +37,18 @@ class ContraAccountForm : public ::testing::Test {
         ASSERT_EQ(cb::access::Login("CLERK", "pw"), cb::access::LoginResult::Accepted);
         GLO.CURRENTLOGIN = "CLERK";
         GlobalRequest = 0;
-        Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_) VALUES "
-             "(1, 'A0', 'Expenses', 'E1', 0, 0), (2, 'A2', 'Receivables', 'E1', 0, 2), (3, 'A3', 'Payables', 'E1', 0, 3), "
-             "(4, 'A6', 'Bank', 'E1', 0, 6), (5, 'A6CC', 'Bank with centres', 'E1', 0, 6), (6, 'BLK', 'Blocked', 'E1', 1, 0), "
-             "(7, 'A1', 'Sales', 'E1', 0, 1)");
+        Exec(
+            "INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_) VALUES "
+            "(1, 'A0', 'Expenses', 'E1', 0, 0), (2, 'A2', 'Receivables', 'E1', 0, 2), (3, 'A3', "
+            "'Payables', 'E1', 0, 3), "
+            "(4, 'A6', 'Bank', 'E1', 0, 6), (5, 'A6CC', 'Bank with centres', 'E1', 0, 6), (6, "
+            "'BLK', 'Blocked', 'E1', 1, 0), "
+            "(7, 'A1', 'Sales', 'E1', 0, 1)");
         Exec("INSERT INTO GLCOACC (COAID, CC_No) VALUES (5, 1)");
-        Exec("INSERT INTO RPTRTYPE (TrType, Description, TransCode, RP_, System_, Numbering) VALUES "
-             "('R14', 'AR 14', 14, 1, 1, '2'), ('R13', 'AR 13', 13, 1, 1, '2'), ('P12', 'AP 12', 12, 0, 1, '2')");
+        Exec(
+            "INSERT INTO RPTRTYPE (TrType, Description, TransCode, RP_, System_, Numbering) VALUES "
+            "('R14', 'AR 14', 14, 1, 1, '2'), ('R13', 'AR 13', 13, 1, 1, '2'), ('P12', 'AP 12', "
+            "12, 0, 1, '2')");
     }
     void TearDown() override { cb::access::Logout(); }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
@@ -98,8 +103,11 @@ TEST_F(ContraAccountForm, AccountKindDecidesTheConnectionType) {
             })
             .Press("?OK");
         ASSERT_TRUE(h_.Run([] { Open(cb::bruma::InsertRecord); }));
-        EXPECT_EQ(Query("SELECT ConnType, FixedCOAID, InsertLoginID FROM CACONTRAACCLIST WHERE ListID = '" + id + "'"),
-                  Texts{std::string(c.conn) + "|" + c.fixed + "|CLERK"});
+        EXPECT_EQ(
+            Query(
+                "SELECT ConnType, FixedCOAID, InsertLoginID FROM CACONTRAACCLIST WHERE ListID = '" +
+                id + "'"),
+            Texts{std::string(c.conn) + "|" + c.fixed + "|CLERK"});
     }
     // A blocked account, or one of another system kind, is cleared and keeps the focus; a code
     // that is not there opens the account list, and cancelling it keeps the code and the focus.
@@ -128,7 +136,8 @@ TEST_F(ContraAccountForm, ProjectOptionAndTheBoxWidthFollowProjectFinancing) {
         Exec("DELETE FROM QYCONFIG WHERE ConfigKey = 'UsePF_and_InvSch'");
         if (*use_pf != '\0') {
             Exec(std::string("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
-                             "('UsePF_and_InvSch', 'G', 'G', '") + use_pf + "')");
+                             "('UsePF_and_InvSch', 'G', 'G', '") +
+                 use_pf + "')");
         }
         const bool project = std::string(use_pf) == "1";
         Harness h;
@@ -161,14 +170,18 @@ TEST_F(ContraAccountForm, SuretyBondAccountMustHaveNoCostCentres) {
         .Set("?CAC5:Code", "A6")
         .Press("?OK");
     ASSERT_TRUE(h_.Run([] { Open(cb::bruma::InsertRecord); }));
-    EXPECT_EQ(Query("SELECT ConnType, COAID, FixedCOAID, Wizard_ FROM CACONTRAACCLIST"), Texts{"3|4|1|0"});
+    EXPECT_EQ(Query("SELECT ConnType, COAID, FixedCOAID, Wizard_ FROM CACONTRAACCLIST"),
+              Texts{"3|4|1|0"});
 }
 
 // Switching a customer list to supplier clears the receivables side; to free, both sides.
 TEST_F(ContraAccountForm, ConnectionTypeClearsThePostingItMayNotHave) {
     // Stored on an account whose kind does not fit its type: every option is offered.
-    Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Code, ConnType, PostAR_, AR_TypeID, AR_TransCode, PostAP_, "
-         "AP_TypeID, AP_TransCode, FixedCOAID, Blocked_) VALUES ('MIX', 1, 'A0', 2, 1, 'R14', 14, 1, 'P12', 12, 1, 0)");
+    Exec(
+        "INSERT INTO CACONTRAACCLIST (ListID, COAID, Code, ConnType, PostAR_, AR_TypeID, "
+        "AR_TransCode, PostAP_, "
+        "AP_TypeID, AP_TransCode, FixedCOAID, Blocked_) VALUES ('MIX', 1, 'A0', 2, 1, 'R14', 14, "
+        "1, 'P12', 12, 1, 0)");
     h_.On("MM_ContraAccountForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(Enabled(w), "11111");
@@ -184,21 +197,24 @@ TEST_F(ContraAccountForm, ConnectionTypeClearsThePostingItMayNotHave) {
         })
         .Press("?OK");
     ASSERT_TRUE(h_.Run([] { Open(cb::bruma::ChangeRecord, "MIX"); }));
-    EXPECT_EQ(Query("SELECT ConnType, PostAR_, AR_TypeID, PostAP_, AP_TypeID, ChangeLoginID FROM CACONTRAACCLIST"),
+    EXPECT_EQ(Query("SELECT ConnType, PostAR_, AR_TypeID, PostAP_, AP_TypeID, ChangeLoginID FROM "
+                    "CACONTRAACCLIST"),
               Texts{"1|0||1|P12|CLERK"});
 
     h_.On("MM_ContraAccountForm").Press("?ConnType:Free").Press("?OK");
     ASSERT_TRUE(h_.Run([] { Open(cb::bruma::ChangeRecord, "MIX"); }));
-    EXPECT_EQ(Query("SELECT ConnType, PostAR_, PostAP_, AP_TypeID, FixedCOAID FROM CACONTRAACCLIST"),
-              Texts{"0|0|0||0"});
+    EXPECT_EQ(
+        Query("SELECT ConnType, PostAR_, PostAP_, AP_TypeID, FixedCOAID FROM CACONTRAACCLIST"),
+        Texts{"0|0|0||0"});
 }
 
 // A ticked posting switch without its type keeps the form open on the type, without a box;
 // a receivables type of code 13 is taken in the advance field; a cancelled lookup keeps
 // the field as it was.
 TEST_F(ContraAccountForm, OkNeedsTheTypesOfTickedSwitches) {
-    Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Code, ConnType, FixedCOAID, Blocked_) "
-         "VALUES ('CUST', 2, 'A2', 2, 1, 0)");
+    Exec(
+        "INSERT INTO CACONTRAACCLIST (ListID, COAID, Code, ConnType, FixedCOAID, Blocked_) "
+        "VALUES ('CUST', 2, 'A2', 2, 1, 0)");
     h_.On("MM_ContraAccountForm")
         .ChooseTab("?CurrentTab", 2)
         .Press("?CAC5:PostAR_")
@@ -221,8 +237,9 @@ TEST_F(ContraAccountForm, OkNeedsTheTypesOfTickedSwitches) {
     h_.On("MM_ListARType1").Press("?EXIT");
     ASSERT_TRUE(h_.Run([] { Open(cb::bruma::ChangeRecord, "CUST"); }));
     EXPECT_EQ(GlobalResponse, RequestCompleted);
-    EXPECT_EQ(Query("SELECT PostAR_, PostARAdv_, AR_AdvTypeID, AR_AdvTransCode FROM CACONTRAACCLIST"),
-              Texts{"0|1|R13|13"});
+    EXPECT_EQ(
+        Query("SELECT PostAR_, PostARAdv_, AR_AdvTypeID, AR_AdvTransCode FROM CACONTRAACCLIST"),
+        Texts{"0|1|R13|13"});
 }
 
 }  // namespace

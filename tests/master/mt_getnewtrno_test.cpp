@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,10 +20,12 @@
 namespace {
 
 class Numbering : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        Exec("INSERT INTO QYPERIOD (PeriodID, Description, Year, Month) VALUES "
-             "(123, 'August 2017', 2017, 8), (7, 'December 2017', 2017, 12), (200, 'March 2009', 2009, 3)");
+        Exec(
+            "INSERT INTO QYPERIOD (PeriodID, Description, Year, Month) VALUES "
+            "(123, 'August 2017', 2017, 8), (7, 'December 2017', 2017, 12), (200, 'March 2009', "
+            "2009, 3)");
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     void Type(const std::string& type, const std::string& mode, int length) {
@@ -31,17 +33,21 @@ protected:
              "', 'test type', '" + mode + "', '1', " + std::to_string(length) + ")");
     }
     void Counter(const std::string& type, const std::string& set, int next) {
-        Exec("INSERT INTO CANUMBERING (TrType, SeqSet, NextNo) VALUES ('" + type + "', '" + set + "', " +
-             std::to_string(next) + ")");
+        Exec("INSERT INTO CANUMBERING (TrType, SeqSet, NextNo) VALUES ('" + type + "', '" + set +
+             "', " + std::to_string(next) + ")");
     }
     // "SeqSet=NextNo" of every counter row of `type`.
     std::vector<std::string> Counters(const std::string& type) {
         cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query("SELECT SeqSet, NextNo FROM CANUMBERING WHERE TrType = ? ORDER BY SeqSet",
-                                   std::vector<cb::db::SqlValue>{type}, rows).ok());
+        EXPECT_TRUE(
+            db_.db()
+                .Query("SELECT SeqSet, NextNo FROM CANUMBERING WHERE TrType = ? ORDER BY SeqSet",
+                       std::vector<cb::db::SqlValue>{type}, rows)
+                .ok());
         std::vector<std::string> out;
         for (const auto& r : rows.rows) {
-            out.push_back(std::get<std::string>(r[0]) + "=" + std::to_string(std::get<std::int64_t>(r[1])));
+            out.push_back(std::get<std::string>(r[0]) + "=" +
+                          std::to_string(std::get<std::int64_t>(r[1])));
         }
         return out;
     }
@@ -61,14 +67,15 @@ TEST_F(Numbering, EachModeAndPeriodPart) {
     };
     const Case cases[] = {
         {"CR", "3", 5, 123, 42, "0123", "CR012300042"},  // periodic: the period in four digits
-        {"CR2", "2", 5, 123, 42, "", "CR200042"},         // continuous: no period part
+        {"CR2", "2", 5, 123, 42, "", "CR200042"},        // continuous: no period part
         {"P7", "3", 4, 7, 0, "0007", "P700070001"},
-        {"YM", "4", 3, 123, 9, "1708", "YM1708009"},      // year and month
-        {"YMD", "4", 3, 7, 0, "1712", "YMD1712001"},      // December
-        {"YM9", "4", 2, 200, 0, "0903", "YM9090301"},     // a year of the 2000s keeps its zero
-        {"YY", "5", 6, 123, 0, "2017", "YY2017000001"},   // year
-        {"ABCDE", "2", 10, 0, 0, "", "ABCDE0000000001"},  // the longest counter of a five-character ID
-        {"WIDE", "2", 2, 0, 100, "", "WIDE100"},          // a counter beyond its length keeps every digit
+        {"YM", "4", 3, 123, 9, "1708", "YM1708009"},     // year and month
+        {"YMD", "4", 3, 7, 0, "1712", "YMD1712001"},     // December
+        {"YM9", "4", 2, 200, 0, "0903", "YM9090301"},    // a year of the 2000s keeps its zero
+        {"YY", "5", 6, 123, 0, "2017", "YY2017000001"},  // year
+        {"ABCDE", "2", 10, 0, 0, "",
+         "ABCDE0000000001"},                      // the longest counter of a five-character ID
+        {"WIDE", "2", 2, 0, 100, "", "WIDE100"},  // a counter beyond its length keeps every digit
         {"C0", "2", 0, 0, 0, "", "C01"},
     };
     for (const Case& c : cases) {
@@ -77,8 +84,9 @@ TEST_F(Numbering, EachModeAndPeriodPart) {
         if (c.next != 0) Counter(c.type, c.seq_set, c.next);
         EXPECT_EQ(MT_GETNEWTRNO(c.type, c.period), c.number);
         EXPECT_EQ(CAN.SeqSet, c.seq_set);
-        EXPECT_EQ(Counters(c.type), std::vector<std::string>{std::string(c.seq_set) + "=" +
-                                                            std::to_string((c.next != 0 ? c.next : 1) + 1)});
+        EXPECT_EQ(Counters(c.type),
+                  std::vector<std::string>{std::string(c.seq_set) + "=" +
+                                           std::to_string((c.next != 0 ? c.next : 1) + 1)});
     }
 }
 
@@ -117,7 +125,8 @@ TEST_F(Numbering, MissingPeriodIsReportedForYearModes) {
         EXPECT_EQ(MT_GETNEWTRNO("YM", 99), "");
         EXPECT_EQ(MT_GETNEWTRNO("YY", 99), "");
     }));
-    EXPECT_EQ(h.MessageTexts(), (std::vector<std::string>{"Period record:99 not found", "Period record:99 not found"}));
+    EXPECT_EQ(h.MessageTexts(), (std::vector<std::string>{"Period record:99 not found",
+                                                          "Period record:99 not found"}));
     EXPECT_TRUE(Counters("YM").empty());
 }
 
@@ -128,8 +137,11 @@ TEST_F(Numbering, RefusedCounterGivesNoNumberAndKeepsTheCounter) {
     Counter("CR", "", 5);
     Type("ABCDE", "3", 6);
     Counter("ABCDE", "0123", 1000000);
-    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER refuse_cr BEFORE UPDATE ON CANUMBERING WHEN OLD.TrType = 'CR' "
-                                                     "BEGIN SELECT RAISE(ABORT, 'counter locked'); END").ok());
+    ASSERT_TRUE(cb::testing::RunTriggerSql(
+                    db_.db(),
+                    "CREATE TRIGGER refuse_cr BEFORE UPDATE ON CANUMBERING WHEN OLD.TrType = 'CR' "
+                    "BEGIN SELECT RAISE(ABORT, 'counter locked'); END")
+                    .ok());
     cb::test::Harness h;
     for (int i = 0; i < 3; ++i) h.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h.Run([] {
@@ -170,11 +182,12 @@ TEST_F(Numbering, EightThreadsNeverShareANumber) {
 
 // Workstations (processes with their own connections) taking numbers of one type at once:
 // every number once, and the counter past the last.
-void TakeInProcesses(const cb::testing::TempDatabase& db, int processes, int each, std::multiset<std::string>& numbers) {
+void TakeInProcesses(const cb::testing::TempDatabase& db, int processes, int each,
+                     std::multiset<std::string>& numbers) {
     std::vector<FILE*> pipes;
     for (int p = 0; p < processes; ++p) {
-        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db.setting() + "' CR 123 " +
-                                    std::to_string(each);
+        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db.setting() +
+                                    "' CR 123 " + std::to_string(each);
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         pipes.push_back(pipe);
@@ -193,7 +206,8 @@ void TakeInProcesses(const cb::testing::TempDatabase& db, int processes, int eac
 // Eight workstations on the server. CB_TEST_NUMBERS_EACH sets how many each takes (10,000
 // for the full check; the suite's run keeps to a thousand to stay quick).
 TEST_F(Numbering, EightServerWorkstationsNeverShareANumber) {
-    if (db_.db().engine() != cb::db::Engine::Postgres) GTEST_SKIP() << "the server is not under test";
+    if (db_.db().engine() != cb::db::Engine::Postgres)
+        GTEST_SKIP() << "the server is not under test";
     Type("CR", "2", 9);
     const char* each_setting = std::getenv("CB_TEST_NUMBERS_EACH");
     const int each = each_setting && std::atoi(each_setting) > 0 ? std::atoi(each_setting) : 1000;
@@ -212,8 +226,8 @@ TEST_F(Numbering, FourProcessesNeverShareANumber) {
     constexpr int kEach = 1000;
     std::vector<FILE*> pipes;
     for (int p = 0; p < kProcesses; ++p) {
-        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db_.setting() + "' CR 123 " +
-                                    std::to_string(kEach);
+        const std::string command = std::string("'") + CB_NUMBERING_TAKER + "' '" + db_.setting() +
+                                    "' CR 123 " + std::to_string(kEach);
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         pipes.push_back(pipe);

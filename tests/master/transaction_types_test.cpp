@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-
 #include <string>
 #include <vector>
 
@@ -39,7 +38,9 @@ class TransactionTypes : public ::testing::Test {
         GlobalResponse = 0;
         CAT.Clear();
         for (const char* login : {"CLERK", "ANA", "BOB", "OFF"}) {
-            ASSERT_TRUE(cb::access::AddUser(db_.db(), {login, std::string(login) + "first", "Last", login == std::string("OFF") ? -1 : 1, 0},
+            ASSERT_TRUE(cb::access::AddUser(db_.db(),
+                                            {login, std::string(login) + "first", "Last",
+                                             login == std::string("OFF") ? -1 : 1, 0},
                                             "pw-" + std::string(login))
                             .ok());
         }
@@ -49,11 +50,17 @@ class TransactionTypes : public ::testing::Test {
         ASSERT_EQ(cb::access::Login("CLERK", "pw-CLERK"), cb::access::LoginResult::Accepted);
         GLO.CURRENTLOGIN = "CLERK";
         // Ledger accounts: 1 cash of E1, 2 cash of E2, 3 bank of E1.
-        Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_) VALUES "
-             "(1, '1-100', 'Cash E1', 'E1', 0, 6), (2, '2-100', 'Cash E2', 'E2', 0, 6), (3, '1-300', 'Bank E1', 'E1', 0, 6)");
-        Exec("INSERT INTO CACASHACCOUNTS (COAID, CB_, Code) VALUES (1, 1, '1-100'), (2, 1, '2-100'), (3, 2, '1-300')");
-        Exec("INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('CLERK', 'E1'), ('ANA', 'E1'), ('ANA', 'E2'), "
-             "('BOB', 'E2'), ('OFF', 'E1')");
+        Exec(
+            "INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, Blocked, SystemAcc_) VALUES "
+            "(1, '1-100', 'Cash E1', 'E1', 0, 6), (2, '2-100', 'Cash E2', 'E2', 0, 6), (3, "
+            "'1-300', 'Bank E1', 'E1', 0, 6)");
+        Exec(
+            "INSERT INTO CACASHACCOUNTS (COAID, CB_, Code) VALUES (1, 1, '1-100'), (2, 1, "
+            "'2-100'), (3, 2, '1-300')");
+        Exec(
+            "INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('CLERK', 'E1'), ('ANA', 'E1'), "
+            "('ANA', 'E2'), "
+            "('BOB', 'E2'), ('OFF', 'E1')");
         Exec("INSERT INTO QYAPPROVALSET (AppSetID, Description) VALUES ('AS1', 'Two signatures')");
     }
     void TearDown() override { cb::access::Logout(); }
@@ -61,12 +68,16 @@ class TransactionTypes : public ::testing::Test {
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     Texts Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
     Texts Users(const std::string& type) {
-        return Query("SELECT LoginID FROM CATRTYPEUSERS WHERE TrType = '" + type + "' ORDER BY LoginID");
+        return Query("SELECT LoginID FROM CATRTYPEUSERS WHERE TrType = '" + type +
+                     "' ORDER BY LoginID");
     }
     // A stored cash-receipt type of account 1 (E1), numbered continuously.
     void StoredType(const std::string& type) {
-        Exec("INSERT INTO CATRTYPE (TrType, COAID, Description, Numbering, DocType, Inflow_, Checks_, System_, CL, Code, "
-             "AppSetID) VALUES ('" + type + "', 1, 'Cash in', '2', '1', 1, 0, 0, 5, '1-100', 'AS1')");
+        Exec(
+            "INSERT INTO CATRTYPE (TrType, COAID, Description, Numbering, DocType, Inflow_, "
+            "Checks_, System_, CL, Code, "
+            "AppSetID) VALUES ('" +
+            type + "', 1, 'Cash in', '2', '1', 1, 0, 0, 5, '1-100', 'AS1')");
     }
     static void OpenForm(int request, const std::string& type) {
         CAT.Clear();
@@ -82,7 +93,8 @@ class TransactionTypes : public ::testing::Test {
 
 TEST_F(TransactionTypes, NewTypeFromTheListStartsManualAsCashInAndItsCreatorMayUseIt) {
     auto list = h_.On("MM_TransactionType");
-    list.Check([](const WindowView& w) { EXPECT_EQ(w.Title(), "Transaction Type"); }).Press("?INSERT");
+    list.Check([](const WindowView& w) { EXPECT_EQ(w.Title(), "Transaction Type"); })
+        .Press("?INSERT");
     h_.On("MM_TransactionTypeForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "New Transaction Type");
@@ -108,8 +120,9 @@ TEST_F(TransactionTypes, NewTypeFromTheListStartsManualAsCashInAndItsCreatorMayU
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([] { MM_TransactionType(); }));
-    EXPECT_EQ(Query("SELECT TrType, DocType, Numbering, Inflow_, Checks_, COAID, Code, CL FROM CATRTYPE"),
-              Texts{"CR|1|1|1|0|1|1-100|0"});
+    EXPECT_EQ(
+        Query("SELECT TrType, DocType, Numbering, Inflow_, Checks_, COAID, Code, CL FROM CATRTYPE"),
+        Texts{"CR|1|1|1|0|1|1-100|0"});
     EXPECT_EQ(Users("CR"), Texts{"CLERK"});
 }
 
@@ -123,11 +136,15 @@ TEST_F(TransactionTypes, TypeIdOfAnotherModuleIsRefused) {
         SCOPED_TRACE(id);
         const bool clash = std::string(id) != "O'Q";
         auto form = h_.On("MM_TransactionTypeForm");
-        form.Set("?CAT:TrType", id).Set("?CAT:AppSetID", "AS1").Set("?CAT:Code", "1-100").Press("?OK");
+        form.Set("?CAT:TrType", id)
+            .Set("?CAT:AppSetID", "AS1")
+            .Set("?CAT:Code", "1-100")
+            .Press("?OK");
         if (clash) {
             form.Check([](const WindowView& w) {
                     ASSERT_TRUE(w.Box().has_value());
-                    EXPECT_EQ(w.Box()->text, "Please change type, type already used on other Transaction Type");
+                    EXPECT_EQ(w.Box()->text,
+                              "Please change type, type already used on other Transaction Type");
                     EXPECT_EQ(w.Box()->title, "Information");
                 })
                 .Answer(cb::kButtonOk)
@@ -141,7 +158,9 @@ TEST_F(TransactionTypes, TypeIdOfAnotherModuleIsRefused) {
             MM_TransactionTypeForm();
         }));
         EXPECT_EQ(GlobalResponse, clash ? RequestCancelled : RequestCompleted);
-        EXPECT_EQ(Query("SELECT TrType FROM CATRTYPE WHERE TrType = '" + std::string(clash ? id : "O''Q") + "'").size(),
+        EXPECT_EQ(Query("SELECT TrType FROM CATRTYPE WHERE TrType = '" +
+                        std::string(clash ? id : "O''Q") + "'")
+                      .size(),
                   clash ? 0u : 1u);
     }
 }
@@ -158,7 +177,8 @@ TEST_F(TransactionTypes, FailedClashQuestionRefusesWithTheDriversMessageOnly) {
         .Check([](const WindowView& w) {
             ASSERT_TRUE(w.Box().has_value());
             std::string text = w.Box()->text;
-            for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (char& ch : text)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             EXPECT_NE(text.find("rptrtype"), std::string::npos) << w.Box()->text;
             EXPECT_EQ(w.Box()->icon, cb::Icon::Stop);
         })
@@ -183,12 +203,16 @@ TEST_F(TransactionTypes, FailedClashQuestionRefusesWithTheDriversMessageOnly) {
 // access to the new entity; an OK the framework refuses removes nobody.
 TEST_F(TransactionTypes, UsersCleanUpTakesEffectOnlyWithTheStoringOk) {
     StoredType("CR");
-    Exec("INSERT INTO CATRTYPEUSERS (TrType, LoginID) VALUES ('CR', 'CLERK'), ('CR', 'ANA'), ('CR', 'BOB')");
-    ASSERT_TRUE(cb::testing::RunTriggerSql(
-                    db_.db(), "CREATE TRIGGER refuse_type BEFORE UPDATE ON CATRTYPE BEGIN SELECT RAISE(ABORT, 'type locked'); END")
+    Exec(
+        "INSERT INTO CATRTYPEUSERS (TrType, LoginID) VALUES ('CR', 'CLERK'), ('CR', 'ANA'), ('CR', "
+        "'BOB')");
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(),
+                                           "CREATE TRIGGER refuse_type BEFORE UPDATE ON CATRTYPE "
+                                           "BEGIN SELECT RAISE(ABORT, 'type locked'); END")
                     .ok());
     const std::string info =
-        "Changing entity ID will delete users who have no access to the new entity from this transaction type.";
+        "Changing entity ID will delete users who have no access to the new entity from this "
+        "transaction type.";
     h_.On("MM_TransactionTypeForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Change/View Transaction Type");
@@ -251,7 +275,8 @@ TEST_F(TransactionTypes, CounterLengthLimitByNumberingMode) {
     } cases[] = {{"ABCDE", "2", 10}, {"ABCDE", "3", 6}, {"ABCDE", "4", 6}, {"ABCDE", "5", 6},
                  {"CR   ", "2", 13}, {"CR", "3", 9},    {"CR", "1", 0}};
     for (const auto& c : cases) {
-        EXPECT_EQ(cb::types::MaximumCounterLength(c.type, c.mode), c.limit) << c.type << " " << c.mode;
+        EXPECT_EQ(cb::types::MaximumCounterLength(c.type, c.mode), c.limit)
+            << c.type << " " << c.mode;
     }
     // In the form: too long a counter is refused with the limit; a fitting one is stored.
     StoredType("ABCDE");
@@ -305,7 +330,8 @@ TEST_F(TransactionTypes, ManualNumberingAndDocumentKindReset) {
         GlobalRequest = cb::bruma::InsertRecord;
         MM_TransactionTypeForm();
     }));
-    EXPECT_EQ(Query("SELECT DocType, Inflow_, Checks_, COAID FROM CATRTYPE WHERE TrType = 'BR'"), Texts{"3|1|0|3"});
+    EXPECT_EQ(Query("SELECT DocType, Inflow_, Checks_, COAID FROM CATRTYPE WHERE TrType = 'BR'"),
+              Texts{"3|1|0|3"});
 }
 
 // The user form offers the logins with access to the type's entity, active ones only, sorted.
@@ -323,7 +349,8 @@ TEST_F(TransactionTypes, UserFormOffersTheLoginsOfTheTypesEntity) {
         .Set("?CATU:LoginID", "ANA")
         .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:UserName"), "ANAfirst Last"); })
         .Press("?OK");
-    form.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST10").size(), 1u); }).Press("?Cancel");
+    form.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST10").size(), 1u); })
+        .Press("?Cancel");
     ASSERT_TRUE(h_.Run([] { OpenForm(cb::bruma::ChangeRecord, "CR"); }));
     EXPECT_EQ(Users("CR"), Texts{"ANA"});
 }
@@ -333,8 +360,10 @@ TEST_F(TransactionTypes, CopyUserCopiesEveryLoginAndSkipsThoseThere) {
     StoredType("CR");
     StoredType("CP");
     StoredType("CX");
-    Exec("INSERT INTO CATRTYPEUSERS (TrType, LoginID) VALUES ('CR', 'CLERK'), ('CR', 'ANA'), ('CR', 'BOB'), "
-         "('CP', 'ANA'), ('CX', 'OFF')");
+    Exec(
+        "INSERT INTO CATRTYPEUSERS (TrType, LoginID) VALUES ('CR', 'CLERK'), ('CR', 'ANA'), ('CR', "
+        "'BOB'), "
+        "('CP', 'ANA'), ('CX', 'OFF')");
     h_.On("MM_CopyUser")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Copy Cash Transaction Type Users");
@@ -374,7 +403,8 @@ TEST_F(TransactionTypes, NumberingListsTheTypesCounters) {
         Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1);
         MM_Numbering();
     }));
-    EXPECT_EQ(Query("SELECT TrType, NextNo FROM CANUMBERING ORDER BY TrType"), (Texts{"CP|3", "CR|40"}));
+    EXPECT_EQ(Query("SELECT TrType, NextNo FROM CANUMBERING ORDER BY TrType"),
+              (Texts{"CP|3", "CR|40"}));
 
     Exec("UPDATE CATRTYPE SET Numbering = '1' WHERE TrType = 'CR'");
     h_.Outside().Answer(cb::kButtonOk);

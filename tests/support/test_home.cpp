@@ -10,7 +10,7 @@
 namespace {
 
 class TestHome {
-public:
+  public:
     TestHome() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cbhome-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) abort();
@@ -27,7 +27,7 @@ public:
         std::filesystem::remove_all(folder_, ec);
     }
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 

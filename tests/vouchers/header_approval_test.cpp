@@ -22,7 +22,7 @@ using cb::vouchers::ApprovalKind;
 using cb::vouchers::ApprovalState;
 
 class HeaderApproval : public VoucherListTest {
-public:
+  public:
     void SetUp() override {
         VoucherListTest::SetUp();
         cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
@@ -37,8 +37,8 @@ public:
         LogIn(kAllVoucherRights);
     }
     std::string Row(int sys, int approver_no) {
-        return One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys) +
-                   " AND ApproverNo = " + std::to_string(approver_no));
+        return One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " +
+                   std::to_string(sys) + " AND ApproverNo = " + std::to_string(approver_no));
     }
     std::string LastLog() { return One("SELECT EventStr FROM QYEXCEPTIONLOG ORDER BY Sys DESC"); }
     ApprovalKind Kind(bool reconciled_guard = false) {
@@ -74,79 +74,195 @@ struct ButtonCase {
     bool reconciled_guard = false;
 };
 // Cases read by their description in test names and failures.
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 void Reset(HeaderApproval& t, int sys) {
-    t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0, ApprovedDate = NULL WHERE CATRSys = " + std::to_string(sys));
+    t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0, ApprovedDate = NULL WHERE CATRSys = " +
+           std::to_string(sys));
     t.Exec("UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = " + std::to_string(sys));
 }
 // CLERK first and BOSS second, both approved.
 void ClerkFirstBothApproved(HeaderApproval& t, int sys) {
     const std::string s = std::to_string(sys);
-    t.Exec("UPDATE CATRHDRAPPROVAL SET ApproverID = CASE ApproverNo WHEN 1 THEN 'CLERK' ELSE 'BOSS' END, Approved = 1"
-           " WHERE CATRSys = " + s);
+    t.Exec(
+        "UPDATE CATRHDRAPPROVAL SET ApproverID = CASE ApproverNo WHEN 1 THEN 'CLERK' ELSE 'BOSS' "
+        "END, Approved = 1"
+        " WHERE CATRSys = " +
+        s);
     t.Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = " + s);
 }
 
 const ButtonCase kButtonCases[] = {
-    {"sequential: the second approves after the first", 2, 2, "Approve", [](HeaderApproval&) {}, {}, "1", "1",
+    {"sequential: the second approves after the first",
+     2,
+     2,
+     "Approve",
+     [](HeaderApproval&) {},
+     {},
+     "1",
+     "1",
      "<none>"},
-    {"sequential: the second before the first", 2, 2, "Approve", [](HeaderApproval& t) { Reset(t, 2); },
-     {"Access denied !|Another user must approve first."}, "0", "0", "<none>"},
-    {"sequential: the first unapproves after the second approved", 2, 1, "Unapprove",
-     [](HeaderApproval& t) { ClerkFirstBothApproved(t, 2); }, {"Access denied !|Another user must unapprove first."},
-     "1", "1", "<none>"},
-    {"sequential: the last unapproves its own row", 2, 2, "Unapprove",
+    {"sequential: the second before the first",
+     2,
+     2,
+     "Approve",
+     [](HeaderApproval& t) { Reset(t, 2); },
+     {"Access denied !|Another user must approve first."},
+     "0",
+     "0",
+     "<none>"},
+    {"sequential: the first unapproves after the second approved",
+     2,
+     1,
+     "Unapprove",
+     [](HeaderApproval& t) { ClerkFirstBothApproved(t, 2); },
+     {"Access denied !|Another user must unapprove first."},
+     "1",
+     "1",
+     "<none>"},
+    {"sequential: the last unapproves its own row",
+     2,
+     2,
+     "Unapprove",
      [](HeaderApproval& t) {
          t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 2");
          t.Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 2");
      },
-     {}, "0", "0", "User CLERK unapprove trno: "},
-    {"by groups: the second group before the first", 3, 2, "Approve", [](HeaderApproval& t) { Reset(t, 3); },
-     {"Access denied !|Another group must approve first."}, "0", "0", "<none>"},
-    {"by groups: the first group unapproves after the second approved", 3, 1, "Unapprove",
-     [](HeaderApproval& t) { ClerkFirstBothApproved(t, 3); }, {"Access denied !|Another group must unapprove first."},
-     "1", "1", "<none>"},
-    {"a temporary number", 1, 1, "Approve",
+     {},
+     "0",
+     "0",
+     "User CLERK unapprove trno: "},
+    {"by groups: the second group before the first",
+     3,
+     2,
+     "Approve",
+     [](HeaderApproval& t) { Reset(t, 3); },
+     {"Access denied !|Another group must approve first."},
+     "0",
+     "0",
+     "<none>"},
+    {"by groups: the first group unapproves after the second approved",
+     3,
+     1,
+     "Unapprove",
+     [](HeaderApproval& t) { ClerkFirstBothApproved(t, 3); },
+     {"Access denied !|Another group must unapprove first."},
+     "1",
+     "1",
+     "<none>"},
+    {"a temporary number",
+     1,
+     1,
+     "Approve",
      [](HeaderApproval& t) { t.Exec("UPDATE CATRHDR SET TrNo = ':1' WHERE CATRSys = 1"); },
-     {"Cannot approve document with malformed transaction number (:nnn...)."}, "0", "0", "<none>"},
-    {"a negative line total", 1, 1, "Approve",
+     {"Cannot approve document with malformed transaction number (:nnn...)."},
+     "0",
+     "0",
+     "<none>"},
+    {"a negative line total",
+     1,
+     1,
+     "Approve",
      [](HeaderApproval& t) { t.Exec("UPDATE CATRHDR SET Amount1 = -1 WHERE CATRSys = 1"); },
-     {"Cannot approve document with negative amount."}, "0", "0", "<none>"},
-    {"no lines", 1, 1, "Approve", [](HeaderApproval& t) { t.Exec("DELETE FROM CATRDTL WHERE CATRSys = 1"); },
-     {"Access Denied !|Transaction detail is empty."}, "0", "0", "<none>"},
-    {"a line without an account", 1, 1, "Approve",
+     {"Cannot approve document with negative amount."},
+     "0",
+     "0",
+     "<none>"},
+    {"no lines",
+     1,
+     1,
+     "Approve",
+     [](HeaderApproval& t) { t.Exec("DELETE FROM CATRDTL WHERE CATRSys = 1"); },
+     {"Access Denied !|Transaction detail is empty."},
+     "0",
+     "0",
+     "<none>"},
+    {"a line without an account",
+     1,
+     1,
+     "Approve",
      [](HeaderApproval& t) { t.Exec("UPDATE CATRDTL SET COAID = 0 WHERE CATRSys = 1"); },
-     {"Access denied !|One or more detail(s) has no COA ID."}, "0", "0", "<none>"},
-    {"a cost-centre split short of its line", 2, 2, "Approve",
+     {"Access denied !|One or more detail(s) has no COA ID."},
+     "0",
+     "0",
+     "<none>"},
+    {"a cost-centre split short of its line",
+     2,
+     2,
+     "Approve",
      [](HeaderApproval& t) {
-         t.Exec("UPDATE CATRCCDTL SET Amount = 100000, AmountCA = 100000, Amount1 = 100000, Amount2 = 100000"
-                " WHERE CATRSys = 2 AND CC_ID = 'FIN'");
+         t.Exec(
+             "UPDATE CATRCCDTL SET Amount = 100000, AmountCA = 100000, Amount1 = 100000, Amount2 = "
+             "100000"
+             " WHERE CATRSys = 2 AND CC_ID = 'FIN'");
      },
-     {"Cost Center total for line detail = 1 must be same with detail amount"}, "0", "0", "<none>"},
-    {"the placeholder cost centre", 2, 2, "Approve",
-     [](HeaderApproval& t) { t.Exec("UPDATE CATRCCDTL SET CC_ID = '0' WHERE CATRSys = 2 AND CC_ID = 'FIN'"); },
-     {"Cannot approve transaction with default \"0\" cost center ID"}, "0", "0", "<none>"},
-    {"not fully allocated", 1, 1, "Approve",
-     [](HeaderApproval& t) { t.Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1 WHERE ListID = 'REVENUE'"); },
-     {"Access Denied !|Amount is not fully allocated."}, "0", "0", "<none>"},
-    {"unapproving money allocated from a movement", 6, 1, "Unapprove",
+     {"Cost Center total for line detail = 1 must be same with detail amount"},
+     "0",
+     "0",
+     "<none>"},
+    {"the placeholder cost centre",
+     2,
+     2,
+     "Approve",
+     [](HeaderApproval& t) {
+         t.Exec("UPDATE CATRCCDTL SET CC_ID = '0' WHERE CATRSys = 2 AND CC_ID = 'FIN'");
+     },
+     {"Cannot approve transaction with default \"0\" cost center ID"},
+     "0",
+     "0",
+     "<none>"},
+    {"not fully allocated",
+     1,
+     1,
+     "Approve",
+     [](HeaderApproval& t) {
+         t.Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1 WHERE ListID = 'REVENUE'");
+     },
+     {"Access Denied !|Amount is not fully allocated."},
+     "0",
+     "0",
+     "<none>"},
+    {"unapproving money allocated from a movement",
+     6,
+     1,
+     "Unapprove",
      [](HeaderApproval& t) {
          t.Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 6");
          t.Exec("UPDATE CATRDTL SET TRNo = 'RX1' WHERE CATRSys = 6");
-         t.Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, TrNo, FromMovt)"
-                " VALUES ('JKT', 99, 1, 1, 'RX1', '1')");
+         t.Exec(
+             "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, TrNo, FromMovt)"
+             " VALUES ('JKT', 99, 1, 1, 'RX1', '1')");
      },
-     {"Cannot unapprove !|This transaction has been allocated"}, "1", "1", "<none>"},
-    {"unapproving a reconciled bank voucher", 6, 1, "Unapprove",
+     {"Cannot unapprove !|This transaction has been allocated"},
+     "1",
+     "1",
+     "<none>"},
+    {"unapproving a reconciled bank voucher",
+     6,
+     1,
+     "Unapprove",
      [](HeaderApproval& t) {
          t.Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 6");
          // Marked by the reconciliation after the form read the voucher.
          t.Exec("UPDATE CATRHDR SET BankDate = '2026-01-05' WHERE CATRSys = 6");
      },
-     {"Cannot unapprove !|This transaction has been reconciled"}, "1", "1", "<none>", true},
-    {"the reconciled test is the bank vouchers' only", 6, 1, "Unapprove",
-     [](HeaderApproval& t) { t.Exec("UPDATE CATRHDR SET BankDate = '2026-01-05' WHERE CATRSys = 6"); }, {}, "0", "0",
+     {"Cannot unapprove !|This transaction has been reconciled"},
+     "1",
+     "1",
+     "<none>",
+     true},
+    {"the reconciled test is the bank vouchers' only",
+     6,
+     1,
+     "Unapprove",
+     [](HeaderApproval& t) {
+         t.Exec("UPDATE CATRHDR SET BankDate = '2026-01-05' WHERE CATRSys = 6");
+     },
+     {},
+     "0",
+     "0",
      "User CLERK unapprove trno: "},
 };
 
@@ -171,8 +287,10 @@ TEST_P(HeaderApprove, ApprovesOrUnapprovesTheChosenRowOrRefusesWithItsMessage) {
     const std::string number = CAT4.TrNo.str();
     cb::vouchers::ApprovalResult result;
     for (std::size_t i = 0; i < c.messages.size(); ++i) h_.Outside().Answer(cb::kButtonOk);
-    ASSERT_TRUE(h_.Run([&] { result = cb::vouchers::ApproveOrUnapprove(state, Kind(c.reconciled_guard), c.caption,
-                                                                       CAT4.Amount1); }));
+    ASSERT_TRUE(h_.Run([&] {
+        result = cb::vouchers::ApproveOrUnapprove(state, Kind(c.reconciled_guard), c.caption,
+                                                  CAT4.Amount1);
+    }));
     EXPECT_EQ(h_.MessageTexts(), c.messages);
     EXPECT_EQ(Row(c.sys, c.approver_no), c.row_after);
     EXPECT_EQ(Header(c.sys, "Approved"), c.header_after);
@@ -199,7 +317,8 @@ TEST_F(HeaderApproval, ASupervisorUnapprovingAnotherApproversRowLogsItAsTheSuper
     EXPECT_TRUE(button->enabled);
     const std::string number = CAT4.TrNo.str();
     ASSERT_TRUE(h_.Run([&] {
-        const auto result = cb::vouchers::ApproveOrUnapprove(state, Kind(), "Unapprove", CAT4.Amount1);
+        const auto result =
+            cb::vouchers::ApproveOrUnapprove(state, Kind(), "Unapprove", CAT4.Amount1);
         EXPECT_TRUE(result.written);
         EXPECT_FALSE(result.locked);
     }));
@@ -215,21 +334,24 @@ TEST_F(HeaderApproval, TheReconciledTestReadsTheStoredVoucherNotTheFormsCopy) {
     ApprovalState state;
     ASSERT_TRUE(cb::vouchers::ApproveButtonForRow(state, 1).has_value());
     ASSERT_TRUE(h_.Run([&] {
-        EXPECT_TRUE(cb::vouchers::ApproveOrUnapprove(state, Kind(true), "Unapprove", CAT4.Amount1).written);
+        EXPECT_TRUE(
+            cb::vouchers::ApproveOrUnapprove(state, Kind(true), "Unapprove", CAT4.Amount1).written);
     }));
     EXPECT_TRUE(h_.MessageTexts().empty());
     EXPECT_EQ(Row(6, 1), "0");
 }
 
 TEST_F(HeaderApproval, AnUnapproveWhoseLogLineFailsWritesNothing) {
-    cb::db::RegisterRoutine("QYInsert_QYExceptionLog",
-                            [](cb::db::RoutineCall&) { return cb::db::Status::Error("the log is full"); });
+    cb::db::RegisterRoutine("QYInsert_QYExceptionLog", [](cb::db::RoutineCall&) {
+        return cb::db::Status::Error("the log is full");
+    });
     Load(6);
     ApprovalState state;
     ASSERT_TRUE(cb::vouchers::ApproveButtonForRow(state, 1).has_value());
     h_.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run([&] {
-        EXPECT_FALSE(cb::vouchers::ApproveOrUnapprove(state, Kind(), "Unapprove", CAT4.Amount1).written);
+        EXPECT_FALSE(
+            cb::vouchers::ApproveOrUnapprove(state, Kind(), "Unapprove", CAT4.Amount1).written);
     }));
     ASSERT_EQ(h_.MessageTexts().size(), 1u);
     EXPECT_NE(h_.MessageTexts()[0].find("the log is full"), std::string::npos);
@@ -245,11 +367,13 @@ TEST_F(HeaderApproval, RowsRebuiltAfterTheChoiceAreNotApprovedInTheLoginsName) {
     Exec("UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS' WHERE CATRSys = 1");
     h_.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run([&] {
-        const auto result = cb::vouchers::ApproveOrUnapprove(state, Kind(), "Approve", CAT4.Amount1);
+        const auto result =
+            cb::vouchers::ApproveOrUnapprove(state, Kind(), "Approve", CAT4.Amount1);
         EXPECT_FALSE(result.written);
         EXPECT_TRUE(result.reset);
     }));
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Approval list changed, Please approve again!"});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"Approval list changed, Please approve again!"});
     EXPECT_EQ(h_.Messages().at(0).request.icon, cb::Icon::Information);
     EXPECT_EQ(Row(1, 1), "0");
 }
@@ -259,14 +383,16 @@ TEST_F(HeaderApproval, AnApprovalThatCompletesTheSetLocksTheHeader) {
     ApprovalState state;
     ASSERT_TRUE(cb::vouchers::ApproveButtonForRow(state, 1).has_value());
     ASSERT_TRUE(h_.Run([&] {
-        const auto result = cb::vouchers::ApproveOrUnapprove(state, Kind(), "Approve", CAT4.Amount1);
+        const auto result =
+            cb::vouchers::ApproveOrUnapprove(state, Kind(), "Approve", CAT4.Amount1);
         EXPECT_TRUE(result.written);
         EXPECT_TRUE(result.approved);
         EXPECT_TRUE(result.locked);
         EXPECT_TRUE(result.reset);
     }));
     EXPECT_EQ(saves_, 1);  // the header was written before the tests
-    EXPECT_EQ(One("SELECT ApprovedDate FROM CATRHDRAPPROVAL WHERE CATRSys = 1"), cb::Date::Today().ToIso());
+    EXPECT_EQ(One("SELECT ApprovedDate FROM CATRHDRAPPROVAL WHERE CATRSys = 1"),
+              cb::Date::Today().ToIso());
 }
 
 TEST_F(HeaderApproval, AHeaderChangedMeanwhileIsNotWrittenAndNothingIsApproved) {
@@ -276,7 +402,8 @@ TEST_F(HeaderApproval, AHeaderChangedMeanwhileIsNotWrittenAndNothingIsApproved) 
     Exec("UPDATE CATRHDR SET HdrRemarks = 'changed at another desk' WHERE CATRSys = 1");
     h_.Outside().Answer(cb::kButtonOk);  // the file manager's refusal
     ASSERT_TRUE(h_.Run([&] {
-        EXPECT_FALSE(cb::vouchers::ApproveOrUnapprove(state, Kind(), "Approve", CAT4.Amount1).written);
+        EXPECT_FALSE(
+            cb::vouchers::ApproveOrUnapprove(state, Kind(), "Approve", CAT4.Amount1).written);
     }));
     EXPECT_EQ(Row(1, 1), "0");
     EXPECT_EQ(Header(1, "HdrRemarks"), "changed at another desk");
@@ -294,18 +421,24 @@ struct StateCase {
     bool enabled;
     std::optional<bool> description;
 };
-void PrintTo(const StateCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const StateCase kStateCases[] = {
     {"own row, not approved", 1, 1, false, [](HeaderApproval&) {}, "Approve", true, true},
     {"another's approved row", 2, 1, false, [](HeaderApproval&) {}, "Unapprove", false, true},
-    {"another's approved row, supervisor", 2, 1, true, [](HeaderApproval&) {}, "Unapprove", true, true},
+    {"another's approved row, supervisor", 2, 1, true, [](HeaderApproval&) {}, "Unapprove", true,
+     true},
     {"another's open row, supervisor", 1, 1, true,
-     [](HeaderApproval& t) { t.Exec("UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS' WHERE CATRSys = 1"); }, "Approve",
-     false, false},
+     [](HeaderApproval& t) {
+         t.Exec("UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS' WHERE CATRSys = 1");
+     },
+     "Approve", false, false},
     {"void voucher", 5, 1, false, [](HeaderApproval&) {}, "Approve", false, false},
-    {"period closed", 1, 1, false, [](HeaderApproval& t) { t.Exec("UPDATE QYPERIOD SET CAStatus = 1"); }, "Approve",
-     false, false},
+    {"period closed", 1, 1, false,
+     [](HeaderApproval& t) { t.Exec("UPDATE QYPERIOD SET CAStatus = 1"); }, "Approve", false,
+     false},
     {"posted voucher", 4, 1, false, [](HeaderApproval&) {}, "", false, std::nullopt},
 };
 
@@ -335,10 +468,11 @@ TEST_F(HeaderApproval, TheCaptionsNameTheRuleInForceAndTheSet) {
         const char* partial;
         const char* set;
     };
-    for (const Case& c : {Case{1, "Not Sequential", "Not Partial", "One approver"},
-                          Case{2, "Sequential, No Group", "Not Partial", "Two approvers in sequence"},
-                          Case{3, "Sequential, Group", "Not Partial", "Two groups in turn"},
-                          Case{6, "Not Sequential", "Partial, Minimal = 1", "Either of two approvers"}}) {
+    for (const Case& c :
+         {Case{1, "Not Sequential", "Not Partial", "One approver"},
+          Case{2, "Sequential, No Group", "Not Partial", "Two approvers in sequence"},
+          Case{3, "Sequential, Group", "Not Partial", "Two groups in turn"},
+          Case{6, "Not Sequential", "Partial, Minimal = 1", "Either of two approvers"}}) {
         SCOPED_TRACE(c.sys);
         Load(c.sys);
         ApprovalState state;
@@ -380,21 +514,35 @@ struct ImmediateCase {
     std::vector<std::string> messages;
     bool approved;
 };
-void PrintTo(const ImmediateCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ImmediateCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const ImmediateCase kImmediateCases[] = {
     {"the login's row", [](HeaderApproval&) {}, {}, true},
-    {"a negative amount", [](HeaderApproval& t) { t.Exec("UPDATE CATRHDR SET Amount = -5 WHERE CATRSys = 1"); },
-     {"Cannot approve document with negative amount."}, false},
+    {"a negative amount",
+     [](HeaderApproval& t) { t.Exec("UPDATE CATRHDR SET Amount = -5 WHERE CATRSys = 1"); },
+     {"Cannot approve document with negative amount."},
+     false},
     {"the placeholder cost centre",
      [](HeaderApproval& t) {
-         t.Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID) VALUES ('JKT', 1, 1, 1, '0')");
+         t.Exec(
+             "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID) VALUES ('JKT', 1, "
+             "1, 1, '0')");
      },
-     {"Cannot approve transaction with default \"0\" cost center ID"}, false},
+     {"Cannot approve transaction with default \"0\" cost center ID"},
+     false},
     // The period closed under the voucher: nothing is approved without its tests.
-    {"a closed period", [](HeaderApproval& t) { t.Exec("UPDATE QYPERIOD SET CAStatus = 1"); }, {}, false},
+    {"a closed period",
+     [](HeaderApproval& t) { t.Exec("UPDATE QYPERIOD SET CAStatus = 1"); },
+     {},
+     false},
     {"a login that is not an approver",
-     [](HeaderApproval& t) { t.Exec("UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS' WHERE CATRSys = 1"); }, {}, false},
+     [](HeaderApproval& t) {
+         t.Exec("UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS' WHERE CATRSys = 1");
+     },
+     {},
+     false},
 };
 
 class Immediate : public HeaderApproval, public ::testing::WithParamInterface<ImmediateCase> {};
@@ -412,7 +560,8 @@ TEST_P(Immediate, ApprovesTheLoginsRowOnlyAfterTheVoucherTests) {
     for (std::size_t i = 0; i < c.messages.size(); ++i) h_.Outside().Answer(cb::kButtonOk);
     bool approved = false;
     // The completion asks for immediate approval only when the login has a row.
-    ASSERT_TRUE(h_.Run([&] { approved = approver && cb::vouchers::ImmediateApproval(state, Kind()); }));
+    ASSERT_TRUE(
+        h_.Run([&] { approved = approver && cb::vouchers::ImmediateApproval(state, Kind()); }));
     EXPECT_EQ(h_.MessageTexts(), c.messages);
     EXPECT_EQ(approved, c.approved);
     EXPECT_EQ(Row(1, 1), c.approved ? "1" : "0");

@@ -9,30 +9,34 @@
 
 #include "platform/access/access.h"
 #include "platform/bruma/settings.h"
-#include "platform/bruma/window_manager.h"
-#include "platform/runtime/window_bindings.h"
 #include "platform/bruma/tables/ca_types.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/qy_people.h"
+#include "platform/bruma/window_manager.h"
+#include "platform/runtime/window_bindings.h"
 #include "voucher_list_fixture.h"
 
 namespace cb::test {
 namespace {
 
-using cb::vouchers::FieldState;
-using cb::vouchers::kCashReceiptFields;
-using cb::vouchers::Outcome;
 using cb::bruma::ChangeRecord;
 using cb::bruma::InsertRecord;
 using cb::bruma::RequestCompleted;
+using cb::vouchers::FieldState;
+using cb::vouchers::kCashReceiptFields;
+using cb::vouchers::Outcome;
 
 // A function, not a constant: the calendar is not ready while statics are made.
-cb::Date Today15June() { return cb::Date::FromYmd(2026, 6, 15); }
+cb::Date Today15June() {
+    return cb::Date::FromYmd(2026, 6, 15);
+}
 
 class HeaderFields : public VoucherListTest {
-public:
+  public:
     static void SetUpTestSuite() {
-        cb::SetClockForTesting([] { return cb::ClockReading{Today15June(), cb::Time::FromHms(10, 0, 0)}; });
+        cb::SetClockForTesting([] {
+            return cb::ClockReading{Today15June(), cb::Time::FromHms(10, 0, 0)};
+        });
     }
     static void TearDownTestSuite() { cb::SetClockForTesting({}); }
 
@@ -82,7 +86,9 @@ struct DateCase {
     bool cleared;         // refused by the day window: the date is emptied
 };
 // Cases read by their description in test names and failures.
-void PrintTo(const DateCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const DateCase kDateCases[] = {
     {"three days back of three", "1", "3", "0", false, InsertRecord, -3, "", false},
@@ -123,7 +129,8 @@ TEST_P(ServerDateRule, TheTypedDateIsKeptRevertedOrCleared) {
             CAT4.TrDate = cb::Date{};
             // True: the date is to be checked at once; not so under another setting's limit.
             const bool other_setting_limit = std::string(c.enforce) == "2" && !c.date_right;
-            EXPECT_EQ(cb::vouchers::ServerDateAtStart(state, kCashReceiptFields, rights), !other_setting_limit);
+            EXPECT_EQ(cb::vouchers::ServerDateAtStart(state, kCashReceiptFields, rights),
+                      !other_setting_limit);
             EXPECT_EQ(CAT4.TrDate, Today15June());
         } else {
             state.server_date = Today15June();
@@ -157,7 +164,9 @@ struct EditableCase {
     bool date_right;
     std::optional<bool> editable;
 };
-void PrintTo(const EditableCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const EditableCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const EditableCase kEditableCases[] = {
     {"rule off, saved voucher", 0, ChangeRecord, false, true},
@@ -174,7 +183,8 @@ TEST_P(DateEditability, FollowsTheSettingTheRequestAndTheRight) {
     const EditableCase& c = GetParam();
     FieldState state;
     state.enforce = c.enforce;
-    EXPECT_EQ(cb::vouchers::DateEditable(state, c.request, c.date_right ? cb::vouchers::kChangeTrDateRight : 0),
+    EXPECT_EQ(cb::vouchers::DateEditable(state, c.request,
+                                         c.date_right ? cb::vouchers::kChangeTrDateRight : 0),
               c.editable);
 }
 
@@ -193,9 +203,14 @@ TEST_F(HeaderFields, OkChecksTheDayWindowWithTheRightsInForceThen) {
     EXPECT_TRUE(cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields, InsertRecord,
                                                 cb::vouchers::kChangeTrDateRight));
     EXPECT_EQ(CAT4.TrDate, Today15June().AddDays(-2));
-    EXPECT_EQ(Shown(1, [&] { EXPECT_FALSE(cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields,
-                                                                          InsertRecord, 0)); }),
-              std::vector<std::string>{"Transaction Date must be between 14-06-2026 and 15-06-2026 for this transaction"});
+    EXPECT_EQ(
+        Shown(1,
+              [&] {
+                  EXPECT_FALSE(
+                      cb::vouchers::DayWindowAllowsOk(state, kCashReceiptFields, InsertRecord, 0));
+              }),
+        std::vector<std::string>{
+            "Transaction Date must be between 14-06-2026 and 15-06-2026 for this transaction"});
     EXPECT_TRUE(CAT4.TrDate.IsNull());
 }
 
@@ -218,12 +233,14 @@ TEST_F(HeaderFields, AnAllocationDueOrDatedAfterTheNewDateKeepsTheFormerDate) {
         int day;              // typed, in June
         const char* message;  // "" = accepted
     };
-    const std::string due = "Cannot change transaction date because the transaction has allocation with due date more "
-                            "than transaction date";
-    const std::string dated = "Cannot change transaction date because the transaction has allocation with TrDate more "
-                              "than transaction date";
-    for (const Case& c : {Case{"2", 20, ""}, Case{"2", 19, due.c_str()}, Case{"1", 10, ""}, Case{"1", 9, dated.c_str()},
-                          Case{"0", 1, ""}}) {
+    const std::string due =
+        "Cannot change transaction date because the transaction has allocation with due date more "
+        "than transaction date";
+    const std::string dated =
+        "Cannot change transaction date because the transaction has allocation with TrDate more "
+        "than transaction date";
+    for (const Case& c : {Case{"2", 20, ""}, Case{"2", 19, due.c_str()}, Case{"1", 10, ""},
+                          Case{"1", 9, dated.c_str()}, Case{"0", 1, ""}}) {
         SCOPED_TRACE(std::string(c.compare) + " " + std::to_string(c.day));
         Config("CA_FilterTrDateDueDate1", c.compare);
         Load(3);
@@ -233,7 +250,9 @@ TEST_F(HeaderFields, AnAllocationDueOrDatedAfterTheNewDateKeepsTheFormerDate) {
         Outcome out;
         cb::test::Harness h;
         if (*c.message) h.Outside().Answer(cb::kButtonOk);
-        EXPECT_TRUE(h.Run([&] { out = cb::vouchers::DateAccepted(state, kCashReceiptFields, ChangeRecord, false); }));
+        EXPECT_TRUE(h.Run([&] {
+            out = cb::vouchers::DateAccepted(state, kCashReceiptFields, ChangeRecord, false);
+        }));
         if (*c.message) {
             EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{c.message});
             EXPECT_EQ(CAT4.TrDate, Today15June());
@@ -253,8 +272,10 @@ TEST_F(HeaderFields, ATypeChoiceTakesThePeriodOfTheDateAndItsStandardRate) {
     CAT4.XRPeriod = 0;
     FieldState state;
     Outcome out;
-    EXPECT_TRUE(Shown(0, [&] { out = cb::vouchers::FindRatePeriod(state, kCashReceiptFields,
-                                                                  cb::vouchers::RateSearch::Type); }).empty());
+    EXPECT_TRUE(Shown(0, [&] {
+                    out = cb::vouchers::FindRatePeriod(state, kCashReceiptFields,
+                                                       cb::vouchers::RateSearch::Type);
+                }).empty());
     EXPECT_EQ(CAT4.XRPeriod, 2606);
     EXPECT_EQ(CAT4.XRStdRate, cb::Decimal::FromInt(16150));
     EXPECT_EQ(out.lines, std::optional<bool>(true));
@@ -269,39 +290,89 @@ struct RateCase {
     cb::vouchers::RateSearch variant;
     std::function<void(HeaderFields&)> setup;
     std::vector<std::string> messages;
-    int period;          // CAT4:XRPeriod afterwards
-    int std_rate;        // CAT4:XRStdRate afterwards (the voucher had 16150)
+    int period;    // CAT4:XRPeriod afterwards
+    int std_rate;  // CAT4:XRStdRate afterwards (the voucher had 16150)
     std::optional<bool> lines;
     std::optional<bool> ok;
 };
-void PrintTo(const RateCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const std::string kNoPeriod = "There is no appropriate Exchange Rate ID for this type.";
 const std::string kNoRate2606 = "2nd currency rate for period 2606 unavailable.";
 
 const RateCase kRateCases[] = {
-    {"a date in no period, by type", cb::vouchers::RateSearch::Type,
-     [](HeaderFields&) { CAT4.TrDate = cb::Date::FromYmd(2027, 1, 5); }, {kNoPeriod}, 0, 0, false, false},
-    {"a date in no period, by date", cb::vouchers::RateSearch::Date,
-     [](HeaderFields&) { CAT4.TrDate = cb::Date::FromYmd(2027, 1, 5); }, {kNoPeriod}, 0, 0, false, false},
-    {"no reporting rate, by type: the period stays, OK waits", cb::vouchers::RateSearch::Type,
-     [](HeaderFields& t) { t.Exec("DELETE FROM QYXRATE WHERE XRPeriod = 2606 AND Ccy1 = 'IDR' AND Ccy2 = 'USD'"); },
-     {kNoRate2606}, 2606, 16150, true, false},
-    {"no reporting rate, by date: the search goes on to nothing", cb::vouchers::RateSearch::Date,
-     [](HeaderFields& t) { t.Exec("DELETE FROM QYXRATE WHERE XRPeriod = 2606 AND Ccy1 = 'IDR' AND Ccy2 = 'USD'"); },
-     {kNoRate2606, kNoPeriod}, 0, 0, false, false},
-    {"no reporting rate, by date: a later period of the type is taken", cb::vouchers::RateSearch::Date,
+    {"a date in no period, by type",
+     cb::vouchers::RateSearch::Type,
+     [](HeaderFields&) { CAT4.TrDate = cb::Date::FromYmd(2027, 1, 5); },
+     {kNoPeriod},
+     0,
+     0,
+     false,
+     false},
+    {"a date in no period, by date",
+     cb::vouchers::RateSearch::Date,
+     [](HeaderFields&) { CAT4.TrDate = cb::Date::FromYmd(2027, 1, 5); },
+     {kNoPeriod},
+     0,
+     0,
+     false,
+     false},
+    {"no reporting rate, by type: the period stays, OK waits",
+     cb::vouchers::RateSearch::Type,
      [](HeaderFields& t) {
          t.Exec("DELETE FROM QYXRATE WHERE XRPeriod = 2606 AND Ccy1 = 'IDR' AND Ccy2 = 'USD'");
-         t.Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (2699, '2026-06-10', '2026-06-20', 'BI')");
-         t.Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (2699, 'IDR', 'USD', 16500.25)");
      },
-     {kNoRate2606}, 2699, 0, true, true},
-    {"another rate type's period is not taken", cb::vouchers::RateSearch::Date,
-     [](HeaderFields& t) { t.Exec("UPDATE CATRTYPE SET DefaultXRType = 'NONE' WHERE TrType = 'CR'"); }, {kNoPeriod},
-     0, 0, false, false},
-    {"a voucher with lines gets the rate and holds its line buttons", cb::vouchers::RateSearch::Date,
-     [](HeaderFields&) {}, {"Changes will be refreshed after window is reopened."}, 2606, 16150, false, true},
+     {kNoRate2606},
+     2606,
+     16150,
+     true,
+     false},
+    {"no reporting rate, by date: the search goes on to nothing",
+     cb::vouchers::RateSearch::Date,
+     [](HeaderFields& t) {
+         t.Exec("DELETE FROM QYXRATE WHERE XRPeriod = 2606 AND Ccy1 = 'IDR' AND Ccy2 = 'USD'");
+     },
+     {kNoRate2606, kNoPeriod},
+     0,
+     0,
+     false,
+     false},
+    {"no reporting rate, by date: a later period of the type is taken",
+     cb::vouchers::RateSearch::Date,
+     [](HeaderFields& t) {
+         t.Exec("DELETE FROM QYXRATE WHERE XRPeriod = 2606 AND Ccy1 = 'IDR' AND Ccy2 = 'USD'");
+         t.Exec(
+             "INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (2699, '2026-06-10', "
+             "'2026-06-20', 'BI')");
+         t.Exec(
+             "INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (2699, 'IDR', 'USD', "
+             "16500.25)");
+     },
+     {kNoRate2606},
+     2699,
+     0,
+     true,
+     true},
+    {"another rate type's period is not taken",
+     cb::vouchers::RateSearch::Date,
+     [](HeaderFields& t) {
+         t.Exec("UPDATE CATRTYPE SET DefaultXRType = 'NONE' WHERE TrType = 'CR'");
+     },
+     {kNoPeriod},
+     0,
+     0,
+     false,
+     false},
+    {"a voucher with lines gets the rate and holds its line buttons",
+     cb::vouchers::RateSearch::Date,
+     [](HeaderFields&) {},
+     {"Changes will be refreshed after window is reopened."},
+     2606,
+     16150,
+     false,
+     true},
 };
 
 class RatePeriods : public HeaderFields, public ::testing::WithParamInterface<RateCase> {};
@@ -318,9 +389,10 @@ TEST_P(RatePeriods, FindRatePeriodByTypeAndByDate) {
     CAT4.XRStdRate = cb::Decimal::FromInt(16150);
     FieldState state;
     Outcome out;
-    EXPECT_EQ(Shown(static_cast<int>(c.messages.size()),
-                    [&] { out = cb::vouchers::FindRatePeriod(state, kCashReceiptFields, c.variant); }),
-              c.messages);
+    EXPECT_EQ(
+        Shown(static_cast<int>(c.messages.size()),
+              [&] { out = cb::vouchers::FindRatePeriod(state, kCashReceiptFields, c.variant); }),
+        c.messages);
     EXPECT_EQ(CAT4.XRPeriod, c.period);
     if (c.period == 2699) {
         EXPECT_EQ(CAT4.XRStdRate, cb::Decimal::Parse("16500.25"));
@@ -346,11 +418,14 @@ TEST_F(HeaderFields, ATypedPeriodOutsideTheDateComesBackAndOneWithoutTheAccountC
     // May's period does not contain a June date: the last one comes back.
     CAT4.XRPeriod = 2605;
     Outcome out;
-    EXPECT_TRUE(Shown(0, [&] { out = cb::vouchers::RatePeriodTyped(state, kCashReceiptFields); }).empty());
+    EXPECT_TRUE(
+        Shown(0, [&] { out = cb::vouchers::RatePeriodTyped(state, kCashReceiptFields); }).empty());
     EXPECT_EQ(CAT4.XRPeriod, 2606);
     EXPECT_EQ(out.select, "?CAT4:XRPERIOD");
     // A period of the date that has no rate into the cash account's currency.
-    Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (2698, '2026-06-01', '2026-06-30', 'TAX')");
+    Exec(
+        "INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (2698, '2026-06-01', "
+        "'2026-06-30', 'TAX')");
     Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (2698, 'IDR', 'USD', 16200)");
     CAT4.XRPeriod = 2698;
     EXPECT_EQ(Shown(1, [&] { out = cb::vouchers::RatePeriodTyped(state, kCashReceiptFields); }),
@@ -371,8 +446,12 @@ TEST_F(HeaderFields, ATypeChangeOnAVoucherWithLinesIsRefusedAndTheFormerTypeCome
     CAT4.TrType = "CR2";  // Surabaya's type, of entity E02
     std::string ccy;
     Outcome out;
-    EXPECT_EQ(Shown(1, [&] { out = cb::vouchers::TypeChosen(state, kCashReceiptFields, ChangeRecord, ccy); }),
-              std::vector<std::string>{"Cannot change transaction type. This transaction has detail(s)."});
+    EXPECT_EQ(
+        Shown(
+            1,
+            [&] { out = cb::vouchers::TypeChosen(state, kCashReceiptFields, ChangeRecord, ccy); }),
+        std::vector<std::string>{
+            "Cannot change transaction type. This transaction has detail(s)."});
     EXPECT_TRUE(out.stop);
     EXPECT_EQ(CAT4.TrType.str(), "CR");
     EXPECT_EQ(CAT4.EntityID.str(), "E01");
@@ -437,7 +516,8 @@ TEST_F(HeaderFields, AnEmployeeMustBeUnblockedAndOfTheVouchersEntity) {
         const char* kept;  // "" = emptied again
         const char* name;
     };
-    for (const Case& c : {Case{"EMP002", "EMP002", "Siti Rahmawati"}, Case{"EMP004", "", ""}, Case{"EMP003", "", ""}}) {
+    for (const Case& c : {Case{"EMP002", "EMP002", "Siti Rahmawati"}, Case{"EMP004", "", ""},
+                          Case{"EMP003", "", ""}}) {
         SCOPED_TRACE(c.typed);
         CAT4.EmployeeID = c.typed;
         std::string name = "before";
@@ -469,7 +549,7 @@ TEST_F(HeaderFields, AnEmployeeMustBeUnblockedAndOfTheVouchersEntity) {
 
 // A window with one type drop, as the header form sets it up.
 class TypeDropWindow : public cb::bruma::WindowManager {
-public:
+  public:
     TypeDropWindow(cb::vouchers::TypeDrop which, int request)
         : WindowManager("HF_TypeDrop"), which_(which), request_(request) {}
     int Init() override {
@@ -478,7 +558,8 @@ public:
         cb::WindowBindings b;
         b.Bind("LOC:TypeDesc", desc_, 50).Bind("LOC:TypeID", id_, 6).List("?LOC:TypeDesc", rows_);
         if (const int rv = Open("test/fw_drop", "", b)) return rv;
-        cb::vouchers::InitTypeDrop(drop_, "?LOC:TypeDesc", rows_, *this, kCashReceiptFields, which_, request_);
+        cb::vouchers::InitTypeDrop(drop_, "?LOC:TypeDesc", rows_, *this, kCashReceiptFields, which_,
+                                   request_);
         AddItem(drop_);
         OKControl = window()->Number("?OK");
         AddItem(OKControl, RequestCompleted);
@@ -490,7 +571,7 @@ public:
         return rv;
     }
 
-private:
+  private:
     cb::vouchers::TypeDrop which_;
     int request_;
     std::string desc_;
@@ -512,10 +593,16 @@ TEST_F(HeaderFields, TheTypeDropsOfferTheLoginsUsableTypesAndAChoiceSetsTheVouch
     // is outside the login's entities once the range ends at E01. The test window shows 20
     // characters.
     const Case cases[] = {
-        {"new voucher", cb::vouchers::TypeDrop::New, InsertRecord,
-         {{"Cash receipt"}, {"Cash receipt, manual"}}, "CR"},
-        {"saved voucher of its own type", cb::vouchers::TypeDrop::Saved, ChangeRecord,
-         {{"Cash receipt, manual"}}, "MCR"},
+        {"new voucher",
+         cb::vouchers::TypeDrop::New,
+         InsertRecord,
+         {{"Cash receipt"}, {"Cash receipt, manual"}},
+         "CR"},
+        {"saved voucher of its own type",
+         cb::vouchers::TypeDrop::Saved,
+         ChangeRecord,
+         {{"Cash receipt, manual"}},
+         "MCR"},
     };
     GLO.ENTITY2 = "E01";
     for (const Case& c : cases) {
@@ -535,14 +622,17 @@ TEST_F(HeaderFields, TheTypeDropsOfferTheLoginsUsableTypesAndAChoiceSetsTheVouch
 }
 
 TEST_F(HeaderFields, TheTypeDropsFilterByKindLoginAndUsableAccount) {
-    EXPECT_EQ(cb::vouchers::TypeDropFilter(kCashReceiptFields, cb::vouchers::TypeDrop::New, InsertRecord),
-              "CAT:DocType='1' and CATU:LoginID=Glo:CurrentLogin and CAT:System_=0 and GLC7:Blocked=0 and "
-              "(GLC7:EntityID>=Glo:Entity1 and GLC7:EntityID<=Glo:Entity2)");
-    EXPECT_EQ(cb::vouchers::TypeDropFilter(cb::vouchers::kBankReceiptFields, cb::vouchers::TypeDrop::Saved,
-                                           InsertRecord),
+    EXPECT_EQ(
+        cb::vouchers::TypeDropFilter(kCashReceiptFields, cb::vouchers::TypeDrop::New, InsertRecord),
+        "CAT:DocType='1' and CATU:LoginID=Glo:CurrentLogin and CAT:System_=0 and GLC7:Blocked=0 "
+        "and "
+        "(GLC7:EntityID>=Glo:Entity1 and GLC7:EntityID<=Glo:Entity2)");
+    EXPECT_EQ(cb::vouchers::TypeDropFilter(cb::vouchers::kBankReceiptFields,
+                                           cb::vouchers::TypeDrop::Saved, InsertRecord),
               "CAT:DocType='3' and CATU:LoginID=Glo:CurrentLogin");
-    EXPECT_EQ(cb::vouchers::TypeDropFilter(kCashReceiptFields, cb::vouchers::TypeDrop::New, ChangeRecord),
-              "CAT:DocType='1' and CATU:LoginID=Glo:CurrentLogin and CAT:TrType = CAT4:TrType");
+    EXPECT_EQ(
+        cb::vouchers::TypeDropFilter(kCashReceiptFields, cb::vouchers::TypeDrop::New, ChangeRecord),
+        "CAT:DocType='1' and CATU:LoginID=Glo:CurrentLogin and CAT:TrType = CAT4:TrType");
 }
 
 TEST_F(HeaderFields, TheAmountPictureFollowsTheAmountFormat) {

@@ -27,7 +27,7 @@
 namespace cb::test {
 
 class LineFormTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
@@ -37,7 +37,7 @@ public:
         Exec("INSERT INTO LOGINENTITIES (LoginID, EntityID) VALUES ('CLERK', 'E1')");
         struct Account {
             int coaid;
-            const char* code, *entity, *currency;
+            const char *code, *entity, *currency;
             int blocked, fixed_ccy;
         };
         for (const Account& a : std::vector<Account>{{1, "1-100", "E1", "IDR", 0, 0},
@@ -49,15 +49,22 @@ public:
                                                      {8, "8-010", "E1", "IDR", 1, 0},
                                                      {9, "9-010", "E3", "IDR", 0, 0},
                                                      {10, "10-010", "E1", "EUR", 0, 0}}) {
-            Exec("INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, CurrencyID, Blocked, FixedCcy, SystemAcc_) "
-                 "VALUES (" + std::to_string(a.coaid) + ", '" + a.code + "', 'Account " + a.code + "', '" + a.entity +
-                 "', '" + a.currency + "', " + std::to_string(a.blocked) + ", " + std::to_string(a.fixed_ccy) +
-                 ", " + (a.coaid == 1 ? "6" : "0") + ")");
+            Exec(
+                "INSERT INTO GLCOA (COAID, Code, LongDesc, EntityID, CurrencyID, Blocked, "
+                "FixedCcy, SystemAcc_) "
+                "VALUES (" +
+                std::to_string(a.coaid) + ", '" + a.code + "', 'Account " + a.code + "', '" +
+                a.entity + "', '" + a.currency + "', " + std::to_string(a.blocked) + ", " +
+                std::to_string(a.fixed_ccy) + ", " + (a.coaid == 1 ? "6" : "0") + ")");
         }
         Exec("INSERT INTO GLCOACC (COAID, CC_No) VALUES (5, 1)");
         Exec("INSERT INTO GLCOSTCENTERNAMES (No_, Description) VALUES (1, 'Department')");
-        Exec("INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (1, 'D1', 'Sales', 0)");
-        Exec("INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (1, 'D2', 'Office', 0)");
+        Exec(
+            "INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (1, 'D1', "
+            "'Sales', 0)");
+        Exec(
+            "INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (1, 'D2', "
+            "'Office', 0)");
         struct List {
             const char* id;
             int conn, coaid, post_ar, pmt_alloc, fixed, blocked;
@@ -73,38 +80,57 @@ public:
                                                {"BLKACC", 0, 8, 0, 0, 0, 0},
                                                {"OTHER", 0, 9, 0, 0, 0, 0},
                                                {"EURO", 0, 10, 0, 0, 0, 0}}) {
-            Exec(std::string("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, PostAR_, PmtAlloc_, "
+            Exec(std::string("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, "
+                             "PostAR_, PmtAlloc_, "
                              "FixedCOAID, Blocked_) VALUES ('") +
-                 l.id + "', " + std::to_string(l.coaid) + ", 'List " + l.id + "', " + std::to_string(l.conn) + ", " +
-                 std::to_string(l.post_ar) + ", " + std::to_string(l.pmt_alloc) + ", " + std::to_string(l.fixed) +
-                 ", " + std::to_string(l.blocked) + ")");
+                 l.id + "', " + std::to_string(l.coaid) + ", 'List " + l.id + "', " +
+                 std::to_string(l.conn) + ", " + std::to_string(l.post_ar) + ", " +
+                 std::to_string(l.pmt_alloc) + ", " + std::to_string(l.fixed) + ", " +
+                 std::to_string(l.blocked) + ")");
         }
-        Exec("INSERT INTO ARCUSTOMER (CustID, CustName, GL_GroupID, BlockAR_) VALUES ('C1', 'Andi', 'G1', 0)");
-        Exec("INSERT INTO ARCUSTOMER (CustID, CustName, GL_GroupID, BlockAR_) VALUES ('CB', 'Blocked', 'G1', 1)");
-        Exec("INSERT INTO ARGLGROUPDTL (ID, EntityID, AR_Acc, AR_Advance) VALUES ('G1', 'E1', 201, 0)");
-        Exec("INSERT INTO APSUPPLIER (SuppID, SuppName, GL_GroupID, GroupA_ID, BlockAP_) VALUES "
-             "('S1', 'Budi', 'H1', 3, 0)");
-        Exec("INSERT INTO CATRTYPE (TrType, COAID, DocType, Inflow_, System_) VALUES ('CR', 1, '1', 1, 0)");
-        Exec("INSERT INTO CATRTYPE (TrType, COAID, DocType, Inflow_, System_) VALUES ('BR', 1, '3', 1, 0)");
+        Exec(
+            "INSERT INTO ARCUSTOMER (CustID, CustName, GL_GroupID, BlockAR_) VALUES ('C1', 'Andi', "
+            "'G1', 0)");
+        Exec(
+            "INSERT INTO ARCUSTOMER (CustID, CustName, GL_GroupID, BlockAR_) VALUES ('CB', "
+            "'Blocked', 'G1', 1)");
+        Exec(
+            "INSERT INTO ARGLGROUPDTL (ID, EntityID, AR_Acc, AR_Advance) VALUES ('G1', 'E1', 201, "
+            "0)");
+        Exec(
+            "INSERT INTO APSUPPLIER (SuppID, SuppName, GL_GroupID, GroupA_ID, BlockAP_) VALUES "
+            "('S1', 'Budi', 'H1', 3, 0)");
+        Exec(
+            "INSERT INTO CATRTYPE (TrType, COAID, DocType, Inflow_, System_) VALUES ('CR', 1, '1', "
+            "1, 0)");
+        Exec(
+            "INSERT INTO CATRTYPE (TrType, COAID, DocType, Inflow_, System_) VALUES ('BR', 1, '3', "
+            "1, 0)");
         Exec("INSERT INTO QYPERIOD (PeriodID, CAStatus) VALUES (1, 0)");
         for (const char* currency : {"EUR", "IDR", "USD"}) {
-            Exec(std::string("INSERT INTO QYCURRENCY (CurrencyID, Description) VALUES ('") + currency + "', '" +
-                 currency + "')");
+            Exec(std::string("INSERT INTO QYCURRENCY (CurrencyID, Description) VALUES ('") +
+                 currency + "', '" + currency + "')");
         }
         Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1, 'IDR', 'IDR', 1)");
         Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1, 'IDR', 'USD', 15000)");
-        Exec("INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrType, DocType, PeriodID, EntityID, XRPeriod, XRStdRate, "
-             "TrDate) VALUES ('JKT', 1, 'CR0001', 'CR', '1', 1, 'E1', 1, 15000, '2026-12-01')");
+        Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrType, DocType, PeriodID, EntityID, "
+            "XRPeriod, XRStdRate, "
+            "TrDate) VALUES ('JKT', 1, 'CR0001', 'CR', '1', 1, 'E1', 1, 15000, '2026-12-01')");
         for (int line : {1, 2, 5}) {
-            Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, CurrencyID, Amount, DC) VALUES "
-                 "('JKT', 1, " + std::to_string(line) + ", 'FREE6', 6, 'IDR', 100, 'C')");
+            Exec(
+                "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, CurrencyID, "
+                "Amount, DC) VALUES "
+                "('JKT', 1, " +
+                std::to_string(line) + ", 'FREE6', 6, 'IDR', 100, 'C')");
         }
         GLO.CCY1 = "IDR";
         GLO.CCY2 = "USD";
         GLO.ENTITY1 = "E1";
         GLO.ENTITY2 = "E2";
         GLO.DEFAULTCONTRAACCLIST = "FREE";
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         LogIn(0xFFFFFFFFu);
     }
     void TearDown() override { cb::access::Logout(); }
@@ -115,7 +141,9 @@ public:
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }
     // Every row of a one-column-or-more query, the columns joined by "|".
-    std::vector<std::string> Rows(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql, "<null>"); }
+    std::vector<std::string> Rows(const std::string& sql) {
+        return cb::testing::QueryTexts(db_.db(), sql, "<null>");
+    }
     // The header of JKT/1 into the CAT4 buffer, as the header form leaves it.
     void LoadHeader(int sys = 1);
     // Line `line` of JKT/1 into the CAT2 buffer, as the header form's list leaves it.

@@ -24,14 +24,18 @@ std::string Clipped(std::string s) {
 }
 
 class SupplierGroupTest : public LineFormTest {
-public:
+  public:
     void SetUp() override {
         LineFormTest::SetUp();
         // Supplier S1 "Budi" of group H1: payable account 201 and advance account 202 for E1;
         // SB blocked, S2 of a group without a row for E1, S7 of supplier group 7.
-        Exec("INSERT INTO APGLGROUPDTL (ID, EntityID, AP_Acc, AP_Advance) VALUES ('H1', 'E1', 201, 202)");
-        Exec("INSERT INTO APSUPPLIER (SuppID, SuppName, GL_GroupID, GroupA_ID, BlockAP_) VALUES "
-             "('SB', 'Blocked', 'H1', 3, 1), ('S2', 'Citra', 'H2', 3, 0), ('S7', 'Dewi', 'H1', 7, 0)");
+        Exec(
+            "INSERT INTO APGLGROUPDTL (ID, EntityID, AP_Acc, AP_Advance) VALUES ('H1', 'E1', 201, "
+            "202)");
+        Exec(
+            "INSERT INTO APSUPPLIER (SuppID, SuppName, GL_GroupID, GroupA_ID, BlockAP_) VALUES "
+            "('SB', 'Blocked', 'H1', 3, 1), ('S2', 'Citra', 'H2', 3, 0), ('S7', 'Dewi', 'H1', 7, "
+            "0)");
         // The user's supplier-group range, which the form loads when it opens: groups 1 to 5.
         ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:FromSuppGroup", "1"));
         ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:ToSuppGroup", "5"));
@@ -50,19 +54,22 @@ TEST_F(SupplierGroupTest, TheLinesAccountMustBeTheSupplierGroupsAccountOfEachKin
         const char* typed;
         const char* message;  // or empty
         const char* code;     // the account code shown afterwards
-        const char* supplier, *name;
+        const char *supplier, *name;
         bool name_shown;
     };
     const std::vector<Case> cases = {
-        {"payables, the group's payable account", "PostAP_ = 1", 201, "S1", "", "2-010", "S1", "Budi", true},
+        {"payables, the group's payable account", "PostAP_ = 1", 201, "S1", "", "2-010", "S1",
+         "Budi", true},
         {"payables, another account", "PostAP_ = 1", 202, "S1",
          "Account ID must be in 'Account Payable' in Supplier GL Group.", "0", "S1", "Budi", true},
-        {"advances, the group's advance account", "PostAPAdv_ = 1", 202, "S1", "", "2-020", "S1", "Budi", true},
+        {"advances, the group's advance account", "PostAPAdv_ = 1", 202, "S1", "", "2-020", "S1",
+         "Budi", true},
         {"advances, the payable account", "PostAPAdv_ = 1", 201, "S1",
          "Account ID must be in 'Account Advance' in Supplier GL Group.", "0", "S1", "Budi", true},
         {"no posting: any account", "PostAP_ = 0", 202, "S1", "", "2-020", "S1", "Budi", true},
         {"a blocked supplier leaves the line", "PostAP_ = 1", 201, "SB", "", "2-010", "", "", true},
-        {"a group without a row for the entity", "PostAP_ = 1", 201, "S2", "", "2-010", "", "", false},
+        {"a group without a row for the entity", "PostAP_ = 1", 201, "S2", "", "2-010", "", "",
+         false},
     };
     for (const Case& c : cases) {
         Exec("UPDATE CACONTRAACCLIST SET PostAP_ = 0, PostAPAdv_ = 0 WHERE ListID = 'SUPP'");
@@ -112,8 +119,9 @@ TEST_F(SupplierGroupTest, ASupplierOutsideTheUsersGroupsIsNotFound) {
     EXPECT_TRUE(h_.Run([] { MT_Detail2(); }));
     EXPECT_EQ(GlobalResponse, RequestCancelled);
     const std::vector<std::string> opened = h_.OpenedWindows();
-    EXPECT_NE(std::find_if(opened.begin(), opened.end(),
-                           [](const std::string& name) { return name.rfind("MT_ListSupplier2", 0) == 0; }),
+    EXPECT_NE(std::find_if(
+                  opened.begin(), opened.end(),
+                  [](const std::string& name) { return name.rfind("MT_ListSupplier2", 0) == 0; }),
               opened.end());
 }
 
@@ -124,16 +132,19 @@ TEST_F(SupplierGroupTest, ARefusedPartnerLeftWithoutAChoiceIsNotStoredByOk) {
     Exec("UPDATE CACONTRAACCLIST SET PostAP_ = 1 WHERE ListID = 'SUPP'");
     struct Case {
         const char* what;
-        const char* field, *name, *typed, *pick_list;
+        const char *field, *name, *typed, *pick_list;
     };
     const std::vector<Case> cases = {
         {"an unknown customer", "?CAT2:CUSTOMERID", "?LOC:CUSTNAME", "C9", "MT_ListCustomer2"},
-        {"a supplier outside the user's groups", "?CAT2:SUPPLIERID", "?LOC:SUPPNAME", "S7", "MT_ListSupplier2"},
+        {"a supplier outside the user's groups", "?CAT2:SUPPLIERID", "?LOC:SUPPNAME", "S7",
+         "MT_ListSupplier2"},
         {"an unknown supplier", "?CAT2:SUPPLIERID", "?LOC:SUPPNAME", "S9", "MT_ListSupplier2"},
     };
     for (const Case& c : cases) {
         const bool customer = std::string(c.field) == "?CAT2:CUSTOMERID";
-        Exec("UPDATE CATRDTL SET ListID = 'SUPP', COAID = 201, SupplierID = 'S1' WHERE CA_DetSys = 1");
+        Exec(
+            "UPDATE CATRDTL SET ListID = 'SUPP', COAID = 201, SupplierID = 'S1' WHERE CA_DetSys = "
+            "1");
         LoadHeader();
         if (!customer) LoadLine(1);
         Script script = h_.On("MT_Detail2");
@@ -155,11 +166,15 @@ TEST_F(SupplierGroupTest, ARefusedPartnerLeftWithoutAChoiceIsNotStoredByOk) {
         EXPECT_TRUE(h_.Run([] { MT_Detail2(); })) << c.what;
         EXPECT_EQ(GlobalResponse, RequestCancelled) << c.what;
         const std::vector<std::string> opened = h_.OpenedWindows();
-        EXPECT_NE(std::find_if(opened.begin() + static_cast<std::ptrdiff_t>(std::min(opened_before, opened.size())),
-                               opened.end(), [&c](const std::string& name) { return name.rfind(c.pick_list, 0) == 0; }),
-                  opened.end())
+        EXPECT_NE(
+            std::find_if(opened.begin() +
+                             static_cast<std::ptrdiff_t>(std::min(opened_before, opened.size())),
+                         opened.end(),
+                         [&c](const std::string& name) { return name.rfind(c.pick_list, 0) == 0; }),
+            opened.end())
             << c.what;
-        EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, COALESCE(CustomerID, ''), COALESCE(SupplierID, '') FROM CATRDTL "
+        EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, COALESCE(CustomerID, ''), COALESCE(SupplierID, "
+                       "'') FROM CATRDTL "
                        "ORDER BY CA_DetSys"),
                   (std::vector<std::string>{"1|SUPP||S1", "2|FREE6||", "5|FREE6||"}))
             << c.what;

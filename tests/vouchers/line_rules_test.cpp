@@ -1,23 +1,25 @@
 // The line rules as tables of cases: a line's four amounts for combinations of line currency,
 // cash-account currency and rates; the side and partner rules; the list, entity and tab rules.
+#include "vouchers/line_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "vouchers/line_rules.h"
-
 namespace cb::vouchers {
 namespace {
 
-Decimal D(const char* text) { return Decimal::Parse(text); }
+Decimal D(const char* text) {
+    return Decimal::Parse(text);
+}
 
 struct AmountCase {
     const char* what;
     const char* amount;
     double rate_acc, rate_ca;
     const char* std_rate;
-    const char* amount_ca, *amount1, *amount2;
+    const char *amount_ca, *amount1, *amount2;
 };
 
 TEST(LineAmounts, DerivedAmountsInEveryCurrency) {
@@ -25,10 +27,12 @@ TEST(LineAmounts, DerivedAmountsInEveryCurrency) {
         {"all in currency 1, currency 2 at 2", "100", 1, 1, "2", "100", "100", "50"},
         {"line 2, cash account 4, currency 2 at 5", "10", 2, 4, "5", "5", "20", "4"},
         {"a negative amount keeps its sign", "-10", 2, 4, "5", "-5", "-20", "-4"},
-        {"foreign line, cash account in currency 1", "100", 15000, 1, "15000", "1500000", "1500000", "100"},
-        {"line and cash account in two foreign currencies", "100", 16000, 15000, "15000", "106.6667", "1600000",
-         "106.6667"},
-        {"four decimals entered stay four decimals", "12.3456", 1, 1, "1", "12.3456", "12.3456", "12.3456"},
+        {"foreign line, cash account in currency 1", "100", 15000, 1, "15000", "1500000", "1500000",
+         "100"},
+        {"line and cash account in two foreign currencies", "100", 16000, 15000, "15000",
+         "106.6667", "1600000", "106.6667"},
+        {"four decimals entered stay four decimals", "12.3456", 1, 1, "1", "12.3456", "12.3456",
+         "12.3456"},
         {"no rate for the line currency", "100", 0, 1, "2", "0", "0", "0"},
         {"a cash-account rate of 0 gives 0, not a failure", "100", 2, 0, "2", "0", "200", "100"},
         {"a standard rate of 0 gives 0, not a failure", "100", 2, 1, "0", "200", "200", "0"},
@@ -47,9 +51,13 @@ TEST(LineAmounts, SingleEntryFormDividesTheRoundedProduct) {
     // p = 0.33335: the receipt form divides it as it is, the single-entry check form divides
     // the four-decimal 0.3334.
     const LineRates rates{0.33335, 0.5, D("1")};
-    EXPECT_EQ(ComputeLineAmounts(D("1"), rates, RulesOf(LineForm::Receipt).product_kept_first)->amount_ca, D("0.6667"));
-    EXPECT_EQ(ComputeLineAmounts(D("1"), rates, RulesOf(LineForm::SingleEntryCheck).product_kept_first)->amount_ca,
-              D("0.6668"));
+    EXPECT_EQ(
+        ComputeLineAmounts(D("1"), rates, RulesOf(LineForm::Receipt).product_kept_first)->amount_ca,
+        D("0.6667"));
+    EXPECT_EQ(
+        ComputeLineAmounts(D("1"), rates, RulesOf(LineForm::SingleEntryCheck).product_kept_first)
+            ->amount_ca,
+        D("0.6668"));
 }
 
 TEST(LineAmounts, AmountsThatDoNotFitAreRefused) {
@@ -93,7 +101,7 @@ TEST(LineAmounts, AllocationCopyFollowsTheAllocatedTotal) {
 TEST(CostCentreShares, PercentagesTakeEachAmountOnItsOwn) {
     const LineAmountSet line{D("100.01"), D("50.005"), D("200.02"), D("40.004")};
     struct Case {
-        const char* pct, *amount, *amount_ca, *amount1, *amount2;
+        const char *pct, *amount, *amount_ca, *amount1, *amount2;
     };
     for (const Case& c : std::vector<Case>{{"33.333", "33.3363", "16.6682", "66.6727", "13.3345"},
                                            {"33.334", "33.3373", "16.6687", "66.6747", "13.3349"},
@@ -102,10 +110,14 @@ TEST(CostCentreShares, PercentagesTakeEachAmountOnItsOwn) {
         const auto got = PercentShare(D(c.pct), line);
         ASSERT_TRUE(got) << c.pct;
         EXPECT_EQ(got->pct, D(c.pct));
-        EXPECT_EQ(got->amounts.amount, D(c.amount)) << c.pct << ": " << got->amounts.amount.ToString();
-        EXPECT_EQ(got->amounts.amount_ca, D(c.amount_ca)) << c.pct << ": " << got->amounts.amount_ca.ToString();
-        EXPECT_EQ(got->amounts.amount1, D(c.amount1)) << c.pct << ": " << got->amounts.amount1.ToString();
-        EXPECT_EQ(got->amounts.amount2, D(c.amount2)) << c.pct << ": " << got->amounts.amount2.ToString();
+        EXPECT_EQ(got->amounts.amount, D(c.amount))
+            << c.pct << ": " << got->amounts.amount.ToString();
+        EXPECT_EQ(got->amounts.amount_ca, D(c.amount_ca))
+            << c.pct << ": " << got->amounts.amount_ca.ToString();
+        EXPECT_EQ(got->amounts.amount1, D(c.amount1))
+            << c.pct << ": " << got->amounts.amount1.ToString();
+        EXPECT_EQ(got->amounts.amount2, D(c.amount2))
+            << c.pct << ": " << got->amounts.amount2.ToString();
     }
 }
 
@@ -113,7 +125,7 @@ TEST(CostCentreShares, AnAmountGetsItsPercentageAndTheRest) {
     const LineAmountSet line{D("120"), D("60"), D("240"), D("48")};
     const LineRates rates{2, 4, D("5")};
     struct Case {
-        const char* amount, *pct, *amount_ca, *amount1, *amount2;
+        const char *amount, *pct, *amount_ca, *amount1, *amount2;
     };
     for (const Case& c : std::vector<Case>{{"40", "33.333", "19.9998", "80", "16"},
                                            {"120", "100", "60", "240", "48"},
@@ -123,7 +135,8 @@ TEST(CostCentreShares, AnAmountGetsItsPercentageAndTheRest) {
         ASSERT_TRUE(got) << c.amount;
         EXPECT_EQ(got->pct, D(c.pct)) << c.amount << ": " << got->pct.ToString();
         EXPECT_EQ(got->amounts.amount, D(c.amount));
-        EXPECT_EQ(got->amounts.amount_ca, D(c.amount_ca)) << c.amount << ": " << got->amounts.amount_ca.ToString();
+        EXPECT_EQ(got->amounts.amount_ca, D(c.amount_ca))
+            << c.amount << ": " << got->amounts.amount_ca.ToString();
         EXPECT_EQ(got->amounts.amount1, D(c.amount1)) << c.amount;
         EXPECT_EQ(got->amounts.amount2, D(c.amount2)) << c.amount;
     }
@@ -190,7 +203,9 @@ TEST(ReceiptLists, SupplierBondAndSecondProjectListsAreRefused) {
         {"project list on a cash receipt", 4, "1", 1, 2, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReceiptListRefused(c.conn_type, c.doc_type, c.project_line, c.this_line), c.refused) << c.what;
+        EXPECT_EQ(ReceiptListRefused(c.conn_type, c.doc_type, c.project_line, c.this_line),
+                  c.refused)
+            << c.what;
     }
 }
 
@@ -203,9 +218,9 @@ TEST(ReceiptLists, TheEntityRuleOfEachKind) {
     };
     // Header entity E2, the login's range E2..E4.
     const std::vector<Case> cases = {
-        {"1", 0, "E2", true}, {"1", 0, "E4", true}, {"1", 0, "E5", false}, {"1", 0, "E1", false},
-        {"1", 1, "E2", true}, {"1", 1, "E3", false}, {"1", 2, "E2", false},
-        {"3", 0, "E3", true}, {"3", 1, "E3", false}, {"2", 0, "E3", false},
+        {"1", 0, "E2", true},  {"1", 0, "E4", true},  {"1", 0, "E5", false}, {"1", 0, "E1", false},
+        {"1", 1, "E2", true},  {"1", 1, "E3", false}, {"1", 2, "E2", false}, {"3", 0, "E3", true},
+        {"3", 1, "E3", false}, {"2", 0, "E3", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReceiptEntityRuleHolds(c.doc_type, c.flag, c.entity, "E2", "E2", "E4"), c.holds)

@@ -5,6 +5,8 @@
 // form shows. The lines are entered in a stand-in of the receipt line
 // form that follows its contract (request in GlobalRequest, the header in CATRHDR, the answer
 // in GlobalResponse).
+#include "vouchers/mt_bank_in_form.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -17,7 +19,6 @@
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_bank_in.h"
-#include "vouchers/mt_bank_in_form.h"
 
 namespace cb::test {
 namespace {
@@ -31,7 +32,7 @@ constexpr std::size_t kNoColumn = 8;
 constexpr std::size_t kRemarksColumn = 13;
 
 class BankReceiptForm : public VoucherListTest {
-protected:
+  protected:
     BankReceiptForm() : VoucherListTest("BankReceipt", false) {}
     void SetUp() override {
         VoucherListTest::SetUp();
@@ -52,10 +53,16 @@ protected:
             if (GlobalRequest == 1) {
                 const std::string sys = std::to_string(CAT4.CATRSys);
                 const std::string next =
-                    One("SELECT coalesce(max(CA_DetSys), 0) + 1 FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = " + sys);
-                Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, AmountCA, Amount1,"
-                     " Amount2, CurrencyID, Remarks) VALUES ('JKT', " + sys + ", " + next +
-                     ", 'REVENUE', 1401, 'C', 750000, 750000, 750000, 46, 'IDR', 'Transfer received')");
+                    One("SELECT coalesce(max(CA_DetSys), 0) + 1 FROM CATRDTL WHERE SiteID = 'JKT' "
+                        "AND CATRSys = " +
+                        sys);
+                Exec(
+                    "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, "
+                    "AmountCA, Amount1,"
+                    " Amount2, CurrencyID, Remarks) VALUES ('JKT', " +
+                    sys + ", " + next +
+                    ", 'REVENUE', 1401, 'C', 750000, 750000, 750000, 46, 'IDR', 'Transfer "
+                    "received')");
                 GlobalResponse = RequestCompleted;
             } else {
                 GlobalResponse = RequestCancelled;
@@ -69,24 +76,30 @@ protected:
     }
     int Sys(const std::string& state) {
         static const std::map<std::string, std::string> kRemarks = {
-            {"approved", "Payment of INV-0002 (approved)"}, {"new", "Takings of the week (new)"},
+            {"approved", "Payment of INV-0002 (approved)"},
+            {"new", "Takings of the week (new)"},
             {"reconciled", "Branch transfer (reconciled)"}};
-        return std::stoi(
-            One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = '" + kRemarks.at(state) + "'"));
+        return std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = '" +
+                             kRemarks.at(state) + "'"));
     }
     int Row(int sys) {
-        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " + std::to_string(sys)));
+        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " +
+                             std::to_string(sys)));
     }
     static std::string D6(cb::Date d) {
         char text[16];
         std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
         return text;
     }
-    int NewestSys() { return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'")); }
+    int NewestSys() {
+        return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
+    }
     // Both approvers' rows of `sys` approved, the header's Approved derived from them.
     void ApproveAll(int sys) {
-        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
-        Exec("UPDATE CATRHDR SET Approved = 1 WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
+        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE SiteID = 'JKT' AND CATRSys = " +
+             std::to_string(sys));
+        Exec("UPDATE CATRHDR SET Approved = 1 WHERE SiteID = 'JKT' AND CATRSys = " +
+             std::to_string(sys));
     }
     void CallForm(int request, int sys) {
         CAT4.Clear();
@@ -222,8 +235,10 @@ TEST_F(BankReceiptForm, AReconciliationMadeMeanwhileIsNotWrittenOver) {
         .Set("?CAT4:BANKDATE", D6(cb::Date::Today()))
         // The reconciliation dates the receipt while the form is open.
         .Check([&](const WindowView&) {
-            Exec("UPDATE CATRHDR SET BankDate = '" + bank_date.ToIso() + "', Reconciled = 1 WHERE SiteID = 'JKT'"
-                 " AND CATRSys = " + std::to_string(sys));
+            Exec("UPDATE CATRHDR SET BankDate = '" + bank_date.ToIso() +
+                 "', Reconciled = 1 WHERE SiteID = 'JKT'"
+                 " AND CATRSys = " +
+                 std::to_string(sys));
         })
         .Press("?OK")
         .Check([&](const WindowView&) { OtherStationWrites(); })
@@ -232,7 +247,8 @@ TEST_F(BankReceiptForm, AReconciliationMadeMeanwhileIsNotWrittenOver) {
         .Answer(cb::kButtonYes);
     ASSERT_TRUE(h_.Run([&] { CallForm(2, sys); }));
     EXPECT_EQ(h_.MessageTexts().at(0),
-              "This record in CATRHDR was changed or deleted at another station since it was read. Your change was not"
+              "This record in CATRHDR was changed or deleted at another station since it was read. "
+              "Your change was not"
               " saved.");
     EXPECT_EQ(Header(sys, "HdrRemarks"), "Takings of the week (new)");
     EXPECT_EQ(Header(sys, "BankDate"), bank_date.ToIso());
@@ -242,7 +258,9 @@ TEST_F(BankReceiptForm, AReconciliationMadeMeanwhileIsNotWrittenOver) {
 // The history key puts back the fields of the receipt last saved in this form, the bank
 // date and the flag among them; a field the user cannot change keeps its value.
 TEST_F(BankReceiptForm, TheHistoryKeyRestoresTheLastSavedReceiptsFields) {
-    Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_QuickForm3', 'G', 'G', '1')");
+    Exec(
+        "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_QuickForm3', 'G', "
+        "'G', '1')");
     const std::string bank_date = D6(cb::Date::Today().AddDays(-3));
     h_.On("MT_BankInForm")
         .ChooseRow("?TRTYPESTR", 1)
@@ -281,11 +299,12 @@ TEST_F(BankReceiptForm, TheHistoryKeyRestoresTheLastSavedReceiptsFields) {
         .Press("?CANCEL")
         .Answer(cb::kButtonYes);
     ASSERT_TRUE(h_.Run([&] { CallForm(1, 0); }));
-    EXPECT_EQ(h_.MessageTexts(),
-              std::vector<std::string>{"The record was changed. Leave without saving the changes?"});
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{
+                                     "The record was changed. Leave without saving the changes?"});
     cb::db::Rows rows;
     ASSERT_TRUE(db_.db()
-                    .Query("SELECT BankDate, Reconciled, HdrRemarks, ManualRef FROM CATRHDR WHERE HdrRemarks = "
+                    .Query("SELECT BankDate, Reconciled, HdrRemarks, ManualRef FROM CATRHDR WHERE "
+                           "HdrRemarks = "
                            "'First of two' ORDER BY CATRSys",
                            {}, rows)
                     .ok());
@@ -314,8 +333,10 @@ TEST_F(BankReceiptForm, AReconciledReceiptIsRefusedItsUnapprovalWhateverTheFormS
         bool refused;
     };
     const Case cases[] = {
-        {"reconciled after the form opened", "Reconciled = 0, BankDate = NULL", "Reconciled = 1", true},
-        {"dated by the bank after the form opened", "Reconciled = 0, BankDate = NULL", "BankDate = '2026-01-05'", true},
+        {"reconciled after the form opened", "Reconciled = 0, BankDate = NULL", "Reconciled = 1",
+         true},
+        {"dated by the bank after the form opened", "Reconciled = 0, BankDate = NULL",
+         "BankDate = '2026-01-05'", true},
         {"reconciliation undone after the form opened", "Reconciled = 1, BankDate = '2026-01-05'",
          "Reconciled = 0, BankDate = NULL", false},
     };
@@ -332,18 +353,23 @@ TEST_F(BankReceiptForm, AReconciledReceiptIsRefusedItsUnapprovalWhateverTheFormS
         form.ChooseTab("?CURRENTTAB", 3)
             .ChooseRow("?LIST:2", 2)
             .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?APPROVE"), "Unapprove"); })
-            .Check([&](const WindowView&) { Exec(std::string("UPDATE CATRHDR SET ") + c.meanwhile + key); })
+            .Check([&](const WindowView&) {
+                Exec(std::string("UPDATE CATRHDR SET ") + c.meanwhile + key);
+            })
             .Press("?APPROVE");
         if (c.refused) form.Answer(cb::kButtonOk);
         form.Press("?CANCEL");
         ASSERT_TRUE(h.Run([&] { CallForm(2, sys); }));
         if (c.refused) {
             ASSERT_FALSE(h.MessageTexts().empty());
-            EXPECT_EQ(h.MessageTexts().front(), "Cannot unapprove !|This transaction has been reconciled");
+            EXPECT_EQ(h.MessageTexts().front(),
+                      "Cannot unapprove !|This transaction has been reconciled");
             EXPECT_EQ(One("SELECT min(Approved) FROM CATRHDRAPPROVAL" + key), "1");
         } else {
             EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
-            EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL" + key + " AND ApproverID = 'CLERK'"), "0");
+            EXPECT_EQ(
+                One("SELECT Approved FROM CATRHDRAPPROVAL" + key + " AND ApproverID = 'CLERK'"),
+                "0");
         }
         // Back to the demo's state for the next case.
         Exec("UPDATE CATRHDR SET Reconciled = 0, BankDate = NULL, Approved = 0" + key);
@@ -361,28 +387,35 @@ TEST_F(BankReceiptForm, AFailedSumOnOkIsShownUntitledAndStopsOk) {
     std::string columns;
     for (const cb::bruma::ColumnDecl& c : CATRDTL_Record::Decl().columns) {
         columns += columns.empty() ? "" : ", ";
-        if (c.name != "AmountCA") columns += c.name;
-        else columns += server ? "CAST(AmountCA AS TEXT) AS AmountCA" : "9223372036854775807 AS AmountCA";
+        if (c.name != "AmountCA")
+            columns += c.name;
+        else
+            columns +=
+                server ? "CAST(AmountCA AS TEXT) AS AmountCA" : "9223372036854775807 AS AmountCA";
     }
     // Every line twice, so that even one line overflows the sum.
-    Exec("CREATE VIEW CATRDTL AS SELECT " + columns + " FROM CATRDTL_KEPT UNION ALL SELECT " + columns +
-         " FROM CATRDTL_KEPT");
+    Exec("CREATE VIEW CATRDTL AS SELECT " + columns + " FROM CATRDTL_KEPT UNION ALL SELECT " +
+         columns + " FROM CATRDTL_KEPT");
     h_.On("MT_BankInForm")
         .Press("?OK")
         .Answer(cb::kButtonOk)
-        .Check([](const WindowView& w) { EXPECT_EQ(w.Title().rfind("Change/View Bank Receipt", 0), 0u); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title().rfind("Change/View Bank Receipt", 0), 0u);
+        })
         .Press("?CANCEL");
     ASSERT_TRUE(h_.Run([&] { CallForm(2, sys); }));
     const std::vector<ShownMessage> shown = h_.Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].request.title, "");
-    EXPECT_NE(shown[0].request.text.find(server ? "sum" : "overflow"), std::string::npos) << shown[0].request.text;
+    EXPECT_NE(shown[0].request.text.find(server ? "sum" : "overflow"), std::string::npos)
+        << shown[0].request.text;
     EXPECT_EQ(GlobalResponse, RequestCancelled);
 }
 
 // The bank receipts' own day limits; the cash receipts' keys do not count here.
 TEST_F(BankReceiptForm, TheBankReceiptDayLimitsHoldTheDateOfANewReceipt) {
-    ASSERT_TRUE(cb::access::SetRights(db_.db(), "fBankReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
+    ASSERT_TRUE(
+        cb::access::SetRights(db_.db(), "fBankReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
     const cb::Date today = cb::bruma::ServerDate();
     const cb::Date start = today.AddDays(-40);
     const cb::Date end = today.AddDays(40);
@@ -392,20 +425,24 @@ TEST_F(BankReceiptForm, TheBankReceiptDayLimitsHoldTheDateOfANewReceipt) {
         int back, forward, offset;
         const char* shown;  // the message, "" = accepted
     };
-    const std::string window = "Transaction Date must be between " + D6(today.AddDays(-3)) + " and " +
-                               D6(today.AddDays(2)) + " for this transaction";
-    const std::string period = "Transaction Date must be between " + D6(start) + " and " + D6(end) + " for this period";
+    const std::string window = "Transaction Date must be between " + D6(today.AddDays(-3)) +
+                               " and " + D6(today.AddDays(2)) + " for this transaction";
+    const std::string period =
+        "Transaction Date must be between " + D6(start) + " and " + D6(end) + " for this period";
     const Case cases[] = {
-        {3, 2, -3, ""}, {3, 2, -4, "window"}, {3, 2, 2, ""}, {3, 2, 3, "window"}, {3, 2, 41, "period"},
+        {3, 2, -3, ""},      {3, 2, -4, "window"}, {3, 2, 2, ""},
+        {3, 2, 3, "window"}, {3, 2, 41, "period"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed " + std::to_string(c.offset));
         Exec("DELETE FROM QYCONFIG");
         for (const auto& [key, value] : {std::pair<std::string, int>{"CA_ENFORCE_SERVER_DATE", 1},
-                                         {"BankReceiptBackdated", c.back}, {"BankReceiptPostdated", c.forward},
-                                         {"CashReceiptBackdated", 0}, {"CashReceiptPostdated", 0}}) {
-            Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('" + key + "', 'G', 'G', '" +
-                 std::to_string(value) + "')");
+                                         {"BankReceiptBackdated", c.back},
+                                         {"BankReceiptPostdated", c.forward},
+                                         {"CashReceiptBackdated", 0},
+                                         {"CashReceiptPostdated", 0}}) {
+            Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('" + key +
+                 "', 'G', 'G', '" + std::to_string(value) + "')");
         }
         const std::string typed = D6(today.AddDays(c.offset));
         const bool accepted = std::string(c.shown).empty();
@@ -413,8 +450,10 @@ TEST_F(BankReceiptForm, TheBankReceiptDayLimitsHoldTheDateOfANewReceipt) {
         Script form = h.On("MT_BankInForm").Set("?CAT4:TRDATE", typed);
         if (!accepted) form.Answer(cb::kButtonOk);
         form.Check([&](const WindowView& w) {
-                if (accepted) EXPECT_EQ(w.Value("?CAT4:TRDATE"), typed);
-                else EXPECT_NE(w.Value("?CAT4:TRDATE"), typed);
+                if (accepted)
+                    EXPECT_EQ(w.Value("?CAT4:TRDATE"), typed);
+                else
+                    EXPECT_NE(w.Value("?CAT4:TRDATE"), typed);
             })
             .Press("?CANCEL");
         // "The record was changed...": the date kept, or cleared by the day window.
@@ -422,7 +461,8 @@ TEST_F(BankReceiptForm, TheBankReceiptDayLimitsHoldTheDateOfANewReceipt) {
         ASSERT_TRUE(h.Run([this] { CallForm(1, 0); }));
         const std::vector<std::string> shown = h.MessageTexts();
         const std::string expected = std::string(c.shown) == "window" ? window : period;
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), accepted ? 0 : 1) << ::testing::PrintToString(shown);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), accepted ? 0 : 1)
+            << ::testing::PrintToString(shown);
     }
 }
 
@@ -435,8 +475,9 @@ TEST_F(BankReceiptForm, AnApprovedReceiptIsNotDeletedAndAVoidOneKeepsItsLines) {
     EXPECT_EQ(h_.Messages()[0].request.icon, cb::Icon::Exclamation);
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(approved)), "1");
 
-    const int void_sys = std::stoi(
-        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = 'Payment of INV-0003 (void)'"));
+    const int void_sys =
+        std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = 'Payment "
+                      "of INV-0003 (void)'"));
     Harness h;
     h.On("MT_BankInForm")
         .Check([](const WindowView& w) {
@@ -447,7 +488,9 @@ TEST_F(BankReceiptForm, AnApprovedReceiptIsNotDeletedAndAVoidOneKeepsItsLines) {
 }
 
 TEST_F(BankReceiptForm, TheQuickFormKeepsTheRateTypeForTheNextReceipt) {
-    Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_QuickForm3', 'G', 'G', '1')");
+    Exec(
+        "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('CA_QuickForm3', 'G', "
+        "'G', '1')");
     std::string rate_type;
     h_.On("MT_BankInForm")
         .ChooseRow("?TRTYPESTR", 1)

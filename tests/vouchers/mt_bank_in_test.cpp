@@ -24,11 +24,12 @@ constexpr std::size_t kRemarksColumn = 13;
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 class MTBankIn : public VoucherListTest {
-protected:
+  protected:
     MTBankIn() : VoucherListTest("BankReceipt", false) {}
     void SetUp() override {
         VoucherListTest::SetUp();
@@ -37,11 +38,14 @@ protected:
     // The demo bank receipt of that state, by its remark.
     int Sys(const std::string& state) {
         static const std::map<std::string, std::string> kRemarks = {
-            {"approved", "Payment of INV-0002 (approved)"},       {"new", "Takings of the week (new)"},
-            {"in approval", "Payment of INV-0001 (in approval)"}, {"posted", "Interest of the month (posted)"},
-            {"reconciled", "Branch transfer (reconciled)"},        {"void", "Payment of INV-0003 (void)"}};
-        return std::stoi(
-            One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = '" + kRemarks.at(state) + "'"));
+            {"approved", "Payment of INV-0002 (approved)"},
+            {"new", "Takings of the week (new)"},
+            {"in approval", "Payment of INV-0001 (in approval)"},
+            {"posted", "Interest of the month (posted)"},
+            {"reconciled", "Branch transfer (reconciled)"},
+            {"void", "Payment of INV-0003 (void)"}};
+        return std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE DocType = '3' AND HdrRemarks = '" +
+                             kRemarks.at(state) + "'"));
     }
     // Its row in the list (1-based), found by its number among the rows the list shows.
     static int RowOf(const WindowView& w, const std::string& no) {
@@ -59,21 +63,28 @@ protected:
     // The list's row of that state: the demo rows come in key order.
     int Row(const std::string& state) {
         const int sys = Sys(state);
-        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " + std::to_string(sys)));
+        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " +
+                             std::to_string(sys)));
     }
     std::string Approval(int sys, const std::string& login) {
-        return One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys) +
-                   " AND ApproverID = '" + login + "'");
+        return One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " +
+                   std::to_string(sys) + " AND ApproverID = '" + login + "'");
     }
-    void AddBatch() { Exec("INSERT INTO GLBATCHUSERS (BatchID, LoginID) SELECT 'DEMO', 'CLERK' WHERE NOT EXISTS"
-                           " (SELECT 1 FROM GLBATCHUSERS WHERE BatchID = 'DEMO' AND LoginID = 'CLERK')"); }
+    void AddBatch() {
+        Exec(
+            "INSERT INTO GLBATCHUSERS (BatchID, LoginID) SELECT 'DEMO', 'CLERK' WHERE NOT EXISTS"
+            " (SELECT 1 FROM GLBATCHUSERS WHERE BatchID = 'DEMO' AND LoginID = 'CLERK')");
+    }
 };
 
 TEST_F(MTBankIn, ListsTheBankReceiptsWithTheirIconsAndRemarks) {
     std::vector<std::string> expected;
     {
         cb::db::Rows rows;
-        ASSERT_TRUE(db_.db().Query("SELECT TrNo FROM CATRHDR WHERE DocType = '3' ORDER BY CATRSys", {}, rows).ok());
+        ASSERT_TRUE(
+            db_.db()
+                .Query("SELECT TrNo FROM CATRHDR WHERE DocType = '3' ORDER BY CATRSys", {}, rows)
+                .ok());
         for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
     }
     ASSERT_EQ(expected.size(), 6u);
@@ -91,7 +102,8 @@ TEST_F(MTBankIn, ListsTheBankReceiptsWithTheirIconsAndRemarks) {
                 EXPECT_EQ(rows.at(reconciled - 1).cells.at(i).icon, reconciled_icons[i]) << i;
                 EXPECT_EQ(rows.at(void_row - 1).cells.at(i).icon, void_icons[i]) << i;
             }
-            EXPECT_EQ(w.Rows("?LIST").at(reconciled - 1).at(kRemarksColumn), "Branch transfer (reconciled)");
+            EXPECT_EQ(w.Rows("?LIST").at(reconciled - 1).at(kRemarksColumn),
+                      "Branch transfer (reconciled)");
             EXPECT_EQ(cb::test::Trim(w.Rows("?LIST").at(reconciled - 1).at(12)), "900,000.00");
             EXPECT_EQ(w.Text("?BUTTON15"), "Hdr Re&marks");
         })
@@ -156,9 +168,10 @@ TEST_F(MTBankIn, EachRightGovernsItsControlInTheBankListsOrder) {
         bool hidden;  // else disabled
     };
     const Case cases[] = {
-        {2, "?INSERT", false},  {3, "?CHANGE", false},   {4, "?DELETE", false},     {5, "?POSTED", true},
-        {9, "?VOID", true},     {11, "?BUTTON15", true}, {12, "?APPROVE", true},    {13, "?PREVIEW", true},
-        {14, "?BB", true},      {15, "?GROUPREPRINT", true}, {17, "?VOIDBOND", true},
+        {2, "?INSERT", false},       {3, "?CHANGE", false},   {4, "?DELETE", false},
+        {5, "?POSTED", true},        {9, "?VOID", true},      {11, "?BUTTON15", true},
+        {12, "?APPROVE", true},      {13, "?PREVIEW", true},  {14, "?BB", true},
+        {15, "?GROUPREPRINT", true}, {17, "?VOIDBOND", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -223,10 +236,14 @@ TEST_F(MTBankIn, PeriodHoldsTheButtonsThatWriteVouchers) {
     };
     const std::string period = std::to_string(GLO.CURRENTPERIOD);
     const Case cases[] = {
-        {"starting period", "UPDATE QYPERIOD SET StartingPeriod_ = 1 WHERE PeriodID = ",
-         {"?INSERT", "?CHANGE", "?DELETE", "?BB", "?VOIDBOND"}, {"?APPROVE", "?VOID"}},
-        {"closed period", "UPDATE QYPERIOD SET StartingPeriod_ = 0, CAStatus = 1 WHERE PeriodID = ",
-         {"?INSERT", "?DELETE", "?POSTED", "?BB", "?VOIDBOND", "?APPROVE", "?VOID", "?CHANGETRNO", "?BUTTON15"},
+        {"starting period",
+         "UPDATE QYPERIOD SET StartingPeriod_ = 1 WHERE PeriodID = ",
+         {"?INSERT", "?CHANGE", "?DELETE", "?BB", "?VOIDBOND"},
+         {"?APPROVE", "?VOID"}},
+        {"closed period",
+         "UPDATE QYPERIOD SET StartingPeriod_ = 0, CAStatus = 1 WHERE PeriodID = ",
+         {"?INSERT", "?DELETE", "?POSTED", "?BB", "?VOIDBOND", "?APPROVE", "?VOID", "?CHANGETRNO",
+          "?BUTTON15"},
          {"?CHANGE", "?PRINT"}},
     };
     // Registered bond windows: only the period holds the buttons here.
@@ -264,7 +281,8 @@ TEST_F(MTBankIn, BondButtonsWaitForTheirWindowsAndThenOpenThem) {
     ASSERT_TRUE(h_.Run(MT_BankIn));
 
     std::vector<std::string> opened;
-    cb::RegisterListWindow("MP_BondBankIn", [&] { opened.push_back("create " + GLO.DOCTYPE.str()); });
+    cb::RegisterListWindow("MP_BondBankIn",
+                           [&] { opened.push_back("create " + GLO.DOCTYPE.str()); });
     cb::RegisterListWindow("MP_VoidBondBankIn", [&] { opened.push_back("void"); });
     Harness h;
     h.On("MT_BankIn")
@@ -307,7 +325,8 @@ TEST_F(MTBankIn, ApprovalKeepsTheGroupOrderThenPostAndUnpost) {
         .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?POSTED"), "&Post"); })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_BankIn));
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Access denied !|Another group must approve first."});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"Access denied !|Another group must approve first."});
     EXPECT_EQ(Approval(fresh, "CLERK"), "0");
     EXPECT_EQ(Header(fresh, "Approved"), "0");
     EXPECT_EQ(Approval(begun, "CLERK"), "1");
@@ -320,7 +339,11 @@ TEST_F(MTBankIn, AFailingCheckStatementRefusesTheApproval) {
     const int begun = Sys("in approval");
     // The cost-centre checks cannot be asked once their table has another name.
     Exec("ALTER TABLE CATRCCDTL RENAME TO CATRCCDTLGONE");
-    h_.On("MT_BankIn").ChooseRow("?LIST", Row("in approval")).Press("?APPROVE").Answer(cb::kButtonOk).Press("?EXIT");
+    h_.On("MT_BankIn")
+        .ChooseRow("?LIST", Row("in approval"))
+        .Press("?APPROVE")
+        .Answer(cb::kButtonOk)
+        .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_BankIn));
     ASSERT_EQ(h_.Messages().size(), 1u);
     EXPECT_EQ(h_.Messages()[0].request.title, "");
@@ -332,10 +355,16 @@ TEST_F(MTBankIn, AFailingCheckStatementRefusesTheApproval) {
 TEST_F(MTBankIn, UnpostIsRefusedOnceTheLedgerPostedTheJournal) {
     const std::string no = Header(Sys("reconciled"), "TrNo");
     Exec("UPDATE GLTRHDR SET Posted = 1 WHERE JournalNo = '" + no + "'");
-    h_.On("MT_BankIn").ChooseRow("?LIST", Row("reconciled")).Press("?POSTED").Answer(cb::kButtonOk).Press("?EXIT");
+    h_.On("MT_BankIn")
+        .ChooseRow("?LIST", Row("reconciled"))
+        .Press("?POSTED")
+        .Answer(cb::kButtonOk)
+        .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_BankIn));
-    EXPECT_EQ(h_.MessageTexts(),
-              std::vector<std::string>{"Error : Cannot unpost because computer generated journal in G/L has been posted."});
+    EXPECT_EQ(
+        h_.MessageTexts(),
+        std::vector<std::string>{
+            "Error : Cannot unpost because computer generated journal in G/L has been posted."});
     EXPECT_EQ(h_.Messages().at(0).request.title, "Unposting Bank Receipt");
     EXPECT_EQ(Header(Sys("reconciled"), "Posted"), "1");
 }
@@ -391,7 +420,8 @@ TEST_F(MTBankIn, HdrRemarksChangesTheRemarkAndTheRowShowsIt) {
     list.ChooseRow("?LIST", row).Press("?BUTTON15");
     h_.On("MT_ChangeRemark").Set("?REMARK", "Transfer of INV-0002; it's booked").Press("?OKBUTTON");
     list.Check([&](const WindowView& w) {
-            EXPECT_EQ(w.Rows("?LIST").at(row - 1).at(kRemarksColumn), "Transfer of INV-0002; it's booked");
+            EXPECT_EQ(w.Rows("?LIST").at(row - 1).at(kRemarksColumn),
+                      "Transfer of INV-0002; it's booked");
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_BankIn));
@@ -418,7 +448,8 @@ TEST_F(MTBankIn, ChangeNoRenumbersForTheChangeNoGroupByTheBankRights) {
 TEST_F(MTBankIn, VoidKeepsTheAllocationButTheInvoiceIsOpenAgain) {
     const int sys = Sys("in approval");
     Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = " + std::to_string(sys));
-    const std::string open_sql = "SELECT Discrepancy FROM VINVOICETOPAY WHERE TRNo = 'INV-0001' AND No_ = 1";
+    const std::string open_sql =
+        "SELECT Discrepancy FROM VINVOICETOPAY WHERE TRNo = 'INV-0001' AND No_ = 1";
     ASSERT_EQ(One(open_sql), "0");
     h_.On("MT_BankIn")
         .ChooseRow("?LIST", Row("in approval"))
@@ -434,7 +465,8 @@ TEST_F(MTBankIn, VoidKeepsTheAllocationButTheInvoiceIsOpenAgain) {
     EXPECT_EQ(h_.Messages().at(0).request.title, "Void");
     EXPECT_EQ(Header(sys, "Void_"), "1");
     EXPECT_EQ(Header(sys, "ChangeLoginID"), "CLERK");
-    EXPECT_EQ(One("SELECT count(*) FROM RPPMTALLOCATION WHERE CATRSys = " + std::to_string(sys)), "1");
+    EXPECT_EQ(One("SELECT count(*) FROM RPPMTALLOCATION WHERE CATRSys = " + std::to_string(sys)),
+              "1");
     EXPECT_EQ(One(open_sql), "10000000");
     // The demo's void receipt paid INV-0003 in full, and it is all open.
     EXPECT_EQ(One("SELECT Discrepancy FROM VINVOICETOPAY WHERE TRNo = 'INV-0003'"), "2750000");
@@ -453,7 +485,11 @@ TEST_F(MTBankIn, InsertAndChangeCallTheBankReceiptForm) {
         GlobalResponse = cb::bruma::RequestCancelled;
     });
     const int sys = Sys("posted");
-    h_.On("MT_BankIn").Press("?INSERT").ChooseRow("?LIST", Row("posted")).Press("?CHANGE").Press("?EXIT");
+    h_.On("MT_BankIn")
+        .Press("?INSERT")
+        .ChooseRow("?LIST", Row("posted"))
+        .Press("?CHANGE")
+        .Press("?EXIT");
     const bool clean = h_.Run(MT_BankIn);
     cb::RegisterHeaderForm("MT_BankInForm", {});
     ASSERT_TRUE(clean);
@@ -465,7 +501,7 @@ TEST_F(MTBankIn, InsertAndChangeCallTheBankReceiptForm) {
 }
 
 class MTBankInPrint : public MTBankIn {
-protected:
+  protected:
     void SetUp() override {
         MTBankIn::SetUp();
         folder_.CopyShipped("2000003.json");
@@ -493,11 +529,13 @@ TEST_F(MTBankInPrint, PrintRendersTheReceiptMarksItPrintedAndOffersTheReprint) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].document.title, "CA Bank Receipt");
     const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
-    for (const std::string& expected : {no, std::string("Bank Receipt"), std::string("Shop takings transferred"),
-                                       std::string("3,250,000.00")}) {
+    for (const std::string& expected :
+         {no, std::string("Bank Receipt"), std::string("Shop takings transferred"),
+          std::string("3,250,000.00")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
-    EXPECT_EQ(text.find(Header(Sys("posted"), "TrNo")), std::string::npos);  // only the chosen receipt
+    EXPECT_EQ(text.find(Header(Sys("posted"), "TrNo")),
+              std::string::npos);  // only the chosen receipt
 }
 
 // A preview changes nothing of the voucher: its row is not read again (a remark changed
@@ -510,8 +548,10 @@ TEST_F(MTBankInPrint, PreviewLeavesTheRowAsListed) {
     list.ChooseRow("?LIST", row)
         .Check([&](const WindowView& w) {
             listed = w.Rows("?LIST").at(row - 1).at(kRemarksColumn);
-            Exec("UPDATE CATRHDR SET HdrRemarks = 'Changed meanwhile' WHERE SiteID = 'JKT' AND CATRSys = " +
-                 std::to_string(sys));
+            Exec(
+                "UPDATE CATRHDR SET HdrRemarks = 'Changed meanwhile' WHERE SiteID = 'JKT' AND "
+                "CATRSys = " +
+                std::to_string(sys));
         })
         .Press("?PREVIEW");
     h_.On("ReportPreview").Press("?CLOSE");

@@ -4,6 +4,8 @@
 // refusals; approval under a sequential set; the server-date rule. The lines are entered in a
 // stand-in of the receipt line form that follows its contract (request in GlobalRequest, the
 // header in the CATRHDR buffer, the line in CATRDTL, the answer in GlobalResponse).
+#include "vouchers/mt_cash_in_form.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -16,7 +18,6 @@
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
-#include "vouchers/mt_cash_in_form.h"
 
 namespace cb::test {
 namespace {
@@ -27,7 +28,7 @@ using cb::bruma::RequestCompleted;
 constexpr std::uint32_t kAllFormRights = 0x7FF;
 
 class CashReceiptForm : public VoucherListTest {
-protected:
+  protected:
     void SetUp() override {
         VoucherListTest::SetUp();
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights).ok());
@@ -45,18 +46,24 @@ protected:
         cb::RegisterLineForm("MT_Detail2", [this] {
             line_requests_.push_back(GlobalRequest);
             if (GlobalRequest == 1) {
-                const std::string key = "'" + CAT4.SiteID.str() + "', " + std::to_string(CAT4.CATRSys);
-                const std::string next = One("SELECT coalesce(max(CA_DetSys), 0) + 1 FROM CATRDTL WHERE SiteID = " +
-                                             key.substr(0, key.find(',')) + " AND CATRSys = " +
-                                             std::to_string(CAT4.CATRSys));
-                Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, AmountCA, Amount1,"
-                     " Amount2, CurrencyID, Remarks) VALUES (" + key + ", " + next + ", 'REVENUE', 1401, 'C', " +
-                     line_amount_ + ", " + line_amount_ + ", " + line_amount_ + ", " + line_amount_ +
-                     ", 'IDR', 'line " + next + "')");
+                const std::string key =
+                    "'" + CAT4.SiteID.str() + "', " + std::to_string(CAT4.CATRSys);
+                const std::string next =
+                    One("SELECT coalesce(max(CA_DetSys), 0) + 1 FROM CATRDTL WHERE SiteID = " +
+                        key.substr(0, key.find(',')) +
+                        " AND CATRSys = " + std::to_string(CAT4.CATRSys));
+                Exec(
+                    "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, "
+                    "AmountCA, Amount1,"
+                    " Amount2, CurrencyID, Remarks) VALUES (" +
+                    key + ", " + next + ", 'REVENUE', 1401, 'C', " + line_amount_ + ", " +
+                    line_amount_ + ", " + line_amount_ + ", " + line_amount_ + ", 'IDR', 'line " +
+                    next + "')");
                 GlobalResponse = RequestCompleted;
             } else if (GlobalRequest == 3) {
-                Exec("DELETE FROM CATRDTL WHERE SiteID = '" + CAT2.SiteID.str() + "' AND CATRSys = " +
-                     std::to_string(CAT2.CATRSys) + " AND CA_DetSys = " + std::to_string(CAT2.CA_DetSys));
+                Exec("DELETE FROM CATRDTL WHERE SiteID = '" + CAT2.SiteID.str() +
+                     "' AND CATRSys = " + std::to_string(CAT2.CATRSys) +
+                     " AND CA_DetSys = " + std::to_string(CAT2.CA_DetSys));
                 GlobalResponse = RequestCompleted;
             } else {
                 GlobalResponse = RequestCancelled;
@@ -69,12 +76,14 @@ protected:
         VoucherListTest::TearDown();
     }
     void Config(const std::string& key, const std::string& value) {
-        Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('" + key + "', 'G', 'G', '" + value +
-             "')");
+        Exec("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES ('" + key +
+             "', 'G', 'G', '" + value + "')");
     }
     std::string Count(const std::string& table) { return One("SELECT count(*) FROM " + table); }
     // The voucher the form primed: the highest of the site.
-    int NewestSys() { return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'")); }
+    int NewestSys() {
+        return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
+    }
 
     // The form called as the list calls it, with the voucher `sys` in the buffer.
     void CallForm(int request, int sys = 0) {
@@ -89,7 +98,6 @@ protected:
         std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
         return text;
     }
-
 
     std::vector<int> line_requests_;
     std::string line_amount_ = "100";
@@ -131,7 +139,8 @@ TEST_F(CashReceiptForm, ANewReceiptWithTwoLinesIsSavedNumberedAndGetsItsApproval
     EXPECT_EQ(Header(sys, "CAST(Amount AS TEXT)").substr(0, 3), "200");
     EXPECT_EQ(Header(sys, "LastLoginID"), "CLERK");
     EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)), "2");
-    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)), "1");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)),
+              "1");
 }
 
 TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
@@ -143,12 +152,18 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
             EXPECT_EQ(w.Rows("?LIST").size(), 1u);
             EXPECT_EQ(Count("CATRHDR"), "7");  // the primed header is there while the form is
             // What the line's windows save under it.
-            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-                 "('JKT', 7, 1, 1, 'ADM', 1, 100, 100)");
-            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount)"
-                 " VALUES ('JKT', 7, 1, 1, 'JKT', 1, 1, 100)");
-            Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES"
-                 " ('JKT', 7, 1, 'CLERK', 0, 1)");
+            Exec(
+                "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, "
+                "Amount) VALUES "
+                "('JKT', 7, 1, 1, 'ADM', 1, 100, 100)");
+            Exec(
+                "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, "
+                "SchNo_, Amount)"
+                " VALUES ('JKT', 7, 1, 1, 'JKT', 1, 1, 100)");
+            Exec(
+                "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, "
+                "GroupNo) VALUES"
+                " ('JKT', 7, 1, 'CLERK', 0, 1)");
         })
         .Press("?CANCEL")
         .Answer(cb::kButtonYes);
@@ -157,7 +172,8 @@ TEST_F(CashReceiptForm, ACancelledNewReceiptLeavesNoRows) {
     EXPECT_EQ(Count("CATRHDR"), "6");
     EXPECT_EQ(Count("CATRDTL"), lines);
     for (const char* table : {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL"}) {
-        EXPECT_EQ(One(std::string("SELECT count(*) FROM ") + table + " WHERE CATRSys = 7"), "0") << table;
+        EXPECT_EQ(One(std::string("SELECT count(*) FROM ") + table + " WHERE CATRSys = 7"), "0")
+            << table;
     }
 }
 
@@ -192,12 +208,14 @@ TEST_F(CashReceiptForm, TotalsTheDatabaseCannotHoldAreRefusedNeverStoredChanged)
     if (sqlite) script.Answer(cb::kButtonOk).Answer(cb::kButtonOk);
     script.Press("?OK");
     if (sqlite) {
-        script.Check([](const WindowView& w) {
-                  ASSERT_TRUE(w.Box().has_value());
-                  EXPECT_NE(w.Box()->text.find("the sum 120000000000.0002 has more than 15 significant digits"),
-                            std::string::npos)
-                      << w.Box()->text;
-              })
+        script
+            .Check([](const WindowView& w) {
+                ASSERT_TRUE(w.Box().has_value());
+                EXPECT_NE(w.Box()->text.find(
+                              "the sum 120000000000.0002 has more than 15 significant digits"),
+                          std::string::npos)
+                    << w.Box()->text;
+            })
             .Answer(cb::kButtonOk)
             .Press("?CANCEL")
             .Answer(cb::kButtonYes);
@@ -229,7 +247,9 @@ TEST_F(CashReceiptForm, ANumberingFailureKeepsTheFormOpen) {
             EXPECT_EQ(w.Value("?TRTYPESTR"), "Cash receipt");
             const int sys = NewestSys();
             EXPECT_EQ(Header(sys, "TrNo").front(), ':');
-            EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)), "1");
+            EXPECT_EQ(
+                One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)),
+                "1");
         })
         .Press("?CANCEL")
         .Answer(cb::kButtonYes);
@@ -267,12 +287,13 @@ TEST_F(CashReceiptForm, ACompletionThatFailsLeavesNoGapInTheNumbers) {
         ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), c.trigger).ok());
         std::string temporary;
         Harness h;
-        Script form = h.On("MT_CashInForm")
-                          .ChooseRow("?TRTYPESTR", 1)
-                          .Press("?INSERT")
-                          .Check([&](const WindowView&) { temporary = Header(NewestSys(), "TrNo"); })
-                          .Press("?OK")
-                          .Check([&](const WindowView&) { OtherStationWrites(); });
+        Script form =
+            h.On("MT_CashInForm")
+                .ChooseRow("?TRTYPESTR", 1)
+                .Press("?INSERT")
+                .Check([&](const WindowView&) { temporary = Header(NewestSys(), "TrNo"); })
+                .Press("?OK")
+                .Check([&](const WindowView&) { OtherStationWrites(); });
         for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
         form.Check([&](const WindowView& w) {
                 EXPECT_EQ(One(counter_sql), counter);
@@ -284,11 +305,13 @@ TEST_F(CashReceiptForm, ACompletionThatFailsLeavesNoGapInTheNumbers) {
         ASSERT_TRUE(h.Run([this] { CallForm(1); }));
         const std::vector<std::string> shown = h.MessageTexts();
         ASSERT_EQ(shown.size(), c.messages.size());
-        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(c.messages[i], 0), 0u) << shown[i];
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].rfind(c.messages[i], 0), 0u) << shown[i];
         EXPECT_EQ(GlobalResponse, RequestCompleted);
         EXPECT_EQ(One(counter_sql), std::to_string(std::stoi(counter) + 1));
         const std::string number = Header(NewestSys(), "TrNo");
-        EXPECT_EQ(number.substr(number.size() - 5), cb::numbering::CounterText(std::stoi(counter), 5));
+        EXPECT_EQ(number.substr(number.size() - 5),
+                  cb::numbering::CounterText(std::stoi(counter), 5));
     }
 }
 
@@ -318,10 +341,12 @@ TEST_F(CashReceiptForm, TheQuickFormOffersTheNextReceipt) {
 }
 
 TEST_F(CashReceiptForm, WithoutAccessANewReceiptIsRefusedBeforeAnyRowIsWritten) {
-    ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights & ~1u).ok());
+    ASSERT_TRUE(
+        cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights & ~1u).ok());
     h_.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"You do not have access to this window."});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"You do not have access to this window."});
     EXPECT_EQ(GlobalResponse, RequestCancelled);
     EXPECT_EQ(Count("CATRHDR"), "6");
 }
@@ -339,18 +364,33 @@ TEST_F(CashReceiptForm, DeleteIsRefusedOrConfirmedOnce) {
     const DeleteCase cases[] = {
         {"approved", 3, false, {cb::kButtonOk}, {"It cannot be deleted."}, false},
         {"approval begun", 2, false, {cb::kButtonOk}, {"It cannot be deleted."}, false},
-        {"answered No", 1, false, {cb::kButtonNo}, {"Are you sure you want to delete the highlighted record?"}, false},
-        {"allocations", 1, true, {cb::kButtonYes, cb::kButtonOk},
+        {"answered No",
+         1,
+         false,
+         {cb::kButtonNo},
+         {"Are you sure you want to delete the highlighted record?"},
+         false},
+        {"allocations",
+         1,
+         true,
+         {cb::kButtonYes, cb::kButtonOk},
          {"Are you sure you want to delete the highlighted record?",
           "Cannot delete this record because payment allocations exist."},
          false},
-        {"confirmed", 1, false, {cb::kButtonYes}, {"Are you sure you want to delete the highlighted record?"}, true},
+        {"confirmed",
+         1,
+         false,
+         {cb::kButtonYes},
+         {"Are you sure you want to delete the highlighted record?"},
+         true},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.allocated) {
-            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount)"
-                 " VALUES ('JKT', 1, 1, 1, 'JKT', 1, 1, 100)");
+            Exec(
+                "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, "
+                "SchNo_, Amount)"
+                " VALUES ('JKT', 1, 1, 1, 'JKT', 1, 1, 100)");
         }
         Harness h;
         Script outside = h.Outside();
@@ -359,7 +399,8 @@ TEST_F(CashReceiptForm, DeleteIsRefusedOrConfirmedOnce) {
         EXPECT_EQ(h.MessageTexts(), c.messages);
         EXPECT_EQ(h.OpenedWindows().size(), 0u);
         EXPECT_EQ(GlobalResponse, c.deleted ? RequestCompleted : RequestCancelled);
-        EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(c.sys)), c.deleted ? "0" : "1");
+        EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(c.sys)),
+                  c.deleted ? "0" : "1");
         if (c.allocated) Exec("DELETE FROM RPPMTALLOCATION WHERE CATRSys = 1");
     }
 }
@@ -375,31 +416,37 @@ struct DateCase {
 };
 
 TEST_F(CashReceiptForm, TheServerDateRuleLimitsTheDateOfANewReceipt) {
-    ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
+    ASSERT_TRUE(
+        cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", kAllFormRights & ~0x200u).ok());
     // A period wide enough for every date below.
     const cb::Date today = cb::bruma::ServerDate();
     Exec("UPDATE QYPERIOD SET StartDate = '" + today.AddDays(-40).ToIso() + "', EndDate = '" +
          today.AddDays(40).ToIso() + "' WHERE PeriodID = " + std::to_string(GLO.CURRENTPERIOD));
     const DateCase cases[] = {
-        {"1", 3, 0, 0, true},  {"1", 3, 0, -3, true}, {"1", 3, 0, -4, false}, {"1", 3, 0, 1, false},
-        {"1", 0, 2, 2, true},  {"1", 0, 2, 3, false}, {"0", 3, 0, -10, true}, {"2", 0, 0, -10, true},
+        {"1", 3, 0, 0, true}, {"1", 3, 0, -3, true}, {"1", 3, 0, -4, false}, {"1", 3, 0, 1, false},
+        {"1", 0, 2, 2, true}, {"1", 0, 2, 3, false}, {"0", 3, 0, -10, true}, {"2", 0, 0, -10, true},
     };
     for (const DateCase& c : cases) {
-        SCOPED_TRACE(std::string("setting ") + c.setting + ", back " + std::to_string(c.back) + ", forward " +
-                     std::to_string(c.forward) + ", typed " + std::to_string(c.offset));
+        SCOPED_TRACE(std::string("setting ") + c.setting + ", back " + std::to_string(c.back) +
+                     ", forward " + std::to_string(c.forward) + ", typed " +
+                     std::to_string(c.offset));
         Exec("DELETE FROM QYCONFIG");
         Config("CA_ENFORCE_SERVER_DATE", c.setting);
         Config("CashReceiptBackdated", std::to_string(c.back));
         Config("CashReceiptPostdated", std::to_string(c.forward));
         const std::string typed = D6(today.AddDays(c.offset));
-        const std::string message = "Transaction Date must be between " + D6(today.AddDays(-c.back)) + " and " +
+        const std::string message = "Transaction Date must be between " +
+                                    D6(today.AddDays(-c.back)) + " and " +
                                     D6(today.AddDays(c.forward)) + " for this transaction";
         Harness h;
         Script form = h.On("MT_CashInForm").Set("?CAT4:TRDATE", typed);
         if (!c.accepted) form.Answer(cb::kButtonOk);
-        form.Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:TRDATE"), c.accepted ? typed : ""); })
+        form.Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Value("?CAT4:TRDATE"), c.accepted ? typed : "");
+            })
             .Press("?CANCEL");
-        if (c.offset != 0 || !c.accepted) form.Answer(cb::kButtonYes);  // "The record was changed..."
+        if (c.offset != 0 || !c.accepted)
+            form.Answer(cb::kButtonYes);  // "The record was changed..."
         ASSERT_TRUE(h.Run([this] { CallForm(1); }));
         const std::vector<std::string> shown = h.MessageTexts();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), message), c.accepted ? 0 : 1);
@@ -420,26 +467,45 @@ struct ApprovalCase {
     int row;                         // the approval row chosen
     std::string caption;             // the button's caption once the row is chosen
     std::vector<std::string> messages;
-    std::string approved_after;      // of the chosen row
+    std::string approved_after;  // of the chosen row
     std::string tab_after;
 };
 
 TEST_F(CashReceiptForm, ApprovalFollowsTheOrderOfASequentialSet) {
     const ApprovalCase cases[] = {
         {"the first approver has not approved",
-         {"UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2", "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"},
-         2, "Approve", {"Access denied !|Another user must approve first."}, "0", "Approval"},
-        {"the first approver has approved", {"UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"}, 2, "Approve", {}, "1", "Approved"},
+         {"UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2",
+          "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"},
+         2,
+         "Approve",
+         {"Access denied !|Another user must approve first."},
+         "0",
+         "Approval"},
+        {"the first approver has approved",
+         {"UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"},
+         2,
+         "Approve",
+         {},
+         "1",
+         "Approved"},
         {"the later approver has approved",
-         {"UPDATE CATRHDRAPPROVAL SET ApproverID = 'CLERK', Approved = 1 WHERE CATRSys = 2 AND ApproverNo = 1",
-          "UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS', Approved = 1 WHERE CATRSys = 2 AND ApproverNo = 2",
+         {"UPDATE CATRHDRAPPROVAL SET ApproverID = 'CLERK', Approved = 1 WHERE CATRSys = 2 AND "
+          "ApproverNo = 1",
+          "UPDATE CATRHDRAPPROVAL SET ApproverID = 'BOSS', Approved = 1 WHERE CATRSys = 2 AND "
+          "ApproverNo = 2",
           "UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 2"},
-         1, "Unapprove", {"Access denied !|Another user must unapprove first."}, "1", "Approved"},
+         1,
+         "Unapprove",
+         {"Access denied !|Another user must unapprove first."},
+         "1",
+         "Approved"},
     };
     for (const ApprovalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApproverID = CASE ApproverNo WHEN 1 THEN 'BOSS' ELSE 'CLERK'"
-             " END WHERE CATRSys = 2");
+        Exec(
+            "UPDATE CATRHDRAPPROVAL SET Approved = 1, ApproverID = CASE ApproverNo WHEN 1 THEN "
+            "'BOSS' ELSE 'CLERK'"
+            " END WHERE CATRSys = 2");
         Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2 AND ApproverNo = 2");
         for (const std::string& sql : c.setup) Exec(sql);
         Harness h;
@@ -485,7 +551,8 @@ TEST_F(CashReceiptForm, UnapprovingOwnRowWritesTheUserLineToTheExceptionLog) {
         })
         .Press("?CANCEL");
     ASSERT_TRUE(h_.Run([this] { CallForm(2, 2); }));
-    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = 2"), "0");
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE CATRSys = 2 AND ApproverNo = 2"),
+              "0");
     EXPECT_EQ(Header(2, "Approved"), "0");
     EXPECT_EQ(One("SELECT EventStr FROM QYEXCEPTIONLOG"), "User CLERK unapprove trno: " + number);
 }
@@ -503,7 +570,9 @@ TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
     {
         Harness h;
         h.On("MT_CashInForm")
-            .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET HdrRemarks = 'theirs' WHERE CATRSys = 1"); })
+            .Check([this](const WindowView&) {
+                Exec("UPDATE CATRHDR SET HdrRemarks = 'theirs' WHERE CATRSys = 1");
+            })
             .Press("?INSERT")
             .Check([this](const WindowView&) { OtherStationWrites(); })
             .Answer(cb::kButtonOk)
@@ -516,19 +585,23 @@ TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
     }
     // 2. Approval begun meanwhile: no new line.
     Exec("DELETE FROM CATRHDRAPPROVAL WHERE CATRSys = 1");
-    Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES"
-         " ('JKT', 1, 1, 'BOSS', 0, 1), ('JKT', 1, 2, 'CLERK', 0, 1)");
+    Exec(
+        "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) "
+        "VALUES"
+        " ('JKT', 1, 1, 'BOSS', 0, 1), ('JKT', 1, 2, 'CLERK', 0, 1)");
     {
         Harness h;
         h.On("MT_CashInForm")
             .Check([this](const WindowView&) {
-                Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 1 AND ApproverNo = 1");
+                Exec(
+                    "UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 1 AND ApproverNo = 1");
             })
             .Press("?INSERT")
             .Answer(cb::kButtonOk)
             .Press("?CANCEL");
         ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
-        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"Cannot insert detail from approved transaction."});
+        EXPECT_EQ(h.MessageTexts(),
+                  std::vector<std::string>{"Cannot insert detail from approved transaction."});
         EXPECT_TRUE(line_requests_.empty());
     }
     // 3. Approved meanwhile: OK shows the voucher as stored and does not save over it.
@@ -538,13 +611,16 @@ TEST_F(CashReceiptForm, WorkOfAnotherStationIsNotWrittenOver) {
         h.On("MT_CashInForm")
             .ChooseTab("?CURRENTTAB", 2)
             .Set("?CAT4:HDRREMARKS", "mine")
-            .Check([this](const WindowView&) { Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 1"); })
+            .Check([this](const WindowView&) {
+                Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = 1");
+            })
             .Press("?OK")
             .Answer(cb::kButtonOk)
             .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "theirs"); })
             .Press("?CANCEL");
         ASSERT_TRUE(h.Run([this] { CallForm(2, 1); }));
-        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"This voucher was approved meanwhile. It was not saved."});
+        EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{
+                                        "This voucher was approved meanwhile. It was not saved."});
         EXPECT_EQ(Header(1, "HdrRemarks"), "theirs");
         EXPECT_EQ(GlobalResponse, RequestCancelled);
     }
@@ -564,7 +640,8 @@ TEST_F(CashReceiptForm, ImmediateApproveApprovesTheLoginsRowAtCompletion) {
     ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
     EXPECT_EQ(GlobalResponse, RequestCompleted);
     const int sys = NewestSys();
-    EXPECT_EQ(One("SELECT ApproverID || ':' || Approved FROM CATRHDRAPPROVAL WHERE CATRSys = " + std::to_string(sys)),
+    EXPECT_EQ(One("SELECT ApproverID || ':' || Approved FROM CATRHDRAPPROVAL WHERE CATRSys = " +
+                  std::to_string(sys)),
               "CLERK:1");
     EXPECT_EQ(Header(sys, "Approved"), "1");
     EXPECT_EQ(Header(sys, "TrNo").substr(0, 2), "CR");
@@ -595,8 +672,10 @@ TEST_F(CashReceiptForm, TheCaptionFollowsTheRequestAndAViewedReceiptIsNotWritten
             EXPECT_EQ(w.Visible("?TRTYPESTR2"), !c.type_drop_shown);
             EXPECT_EQ(w.Enabled("?LOC:IMMEDIATEAPPROVE"), c.request == 1);
         });
-        if (c.request == 6) form.Press("?OK");
-        else form.Press("?CANCEL");
+        if (c.request == 6)
+            form.Press("?OK");
+        else
+            form.Press("?CANCEL");
         ASSERT_TRUE(h.Run([&] { CallForm(c.request, c.request == 1 ? 0 : 1); }));
         EXPECT_EQ(GlobalResponse, RequestCancelled);
     }
@@ -624,20 +703,26 @@ TEST_F(CashReceiptForm, TheRelationTextOfTheChosenLine) {
     const std::string name = One("SELECT CustName FROM ARCUSTOMER WHERE CustID = 'C002'");
     const std::string account = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1401");
     const RelationCase cases[] = {
-        {"C002", 0, "Cash", "{N}, {A}, Cash, CPL-1"}, {"C002", 0, "", "{N}, {A}, CPL-1"},
-        {"C002", 1, "Cash", "{N}, Cash, CPL-1"},      {"C002", 1, "", "{N}, CPL-1"},
-        {"", 1, "", ", CPL-1"},                       {"", 0, "Cash", "{A}, Cash, CPL-1"},
+        {"C002", 0, "Cash", "{N}, {A}, Cash, CPL-1"},
+        {"C002", 0, "", "{N}, {A}, CPL-1"},
+        {"C002", 1, "Cash", "{N}, Cash, CPL-1"},
+        {"C002", 1, "", "{N}, CPL-1"},
+        {"", 1, "", ", CPL-1"},
+        {"", 0, "Cash", "{A}, Cash, CPL-1"},
         {"", 0, "", "{A}, CPL-1"},
     };
     for (const RelationCase& c : cases) {
         std::string expected = c.text;
-        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{N}", name}, {"{A}", account}}) {
-            if (const auto at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), value);
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"{N}", name}, {"{A}", account}}) {
+            if (const auto at = expected.find(mark); at != std::string::npos)
+                expected.replace(at, mark.size(), value);
         }
         SCOPED_TRACE(expected);
-        Exec(std::string("UPDATE CATRDTL SET CustomerID = '") + c.customer + "', Remarks = '" + c.remarks +
-             "', CoupleTRNo = 'CPL-1' WHERE CATRSys = 1");
-        Exec("UPDATE CACONTRAACCLIST SET FixedCOAID = " + std::to_string(c.fixed) + " WHERE COAID = 1401");
+        Exec(std::string("UPDATE CATRDTL SET CustomerID = '") + c.customer + "', Remarks = '" +
+             c.remarks + "', CoupleTRNo = 'CPL-1' WHERE CATRSys = 1");
+        Exec("UPDATE CACONTRAACCLIST SET FixedCOAID = " + std::to_string(c.fixed) +
+             " WHERE COAID = 1401");
         Harness h;
         h.On("MT_CashInForm")
             .ChooseRow("?LIST", 1)

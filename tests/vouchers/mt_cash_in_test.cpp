@@ -15,7 +15,7 @@ namespace cb::test {
 namespace {
 
 class MTCashIn : public VoucherListTest {
-protected:
+  protected:
     std::string No(int sys) { return Header(sys, "TrNo"); }
     std::vector<std::string> AllNos(std::initializer_list<int> sys) {
         std::vector<std::string> out;
@@ -50,18 +50,27 @@ TEST_P(MTCashInFilter, ListsTheVouchersOfThePeriodRangesTypesOfTheLoginAndTab) {
 
 const FilterCase kFilterCases[] = {
     {"everything in range", [](VoucherListTest&) {}, 1, {1, 2, 3, 4, 5, 6}},
-    {"another document kind", [](VoucherListTest& t) { t.Exec("UPDATE CATRHDR SET DocType = '2' WHERE CATRSys IN (2, 5)"); },
-     1, {1, 3, 4, 6}},
+    {"another document kind",
+     [](VoucherListTest& t) { t.Exec("UPDATE CATRHDR SET DocType = '2' WHERE CATRSys IN (2, 5)"); },
+     1,
+     {1, 3, 4, 6}},
     {"sites above the range", [](VoucherListTest&) { GLO.SITEID1 = "K"; }, 1, {}},
     {"entities below the range", [](VoucherListTest&) { GLO.ENTITY2 = "E00"; }, 1, {}},
     {"another period", [](VoucherListTest&) { GLO.CURRENTPERIOD = GLO.CURRENTPERIOD - 1; }, 1, {}},
     {"a type the login may not use",
-     [](VoucherListTest& t) { t.Exec("DELETE FROM CATRTYPEUSERS WHERE TrType = 'CD' AND LoginID = 'CLERK'"); }, 1,
+     [](VoucherListTest& t) {
+         t.Exec("DELETE FROM CATRTYPEUSERS WHERE TrType = 'CD' AND LoginID = 'CLERK'");
+     },
+     1,
      {1, 3, 4, 6}},
-    {"system-generated tab", [](VoucherListTest& t) { t.Exec("UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BD'"); }, 2,
+    {"system-generated tab",
+     [](VoucherListTest& t) { t.Exec("UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BD'"); },
+     2,
      {6}},
     {"ordinary tab without the system type",
-     [](VoucherListTest& t) { t.Exec("UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BD'"); }, 1, {1, 2, 3, 4, 5}},
+     [](VoucherListTest& t) { t.Exec("UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BD'"); },
+     1,
+     {1, 2, 3, 4, 5}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MTCashInFilter, ::testing::ValuesIn(kFilterCases),
@@ -115,7 +124,8 @@ TEST_F(MTCashIn, AnEmptyListOrAClosedPeriodLeavesOnlyWhatItMay) {
     h_.On("MT_CashIn")
         .Check([](const WindowView& w) {
             EXPECT_TRUE(w.Rows("?LIST").empty());
-            for (const char* c : {"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?REMARKS", "?VOID", "?CHANGETRNO"}) {
+            for (const char* c : {"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?REMARKS", "?VOID",
+                                  "?CHANGETRNO"}) {
                 EXPECT_TRUE(w.Disabled(c)) << c;
             }
         })
@@ -128,7 +138,8 @@ TEST_F(MTCashIn, ClosedPeriodKeepsChangeAndPrint) {
     h_.On("MT_CashIn")
         .ChooseRow("?LIST", 1)
         .Check([](const WindowView& w) {
-            for (const char* c : {"?INSERT", "?DELETE", "?POSTED", "?APPROVE", "?VOID", "?CHANGETRNO", "?REMARKS"}) {
+            for (const char* c : {"?INSERT", "?DELETE", "?POSTED", "?APPROVE", "?VOID",
+                                  "?CHANGETRNO", "?REMARKS"}) {
                 EXPECT_TRUE(w.Disabled(c)) << c;
             }
             EXPECT_TRUE(w.Enabled("?CHANGE"));
@@ -161,7 +172,8 @@ TEST_F(MTCashIn, WithoutAccessTheListDoesNotOpen) {
     LogIn(0);
     h_.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run(MT_CashIn));
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"You do not have access to this window."});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"You do not have access to this window."});
     EXPECT_TRUE(h_.OpenedWindows().empty() || h_.OpenedWindows().front() != "MT_CashIn");
     EXPECT_EQ(GlobalResponse, cb::bruma::RequestCancelled);
 }

@@ -53,17 +53,19 @@ TEST_F(MTChangeNo, EveryVoucherKindAsksTheRightsOfItsOwnList) {
         bool single_entry;  // GLO:RECEIVECHECK 1 and the suite's single-entry variant
     };
     const Case cases[] = {
-        {"1", "CashReceipt", 6, false},        {"2", "CashDisbursement", 6, false},
-        {"3", "BankReceipt", 6, false},        {"4", "BankDisbursement", 6, false},
-        {"5", "ReceiveChecks", 10, false},     {"5", "ReceiveChecks", 8, true},
-        {"6", "DepositRecChecks", 8, false},   {"7", "CancelIssuedChecks", 8, false},
-        {"8", "IssueChecks", 8, false},        {"9", "CashSettle", 8, false},
+        {"1", "CashReceipt", 6, false},      {"2", "CashDisbursement", 6, false},
+        {"3", "BankReceipt", 6, false},      {"4", "BankDisbursement", 6, false},
+        {"5", "ReceiveChecks", 10, false},   {"5", "ReceiveChecks", 8, true},
+        {"6", "DepositRecChecks", 8, false}, {"7", "CancelIssuedChecks", 8, false},
+        {"8", "IssueChecks", 8, false},      {"9", "CashSettle", 8, false},
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " " + c.rights + (c.single_entry ? " single entry" : ""));
+        SCOPED_TRACE(std::string(c.kind) + " " + c.rights +
+                     (c.single_entry ? " single entry" : ""));
         GLO.RECEIVECHECK = c.single_entry ? 1 : 0;
-        Exec(std::string("UPDATE QYSETUP SET Column_5 = '") + (c.single_entry ? "2" : "1") + "' WHERE ID = 1");
+        Exec(std::string("UPDATE QYSETUP SET Column_5 = '") + (c.single_entry ? "2" : "1") +
+             "' WHERE ID = 1");
         const std::string before = Header(1, "TrNo");
         Renumber(c.kind, c.rights, c.slot, true, "NO-" + std::to_string(++n));
         EXPECT_EQ(Header(1, "TrNo"), before);

@@ -13,7 +13,7 @@ using cb::bruma::ChangeRecord;
 using cb::bruma::RequestCompleted;
 
 class LineFromHeaderTest : public VoucherListTest {
-protected:
+  protected:
     void SetUp() override {
         VoucherListTest::SetUp();
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCashReceipt", "CLERK", 0x7FF).ok());
@@ -34,7 +34,8 @@ protected:
         return One("SELECT count(*) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1");
     }
     std::string NewLine(const std::string& column) {
-        return One("SELECT " + column + " FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = " +
+        return One("SELECT " + column +
+                   " FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = " +
                    std::to_string(new_line_));
     }
     int new_line_ = 0;
@@ -42,7 +43,9 @@ protected:
 
 TEST_F(LineFromHeaderTest, AReceiptLineAddedChangedAndDeletedFromTheHeaderForm) {
     const int before = std::stoi(Lines());
-    new_line_ = std::stoi(One("SELECT max(CA_DetSys) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1")) + 1;
+    new_line_ =
+        std::stoi(One("SELECT max(CA_DetSys) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1")) +
+        1;
     const int row = before + 1;  // the new line is listed last
     h_.On("MT_CashInForm")
         .Press("?INSERT")
@@ -54,7 +57,9 @@ TEST_F(LineFromHeaderTest, AReceiptLineAddedChangedAndDeletedFromTheHeaderForm) 
         })
         .ChooseRow("?LIST", row)
         .Press("?CHANGE")
-        .Check([&](const WindowView&) { EXPECT_EQ(NewLine("CAST(Amount AS TEXT)").substr(0, 3), "300"); })
+        .Check([&](const WindowView&) {
+            EXPECT_EQ(NewLine("CAST(Amount AS TEXT)").substr(0, 3), "300");
+        })
         .ChooseRow("?LIST", row)
         .Press("?DELETE")
         .Answer(kButtonYes)  // the line form's question
@@ -78,7 +83,8 @@ TEST_F(LineFromHeaderTest, AReceiptLineAddedChangedAndDeletedFromTheHeaderForm) 
         GlobalRequest = ChangeRecord;
         MT_CashInForm();
     }));
-    EXPECT_EQ(h_.MessageTexts().front(), " Are you sure you want to delete the highlighted record?");
+    EXPECT_EQ(h_.MessageTexts().front(),
+              " Are you sure you want to delete the highlighted record?");
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The receipt line form driven through the headless display: a new line primed, numbered,
 // converted and stored; a cancelled line leaving nothing; the contra-list kinds with their
 // checks and messages; deletion; locks; the cost-centre test; quick entry.
+#include "vouchers/mt_detail2.h"
+
 #include <gtest/gtest.h>
 
 #include "common/rights.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/connection.h"
 #include "vouchers/line_form_fixture.h"
-#include "vouchers/mt_detail2.h"
 
 namespace cb::test {
 namespace {
@@ -26,16 +27,17 @@ std::string Trim(std::string s) {
 }
 
 class ReceiptLineTest : public LineFormTest {
-public:
+  public:
     int RunForm(int request) {
         GlobalRequest = request;
         EXPECT_TRUE(h_.Run([] { MT_Detail2(); }));
         return GlobalResponse;
     }
     std::vector<std::string> Line(int line) {
-        return Rows("SELECT ListID, COAID, CurrencyID, Amount, AmountCA, Amount1, Amount2, DC, CustomerID, "
-                    "LastLoginID FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = " +
-                    std::to_string(line));
+        return Rows(
+            "SELECT ListID, COAID, CurrencyID, Amount, AmountCA, Amount1, Amount2, DC, CustomerID, "
+            "LastLoginID FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = " +
+            std::to_string(line));
     }
 };
 
@@ -66,12 +68,15 @@ TEST_F(ReceiptLineTest, ANewLineIsPrimedConvertedAndStoredUnderTheNextNumber) {
             // cost-centre tab can save its split under that key before OK.
             EXPECT_EQ(Rows("SELECT CA_DetSys FROM CATRDTL WHERE CATRSys = 1 ORDER BY CA_DetSys"),
                       (std::vector<std::string>{"1", "2", "5", "6"}));
-            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
+            Exec(
+                "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, "
+                "Amount) VALUES "
+                "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
         })
         .Press("?OK");
     EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
     EXPECT_EQ(Line(6), std::vector<std::string>{"FREE|5|USD|10|150000|150000|10|C||CLERK"});
 }
 
@@ -80,10 +85,14 @@ TEST_F(ReceiptLineTest, ACancelledNewLineTakesEveryRowSavedUnderItWithIt) {
     h_.On("MT_Detail2")
         .Check([this](const WindowView&) {
             // What the lower tabs save under the new line's key before OK.
-            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
-            Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
-                 "VALUES ('JKT', 1, 6, 1, 'JKT', 9, 1, 10)");
+            Exec(
+                "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, "
+                "Amount) VALUES "
+                "('JKT', 1, 6, 1, 'D1', 1, 100, 10)");
+            Exec(
+                "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, "
+                "SchNo_, Amount) "
+                "VALUES ('JKT', 1, 6, 1, 'JKT', 9, 1, 10)");
         })
         .Set("?CAT2:AMOUNT", "10")
         .Press("?CANCEL")
@@ -120,7 +129,8 @@ TEST_F(ReceiptLineTest, EachContraListKindWithItsChecks) {
     for (const Case& c : cases) {
         Script script = h_.On("MT_Detail2").Set("?CAT2:LISTID", c.typed);
         for (std::size_t i = 0; i < c.messages.size(); ++i) script.Answer(kButtonOk);
-        script.Check([c](const WindowView& w) {
+        script
+            .Check([c](const WindowView& w) {
                 EXPECT_EQ(Trim(w.Value("?CAT2:LISTID")), c.list_after) << c.typed;
                 EXPECT_EQ(Trim(w.Value("?LOC:ACCCODE")), c.code_after) << c.typed;
                 EXPECT_EQ(w.Visible("?CAT2:CUSTOMERID"), c.customer_shown) << c.typed;
@@ -181,8 +191,9 @@ TEST_F(ReceiptLineTest, CustomerLinesNeedTheirCustomerAndTheGroupsAccount) {
         .Answer(kButtonYes);
     EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
     EXPECT_EQ(h_.MessageTexts(),
-              (std::vector<std::string>{"Account ID must be in 'Account Receivable' in Customer GL Group.",
-                                        "The record was changed. Leave without saving the changes?"}));
+              (std::vector<std::string>{
+                  "Account ID must be in 'Account Receivable' in Customer GL Group.",
+                  "The record was changed. Leave without saving the changes?"}));
 }
 
 // Account codes typed on a free line: the receipt accounts of the login's entities that are
@@ -235,8 +246,9 @@ TEST_F(ReceiptLineTest, AChosenCurrencyTakesItsRateOrIsRefused) {
         .Press("?CANCEL")
         .Answer(kButtonYes);
     EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
-    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"Exchange Rate for Currency EUR is not exists",
-                                                            "The record was changed. Leave without saving the changes?"}));
+    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{
+                                     "Exchange Rate for Currency EUR is not exists",
+                                     "The record was changed. Leave without saving the changes?"}));
 }
 
 TEST_F(ReceiptLineTest, WithoutChgApproveTheAccountCodeStaysDisabled) {
@@ -254,10 +266,14 @@ TEST_F(ReceiptLineTest, WithoutChgApproveTheAccountCodeStaysDisabled) {
 }
 
 TEST_F(ReceiptLineTest, DeletingALineAsksAndRefusesWhereItMust) {
-    Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
-         "VALUES ('JKT', 1, 2, 1, 'JKT', 9, 1, 10)");
-    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-         "('JKT', 1, 5, 1, 'D1', 1, 100, 100)");
+    Exec(
+        "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, "
+        "Amount) "
+        "VALUES ('JKT', 1, 2, 1, 'JKT', 9, 1, 10)");
+    Exec(
+        "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) "
+        "VALUES "
+        "('JKT', 1, 5, 1, 'D1', 1, 100, 100)");
     struct Case {
         int line;
         int answer;
@@ -267,7 +283,8 @@ TEST_F(ReceiptLineTest, DeletingALineAsksAndRefusesWhereItMust) {
     };
     const std::vector<Case> cases = {
         {1, kButtonNo, false, nullptr, false},
-        {2, kButtonYes, false, " Cannot delete this record because payment allocations exist.", false},
+        {2, kButtonYes, false, " Cannot delete this record because payment allocations exist.",
+         false},
         {1, kButtonYes, true, " Cannot delete detail from approved transaction.", false},
         {5, kButtonYes, false, nullptr, true},
     };
@@ -296,13 +313,40 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Changing transaction detail");
-            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
-                                  "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS",
-                                  "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4",
-                                  "?CAT2:PROJECTID", "?CAT2:PROJECTID:CL", "?PMA:SCHNO_", "?CALLLOOKUP:2",
-                                  "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE", "?LOC:USETPL", "?LOC:TPL",
-                                  "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7", "?CCI:PCT_", "?CCI:PCT",
-                                  "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"}) {
+            for (const char* c : {"?CAT2:LISTID",
+                                  "?CALLLOOKUP",
+                                  "?LOC:ACCCODE",
+                                  "?CALLLOOKUP:5",
+                                  "?CAT2:CURRENCYID:4",
+                                  "?CAT2:AMOUNT",
+                                  "?CAT2:AMOUNT1",
+                                  "?CAT2:AMOUNT2",
+                                  "?CAT2:REMARKS",
+                                  "?CAT2:CUSTOMERID",
+                                  "?CALLLOOKUP:3",
+                                  "?CAT2:SUPPLIERID",
+                                  "?CALLLOOKUP:4",
+                                  "?CAT2:PROJECTID",
+                                  "?CAT2:PROJECTID:CL",
+                                  "?PMA:SCHNO_",
+                                  "?CALLLOOKUP:2",
+                                  "?ALC:TAMOUNT3",
+                                  "?SAVE",
+                                  "?CLEAR",
+                                  "?DELETE",
+                                  "?LOC:USETPL",
+                                  "?LOC:TPL",
+                                  "?CALLLOOKUP:6",
+                                  "?CCI:CC_ID",
+                                  "?CALLLOOKUP:7",
+                                  "?CCI:PCT_",
+                                  "?CCI:PCT",
+                                  "?CCI:AMOUNT",
+                                  "?SAVE:2",
+                                  "?CLEAR:2",
+                                  "?DELETE:2",
+                                  "?SHOWALL",
+                                  "?COSTCENTERDTL"}) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
         })
@@ -315,11 +359,16 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
 TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheFormsOwnGroupWithoutEditing) {
     Exec("INSERT INTO GLCOACC (COAID, CC_No) VALUES (5, 2)");
     Exec("INSERT INTO GLCOSTCENTERNAMES (No_, Description) VALUES (2, 'Project')");
-    Exec("INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (2, 'P1', 'Bridge', 0)");
+    Exec(
+        "INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (2, 'P1', 'Bridge', "
+        "0)");
     Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
-    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-         "('JKT', 1, 1, 1, 'D1', 0, 60, 60), ('JKT', 1, 1, 1, 'D2', 0, 40, 40), ('JKT', 1, 2, 1, 'D1', 0, 5, 5), "
-         "('JKT', 1, 1, 2, 'P1', 0, 100, 100)");
+    Exec(
+        "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) "
+        "VALUES "
+        "('JKT', 1, 1, 1, 'D1', 0, 60, 60), ('JKT', 1, 1, 1, 'D2', 0, 40, 40), ('JKT', 1, 2, 1, "
+        "'D1', 0, 5, 5), "
+        "('JKT', 1, 1, 2, 'P1', 0, 100, 100)");
     GLO.CC_No = 2;  // the group another open form chose
     LoadHeader();
     LoadLine(1);
@@ -365,9 +414,12 @@ TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheFormsOwnGroupWithoutEdi
 // the currency is accepted. Each case: the voucher as it stands now, the line as it was
 // stored, what the user changes, and the line saved by OK.
 TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
-    Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, FixedCOAID) VALUES "
-         "('FREE7', 7, 'List FREE7', 0, 0)");
-    Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (2, 'IDR', 'IDR', 1), (2, 'IDR', 'USD', 16000)");
+    Exec(
+        "INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, FixedCOAID) VALUES "
+        "('FREE7', 7, 'List FREE7', 0, 0)");
+    Exec(
+        "INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (2, 'IDR', 'IDR', 1), (2, 'IDR', "
+        "'USD', 16000)");
     struct Case {
         const char* what;
         const char* voucher;  // what changed on the type or the header since the line was stored
@@ -379,15 +431,18 @@ TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
         const char* saved;
     };
     const std::vector<Case> cases = {
-        {"a stale side and a cash rate of 0, a new amount", "", "D", "0", "200", 0, "C|1|1|IDR|200|200|200|0.0133"},
-        {"a cash account in dollars, the currency changed", "UPDATE CATRTYPE SET COAID = 5", "C", "1", nullptr, 3,
-         "C|15000|15000|USD|100|100|1500000|100"},
-        {"the voucher moved to another rate period", "UPDATE CATRTYPE SET COAID = 5; UPDATE CATRHDR SET XRPeriod = 2, "
-         "XRStdRate = 16000", "C", "15000", "160000", 0, "C|16000|1|IDR|160000|10|160000|10"},
+        {"a stale side and a cash rate of 0, a new amount", "", "D", "0", "200", 0,
+         "C|1|1|IDR|200|200|200|0.0133"},
+        {"a cash account in dollars, the currency changed", "UPDATE CATRTYPE SET COAID = 5", "C",
+         "1", nullptr, 3, "C|15000|15000|USD|100|100|1500000|100"},
+        {"the voucher moved to another rate period",
+         "UPDATE CATRTYPE SET COAID = 5; UPDATE CATRHDR SET XRPeriod = 2, "
+         "XRStdRate = 16000",
+         "C", "15000", "160000", 0, "C|16000|1|IDR|160000|10|160000|10"},
         {"a type that is not an inflow", "UPDATE CATRTYPE SET Inflow_ = 0", "C", "1", "50", 0,
          "D|1|1|IDR|50|50|50|0.0033"},
-        {"no rate for the cash account's currency keeps the stored one", "UPDATE CATRTYPE SET COAID = 10", "C", "2",
-         "100", 0, "C|2|1|IDR|100|50|100|0.0067"},
+        {"no rate for the cash account's currency keeps the stored one",
+         "UPDATE CATRTYPE SET COAID = 10", "C", "2", "100", 0, "C|2|1|IDR|100|50|100|0.0067"},
     };
     for (const Case& c : cases) {
         Exec("UPDATE CATRTYPE SET COAID = 1, Inflow_ = 1");
@@ -397,9 +452,11 @@ TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
             Exec(rest.substr(0, end));
             rest = end == std::string::npos ? "" : rest.substr(end + 1);
         }
-        Exec(std::string("UPDATE CATRDTL SET ListID = 'FREE7', COAID = 7, CurrencyID = 'IDR', Amount = 100, "
-                         "AmountCA = 100, Amount1 = 100, Amount2 = 0.0067, XRRateAcc = 1, DC = '") +
-             c.stored_dc + "', XRRateCA = " + c.stored_rate_ca + " WHERE CA_DetSys = 1");
+        Exec(
+            std::string(
+                "UPDATE CATRDTL SET ListID = 'FREE7', COAID = 7, CurrencyID = 'IDR', Amount = 100, "
+                "AmountCA = 100, Amount1 = 100, Amount2 = 0.0067, XRRateAcc = 1, DC = '") +
+            c.stored_dc + "', XRRateCA = " + c.stored_rate_ca + " WHERE CA_DetSys = 1");
         LoadHeader();
         LoadLine(1);
         Script script = h_.On("MT_Detail2").Check([&c](const WindowView& w) {
@@ -410,7 +467,8 @@ TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
         if (c.amount != nullptr) script.Set("?CAT2:AMOUNT", c.amount);
         script.Press("?OK");
         EXPECT_EQ(RunForm(ChangeRecord), RequestCompleted) << c.what;
-        EXPECT_EQ(Rows("SELECT DC, XRRateCA, XRRateAcc, CurrencyID, Amount, AmountCA, Amount1, Amount2 FROM CATRDTL "
+        EXPECT_EQ(Rows("SELECT DC, XRRateCA, XRRateAcc, CurrencyID, Amount, AmountCA, Amount1, "
+                       "Amount2 FROM CATRDTL "
                        "WHERE SiteID = 'JKT' AND CATRSys = 1 AND CA_DetSys = 1"),
                   std::vector<std::string>{c.saved})
             << c.what;
@@ -421,16 +479,20 @@ TEST_F(ReceiptLineTest, AChangedLineTakesTheTypesSideAndCashRateAgain) {
 // The amount format reaches every amount the form shows: four places with "4", two otherwise,
 // the rate, the allocation number and the unallocated remainder included.
 TEST_F(ReceiptLineTest, TheAmountFormatReachesTheRateTheAllocationNumberAndTheRemainder) {
-    Exec("UPDATE CATRDTL SET ListID = 'CUST', COAID = 201, CustomerID = 'C1', Amount = -12.5, "
-         "XRRateAcc = 1234567.8912 WHERE CA_DetSys = 1");
-    Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
-         "VALUES ('JKT', 1, 1, 1, 'JKT', 9, 1, 10)");
+    Exec(
+        "UPDATE CATRDTL SET ListID = 'CUST', COAID = 201, CustomerID = 'C1', Amount = -12.5, "
+        "XRRateAcc = 1234567.8912 WHERE CA_DetSys = 1");
+    Exec(
+        "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, "
+        "Amount) "
+        "VALUES ('JKT', 1, 1, 1, 'JKT', 9, 1, 10)");
     struct Case {
         const char* format;
-        const char* amount, *rate, *number, *allocated, *unallocated;
+        const char *amount, *rate, *number, *allocated, *unallocated;
     };
-    for (const Case& c : std::vector<Case>{{"4", "-12.5000", "1,234,567.8912", "1.0000", "10.0000", "-22.5000"},
-                                           {"2", "-12.50", "1,234,567.89", "1.00", "10.00", "-22.50"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"4", "-12.5000", "1,234,567.8912", "1.0000", "10.0000", "-22.5000"},
+                           {"2", "-12.50", "1,234,567.89", "1.00", "10.00", "-22.50"}}) {
         ASSERT_EQ(cb::bruma::SetConfig("CA_AmtFormat", "G", "G", c.format), 0);
         LoadHeader();
         LoadLine(1);
@@ -454,8 +516,10 @@ TEST_F(ReceiptLineTest, TheAmountFormatReachesTheRateTheAllocationNumberAndTheRe
 
 TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {
     Exec("UPDATE CATRDTL SET ListID = 'FREE', COAID = 5, CurrencyID = 'USD' WHERE CA_DetSys = 1");
-    Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-         "('JKT', 1, 1, 1, 'D1', 0, 90, 90)");
+    Exec(
+        "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) "
+        "VALUES "
+        "('JKT', 1, 1, 1, 'D1', 0, 90, 90)");
     LoadHeader();
     LoadLine(1);
     h_.On("MT_Detail2")
@@ -467,7 +531,8 @@ TEST_F(ReceiptLineTest, AChangedLineWhoseSplitDoesNotAddUpCannotBeClosed) {
         })
         .Press("?CANCEL");
     EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled);
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"Cost Center total amount isn't same with detail amount"});
 }
 
 TEST_F(ReceiptLineTest, QuickEntryStaysOpenForTheNextLineOfItsKindOnly) {
@@ -491,7 +556,8 @@ TEST_F(ReceiptLineTest, QuickEntryStaysOpenForTheNextLineOfItsKindOnly) {
         .Press("?CANCEL")
         .Answer(kButtonYes);
     EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);  // a line was stored
-    EXPECT_EQ(Rows("SELECT CA_DetSys FROM CATRDTL WHERE CA_DetSys > 5"), std::vector<std::string>{"6"});
+    EXPECT_EQ(Rows("SELECT CA_DetSys FROM CATRDTL WHERE CA_DetSys > 5"),
+              std::vector<std::string>{"6"});
 
     // The switch of cash receipts does nothing on a bank receipt.
     Exec("UPDATE CATRHDR SET DocType = '3', TrType = 'BR'");
@@ -510,7 +576,8 @@ TEST_F(ReceiptLineTest, FourDecimalsAreStoredWhateverTheAmountsShow) {
         .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "12.35"); })
         .Press("?OK");
     EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
-    EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|12.3456|12.3456|12.3456|0.0008|C||CLERK"});
+    EXPECT_EQ(Line(6),
+              std::vector<std::string>{"FREE6|6|IDR|12.3456|12.3456|12.3456|0.0008|C||CLERK"});
 }
 
 // An amount the entry refused is said why, in what the entry takes, and OK does not complete the
@@ -523,8 +590,9 @@ TEST_F(ReceiptLineTest, ARefusedAmountIsSaidAndStopsOk) {
         {"12abc", "This is not a number with at most 2 decimals."},
         {"NaN", "This is not a number with at most 2 decimals."},
         {"1e400", "This is not a number with at most 2 decimals."},
-        {"1,5", "A comma groups the digits in threes (1,500); decimals follow a point (1.5). "
-                "Type a number with at most 2 decimals."},
+        {"1,5",
+         "A comma groups the digits in threes (1,500); decimals follow a point (1.5). "
+         "Type a number with at most 2 decimals."},
     };
     GLO.DEFAULTCONTRAACCLIST = "FREE6";
     LoadHeader();
@@ -565,7 +633,8 @@ TEST_F(ReceiptLineTest, AnAmountTheDatabaseCannotHoldIsRefusedNeverStoredChanged
     if (sqlite) script.Press("?CANCEL").Answer(kButtonYes);
     EXPECT_EQ(RunForm(InsertRecord), sqlite ? RequestCancelled : RequestCompleted);
     EXPECT_EQ(past_range,
-              "An amount lies between -922,337,203,685,477.5808 and 922,337,203,685,477.5807; this one is outside.");
+              "An amount lies between -922,337,203,685,477.5808 and 922,337,203,685,477.5807; this "
+              "one is outside.");
     if (sqlite) {
         EXPECT_EQ(sixteen,
                   "The database holds an amount with decimals exactly up to 15 significant digits "
@@ -573,8 +642,9 @@ TEST_F(ReceiptLineTest, AnAmountTheDatabaseCannotHoldIsRefusedNeverStoredChanged
         EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
     } else {
         EXPECT_EQ(sixteen, "");
-        EXPECT_EQ(Line(6), std::vector<std::string>{
-                               "FREE6|6|IDR|100000000000.0001|100000000000.0001|100000000000.0001|6666666.6667|C||CLERK"});
+        EXPECT_EQ(Line(6),
+                  std::vector<std::string>{"FREE6|6|IDR|100000000000.0001|100000000000.0001|"
+                                           "100000000000.0001|6666666.6667|C||CLERK"});
     }
 }
 
@@ -588,21 +658,26 @@ TEST_F(ReceiptLineTest, ALineAmountComputedPastWhatTheDatabaseHoldsIsRefusedByTh
         .Press("?OK")
         .Answer(kButtonOk)  // "Cost Center total amount isn't same with detail amount"
         .Check([this](const WindowView&) {
-            Exec("INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) VALUES "
-                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10000000000.0001)");
+            Exec(
+                "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, "
+                "Amount) VALUES "
+                "('JKT', 1, 6, 1, 'D1', 1, 100, 10000000000.0001)");
         })
         .Press("?OK");
     if (sqlite) {
         script
             .Check([](const WindowView& w) {
                 ASSERT_TRUE(w.Box().has_value());
-                EXPECT_NE(w.Box()->text.find("CATRDTL.AmountCA: the amount 150000000000001.5 has more than 15 "
-                                             "significant digits"),
+                EXPECT_NE(w.Box()->text.find(
+                              "CATRDTL.AmountCA: the amount 150000000000001.5 has more than 15 "
+                              "significant digits"),
                           std::string::npos)
                     << w.Box()->text;
             })
             .Answer(kButtonOk)
-            .Check([](const WindowView& w) { EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "10,000,000,000.00"); })
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "10,000,000,000.00");
+            })
             .Press("?CANCEL")
             .Answer(kButtonYes);
     }
@@ -610,8 +685,9 @@ TEST_F(ReceiptLineTest, ALineAmountComputedPastWhatTheDatabaseHoldsIsRefusedByTh
     if (sqlite) {
         EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
     } else {
-        EXPECT_EQ(Line(6), std::vector<std::string>{"FREE|5|USD|10000000000.0001|150000000000001.5|150000000000001.5|"
-                                                    "10000000000.0001|C||CLERK"});
+        EXPECT_EQ(Line(6), std::vector<std::string>{
+                               "FREE|5|USD|10000000000.0001|150000000000001.5|150000000000001.5|"
+                               "10000000000.0001|C||CLERK"});
     }
 }
 
@@ -642,8 +718,9 @@ TEST_F(ReceiptLineTest, WithoutTheAccessRightNoLineIsPrimedOrShown) {
 TEST_F(ReceiptLineTest, AWriteTheDatabaseRefusesShowsItsMessageAndKeepsTheForm) {
     GLO.DEFAULTCONTRAACCLIST = "FREE6";
     LoadHeader();
-    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(), "CREATE TRIGGER no_line BEFORE UPDATE ON CATRDTL BEGIN "
-                                                     "SELECT RAISE(ABORT, 'lines are frozen'); END")
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(),
+                                           "CREATE TRIGGER no_line BEFORE UPDATE ON CATRDTL BEGIN "
+                                           "SELECT RAISE(ABORT, 'lines are frozen'); END")
                     .ok());
     h_.On("MT_Detail2")
         .Set("?CAT2:AMOUNT", "40")
@@ -663,15 +740,20 @@ TEST_F(ReceiptLineTest, AWriteTheDatabaseRefusesShowsItsMessageAndKeepsTheForm) 
 // A bank receipt with project financing on: the project line's project, its loan start and
 // proposed amount, and one project line per voucher.
 class ProjectLineTest : public ReceiptLineTest {
-public:
+  public:
     void SetUp() override {
         ReceiptLineTest::SetUp();
         ASSERT_EQ(cb::bruma::SetConfig("UsePF_and_InvSch", "G", "G", "1"), 0);
         Exec("UPDATE CATRHDR SET DocType = '3', TrType = 'BR'");
-        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, ProposedAmount) "
-             "VALUES ('P1', 'Bridge', 1, 7, 500), ('P4', 'Harbour', 1, 7, 1000), ('P3', 'Road', 1, 5, 500)");
-        Exec("INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, ProposedAmount, "
-             "LoanStartDate) VALUES ('P2', 'Dam', 1, 7, 500, '2026-01-05')");
+        Exec(
+            "INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, "
+            "ProposedAmount) "
+            "VALUES ('P1', 'Bridge', 1, 7, 500), ('P4', 'Harbour', 1, 7, 1000), ('P3', 'Road', 1, "
+            "5, 500)");
+        Exec(
+            "INSERT INTO QYPROJECTS (ProjectID, Description, ThirdPartyFinancing, BankLoanAccount, "
+            "ProposedAmount, "
+            "LoanStartDate) VALUES ('P2', 'Dam', 1, 7, 500, '2026-01-05')");
         LoadHeader();
     }
     std::vector<std::string> LoanStarts() {
@@ -704,9 +786,12 @@ TEST_F(ProjectLineTest, TheProjectsLoanStartsOnTheVoucherDateAndItsProposedAmoun
         .Set("?CAT2:PROJECTID", "P4")  // the previous project's loan start goes
         .Press("?OK");
     EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
-    EXPECT_EQ(h_.MessageTexts(),
-              std::vector<std::string>{"Amount detail exceeds Proposed Amount (IDR 500). Do you want to  process anyway?"});
-    EXPECT_EQ(LoanStarts(), (std::vector<std::string>{"P1|<null>", "P2|2026-01-05", "P3|<null>", "P4|2026-12-01"}));
+    EXPECT_EQ(
+        h_.MessageTexts(),
+        std::vector<std::string>{
+            "Amount detail exceeds Proposed Amount (IDR 500). Do you want to  process anyway?"});
+    EXPECT_EQ(LoanStarts(), (std::vector<std::string>{"P1|<null>", "P2|2026-01-05", "P3|<null>",
+                                                      "P4|2026-12-01"}));
     // The early writes and the save went to one row.
     EXPECT_EQ(Rows("SELECT CA_DetSys, ListID, ProjectID, Amount FROM CATRDTL WHERE CA_DetSys > 5"),
               std::vector<std::string>{"6|PROJ|P4|500"});

@@ -2,13 +2,14 @@
 // through the headless display on a small member of the template: accepting the remarks
 // stands for a change of the line's allocations (what the allocation list and its Save do),
 // with the allocation rows written beside the open form.
+#include "vouchers/voucher_line_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/bruma/window_manager.h"
 #include "vouchers/line_form_fixture.h"
-#include "vouchers/voucher_line_form.h"
 
 namespace cb::test {
 namespace {
@@ -20,35 +21,37 @@ cb::templates::LineFormDecl TestDecl() {
     cb::templates::LineFormDecl decl;
     decl.procedure = "TestLineForm";
     decl.module = "telbu$telbu122";
-    decl.rights = cb::RightsDecl{"UpdateCAReceipt",
-                                 "Access|Chg_Approve|CC Save|CC Delete|CC Template|CC Insert|CC Change|CC Show "
-                                 "All||Pmt Save/Change|Pmt Delete|||||||||||||||||||||",
-                                 {}};
+    decl.rights = cb::RightsDecl{
+        "UpdateCAReceipt",
+        "Access|Chg_Approve|CC Save|CC Delete|CC Template|CC Insert|CC Change|CC Show "
+        "All||Pmt Save/Change|Pmt Delete|||||||||||||||||||||",
+        {}};
     return decl;
 }
 
 class AllocationsChangingForm : public cb::templates::VoucherLineForm {
-public:
+  public:
     AllocationsChangingForm() : VoucherLineForm(TestDecl()) {}
 
-protected:
+  protected:
     int FieldRule(int field) override {
         if (field == Control("?CAT2:REMARKS")) FreezeAllocatedLine();
         return cb::bruma::kLevelBenign;
     }
 };
 
-const std::vector<std::string> kFrozen = {"?CAT2:LISTID",       "?CALLLOOKUP",      "?LOC:ACCCODE",
-                                          "?CALLLOOKUP:5",      "?CAT2:CURRENCYID:4", "?CAT2:CUSTOMERID",
-                                          "?CALLLOOKUP:3",      "?CAT2:SUPPLIERID", "?CALLLOOKUP:4"};
+const std::vector<std::string> kFrozen = {"?CAT2:LISTID",  "?CALLLOOKUP",        "?LOC:ACCCODE",
+                                          "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4", "?CAT2:CUSTOMERID",
+                                          "?CALLLOOKUP:3", "?CAT2:SUPPLIERID",   "?CALLLOOKUP:4"};
 
 class FreezeLineTest : public LineFormTest {
-public:
+  public:
     void SetUp() override {
         LineFormTest::SetUp();
         // A free list whose account fixes neither itself nor its currency.
-        Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, FixedCOAID) VALUES "
-             "('FREE7', 7, 'List FREE7', 0, 0)");
+        Exec(
+            "INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, FixedCOAID) VALUES "
+            "('FREE7', 7, 'List FREE7', 0, 0)");
         Exec("UPDATE CATRDTL SET ListID = 'FREE7', COAID = 7 WHERE CA_DetSys = 2");
     }
     int RunForm() {
@@ -60,8 +63,11 @@ public:
         return GlobalResponse;
     }
     void Allocate(int line) {
-        Exec("INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) "
-             "VALUES ('JKT', 1, " + std::to_string(line) + ", 1, 'JKT', 9, 1, 10)");
+        Exec(
+            "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, "
+            "SchNo_, Amount) "
+            "VALUES ('JKT', 1, " +
+            std::to_string(line) + ", 1, 'JKT', 9, 1, 10)");
     }
     void Unallocate() { Exec("DELETE FROM RPPMTALLOCATION"); }
 };
@@ -84,15 +90,16 @@ TEST_F(FreezeLineTest, AnAllocatedLineKeepsItsListAccountCurrencyAndPartner) {
             .Check([this, &c](const WindowView&) { Allocate(c.line); })
             .Set("?CAT2:REMARKS", "allocated")
             .Check([&c](const WindowView& w) {
-                for (const std::string& control : kFrozen) EXPECT_FALSE(w.Enabled(control)) << c.line << control;
+                for (const std::string& control : kFrozen)
+                    EXPECT_FALSE(w.Enabled(control)) << c.line << control;
                 EXPECT_TRUE(w.Enabled("?CAT2:AMOUNT")) << c.line;
             })
             .Check([this](const WindowView&) { Unallocate(); })
             .Set("?CAT2:REMARKS", "freed")
             .Check([&c](const WindowView& w) {
                 for (const std::string& control : kFrozen) {
-                    const bool fixed = std::find(c.still_disabled.begin(), c.still_disabled.end(), control) !=
-                                       c.still_disabled.end();
+                    const bool fixed = std::find(c.still_disabled.begin(), c.still_disabled.end(),
+                                                 control) != c.still_disabled.end();
                     EXPECT_EQ(w.Enabled(control), !fixed) << c.line << control;
                 }
             })
@@ -113,13 +120,38 @@ TEST_F(FreezeLineTest, AFreedLineOfAClosedPeriodIsLockedWhole) {
         })
         .Set("?CAT2:REMARKS", "closed")
         .Check([](const WindowView& w) {
-            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4",
-                                  "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS",
-                                  "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4",
-                                  "?PMA:SCHNO_", "?CALLLOOKUP:2", "?ALC:TAMOUNT3", "?SAVE", "?CLEAR", "?DELETE",
-                                  "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6", "?CCI:CC_ID", "?CALLLOOKUP:7",
-                                  "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2",
-                                  "?SHOWALL", "?COSTCENTERDTL"}) {
+            for (const char* c : {"?CAT2:LISTID",
+                                  "?CALLLOOKUP",
+                                  "?LOC:ACCCODE",
+                                  "?CALLLOOKUP:5",
+                                  "?CAT2:CURRENCYID:4",
+                                  "?CAT2:AMOUNT",
+                                  "?CAT2:AMOUNT1",
+                                  "?CAT2:AMOUNT2",
+                                  "?CAT2:REMARKS",
+                                  "?CAT2:CUSTOMERID",
+                                  "?CALLLOOKUP:3",
+                                  "?CAT2:SUPPLIERID",
+                                  "?CALLLOOKUP:4",
+                                  "?PMA:SCHNO_",
+                                  "?CALLLOOKUP:2",
+                                  "?ALC:TAMOUNT3",
+                                  "?SAVE",
+                                  "?CLEAR",
+                                  "?DELETE",
+                                  "?LOC:USETPL",
+                                  "?LOC:TPL",
+                                  "?CALLLOOKUP:6",
+                                  "?CCI:CC_ID",
+                                  "?CALLLOOKUP:7",
+                                  "?CCI:PCT_",
+                                  "?CCI:PCT",
+                                  "?CCI:AMOUNT",
+                                  "?SAVE:2",
+                                  "?CLEAR:2",
+                                  "?DELETE:2",
+                                  "?SHOWALL",
+                                  "?COSTCENTERDTL"}) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
         })

@@ -11,9 +11,11 @@ namespace cb::test {
 namespace {
 
 class VoucherActions : public VoucherListTest {
-protected:
+  protected:
     void AddBatches() {
-        Exec("INSERT INTO GLBATCH (BatchID, Description) VALUES ('B1', 'Daily batch'), ('B2', 'Other batch')");
+        Exec(
+            "INSERT INTO GLBATCH (BatchID, Description) VALUES ('B1', 'Daily batch'), ('B2', "
+            "'Other batch')");
         Exec("INSERT INTO GLBATCHUSERS (BatchID, LoginID) VALUES ('B1', 'CLERK'), ('B2', 'BOSS')");
     }
 };
@@ -61,7 +63,8 @@ TEST_F(VoucherActions, PostIsRefusedWithoutAClosingRateInThePreviousPeriod) {
     Exec("UPDATE QYPERIOD SET ClosingRateID = 0, StartingPeriod_ = 0");
     h_.On("MT_CashIn").ChooseRow("?LIST", 3).Press("?POSTED").Answer(cb::kButtonOk).Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"There is no closing rate in previous period."});
+    EXPECT_EQ(h_.MessageTexts(),
+              std::vector<std::string>{"There is no closing rate in previous period."});
     EXPECT_EQ(Header(3, "Posted"), "0");
 }
 
@@ -69,8 +72,10 @@ TEST_F(VoucherActions, UnpostIsRefusedOnceTheLedgerPostedTheJournal) {
     Exec("UPDATE GLTRHDR SET Posted = 1");
     h_.On("MT_CashIn").ChooseRow("?LIST", 4).Press("?POSTED").Answer(cb::kButtonOk).Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
-    EXPECT_EQ(h_.MessageTexts(),
-              std::vector<std::string>{"Error : Cannot unpost because computer generated journal in G/L has been posted."});
+    EXPECT_EQ(
+        h_.MessageTexts(),
+        std::vector<std::string>{
+            "Error : Cannot unpost because computer generated journal in G/L has been posted."});
     EXPECT_EQ(h_.Messages().at(0).request.title, "Unposting Cash Receipt");
     EXPECT_EQ(Header(4, "Posted"), "1");
 }
@@ -98,12 +103,15 @@ TEST_F(VoucherActions, VoidOfAVoucherApprovedMeanwhileIsRefused) {
     h_.On("MT_CashIn")
         .ChooseRow("?LIST", 1)
         .Press("?VOID")
-        .Check([this](const WindowView&) { Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 1"); })
+        .Check([this](const WindowView&) {
+            Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE CATRSys = 1");
+        })
         .Answer(cb::kButtonYes)
         .Answer(cb::kButtonOk)
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
-    EXPECT_EQ(h_.MessageTexts().back(), "The voucher was approved or posted meanwhile; it is not voided.");
+    EXPECT_EQ(h_.MessageTexts().back(),
+              "The voucher was approved or posted meanwhile; it is not voided.");
     EXPECT_EQ(Header(1, "Void_"), "0");
 }
 
@@ -123,7 +131,8 @@ TEST_F(VoucherActions, ChangeNoRefusesADuplicateAndRenumbersOtherwise) {
         .Answer(cb::kButtonOk)
         .Set("?LOC:NEWTRNO", "CR-O'NEW-1")
         .Press("?OKBUTTON");
-    list.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").at(0).at(7), "CR-O'NEW-1"); }).Press("?EXIT");
+    list.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").at(0).at(7), "CR-O'NEW-1"); })
+        .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"Duplicate number exists"});
     EXPECT_EQ(Header(1, "TrNo"), "CR-O'NEW-1");
@@ -134,10 +143,14 @@ TEST_F(VoucherActions, RemarkOfAnApprovedVoucherIsChanged) {
     auto list = h_.On("MT_CashIn");
     list.ChooseRow("?LIST", 3).Press("?REMARKS");
     h_.On("MT_ChangeRemark")
-        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?REMARK"), "Payment of INV-0002 (approved)"); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?REMARK"), "Payment of INV-0002 (approved)");
+        })
         .Set("?REMARK", "Paid by transfer; it's final")
         .Press("?OKBUTTON");
-    list.Check([](const WindowView& w) { EXPECT_EQ(w.Rows("?LIST").at(2).at(12), "Paid by transfer; it's final"); })
+    list.Check([](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").at(2).at(12), "Paid by transfer; it's final");
+        })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(Header(3, "HdrRemarks"), "Paid by transfer; it's final");
@@ -150,7 +163,7 @@ namespace cb::test {
 namespace {
 
 class VoucherPrint : public VoucherListTest {
-protected:
+  protected:
     void SetUp() override {
         VoucherListTest::SetUp();
         folder_.CopyShipped("2000001.json");
@@ -160,9 +173,12 @@ protected:
 };
 
 TEST_F(VoucherPrint, PrintRendersTheVoucherMarksItPrintedAndOffersTheReprint) {
-    Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, EntityID, PeriodID, Amount, AmountCA,"
-         " Amount1, Amount2, Remarks, CurrencyID) SELECT SiteID, CATRSys, 2, ListID, COAID, DC, EntityID, PeriodID,"
-         " 250000, 250000, 250000, 0, 'Second line', CurrencyID FROM CATRDTL WHERE CATRSys = 1");
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, EntityID, PeriodID, "
+        "Amount, AmountCA,"
+        " Amount1, Amount2, Remarks, CurrencyID) SELECT SiteID, CATRSys, 2, ListID, COAID, DC, "
+        "EntityID, PeriodID,"
+        " 250000, 250000, 250000, 0, 'Second line', CurrencyID FROM CATRDTL WHERE CATRSys = 1");
     const std::string no = Header(1, "TrNo");
     auto list = h_.On("MT_CashIn");
     list.Check([](const WindowView& w) { EXPECT_EQ(w.Text("?PRINT"), "Print"); })
@@ -180,8 +196,8 @@ TEST_F(VoucherPrint, PrintRendersTheVoucherMarksItPrintedAndOffersTheReprint) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].document.title, "CA Cash Receipt");
     const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
-    for (const std::string& expected : {no, std::string("Counter sales"), std::string("Second line"),
-                                       std::string("1,750,000.00")}) {
+    for (const std::string& expected : {no, std::string("Counter sales"),
+                                        std::string("Second line"), std::string("1,750,000.00")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find(Header(4, "TrNo")), std::string::npos);  // only the chosen voucher
@@ -190,7 +206,9 @@ TEST_F(VoucherPrint, PrintRendersTheVoucherMarksItPrintedAndOffersTheReprint) {
 TEST_F(VoucherPrint, PreviewShowsTheVoucherWithoutPrintingIt) {
     auto list = h_.On("MT_CashIn");
     list.ChooseRow("?LIST", 1).Press("?PREVIEW");
-    h_.On("ReportPreview").Check([](const WindowView& w) { EXPECT_EQ(w.Title(), "CA Cash Receipt"); }).Press("?CLOSE");
+    h_.On("ReportPreview")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Title(), "CA Cash Receipt"); })
+        .Press("?CLOSE");
     list.Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_TRUE(h_.Printed().empty());
@@ -208,7 +226,7 @@ namespace {
 // column once; each line names its account by its code, not its internal number; the
 // headings print whole.
 class VoucherPrintTwoCurrencies : public VoucherListTest {
-protected:
+  protected:
     void SetUp() override {
         VoucherListTest::SetUp();
         folder_.CopyShipped("2000001.json");
@@ -220,11 +238,15 @@ protected:
 TEST_F(VoucherPrintTwoCurrencies, TheAmountIsTotalledACurrencyAndTheAccountIsItsCode) {
     // The demo receipt's one line: 1,500,000.00 IDR; a second line of 100.00 USD, worth
     // 1,630,000.00 in the cash account's currency.
-    Exec("INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, EntityID, PeriodID, Amount, AmountCA,"
-         " Amount1, Amount2, Remarks, CurrencyID) SELECT SiteID, CATRSys, 2, ListID, COAID, DC, EntityID, PeriodID,"
-         " 100, 1630000, 1630000, 100, 'Dollar sales', 'USD' FROM CATRDTL WHERE CATRSys = 1");
-    const std::string code = One("SELECT trim(g.Code) FROM GLCOA g JOIN CATRDTL d ON d.COAID = g.COAID"
-                                 " WHERE d.CATRSys = 1 AND d.CA_DetSys = 2");
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, EntityID, PeriodID, "
+        "Amount, AmountCA,"
+        " Amount1, Amount2, Remarks, CurrencyID) SELECT SiteID, CATRSys, 2, ListID, COAID, DC, "
+        "EntityID, PeriodID,"
+        " 100, 1630000, 1630000, 100, 'Dollar sales', 'USD' FROM CATRDTL WHERE CATRSys = 1");
+    const std::string code =
+        One("SELECT trim(g.Code) FROM GLCOA g JOIN CATRDTL d ON d.COAID = g.COAID"
+            " WHERE d.CATRSys = 1 AND d.CA_DetSys = 2");
     const std::string coaid = One("SELECT COAID FROM CATRDTL WHERE CATRSys = 1 AND CA_DetSys = 2");
     ASSERT_NE(code, "<none>");
     ASSERT_NE(code, coaid);
@@ -237,17 +259,21 @@ TEST_F(VoucherPrintTwoCurrencies, TheAmountIsTotalledACurrencyAndTheAccountIsIts
     std::string text;
     for (char c : cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check")) {
         const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
-        if (!blank) text += c;
-        else if (!text.empty() && text.back() != ' ') text += ' ';
+        if (!blank)
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
     }
-    for (const std::string& expected : {std::string("Dollar sales"), " " + code + " ", std::string("IDR 1,500,000.00"),
-                                        std::string("USD 100.00"), std::string("3,130,000.00"),
-                                        std::string("Amount (Cash"), std::string("Account)")}) {
+    for (const std::string& expected :
+         {std::string("Dollar sales"), " " + code + " ", std::string("IDR 1,500,000.00"),
+          std::string("USD 100.00"), std::string("3,130,000.00"), std::string("Amount (Cash"),
+          std::string("Account)")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     // No sum over both currencies, and no internal account number.
     EXPECT_EQ(text.find("1,500,100.00"), std::string::npos) << text;
-    EXPECT_EQ(text.find(" " + FormatPicture(Value(std::int64_t{std::stoll(coaid)}), "@n-14") + " "), std::string::npos)
+    EXPECT_EQ(text.find(" " + FormatPicture(Value(std::int64_t{std::stoll(coaid)}), "@n-14") + " "),
+              std::string::npos)
         << text;
 }
 

@@ -34,34 +34,62 @@ TEST_P(VoucherApprove, ApprovesTheLoginsStepOrRefusesWithItsMessage) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(h_.MessageTexts(), c.messages);
     EXPECT_EQ(Header(c.sys, "Approved"), c.header_approved);
-    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(c.sys) +
-                  " AND ApproverID = 'CLERK'"),
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " +
+                  std::to_string(c.sys) + " AND ApproverID = 'CLERK'"),
               c.own_row_approved);
     if (std::string(c.own_row_approved) == "1") {
-        EXPECT_EQ(One("SELECT ApprovedDate FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " +
-                      std::to_string(c.sys) + " AND ApproverID = 'CLERK'"),
-                  cb::Date::Today().ToIso());
+        EXPECT_EQ(
+            One("SELECT ApprovedDate FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " +
+                std::to_string(c.sys) + " AND ApproverID = 'CLERK'"),
+            cb::Date::Today().ToIso());
     }
 }
 
 const ApproveCase kApproveCases[] = {
     {"plain set", 1, [](VoucherListTest&) {}, {}, "1", "1"},
     {"sequential after the first step", 2, [](VoucherListTest&) {}, {}, "1", "1"},
-    {"sequential before the first step", 2,
-     [](VoucherListTest& t) { t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2"); },
-     {"Access denied !|Another user must approve first."}, "0", "0"},
-    {"by groups before the first group", 3,
-     [](VoucherListTest& t) { t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 3"); },
-     {"Access denied !|Another group must approve first."}, "0", "0"},
-    {"negative amount", 1, [](VoucherListTest& t) { t.Exec("UPDATE CATRHDR SET Amount = -1 WHERE CATRSys = 1"); },
-     {"Cannot approve document with negative amount."}, "0", "0"},
-    {"no lines", 1, [](VoucherListTest& t) { t.Exec("DELETE FROM CATRDTL WHERE CATRSys = 1"); },
-     {"Access Denied !|Transaction detail is empty."}, "0", "0"},
-    {"a line without an account", 1, [](VoucherListTest& t) { t.Exec("UPDATE CATRDTL SET COAID = 0 WHERE CATRSys = 1"); },
-     {"Access denied !|One or more detail(s) has no COA ID."}, "0", "0"},
-    {"not fully allocated", 1,
-     [](VoucherListTest& t) { t.Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1 WHERE ListID = 'REVENUE'"); },
-     {"Access Denied !|Amount is not fully allocated."}, "0", "0"},
+    {"sequential before the first step",
+     2,
+     [](VoucherListTest& t) {
+         t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 2");
+     },
+     {"Access denied !|Another user must approve first."},
+     "0",
+     "0"},
+    {"by groups before the first group",
+     3,
+     [](VoucherListTest& t) {
+         t.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE CATRSys = 3");
+     },
+     {"Access denied !|Another group must approve first."},
+     "0",
+     "0"},
+    {"negative amount",
+     1,
+     [](VoucherListTest& t) { t.Exec("UPDATE CATRHDR SET Amount = -1 WHERE CATRSys = 1"); },
+     {"Cannot approve document with negative amount."},
+     "0",
+     "0"},
+    {"no lines",
+     1,
+     [](VoucherListTest& t) { t.Exec("DELETE FROM CATRDTL WHERE CATRSys = 1"); },
+     {"Access Denied !|Transaction detail is empty."},
+     "0",
+     "0"},
+    {"a line without an account",
+     1,
+     [](VoucherListTest& t) { t.Exec("UPDATE CATRDTL SET COAID = 0 WHERE CATRSys = 1"); },
+     {"Access denied !|One or more detail(s) has no COA ID."},
+     "0",
+     "0"},
+    {"not fully allocated",
+     1,
+     [](VoucherListTest& t) {
+         t.Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1 WHERE ListID = 'REVENUE'");
+     },
+     {"Access Denied !|Amount is not fully allocated."},
+     "0",
+     "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VoucherApprove, ::testing::ValuesIn(kApproveCases),
@@ -80,8 +108,10 @@ TEST_F(VoucherApproveRow, ARowRemovedAfterTheSelectionIsNotFoundAndNothingIsWrit
     list.ChooseRow("?LIST", 1)
         .Check([this](const WindowView&) {
             Exec("DELETE FROM CATRHDRAPPROVAL WHERE CATRSys = 1");
-            Exec("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo)"
-                 " VALUES ('JKT', 1, 1, 'BOSS', 0, 0)");
+            Exec(
+                "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, "
+                "GroupNo)"
+                " VALUES ('JKT', 1, 1, 'BOSS', 0, 0)");
         })
         .Press("?APPROVE")
         .Answer(cb::kButtonOk)

@@ -14,8 +14,8 @@
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/qy_periods.h"
-#include "platform/schema/demo.h"
 #include "platform/runtime/date_time.h"
+#include "platform/schema/demo.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -24,7 +24,7 @@ namespace cb::test {
 inline constexpr std::uint32_t kAllVoucherRights = 0x3FFF;
 
 class VoucherListTest : public ::testing::Test {
-public:
+  public:
     explicit VoucherListTest(std::string rights_name = "CashReceipt", bool cash_receipts = true)
         : rights_name_(std::move(rights_name)), cash_receipts_(cash_receipts) {}
 
@@ -35,16 +35,22 @@ public:
         GlobalResponse = 0;
         ASSERT_TRUE(cb::db::CreateDemoData(db_.db(), {{"CLERK", "BOSS"}}).ok());
         if (cash_receipts_) {
-            for (const char* table : {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL", "CATRDTL"}) {
+            for (const char* table :
+                 {"CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL", "CATRDTL"}) {
                 Exec(std::string("DELETE FROM ") + table + " WHERE CATRSys > 6");
             }
-            Exec("DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > 6)");
-            Exec("DELETE FROM GLTRHDR WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > 6)");
+            Exec(
+                "DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > "
+                "6)");
+            Exec(
+                "DELETE FROM GLTRHDR WHERE JournalNo IN (SELECT TrNo FROM CATRHDR WHERE CATRSys > "
+                "6)");
             Exec("DELETE FROM CATRHDR WHERE CATRSys > 6");
             Exec("UPDATE CATRHDR SET DocType = '1'");
         }
         Exec("UPDATE QYPERIOD SET ClosingRateID = 1");
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw").ok());
         LogIn(kAllVoucherRights);
         const cb::Date today = cb::Date::Today();
         GLO.CURRENTPERIOD = (today.Year() - 2000) * 12 + today.Month();
@@ -72,7 +78,8 @@ public:
         return "<null>";
     }
     std::string Header(int sys, const std::string& column) {
-        return One("SELECT " + column + " FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
+        return One("SELECT " + column +
+                   " FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys));
     }
     // The closing-rate question of Post fails while the current period itself is still read:
     // the table is replaced by a view on it whose other periods have an end date that cannot
@@ -88,7 +95,8 @@ public:
                 columns += c.name;
                 continue;
             }
-            columns += "CASE WHEN PeriodID = " + std::to_string(GLO.CURRENTPERIOD) + " THEN EndDate ELSE " +
+            columns += "CASE WHEN PeriodID = " + std::to_string(GLO.CURRENTPERIOD) +
+                       " THEN EndDate ELSE " +
                        (server ? "to_date('x' || PeriodID, 'YYYY-MM-DD')"
                                : "abs(-9223372036854775807 - 1 + 0 * PeriodID)") +
                        " END AS EndDate";
@@ -102,10 +110,13 @@ public:
         std::unique_ptr<cb::db::Connection> other = db_.OpenSecond();
         ASSERT_TRUE(other);
         const bool server = other->engine() == cb::db::Engine::Postgres;
-        ASSERT_TRUE(other->ExecBatch(server ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 100").ok());
+        ASSERT_TRUE(
+            other->ExecBatch(server ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 100")
+                .ok());
         cb::db::TransactionGuard transaction(*other);
         ASSERT_TRUE(transaction.begin_status().ok()) << transaction.begin_status().message;
-        const cb::db::Status written = other->Exec("UPDATE QYPERIOD SET ClosingRateID = ClosingRateID");
+        const cb::db::Status written =
+            other->Exec("UPDATE QYPERIOD SET ClosingRateID = ClosingRateID");
         ASSERT_TRUE(written.ok()) << written.message;
         EXPECT_TRUE(transaction.Commit().ok());
     }

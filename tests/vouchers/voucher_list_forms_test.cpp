@@ -22,7 +22,7 @@ struct FormCall {
 };
 
 class VoucherForms : public VoucherListTest {
-protected:
+  protected:
     void TearDown() override {
         cb::RegisterHeaderForm("MT_CashInForm", {});
         VoucherListTest::TearDown();
@@ -34,10 +34,12 @@ protected:
             calls_.push_back({GlobalRequest, CAT4.SiteID.str(), CAT4.CATRSys,
                               Header(CAT4.CATRSys, "LastLoginID")});
             if (answer == RequestCompleted && GlobalRequest == 3) {
-                Exec("DELETE FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(CAT4.CATRSys));
+                Exec("DELETE FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = " +
+                     std::to_string(CAT4.CATRSys));
             }
             if (answer == RequestCompleted && GlobalRequest == 2) {
-                Exec("UPDATE CATRHDR SET HdrRemarks = 'changed' WHERE CATRSys = " + std::to_string(CAT4.CATRSys));
+                Exec("UPDATE CATRHDR SET HdrRemarks = 'changed' WHERE CATRSys = " +
+                     std::to_string(CAT4.CATRSys));
             }
             GlobalResponse = answer;
         });
@@ -54,8 +56,9 @@ TEST_F(VoucherForms, WithoutTheFormInsertAndChangeSayItIsNotAvailable) {
         .Answer(cb::kButtonOk)
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
-    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"The voucher form is not available yet.",
-                                                           "The voucher form is not available yet."}));
+    EXPECT_EQ(h_.MessageTexts(),
+              (std::vector<std::string>{"The voucher form is not available yet.",
+                                        "The voucher form is not available yet."}));
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDR"), "6");
 }
 

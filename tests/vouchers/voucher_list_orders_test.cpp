@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "voucher_list_fixture.h"
 #include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_cash_in.h"
-#include "voucher_list_fixture.h"
 
 namespace cb::test {
 namespace {
@@ -22,9 +22,11 @@ struct Order {
 };
 
 // The sort choices in the list's order of captions.
-const Order kOrders[] = {{"Entity ID", "h.EntityID"},   {"Site ID", "h.SiteID"},       {"Date", "h.TrDate"},
-                         {"No", "h.TrNo"},              {"Manual Ref", "h.ManualRef"}, {"Description", "v.Description_"},
-                         {"Ccy", "g.CurrencyID"},       {"Amount", "h.Amount"},        {"Remarks", "h.HdrRemarks"}};
+const Order kOrders[] = {{"Entity ID", "h.EntityID"},   {"Site ID", "h.SiteID"},
+                         {"Date", "h.TrDate"},          {"No", "h.TrNo"},
+                         {"Manual Ref", "h.ManualRef"}, {"Description", "v.Description_"},
+                         {"Ccy", "g.CurrencyID"},       {"Amount", "h.Amount"},
+                         {"Remarks", "h.HdrRemarks"}};
 
 struct Filter {
     const char* what;
@@ -41,13 +43,17 @@ const Filter kFilters[] = {
          GLO.ENTITY2 = "E03";
      }},
     {"a type the login may not use",
-     [](VoucherListTest& t) { t.Exec("DELETE FROM CATRTYPEUSERS WHERE TrType = 'BD' AND LoginID = 'CLERK'"); }},
+     [](VoucherListTest& t) {
+         t.Exec("DELETE FROM CATRTYPEUSERS WHERE TrType = 'BD' AND LoginID = 'CLERK'");
+     }},
 };
 
 class VoucherListOrders : public VoucherListTest {
-public:
+  public:
     VoucherListOrders(std::string rights, bool cash, std::string doc_type, std::size_t no_column)
-        : VoucherListTest(std::move(rights), cash), doc_type_(std::move(doc_type)), no_column_(no_column) {}
+        : VoucherListTest(std::move(rights), cash),
+          doc_type_(std::move(doc_type)),
+          no_column_(no_column) {}
 
     void SetUp() override {
         VoucherListTest::SetUp();
@@ -56,16 +62,21 @@ public:
         // of them of the other kind, two types, repeated references, amounts and remarks,
         // and every ninth without a day.
         const std::string period = std::to_string(GLO.CURRENTPERIOD);
-        Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
-             "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, PeriodID, EntityID, "
-             "Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-             "SELECT CASE i % 4 WHEN 0 THEN 'JKT' WHEN 1 THEN 'BDG' WHEN 2 THEN 'SBY' ELSE 'MDN' END, 100 + i, "
-             "'T' || (10000 + (i * 37) % 1000), 'M' || (i % 7), "
-             "CASE WHEN i % 9 = 0 THEN NULL ELSE (SELECT TrDate FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1 + i % 6) END, "
-             "CASE WHEN i % 2 = 0 THEN 'CD' ELSE 'BD' END, CASE WHEN i % 5 = 0 THEN '" +
-             std::string(doc_type_ == "1" ? "3" : "1") + "' ELSE '" + doc_type_ + "' END, " + "CASE WHEN i % 11 = 0 THEN " +
-             period + " - 1 ELSE " + period + " END, 'E0' || (1 + i % 3), (i % 8) * 125.5, "
-             "CASE WHEN i % 6 = 0 THEN '' ELSE 'Remark ' || (i % 6) END, 0, 0, 0, 0, 0 FROM n");
+        Exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+            "PeriodID, EntityID, "
+            "Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+            "SELECT CASE i % 4 WHEN 0 THEN 'JKT' WHEN 1 THEN 'BDG' WHEN 2 THEN 'SBY' ELSE 'MDN' "
+            "END, 100 + i, "
+            "'T' || (10000 + (i * 37) % 1000), 'M' || (i % 7), "
+            "CASE WHEN i % 9 = 0 THEN NULL ELSE (SELECT TrDate FROM CATRHDR WHERE SiteID = 'JKT' "
+            "AND CATRSys = 1 + i % 6) END, "
+            "CASE WHEN i % 2 = 0 THEN 'CD' ELSE 'BD' END, CASE WHEN i % 5 = 0 THEN '" +
+            std::string(doc_type_ == "1" ? "3" : "1") + "' ELSE '" + doc_type_ + "' END, " +
+            "CASE WHEN i % 11 = 0 THEN " + period + " - 1 ELSE " + period +
+            " END, 'E0' || (1 + i % 3), (i % 8) * 125.5, "
+            "CASE WHEN i % 6 = 0 THEN '' ELSE 'Remark ' || (i % 6) END, 0, 0, 0, 0, 0 FROM n");
     }
 
     // The voucher numbers the list must show in this order, as a plain statement selects them.
@@ -75,10 +86,13 @@ public:
             "SELECT h.TrNo FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType "
             "LEFT JOIN VCATRHDR_CUSTSUPP v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys "
             "LEFT JOIN GLCOA g ON g.COAID = t.COAID "
-            "WHERE h.DocType = '" + doc_type_ + "' AND h.SiteID >= '" + GLO.SITEID1.str() + "' AND h.SiteID <= '" +
-            GLO.SITEID2.str() + "' AND h.EntityID >= '" + GLO.ENTITY1.str() + "' AND h.EntityID <= '" +
-            GLO.ENTITY2.str() + "' AND h.PeriodID = " + std::to_string(GLO.CURRENTPERIOD) +
-            " AND h.TrType IN (SELECT TrType FROM CATRTYPEUSERS WHERE LoginID = 'CLERK') AND t.System_ = 0 ORDER BY " +
+            "WHERE h.DocType = '" +
+            doc_type_ + "' AND h.SiteID >= '" + GLO.SITEID1.str() + "' AND h.SiteID <= '" +
+            GLO.SITEID2.str() + "' AND h.EntityID >= '" + GLO.ENTITY1.str() +
+            "' AND h.EntityID <= '" + GLO.ENTITY2.str() +
+            "' AND h.PeriodID = " + std::to_string(GLO.CURRENTPERIOD) +
+            " AND h.TrType IN (SELECT TrType FROM CATRTYPEUSERS WHERE LoginID = 'CLERK') AND "
+            "t.System_ = 0 ORDER BY " +
             (desc ? "(" + c + " IS NULL), " + c + " DESC, h.SiteID DESC, h.CATRSys DESC"
                   : "(" + c + " IS NULL) DESC, " + c + ", h.SiteID, h.CATRSys");
         cb::db::Rows rows;
@@ -109,7 +123,8 @@ public:
         s.Key("?LIST", kHomeKey).Check(note);
         for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kDownKey).Check(note);
         s.Key("?LIST", kDownKey).Check([this, expected, what](const WindowView& w) {
-            EXPECT_EQ(SelectedNo(w), expected.empty() ? "<none>" : expected.back()) << what << ": Down at the end";
+            EXPECT_EQ(SelectedNo(w), expected.empty() ? "<none>" : expected.back())
+                << what << ": Down at the end";
         });
         s.Check([seen, expected, what](const WindowView&) {
             EXPECT_EQ(*seen, expected) << what << ": Down through the list";
@@ -118,25 +133,29 @@ public:
         s.Key("?LIST", kEndKey).Check(note);
         for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kUpKey).Check(note);
         s.Check([seen, expected, what](const WindowView&) {
-            EXPECT_EQ(*seen, std::vector<std::string>(expected.rbegin(), expected.rend())) << what << ": Up from End";
+            EXPECT_EQ(*seen, std::vector<std::string>(expected.rbegin(), expected.rend()))
+                << what << ": Up from End";
         });
         // Page by page: each page goes on after the last row of the one before; near the end
         // the last full page.
         auto last = std::make_shared<std::size_t>(0);
         s.Key("?LIST", kHomeKey).Check([this, expected, what, last](const WindowView& w) {
             const auto page = PageNos(w);
-            EXPECT_EQ(page, std::vector<std::string>(expected.begin(),
-                                                     expected.begin() + static_cast<std::ptrdiff_t>(page.size())))
+            EXPECT_EQ(page, std::vector<std::string>(
+                                expected.begin(),
+                                expected.begin() + static_cast<std::ptrdiff_t>(page.size())))
                 << what << ": Home";
             *last = page.size();
         });
         for (int i = 0; i < 4; ++i) {
             s.Key("?LIST", kPgDnKey).Check([this, expected, what, last](const WindowView& w) {
                 const auto page = PageNos(w);
-                const std::size_t from = std::min(*last, expected.size() - std::min(expected.size(), page.size()));
-                EXPECT_EQ(page, std::vector<std::string>(expected.begin() + static_cast<std::ptrdiff_t>(from),
-                                                         expected.begin() + static_cast<std::ptrdiff_t>(
-                                                                                std::min(expected.size(), from + page.size()))))
+                const std::size_t from =
+                    std::min(*last, expected.size() - std::min(expected.size(), page.size()));
+                EXPECT_EQ(page, std::vector<std::string>(
+                                    expected.begin() + static_cast<std::ptrdiff_t>(from),
+                                    expected.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                           expected.size(), from + page.size()))))
                     << what << ": Page Down";
                 *last = from + page.size();
             });
@@ -169,12 +188,12 @@ public:
 };
 
 class CashReceiptOrders : public VoucherListOrders, public ::testing::WithParamInterface<Filter> {
-public:
+  public:
     CashReceiptOrders() : VoucherListOrders("CashReceipt", true, "1", 7) {}
 };
 
 class BankReceiptOrders : public VoucherListOrders, public ::testing::WithParamInterface<Filter> {
-public:
+  public:
     BankReceiptOrders() : VoucherListOrders("BankReceipt", false, "3", 8) {}
 };
 
@@ -185,13 +204,17 @@ std::string FilterName(const ::testing::TestParamInfo<Filter>& info) {
     return name;
 }
 
-TEST_P(CashReceiptOrders, EveryOrderShowsThePlainStatementsRows) { EveryOrder(GetParam(), MT_CashIn, "MT_CashIn"); }
-TEST_P(BankReceiptOrders, EveryOrderShowsThePlainStatementsRows) { EveryOrder(GetParam(), MT_BankIn, "MT_BankIn"); }
+TEST_P(CashReceiptOrders, EveryOrderShowsThePlainStatementsRows) {
+    EveryOrder(GetParam(), MT_CashIn, "MT_CashIn");
+}
+TEST_P(BankReceiptOrders, EveryOrderShowsThePlainStatementsRows) {
+    EveryOrder(GetParam(), MT_BankIn, "MT_BankIn");
+}
 INSTANTIATE_TEST_SUITE_P(Filters, CashReceiptOrders, ::testing::ValuesIn(kFilters), FilterName);
 INSTANTIATE_TEST_SUITE_P(Filters, BankReceiptOrders, ::testing::ValuesIn(kFilters), FilterName);
 
 class CashReceiptSearch : public VoucherListOrders {
-public:
+  public:
     CashReceiptSearch() : VoucherListOrders("CashReceipt", true, "1", 7) {}
 };
 
@@ -216,10 +239,14 @@ TEST_F(CashReceiptSearch, HeaderClickAndSearchInTheNumberOrder) {
     Script s = h_.On("MT_CashIn");
     s.ClickHeader("?LIST", 8);
     Walk(s, up, "No header");
-    s.Set("?LOCATOR", probe).Check([&](const WindowView& w) { EXPECT_EQ(SelectedNo(w), next_up) << "search upwards"; });
+    s.Set("?LOCATOR", probe).Check([&](const WindowView& w) {
+        EXPECT_EQ(SelectedNo(w), next_up) << "search upwards";
+    });
     s.ClickHeader("?LIST", 8);
     Walk(s, down, "No header reversed");
-    s.Set("?LOCATOR", probe).Check([&](const WindowView& w) { EXPECT_EQ(SelectedNo(w), next_down) << "search downwards"; });
+    s.Set("?LOCATOR", probe).Check([&](const WindowView& w) {
+        EXPECT_EQ(SelectedNo(w), next_down) << "search downwards";
+    });
     s.Press("?EXIT");
     EXPECT_TRUE(h_.Run(MT_CashIn));
 }

@@ -7,12 +7,12 @@
 #include <optional>
 #include <ostream>
 
+#include "common/voucher_change_rules.h"
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
-#include "common/voucher_change_rules.h"
 
 namespace cb::test {
 namespace {
@@ -22,7 +22,7 @@ using cb::vouchers::RefusalText;
 using cb::vouchers::VoucherAction;
 
 class VoucherRace : public VoucherListTest {
-protected:
+  protected:
     // The other workstation: its own connection, its own login.
     cb::db::Connection& Other() {
         if (!other_) other_ = db_.OpenSecond();
@@ -40,11 +40,13 @@ protected:
         return RefusalText(action, static_cast<VoucherChange>(*found));
     }
     std::string OtherApproves(int sys) {
-        return OtherDoes(VoucherAction::Approve, "Select DBA.CA_ApproveStep('JKT'," + std::to_string(sys) +
-                                                     ",1,'CLERK'," + cb::db::SqlDate(cb::Date::Today()) + ")");
+        return OtherDoes(VoucherAction::Approve, "Select DBA.CA_ApproveStep('JKT'," +
+                                                     std::to_string(sys) + ",1,'CLERK'," +
+                                                     cb::db::SqlDate(cb::Date::Today()) + ")");
     }
     std::string OtherVoids(int sys) {
-        return OtherDoes(VoucherAction::Void, "Select DBA.CA_VoidVoucher('JKT'," + std::to_string(sys) + ",'BOSS')");
+        return OtherDoes(VoucherAction::Void,
+                         "Select DBA.CA_VoidVoucher('JKT'," + std::to_string(sys) + ",'BOSS')");
     }
     void OtherRuns(const std::string& sql) {
         const cb::db::Status status = cb::db::RunOriginalSql(Other(), sql, nullptr);
@@ -57,9 +59,9 @@ protected:
 // --- Approve and void, from both sides, in every order ------------------------------------
 
 enum class When {
-    ListFirst,        // the list acts, then the other workstation
-    OtherFirst,       // the other acts while the list shows the row as it was
-    DuringQuestion,   // the other acts while the list's void question is open
+    ListFirst,       // the list acts, then the other workstation
+    OtherFirst,      // the other acts while the list shows the row as it was
+    DuringQuestion,  // the other acts while the list's void question is open
 };
 
 struct RaceCase {
@@ -74,37 +76,102 @@ struct RaceCase {
 };
 
 const std::string kVoidedNotApproved = "The voucher was voided meanwhile; it is not approved.";
-const std::string kApprovedNotVoided = "The voucher was approved or posted meanwhile; it is not voided.";
-const std::string kVoidedElsewhere = "The voucher was voided meanwhile at another workstation; nothing was changed.";
-const std::string kApprovedElsewhere = "This approval was given meanwhile at another workstation; nothing was changed.";
+const std::string kApprovedNotVoided =
+    "The voucher was approved or posted meanwhile; it is not voided.";
+const std::string kVoidedElsewhere =
+    "The voucher was voided meanwhile at another workstation; nothing was changed.";
+const std::string kApprovedElsewhere =
+    "This approval was given meanwhile at another workstation; nothing was changed.";
 
 const RaceCase kRaceCases[] = {
     // Approve against void.
-    {"list approves then other voids", VoucherAction::Approve, VoucherAction::Void, When::ListFirst, {},
-     kApprovedNotVoided, "0", "1"},
-    {"other voids then list approves", VoucherAction::Approve, VoucherAction::Void, When::OtherFirst,
-     {kVoidedNotApproved}, "", "1", "0"},
-    {"list voids then other approves", VoucherAction::Void, VoucherAction::Approve, When::ListFirst, {},
-     kVoidedNotApproved, "1", "0"},
-    {"other approves then list voids", VoucherAction::Void, VoucherAction::Approve, When::OtherFirst,
-     {kApprovedNotVoided}, "", "0", "1"},
-    {"other approves while the list asks to void", VoucherAction::Void, VoucherAction::Approve, When::DuringQuestion,
-     {kApprovedNotVoided}, "", "0", "1"},
+    {"list approves then other voids",
+     VoucherAction::Approve,
+     VoucherAction::Void,
+     When::ListFirst,
+     {},
+     kApprovedNotVoided,
+     "0",
+     "1"},
+    {"other voids then list approves",
+     VoucherAction::Approve,
+     VoucherAction::Void,
+     When::OtherFirst,
+     {kVoidedNotApproved},
+     "",
+     "1",
+     "0"},
+    {"list voids then other approves",
+     VoucherAction::Void,
+     VoucherAction::Approve,
+     When::ListFirst,
+     {},
+     kVoidedNotApproved,
+     "1",
+     "0"},
+    {"other approves then list voids",
+     VoucherAction::Void,
+     VoucherAction::Approve,
+     When::OtherFirst,
+     {kApprovedNotVoided},
+     "",
+     "0",
+     "1"},
+    {"other approves while the list asks to void",
+     VoucherAction::Void,
+     VoucherAction::Approve,
+     When::DuringQuestion,
+     {kApprovedNotVoided},
+     "",
+     "0",
+     "1"},
     // Void against void.
-    {"list voids then other voids", VoucherAction::Void, VoucherAction::Void, When::ListFirst, {}, kVoidedElsewhere,
-     "1", "0"},
-    {"other voids then list voids", VoucherAction::Void, VoucherAction::Void, When::OtherFirst, {kVoidedElsewhere}, "",
-     "1", "0"},
-    {"other voids while the list asks to void", VoucherAction::Void, VoucherAction::Void, When::DuringQuestion,
-     {kVoidedElsewhere}, "", "1", "0"},
+    {"list voids then other voids",
+     VoucherAction::Void,
+     VoucherAction::Void,
+     When::ListFirst,
+     {},
+     kVoidedElsewhere,
+     "1",
+     "0"},
+    {"other voids then list voids",
+     VoucherAction::Void,
+     VoucherAction::Void,
+     When::OtherFirst,
+     {kVoidedElsewhere},
+     "",
+     "1",
+     "0"},
+    {"other voids while the list asks to void",
+     VoucherAction::Void,
+     VoucherAction::Void,
+     When::DuringQuestion,
+     {kVoidedElsewhere},
+     "",
+     "1",
+     "0"},
     // Approve against approve: the same login's step at two workstations.
-    {"list approves then other approves", VoucherAction::Approve, VoucherAction::Approve, When::ListFirst, {},
-     kApprovedElsewhere, "0", "1"},
-    {"other approves then list approves", VoucherAction::Approve, VoucherAction::Approve, When::OtherFirst,
-     {kApprovedElsewhere}, "", "0", "1"},
+    {"list approves then other approves",
+     VoucherAction::Approve,
+     VoucherAction::Approve,
+     When::ListFirst,
+     {},
+     kApprovedElsewhere,
+     "0",
+     "1"},
+    {"other approves then list approves",
+     VoucherAction::Approve,
+     VoucherAction::Approve,
+     When::OtherFirst,
+     {kApprovedElsewhere},
+     "",
+     "0",
+     "1"},
 };
 
-void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RaceCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class VoucherRaceTable : public VoucherRace, public ::testing::WithParamInterface<RaceCase> {};
 
@@ -142,7 +209,9 @@ TEST_P(VoucherRaceTable, TheSecondChangesNothingAndIsToldWhy) {
     std::vector<std::string> shown = h_.MessageTexts();
     if (asks) {
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.front(), "Are you sure you want to void this record ?|Voided records can not be restored.");
+        EXPECT_EQ(
+            shown.front(),
+            "Are you sure you want to void this record ?|Voided records can not be restored.");
         shown.erase(shown.begin());
     }
     EXPECT_EQ(shown, c.list_messages);
@@ -150,7 +219,8 @@ TEST_P(VoucherRaceTable, TheSecondChangesNothingAndIsToldWhy) {
     EXPECT_EQ(*other_message, c.other_message);
     EXPECT_EQ(Header(1, "Void_"), c.void_);
     EXPECT_EQ(Header(1, "Approved"), c.approved);
-    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = 1"), c.approved);
+    EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = 1"),
+              c.approved);
     // Whoever voided stamped the voucher.
     if (std::string(c.void_) == "1") {
         const bool list_voided = c.list == VoucherAction::Void && c.list_messages.empty();
@@ -175,7 +245,9 @@ TEST_F(VoucherRace, PostOfARowPostedMeanwhileSaysSoAndShowsUnpost) {
     h_.On("MT_CashIn")
         .ChooseRow("?LIST", 3)
         .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?POSTED"), "&Post"); })
-        .Check([this](const WindowView&) { OtherRuns("NoResultCall DBA.CA_ManualPost('JKT',3,'BOSS','B1')"); })
+        .Check([this](const WindowView&) {
+            OtherRuns("NoResultCall DBA.CA_ManualPost('JKT',3,'BOSS','B1')");
+        })
         .Press("?POSTED")
         .Answer(cb::kButtonOk)
         .Check([](const WindowView& w) {
@@ -186,7 +258,8 @@ TEST_F(VoucherRace, PostOfARowPostedMeanwhileSaysSoAndShowsUnpost) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
     // No batch window: the voucher was not offered for posting again.
     EXPECT_EQ(h_.MessageTexts(),
-              std::vector<std::string>{"The voucher was posted meanwhile at another workstation; nothing was changed."});
+              std::vector<std::string>{
+                  "The voucher was posted meanwhile at another workstation; nothing was changed."});
     EXPECT_EQ(One("SELECT count(*) FROM GLTRHDR WHERE SiteID = 'JKT' AND CATRSys = 3"), "1");
     EXPECT_EQ(Header(3, "LastLoginID"), "BOSS");
 }
@@ -198,13 +271,16 @@ TEST_F(VoucherRace, PostedWhileTheBatchIsChosenIsNotPostedTwice) {
     list.ChooseRow("?LIST", 3).Press("?POSTED");
     h_.On("MT_Posting")
         .ChooseRow("?BATCHIDSTR", 1)
-        .Check([this](const WindowView&) { OtherRuns("NoResultCall DBA.CA_ManualPost('JKT',3,'BOSS','B1')"); })
+        .Check([this](const WindowView&) {
+            OtherRuns("NoResultCall DBA.CA_ManualPost('JKT',3,'BOSS','B1')");
+        })
         .Press("?OK")
         .Answer(cb::kButtonOk);
     list.Check([](const WindowView& w) { EXPECT_EQ(w.Text("?POSTED"), "&Unpost"); }).Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(h_.MessageTexts(),
-              std::vector<std::string>{"The voucher was posted meanwhile at another workstation; nothing was changed."});
+              std::vector<std::string>{
+                  "The voucher was posted meanwhile at another workstation; nothing was changed."});
     EXPECT_EQ(One("SELECT count(*) FROM GLTRHDR WHERE SiteID = 'JKT' AND CATRSys = 3"), "1");
     EXPECT_EQ(Header(3, "LastLoginID"), "BOSS");
 }
@@ -224,17 +300,24 @@ const StaleCase kStaleCases[] = {
     {"post of a voucher unapproved meanwhile", 3,
      "UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE SiteID = 'JKT' AND CATRSys = 3", "?POSTED",
      "The voucher was unapproved meanwhile; it is not posted.", "Posted", "0", true},
-    {"unpost of a voucher unposted meanwhile", 4, "NoResultCall DBA.CA_ManualUnpost('JKT',4,'BOSS')", "?POSTED",
-     "The voucher was unposted meanwhile at another workstation; nothing was changed.", "Posted", "0", false},
-    {"approve of a voucher posted meanwhile", 2, "UPDATE CATRHDR SET Posted = 1 WHERE SiteID = 'JKT' AND CATRSys = 2",
-     "?APPROVE", "The voucher was posted meanwhile; it is not approved.", "Approved", "0", true},
-    {"void of a voucher deleted meanwhile", 1, "DELETE FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1", "?VOID",
+    {"unpost of a voucher unposted meanwhile", 4,
+     "NoResultCall DBA.CA_ManualUnpost('JKT',4,'BOSS')", "?POSTED",
+     "The voucher was unposted meanwhile at another workstation; nothing was changed.", "Posted",
+     "0", false},
+    {"approve of a voucher posted meanwhile", 2,
+     "UPDATE CATRHDR SET Posted = 1 WHERE SiteID = 'JKT' AND CATRSys = 2", "?APPROVE",
+     "The voucher was posted meanwhile; it is not approved.", "Approved", "0", true},
+    {"void of a voucher deleted meanwhile", 1,
+     "DELETE FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1", "?VOID",
      "The voucher was deleted meanwhile; it is not voided.", "TrNo", "<none>", false},
-    {"approve of a voucher deleted meanwhile", 1, "DELETE FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1",
-     "?APPROVE", "The voucher was deleted meanwhile; it is not approved.", "TrNo", "<none>", false},
+    {"approve of a voucher deleted meanwhile", 1,
+     "DELETE FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1", "?APPROVE",
+     "The voucher was deleted meanwhile; it is not approved.", "TrNo", "<none>", false},
 };
 
-void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const StaleCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class VoucherStaleRow : public VoucherRace, public ::testing::WithParamInterface<StaleCase> {};
 
@@ -284,7 +367,8 @@ TEST_F(VoucherRace, RemarkOfAVoucherVoidedMeanwhileIsKept) {
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
-    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{"The remark of a posted or void voucher cannot be changed."});
+    EXPECT_EQ(h_.MessageTexts(), std::vector<std::string>{
+                                     "The remark of a posted or void voucher cannot be changed."});
     EXPECT_EQ(h_.Messages().at(0).request.title, "Change Remark in Header");
     EXPECT_EQ(Header(1, "HdrRemarks"), before);
 }

@@ -28,7 +28,9 @@ int ListWindowBase::OpenListWindow() {
     return OpenWindow(bindings);
 }
 
-void ListWindowBase::NoteHeight() { height_at_setup_ = window()->Height(); }
+void ListWindowBase::NoteHeight() {
+    height_at_setup_ = window()->Height();
+}
 
 void ListWindowBase::SetUpList() {
     // 1.-2. The view's joined tables; the use of each table of the view. The tables come from

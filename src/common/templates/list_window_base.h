@@ -18,7 +18,7 @@
 namespace cb::templates {
 
 class ListWindowBase : public ModuleWindow {
-public:
+  public:
     ListWindowBase(std::string procedure, std::string module, std::string label);
     ~ListWindowBase() override;
 
@@ -40,7 +40,7 @@ public:
     // The second list of a two-pane window (nullptr for a window with one list).
     SqlList* SecondList() { return SecondSlots ? second_list_ : nullptr; }
 
-protected:
+  protected:
     // --- Slots, filled by the member's constructor ---------------------------------------
     ListSlots Slots;
     // Buttons that open another window; it starts from a cleared request.
@@ -95,12 +95,12 @@ protected:
     // from a cleared request, then the row shown again.
     void TakeExtraButtons(int field);
 
-private:
+  private:
     SqlList own_list_;
     SqlList* list_ = &own_list_;
     SqlList own_second_list_;
     SqlList* second_list_ = &own_second_list_;
-    ListQueue second_queue_;  // the second list's rows
+    ListQueue second_queue_;                // the second list's rows
     bruma::KtxLocManager locator_manager_;  // the search entry's manager
     std::string locator_;                   // the search entry's text, 200 characters
     std::string sort_choice_;               // ?SORTLIST's variable

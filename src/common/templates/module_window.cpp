@@ -22,7 +22,9 @@ ModuleWindow::ModuleWindow(std::string procedure, std::string module, std::strin
 
 ModuleWindow::~ModuleWindow() = default;
 
-void ModuleWindow::Procedure() { GlobalResponse = Run(); }
+void ModuleWindow::Procedure() {
+    GlobalResponse = Run();
+}
 
 int ModuleWindow::Control(const std::string& name) const {
     return window() != nullptr && !name.empty() ? window()->Number(name) : 0;

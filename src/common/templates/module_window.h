@@ -22,7 +22,7 @@ namespace cb::templates {
 bruma::ErrorClass& HandlerInForce();
 
 class ModuleWindow : public bruma::WindowManager {
-public:
+  public:
     // `procedure` names the window; `module` and `label` are its window description.
     ModuleWindow(std::string procedure, std::string module, std::string label);
     ~ModuleWindow() override;
@@ -43,7 +43,7 @@ public:
 
     const std::optional<WindowRights>& Rights() const { return rights_; }
 
-protected:
+  protected:
     // The window's rights (docs/access.md); unset: the window is not protected.
     std::optional<RightsDecl> RightsSlot;
 
@@ -73,7 +73,7 @@ protected:
     // template that adds its own rules to them.
     WindowRights* RightsInForce() { return rights_ ? &*rights_ : nullptr; }
 
-private:
+  private:
     std::string module_;
     std::string label_;
     bruma::ToolbarClass toolbar_;

@@ -14,7 +14,9 @@ using namespace cb::bruma;
 
 namespace {
 
-bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
 
 }  // namespace
 
@@ -114,10 +116,17 @@ int RecordForm::Ask() {
     if (window() != nullptr) {
         std::string caption;
         switch (Request) {
-            case ViewRecord: caption = Translate(Caption.view); break;
-            case InsertRecord: caption = Translate(Caption.insert); break;
-            case ChangeRecord: caption = Translate(Caption.change); break;
-            default: break;
+            case ViewRecord:
+                caption = Translate(Caption.view);
+                break;
+            case InsertRecord:
+                caption = Translate(Caption.insert);
+                break;
+            case ChangeRecord:
+                caption = Translate(Caption.change);
+                break;
+            default:
+                break;
         }
         using Suffix = CaptionSlot::KeySuffix;
         if (Caption.suffix != Suffix::None) {
@@ -134,7 +143,9 @@ int RecordForm::Ask() {
     return WindowManager::Ask();
 }
 
-int RecordForm::Run() { return WindowManager::Run(); }
+int RecordForm::Run() {
+    return WindowManager::Run();
+}
 
 int RecordForm::Run(int number, int request) {
     WindowManager::Run(number, request);
@@ -180,7 +191,8 @@ int RecordForm::TakeFieldEvent() {
 int RecordForm::FieldLookup(const LookupSlot& l, int control) {
     Variable* field = window()->UseVariable(control);
     if (l.pick && field != nullptr && l.pick_file != nullptr && l.pick_key != nullptr) {
-        const bool wanted = l.look_up_empty || !Blank(window()->ScreenValue(control)) || window()->Required(control);
+        const bool wanted = l.look_up_empty || !Blank(window()->ScreenValue(control)) ||
+                            window()->Required(control);
         if (wanted) {
             SetField(l.key_column, field->Get());
             if (l.pick_file->ProbeByKey(*l.pick_key) != 0) {
@@ -194,7 +206,8 @@ int RecordForm::FieldLookup(const LookupSlot& l, int control) {
             Reset();
         }
     }
-    if (l.check_column != 0 && PrimaryFile != nullptr && PrimaryFile->CheckField(l.check_column) != 0) {
+    if (l.check_column != 0 && PrimaryFile != nullptr &&
+        PrimaryFile->CheckField(l.check_column) != 0) {
         window()->Select(control);
         window()->EndAcceptAll();
         return kLevelNotify;

@@ -26,7 +26,7 @@
 namespace cb::templates {
 
 class RecordForm : public ModuleWindow {
-public:
+  public:
     RecordForm(std::string procedure, std::string module, std::string label = "P1$QUICKWINDOW");
     ~RecordForm() override;
 
@@ -43,10 +43,10 @@ public:
     int TakeWindowEvent() override;
     void Update() override;
 
-protected:
+  protected:
     // --- Slots, filled by the member's constructor ---------------------------------------
-    bruma::FileManager* PrimaryFile = nullptr;      // the update file
-    bruma::RelationManager* PrimaryTable = nullptr;  // PRIMARY
+    bruma::FileManager* PrimaryFile = nullptr;          // the update file
+    bruma::RelationManager* PrimaryTable = nullptr;     // PRIMARY
     std::vector<bruma::RelationManager*> OpenedTables;  // opened in set-up, closed in Kill
     // RightsSlot (ModuleWindow).
     int FirstFieldSlot = 3;
@@ -97,15 +97,15 @@ protected:
     // key column and key, an optional lookup button and the field check after the lookup.
     struct LookupSlot {
         int number = 0;
-        std::function<void()> pick;         // empty: the field has only its check
-        std::string control;                // the lookup field, "?CAT:AppSetID"
-        std::string key_column;             // "QYA:AppSetID"
+        std::function<void()> pick;  // empty: the field has only its check
+        std::string control;         // the lookup field, "?CAT:AppSetID"
+        std::string key_column;      // "QYA:AppSetID"
         bruma::FileManager* pick_file = nullptr;
         const bruma::Key* pick_key = nullptr;
-        bool look_up_empty = false;         // an empty, not required value is looked up too
-        int check_column = 0;               // CHECKFIELD of the primary after the lookup
-        std::string button;                 // its lookup button ("..."), "" when none
-        bool button_posts_accepted = false; // the field's own checks run on the chosen value
+        bool look_up_empty = false;          // an empty, not required value is looked up too
+        int check_column = 0;                // CHECKFIELD of the primary after the lookup
+        std::string button;                  // its lookup button ("..."), "" when none
+        bool button_posts_accepted = false;  // the field's own checks run on the chosen value
     };
     std::vector<LookupSlot> Lookups;
 
@@ -165,7 +165,7 @@ protected:
     // not its tab is showing.
     void RestartEmbeddedList(std::size_t index, std::string where_clause);
 
-private:
+  private:
     struct ListState {
         ListQueue queue;
         SqlList own;

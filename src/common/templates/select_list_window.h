@@ -7,8 +7,9 @@
 // and queue fields, filter, sort choices, focus, extra buttons) and overrides only what its
 // own rules add (a filter built from the caller's buffers, an extra button's window). The
 // list's set-up steps and its events are those of the SQL list window (ListWindowBase,
-// SqlList::Setup), so both kinds of list are set up and behave alike. The filter is built once, while the window opens: a later change of
-// a global or of the caller's buffers has no effect on an open list.
+// SqlList::Setup), so both kinds of list are set up and behave alike. The filter is built once,
+// while the window opens: a later change of a global or of the caller's buffers has no effect on an
+// open list.
 #pragma once
 
 #include <memory>

@@ -3,8 +3,8 @@
 // slots around the kit's own work.
 #include "common/templates/sql_list.h"
 
-#include "common/templates/module_window.h"  // HandlerInForce
 #include "common/library.h"
+#include "common/templates/module_window.h"  // HandlerInForce
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/table_registry.h"
@@ -100,7 +100,8 @@ void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
     // A name no declaration has cannot be listed: said at once, before the kit's own reports.
     if (const std::string missing = slots.Resolve(); !missing.empty()) {
         (owner.Errors != nullptr ? *owner.Errors : HandlerInForce())
-            .ThrowFile(kMsgReadFailed, owner.procedure() + " " + slots.name, "no table declares " + missing);
+            .ThrowFile(kMsgReadFailed, owner.procedure() + " " + slots.name,
+                       "no table declares " + missing);
     }
     Init(owner.procedure(), slots.name);
     SetActiveInvisible(1);
@@ -122,9 +123,11 @@ void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
     int number = 0;
     for (const ListSlots::SelectField& f : slots.select_fields) {
         if (f.manager == nullptr) continue;  // reported above
-        AddSelectField(++number, f.field, f.table, *f.manager, f.key, f.key_name, PrefixOf(f.field));
+        AddSelectField(++number, f.field, f.table, *f.manager, f.key, f.key_name,
+                       PrefixOf(f.field));
     }
-    for (const ListSlots::QueueField& q : slots.queue_fields) AddQueueField(q.column, q.field, q.column == 0 ? 1 : 0);
+    for (const ListSlots::QueueField& q : slots.queue_fields)
+        AddQueueField(q.column, q.field, q.column == 0 ? 1 : 0);
     for (const ListSlots::Join& j : slots.joins) {
         if (j.key != nullptr) AddRelation(j.prefix, *j.key, j.linking);
     }
@@ -136,13 +139,14 @@ void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
     AllowSwapping(1);
     SaveBrowseFormat(0);
     SetJoinType(3);
-    if (slots.where_clause.find_first_not_of(' ') != std::string::npos) SetWhereClause(slots.where_clause);
+    if (slots.where_clause.find_first_not_of(' ') != std::string::npos)
+        SetWhereClause(slots.where_clause);
     SetOrder(7);
 }
 
 void SqlList::BindUpdateButtons(int request) {
-    InitUpdate(slots_->insert, kInsertKey, slots_->change, request == SelectRecord ? kEnterKey : kMouseLeft2,
-               slots_->del, kDeleteKey);
+    InitUpdate(slots_->insert, kInsertKey, slots_->change,
+               request == SelectRecord ? kEnterKey : kMouseLeft2, slots_->del, kDeleteKey);
 }
 
 void SqlList::FillSortCaptions(ListQueue& captions) const {
@@ -186,9 +190,15 @@ int SqlList::Refused() {
     return kLevelNotify;
 }
 
-int SqlList::Insert() { return InsertGuard() ? KtxSql1::Insert() : Refused(); }
-int SqlList::Change() { return ChangeGuard() ? KtxSql1::Change() : Refused(); }
-int SqlList::Delete() { return DeleteGuard() ? KtxSql1::Delete() : Refused(); }
+int SqlList::Insert() {
+    return InsertGuard() ? KtxSql1::Insert() : Refused();
+}
+int SqlList::Change() {
+    return ChangeGuard() ? KtxSql1::Change() : Refused();
+}
+int SqlList::Delete() {
+    return DeleteGuard() ? KtxSql1::Delete() : Refused();
+}
 
 void SqlList::UpdateQueue(ListRow& row) {
     RowFlags(row);

@@ -35,7 +35,10 @@ struct ListSlots {
         // Named in full: what a member names stays.
         Join(std::string join_prefix, const bruma::Key* join_key, std::string linking_fields,
              bruma::RelationManager* relation)
-            : prefix(std::move(join_prefix)), key(join_key), linking(std::move(linking_fields)), table(relation) {}
+            : prefix(std::move(join_prefix)),
+              key(join_key),
+              linking(std::move(linking_fields)),
+              table(relation) {}
         std::string prefix;
         const bruma::Key* key = nullptr;
         std::string linking;  // "CAC3:COAID"
@@ -50,10 +53,13 @@ struct ListSlots {
         SelectField(std::string field_name, std::string key = {})
             : field(std::move(field_name)), key_name(std::move(key)) {}
         // Named in full: what a member names stays.
-        SelectField(std::string field_name, bruma::TableRef field_table, bruma::FileManager* field_manager,
-                    const bruma::Key* field_key, std::string key)
-            : field(std::move(field_name)), key_name(std::move(key)), table(field_table),
-              manager(field_manager), key(field_key) {}
+        SelectField(std::string field_name, bruma::TableRef field_table,
+                    bruma::FileManager* field_manager, const bruma::Key* field_key, std::string key)
+            : field(std::move(field_name)),
+              key_name(std::move(key)),
+              table(field_table),
+              manager(field_manager),
+              key(field_key) {}
         std::string field;
         std::string key_name;  // "CAB:KEY1"; a name without prefix is the field's table's
         bruma::TableRef table{nullptr};
@@ -103,7 +109,7 @@ std::vector<ListSlots::SelectField> KeyedFields(std::initializer_list<std::strin
 // list slots a member may override (a guard refuses with GlobalResponse 2 and 5, so no form
 // opens; the kit's own work follows every other slot).
 class SqlList : public bruma::KtxSql1 {
-public:
+  public:
     // The list set-up, in the templates' order: name and owner, view, queue, fields, joins,
     // filter and the kit's fixed values. `slots` must outlive the list.
     void Setup(ListSlots& slots, bruma::WindowManager& owner, ListQueue& queue);
@@ -130,7 +136,7 @@ public:
     void BrowseRecordsFound() final;
     void BrowseNoRecordsFound() final;
 
-protected:
+  protected:
     // The list slots. A guard returns false to refuse.
     virtual bool InsertGuard() { return true; }
     virtual bool ChangeGuard() { return true; }
@@ -142,7 +148,7 @@ protected:
     // Row `row` of the page was fetched into the buffers (a dependent list's filter).
     virtual void RowFetched(int /*row*/) {}
 
-private:
+  private:
     int Refused();
     ListSlots* slots_ = nullptr;
 };

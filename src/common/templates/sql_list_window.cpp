@@ -40,7 +40,8 @@ int SqlListWindow::Init() {
         (Control(Slots.insert) != 0 || Control(Slots.change) != 0 || Control(Slots.del) != 0)) {
         List().BindUpdateButtons(Request);
     }
-    if (Control("?SELECT") != 0) List().InitSelect("?SELECT", kMouseLeft2, Request, RequestCompleted, GlobalRequest);
+    if (Control("?SELECT") != 0)
+        List().InitSelect("?SELECT", kMouseLeft2, Request, RequestCompleted, GlobalRequest);
     List().InitClose("?EXIT", kEscKey, 0, GlobalRequest);
     // 16.-17.
     SetAlerts();

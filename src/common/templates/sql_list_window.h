@@ -17,7 +17,7 @@
 namespace cb::templates {
 
 class SqlListWindow : public ListWindowBase {
-public:
+  public:
     // `procedure` names the window and the list; `module` is its window description.
     SqlListWindow(std::string procedure, std::string module, std::string label = "P1$BROWSEWINDOW");
     ~SqlListWindow() override;
@@ -25,7 +25,7 @@ public:
     int Init() override;
     int TakeAccepted() override;
 
-protected:
+  protected:
     // --- Slots, filled by the member's constructor ---------------------------------------
     // Slots, ExtraButtons (ListWindowBase) and RightsSlot (ModuleWindow), and:
     std::vector<bruma::RelationManager*> OpenedTables;  // opened in set-up, closed in Kill

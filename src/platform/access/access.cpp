@@ -31,8 +31,6 @@ LibraryState& State() {
     return state;
 }
 
-
-
 std::string ColumnList(const bruma::TableDecl& decl) {
     std::string names;
     for (const bruma::ColumnDecl& c : decl.columns) {
@@ -43,13 +41,15 @@ std::string ColumnList(const bruma::TableDecl& decl) {
 }
 
 std::string SelectSql(const bruma::TableDecl& decl, std::string_view where) {
-    return "SELECT " + ColumnList(decl) + " FROM " + db::SqlIdentifier(decl.sql_table) + " " + std::string(where);
+    return "SELECT " + ColumnList(decl) + " FROM " + db::SqlIdentifier(decl.sql_table) + " " +
+           std::string(where);
 }
 
 std::string InsertSql(const bruma::TableDecl& decl) {
     std::string marks;
     for (std::size_t i = 0; i < decl.columns.size(); ++i) marks += i == 0 ? "?" : ", ?";
-    return "INSERT INTO " + db::SqlIdentifier(decl.sql_table) + " (" + ColumnList(decl) + ") VALUES (" + marks + ")";
+    return "INSERT INTO " + db::SqlIdentifier(decl.sql_table) + " (" + ColumnList(decl) +
+           ") VALUES (" + marks + ")";
 }
 
 db::Status NotFound(std::string_view login) {
@@ -70,7 +70,8 @@ db::Connection* LibraryConnection() {
     return db::ThreadConnection();
 }
 
-std::optional<SECUSERS_Record> ReadUser(db::Connection& db, std::string_view login, db::Status* status) {
+std::optional<SECUSERS_Record> ReadUser(db::Connection& db, std::string_view login,
+                                        db::Status* status) {
     const bruma::TableDecl& decl = SECUSERS_Record::Decl();
     db::Rows rows;
     const db::SqlValue key{std::string(login)};
@@ -89,7 +90,8 @@ std::optional<std::vector<SECUSERS_Record>> ReadUsers(db::Connection& db, db::St
     if (status) *status = s;
     if (!s.ok()) return std::nullopt;
     std::vector<SECUSERS_Record> users(rows.rows.size());
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) bruma::WriteColumns(decl, &users[i], rows.rows[i]);
+    for (std::size_t i = 0; i < rows.rows.size(); ++i)
+        bruma::WriteColumns(decl, &users[i], rows.rows[i]);
     return users;
 }
 
@@ -113,8 +115,8 @@ std::optional<std::uint32_t> UserRights(db::Connection& db, std::string_view rig
     }
     db::Rows rows;
     const db::SqlValue keys[] = {std::string(rights_name), std::string(login)};
-    s = db.Query("SELECT \"Mask\" FROM \"SECRIGHTS\" WHERE \"RightsName\" = ? AND \"LoginID\" = ?", keys,
-                 rows, 1);
+    s = db.Query("SELECT \"Mask\" FROM \"SECRIGHTS\" WHERE \"RightsName\" = ? AND \"LoginID\" = ?",
+                 keys, rows, 1);
     if (status) *status = s;
     if (!s.ok()) return std::nullopt;
     if (rows.rows.empty()) return static_cast<std::uint32_t>(user->DefaultMask);
@@ -125,7 +127,8 @@ std::optional<std::uint32_t> UserRights(db::Connection& db, std::string_view rig
 
 db::Status AddUser(db::Connection& db, const NewUser& user, std::string_view password) {
     // 1. The login must survive storage unchanged: Text drops trailing blanks and clips.
-    if (user.login.empty() || user.login.size() > 12 || user.login.front() == ' ' || user.login.back() == ' ')
+    if (user.login.empty() || user.login.size() > 12 || user.login.front() == ' ' ||
+        user.login.back() == ' ')
         return db::Status::Error("a login has 1 to 12 characters and no blank at either end");
     if (user.level < kDisabledLevel || user.level > kSupervisorLevel)
         return db::Status::Error("a level lies between -1 and 3");
@@ -150,15 +153,18 @@ db::Status SetPassword(db::Connection& db, std::string_view login, std::string_v
     std::optional<std::string> hash = HashPassword(password);
     if (!hash) return db::Status::Error("the password hash could not be made");
     const db::SqlValue params[] = {*hash, std::string(login)};
-    db::Status s = db.Exec("UPDATE \"SECUSERS\" SET \"PasswordHash\" = ? WHERE \"LoginID\" = ?", params);
+    db::Status s =
+        db.Exec("UPDATE \"SECUSERS\" SET \"PasswordHash\" = ? WHERE \"LoginID\" = ?", params);
     if (s.ok() && db.Changes() == 0) return NotFound(login);
     return s;
 }
 
 db::Status SetLevel(db::Connection& db, std::string_view login, int level) {
-    if (level < kDisabledLevel || level > kSupervisorLevel) return db::Status::Error("a level lies between -1 and 3");
+    if (level < kDisabledLevel || level > kSupervisorLevel)
+        return db::Status::Error("a level lies between -1 and 3");
     const db::SqlValue params[] = {std::int64_t{level}, std::string(login)};
-    db::Status s = db.Exec("UPDATE \"SECUSERS\" SET \"UserLevel\" = ? WHERE \"LoginID\" = ?", params);
+    db::Status s =
+        db.Exec("UPDATE \"SECUSERS\" SET \"UserLevel\" = ? WHERE \"LoginID\" = ?", params);
     if (s.ok() && db.Changes() == 0) return NotFound(login);
     return s;
 }
@@ -245,7 +251,8 @@ std::uint32_t ds_Allowed(std::int32_t, std::string_view rights_name) {
 
 void ds_SecwinMessage(std::string_view key) {
     if (key == "AccessRestricted") {
-        cb::Message("You do not have access to this window.", "Access Restricted", cb::Icon::Exclamation);
+        cb::Message("You do not have access to this window.", "Access Restricted",
+                    cb::Icon::Exclamation);
         return;
     }
     cb::Message(std::string(key), "Access Control", cb::Icon::Exclamation);

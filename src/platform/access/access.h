@@ -18,10 +18,10 @@ inline std::int32_t AppNumQueue = 0;
 
 // One entry of the queue ds_UsersEx fills.
 struct DsUserEntry {
-    std::string first_name;  // up to 40 characters
-    std::string last_name;   // up to 40 characters
-    std::string login;       // up to 128 characters (this library's logins have at most 12)
-    std::int32_t number = 0; // the user's level; -1 for a disabled user
+    std::string first_name;   // up to 40 characters
+    std::string last_name;    // up to 40 characters
+    std::string login;        // up to 128 characters (this library's logins have at most 12)
+    std::int32_t number = 0;  // the user's level; -1 for a disabled user
 };
 
 // The user's RightsMask under `rights_name` (right k = bit k-1); 0 without a current user.
@@ -44,8 +44,7 @@ void ds_UsersEx(std::int32_t app, std::vector<DsUserEntry>& queue);
 void ds_SetPath(std::string_view location, std::string_view second = {},
                 std::string_view third = {});
 // The font of the library's own windows; kept and reported by cb::access::DefaultFont().
-void ds_SetDefaultFont(std::string_view name, int size, int weight, int style = 0,
-                       int charset = 0);
+void ds_SetDefaultFont(std::string_view name, int size, int weight, int style = 0, int charset = 0);
 // Ends the library's use of its tables: until the next ds_SetPath it has no location.
 void ds_CloseTables();
 
@@ -86,7 +85,7 @@ struct NewUser {
     std::string login;  // 1 to 12 characters, no blanks at either end
     std::string first_name;
     std::string last_name;
-    int level = 0;                  // -1 to 3
+    int level = 0;                   // -1 to 3
     std::uint32_t default_mask = 0;  // rights under names without a row of their own
 };
 db::Status AddUser(db::Connection& db, const NewUser& user, std::string_view password);

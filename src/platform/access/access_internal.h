@@ -17,7 +17,8 @@ bool HasLocation();
 // The calling thread's connection; nullptr without a location or when it cannot be opened.
 db::Connection* LibraryConnection();
 // The user's row (found without regard to case); nullopt when none or on a failure.
-std::optional<SECUSERS_Record> ReadUser(db::Connection& db, std::string_view login, db::Status* status);
+std::optional<SECUSERS_Record> ReadUser(db::Connection& db, std::string_view login,
+                                        db::Status* status);
 // Every user in login order; nullopt on a failure.
 std::optional<std::vector<SECUSERS_Record>> ReadUsers(db::Connection& db, db::Status* status);
 // First and last name joined by a blank.

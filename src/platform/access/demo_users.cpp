@@ -14,7 +14,8 @@ db::Status CreateDemoUsers(db::Connection& db, std::vector<DemoLogin>& created) 
     db::Rows rows;
     db::Status s = db.Query("SELECT count(*) FROM \"SECUSERS\"", {}, rows);
     if (!s.ok()) return s;
-    const std::int64_t* count = rows.rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows.rows[0][0]);
+    const std::int64_t* count =
+        rows.rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows.rows[0][0]);
     if (count == nullptr || *count != 0) return db::Status::Ok();
 
     const NewUser users[] = {

@@ -39,9 +39,12 @@ struct UserMask {
     std::uint32_t mask = 0;
 };
 
-void Refuse(std::string_view text) { Message(text, kTitle, Icon::Exclamation); }
+void Refuse(std::string_view text) {
+    Message(text, kTitle, Icon::Exclamation);
+}
 
-db::Status SaveMasks(db::Connection& db, std::string_view rights_name, const std::vector<UserMask>& users) {
+db::Status SaveMasks(db::Connection& db, std::string_view rights_name,
+                     const std::vector<UserMask>& users) {
     db::TransactionGuard guard(db);
     if (!guard.begin_status().ok()) return guard.begin_status();
     for (const UserMask& u : users) {
@@ -65,7 +68,8 @@ void RunRightsEditor(std::string_view rights_name, std::string_view rights_list)
     std::optional<std::vector<SECUSERS_Record>> records;
     if (db != nullptr) records = ReadUsers(*db, &status);
     if (!records) {
-        Message(status.message.empty() ? "The access rights cannot be read." : status.message, kTitle, Icon::Stop);
+        Message(status.message.empty() ? "The access rights cannot be read." : status.message,
+                kTitle, Icon::Stop);
         return;
     }
 
@@ -79,21 +83,25 @@ void RunRightsEditor(std::string_view rights_name, std::string_view rights_list)
             return;
         }
         users.push_back({r.LoginID.str(), *mask, *mask});
-        rows.push_back(ListRow{{{r.LoginID.str()}, {FullName(r)}, {std::to_string(r.UserLevel)}}, {}});
+        rows.push_back(
+            ListRow{{{r.LoginID.str()}, {FullName(r)}, {std::to_string(r.UserLevel)}}, {}});
     }
 
     // 3. The window: one check box per named slot.
     const std::array<std::string, kSlots> slots = SplitSlots(rights_list);
     std::array<int, kSlots> checks{};
     WindowBindings bindings;
-    for (int k = 0; k < kSlots; ++k) bindings.Bind("LOC:Right" + std::to_string(k + 1), checks[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < kSlots; ++k)
+        bindings.Bind("LOC:Right" + std::to_string(k + 1), checks[static_cast<std::size_t>(k)]);
     bindings.List("?USERS", rows);
     auto w = Window::Open("ds_rights", "DS$RIGHTS", "ds_SetAccess", bindings);
     w->SetTitle(std::string(kTitle) + ": " + std::string(rights_name));
     for (int k = 0; k < kSlots; ++k) {
         const std::string control = "?RIGHT" + std::to_string(k + 1);
-        if (slots[static_cast<std::size_t>(k)].empty()) w->Hide(control);
-        else w->SetText(control, slots[static_cast<std::size_t>(k)]);
+        if (slots[static_cast<std::size_t>(k)].empty())
+            w->Hide(control);
+        else
+            w->SetText(control, slots[static_cast<std::size_t>(k)]);
     }
     int current = 0;  // index into users of the user shown, -1 when none
     auto show = [&](int row) {
@@ -128,8 +136,10 @@ void RunRightsEditor(std::string_view rights_name, std::string_view rights_list)
             db::Connection* save_db = LibraryConnection();
             db::Status s = save_db ? SaveMasks(*save_db, rights_name, users)
                                    : db::Status::Error("The access rights cannot be written.");
-            if (s.ok()) w->Close();
-            else Message(s.message, kTitle, Icon::Stop);
+            if (s.ok())
+                w->Close();
+            else
+                Message(s.message, kTitle, Icon::Stop);
         } else if (current >= 0) {
             for (int k = 0; k < kSlots; ++k) {
                 if (field != w->Number("?RIGHT" + std::to_string(k + 1))) continue;

@@ -9,7 +9,8 @@
 
 namespace cb::bruma {
 
-void StepLocatorClass::Init(KtxControl control, std::string_view field, int flags, BrowseClass& browse) {
+void StepLocatorClass::Init(KtxControl control, std::string_view field, int flags,
+                            BrowseClass& browse) {
     control_ = std::move(control);
     field_ = std::string(field);
     flags_ = flags;
@@ -20,8 +21,8 @@ bool StepLocatorClass::Steps(int key) {
     return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || key == ' ';
 }
 
-void BrowseClass::Init(KtxControl list, ListQueue& queue, const TableRef& file, FileManager& manager,
-                       WindowManager& owner) {
+void BrowseClass::Init(KtxControl list, ListQueue& queue, const TableRef& file,
+                       FileManager& manager, WindowManager& owner) {
     table_ = &file.decl();
     list_.Owner = &owner;
     list_.Init(owner.procedure(), "Browse");
@@ -41,14 +42,16 @@ int BrowseClass::AddSortOrder(const Key& key) {
 
 void BrowseClass::AddLocator(StepLocatorClass& locator) {
     locator_ = &locator;
-    list_.InitLocator(locator.text(), KtxControl(), KtxControl(), KtxControl(), 0, "@D10-", 0, locator.manager());
+    list_.InitLocator(locator.text(), KtxControl(), KtxControl(), KtxControl(), 0, "@D10-", 0,
+                      locator.manager());
 }
 
 void BrowseClass::AddField(std::string_view field) {
     ++fields_;
     int columns = 0;
     if (const Window* w = list_.ListWindow()) {
-        if (const ControlState* c = w->Control(list_.ListControl())) columns = static_cast<int>(c->format.columns.size());
+        if (const ControlState* c = w->Control(list_.ListControl()))
+            columns = static_cast<int>(c->format.columns.size());
     }
     list_.AddQueueField(fields_ <= columns ? fields_ : 0, field, fields_ <= columns ? 0 : 1);
 }
@@ -74,7 +77,8 @@ int BrowseClass::TakeEvent() {
     const int field = list_.Owner->Field();
     const int event = list_.Owner->Event();
     if (field == 0 || field != list_.ListControl()) return 0;
-    if (event == kEventAlertKey && locator_ != nullptr && StepLocatorClass::Steps(list_.Owner->KeyCode())) {
+    if (event == kEventAlertKey && locator_ != nullptr &&
+        StepLocatorClass::Steps(list_.Owner->KeyCode())) {
         locator_->text() = std::string(1, static_cast<char>(list_.Owner->KeyCode()));
         list_.Locate();
         return kLevelNotify;

@@ -16,7 +16,7 @@ namespace cb::bruma {
 class BrowseClass;
 
 class StepLocatorClass {
-public:
+  public:
     // The locator of `browse` on `field` ("QYA:AppSetID"); `control` (0 = the list) and
     // `flags` are kept as given.
     void Init(KtxControl control, std::string_view field, int flags, BrowseClass& browse);
@@ -26,7 +26,7 @@ public:
     std::string& text() { return text_; }
     KtxLocManager& manager() { return manager_; }
 
-private:
+  private:
     KtxControl control_;
     std::string field_;
     int flags_ = 0;
@@ -36,10 +36,11 @@ private:
 };
 
 class BrowseClass : public WindowComponent {
-public:
+  public:
     // The list control, its queue, the table and its file manager, and the window manager
     // the browse belongs to (add the browse to it with AddItem).
-    void Init(KtxControl list, ListQueue& queue, const TableRef& file, FileManager& manager, WindowManager& owner);
+    void Init(KtxControl list, ListQueue& queue, const TableRef& file, FileManager& manager,
+              WindowManager& owner);
     // A key to order by; the first one added is the order in use. Returns its number.
     int AddSortOrder(const Key& key);
     // The step locator of the last sort order added.
@@ -61,7 +62,7 @@ public:
 
     KtxSql1& list() { return list_; }
 
-private:
+  private:
     void Start();
 
     KtxSql1 list_;

@@ -106,8 +106,10 @@ int SqlCarrierView::Next(SqlReaction reaction) {
         if (slot.from_sql(&DUM, row[i])) continue;
         // A value the slot cannot hold as it is (an amount a double altered) is an error of
         // the query, never a 0 taken for the answer.
-        const std::string what = slot.type == ColumnType::Decimal ? db::AmountFromSql(row[i]).error
-                                                                  : "the value " + detail::SqlValueText(row[i]) + " does not fit " + slot.name;
+        const std::string what =
+            slot.type == ColumnType::Decimal
+                ? db::AmountFromSql(row[i]).error
+                : "the value " + detail::SqlValueText(row[i]) + " does not fit " + slot.name;
         React(reaction, what);
         return db::kDriverError;
     }
@@ -123,7 +125,9 @@ int CarrierStatement(std::string_view sql, SqlReaction reaction) {
     return last_statement_status.code;
 }
 
-const db::Status& LastCarrierStatus() { return last_statement_status; }
+const db::Status& LastCarrierStatus() {
+    return last_statement_status;
+}
 
 Date ServerDate(SqlReaction reaction) {
     ReadSlot(kSlotDate, "select current date", reaction);

@@ -44,8 +44,9 @@ int OpenCarrier(SqlReaction reaction = SqlReaction::StopBox);
 // A view over the carrier projecting one or two slots. The result's columns are taken in
 // order into the projected slots; several rows of one query are read one after the other.
 class SqlCarrierView {
-public:
-    explicit SqlCarrierView(int slot, int second_slot = 0, SqlReaction open_reaction = SqlReaction::StopBox);
+  public:
+    explicit SqlCarrierView(int slot, int second_slot = 0,
+                            SqlReaction open_reaction = SqlReaction::StopBox);
 
     // Query form: clears the six slots and runs the statement; 0, or 90 after the reaction.
     int Run(std::string_view sql, SqlReaction reaction);
@@ -56,7 +57,7 @@ public:
     int ErrorCode() const { return status_.code; }
     const std::string& FileError() const { return status_.message; }
 
-private:
+  private:
     std::vector<int> slots_;
     SqlReaction open_reaction_;
     db::Status status_;

@@ -12,24 +12,36 @@ namespace {
 
 const char* Template(int number) {
     switch (number) {
-        case kMsgDeleteIllegal: return "Deleting a record is not allowed here.";
-        case kMsgInsertIllegal: return "Adding a record is not allowed here.";
-        case kMsgDuplicateKey: return "Adding this record creates a duplicate entry in %file%.|%detail%";  // the log's
+        case kMsgDeleteIllegal:
+            return "Deleting a record is not allowed here.";
+        case kMsgInsertIllegal:
+            return "Adding a record is not allowed here.";
+        case kMsgDuplicateKey:
+            return "Adding this record creates a duplicate entry in %file%.|%detail%";  // the log's
         case kMsgRecordChanged:
-            return "This record in %file% was changed or deleted at another station since it was read. "
+            return "This record in %file% was changed or deleted at another station since it was "
+                   "read. "
                    "Your change was not saved.";
-        case kMsgAddFailed: return "Error adding a record to %file%.|%detail%";
-        case kMsgPutFailed: return "Error writing a record of %file%.|%detail%";
-        case kMsgRemoveFailed: return "Error deleting a record of %file%.|%detail%";
-        case kMsgOpenFailed: return "Error opening %file%.|%detail%";
-        case kMsgReadFailed: return "Error reading %file%.|%detail%";
-        case kMsgNoRowRead: return "No record of %file% was read before writing it.";
-        default: return "Error %number%.|%detail%";
+        case kMsgAddFailed:
+            return "Error adding a record to %file%.|%detail%";
+        case kMsgPutFailed:
+            return "Error writing a record of %file%.|%detail%";
+        case kMsgRemoveFailed:
+            return "Error deleting a record of %file%.|%detail%";
+        case kMsgOpenFailed:
+            return "Error opening %file%.|%detail%";
+        case kMsgReadFailed:
+            return "Error reading %file%.|%detail%";
+        case kMsgNoRowRead:
+            return "No record of %file% was read before writing it.";
+        default:
+            return "Error %number%.|%detail%";
     }
 }
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    for (std::size_t at = s.find(from); at != std::string::npos;
+         at = s.find(from, at + to.size())) {
         s.replace(at, from.size(), to);
     }
 }

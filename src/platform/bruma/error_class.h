@@ -21,7 +21,7 @@ enum ErrorMessage : int {
     kMsgRemoveFailed = 44,
     kMsgOpenFailed = 45,
     kMsgReadFailed = 46,
-    kMsgNoRowRead = 47,      // a write over "the row last read" with no row read
+    kMsgNoRowRead = 47,  // a write over "the row last read" with no row read
 };
 
 // Severity a report gives back: callers only test for non-0.
@@ -30,7 +30,7 @@ inline constexpr int kLevelNotify = 5;
 
 // The procedure-name stack of one thread.
 class ErrorStatusClass {
-public:
+  public:
     void Push(std::string_view name) { names_.emplace_back(name); }
     void Pop() {
         if (!names_.empty()) names_.pop_back();
@@ -38,12 +38,12 @@ public:
     std::string Current() const { return names_.empty() ? std::string() : names_.back(); }
     std::size_t Depth() const { return names_.size(); }
 
-private:
+  private:
     std::vector<std::string> names_;
 };
 
 class ErrorClass {
-public:
+  public:
     ErrorClass() = default;
     virtual ~ErrorClass() = default;
     ErrorClass(const ErrorClass&) = delete;
@@ -75,7 +75,7 @@ public:
     static std::string MessageText(int message_number, std::string_view file = {},
                                    std::string_view detail = {});
 
-protected:
+  protected:
     // Shows one report; a host or a test may override how. The box is titled with the caption
     // of the window it is about (the top window of the thread), never a procedure's name.
     virtual void Show(int message_number, const std::string& text);
@@ -83,7 +83,7 @@ protected:
     // the error stream here.
     virtual void Log(int message_number, const std::string& text);
 
-private:
+  private:
     ErrorStatusClass& Status() const;
     ErrorStatusClass* status_ = nullptr;
 };

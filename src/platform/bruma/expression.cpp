@@ -2,13 +2,14 @@
 // parser builds a tree of constants, names and operators only; evaluation reads names and
 // computes, nothing else. Nesting is bounded so a hostile text cannot exhaust the stack.
 #include "platform/bruma/expression.h"
-#include "platform/runtime/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/runtime/text.h"
 
 namespace cb::bruma {
 
@@ -36,7 +37,6 @@ struct Binding {
 };
 thread_local std::vector<Binding> bound_names;
 
-
 // --- Tokens ---------------------------------------------------------------------------------
 
 struct Token {
@@ -44,24 +44,28 @@ struct Token {
     std::string text;  // operator (upper case), name, text value or number
 };
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '$';
 }
 
 bool Tokenize(std::string_view s, std::vector<Token>& out, std::string& error) {
-    static const char* const kOps[] = {"==", "<>", "~=", "!=", "<=", "=<", ">=", "=>", "~<", "~>",
-                                       "=",  "<",  ">",  "&",  "+",  "-",  "*",  "/",  "%",  "~",
-                                       "(",  ")"};
+    static const char* const kOps[] = {"==", "<>", "~=", "!=", "<=", "=<", ">=", "=>",
+                                       "~<", "~>", "=",  "<",  ">",  "&",  "+",  "-",
+                                       "*",  "/",  "%",  "~",  "(",  ")"};
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+                   (c == '.' && i + 1 < s.size() &&
+                    std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             std::size_t j = i;
-            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+                ++j;
             out.push_back({Token::Kind::Number, std::string(s.substr(i, j - i))});
             i = j;
         } else if (c == '\'' || c == '"') {
@@ -118,7 +122,7 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, std::string& error) {
 // --- Parser ---------------------------------------------------------------------------------
 
 class Parser {
-public:
+  public:
     explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
 
     NodePtr Parse(std::string& error) {
@@ -131,9 +135,11 @@ public:
         return root;
     }
 
-private:
+  private:
     const Token& Peek() const { return tokens_[pos_]; }
-    bool IsOp(std::string_view op) const { return Peek().kind == Token::Kind::Op && Peek().text == op; }
+    bool IsOp(std::string_view op) const {
+        return Peek().kind == Token::Kind::Op && Peek().text == op;
+    }
     bool TakeOp(std::initializer_list<std::string_view> ops, std::string& taken) {
         for (std::string_view op : ops) {
             if (IsOp(op)) {
@@ -192,7 +198,9 @@ private:
     NodePtr Compare(int d) {
         NodePtr left = Concat(d + 1);
         std::string op;
-        if (left && TakeOp({"==", "<>", "~=", "!=", "<=", "=<", ">=", "=>", "~<", "~>", "=", "<", ">"}, op)) {
+        if (left &&
+            TakeOp({"==", "<>", "~=", "!=", "<=", "=<", ">=", "=>", "~<", "~>", "=", "<", ">"},
+                   op)) {
             NodePtr right = Concat(d + 1);
             if (!right) return nullptr;
             if (op == "==") op = "=";
@@ -227,7 +235,9 @@ private:
                     std::int64_t v = 0;
                     bool overflow = false;
                     for (char c : t.text) {
-                        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, c - '0', &v)) overflow = true;
+                        if (__builtin_mul_overflow(v, 10, &v) ||
+                            __builtin_add_overflow(v, c - '0', &v))
+                            overflow = true;
                     }
                     if (!overflow) {
                         n->value = v;
@@ -246,7 +256,8 @@ private:
                 return n;
             case Token::Kind::Name:
                 ++pos_;
-                if (IsOp("(")) return Fail("'" + t.text + "' is not a value: expressions call nothing");
+                if (IsOp("("))
+                    return Fail("'" + t.text + "' is not a value: expressions call nothing");
                 n->kind = Node::Kind::Name;
                 n->name = t.text;
                 return n;
@@ -310,22 +321,30 @@ std::optional<Number> ToNumber(const Value& v) {
 
 Value FromNumber(const Number& n) {
     switch (n.kind) {
-        case Number::Kind::Int: return n.i;
-        case Number::Kind::Amount: return n.d;
-        case Number::Kind::Real: return n.r;
+        case Number::Kind::Int:
+            return n.i;
+        case Number::Kind::Amount:
+            return n.d;
+        case Number::Kind::Real:
+            return n.r;
     }
     return Value{};
 }
 
-int Sign3(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int Sign3(auto a, auto b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 int CompareNumbers(const Number& a, const Number& b) {
-    if (a.kind == Number::Kind::Real || b.kind == Number::Kind::Real) return Sign3(a.AsReal(), b.AsReal());
+    if (a.kind == Number::Kind::Real || b.kind == Number::Kind::Real)
+        return Sign3(a.AsReal(), b.AsReal());
     if (a.kind == Number::Kind::Int && b.kind == Number::Kind::Int) return Sign3(a.i, b.i);
     // Decimal::FromInt cannot fail for an int that is already the other side of a comparison
     // with an amount unless it is huge: then the real comparison decides.
-    auto da = a.kind == Number::Kind::Amount ? std::optional<Decimal>(a.d) : Decimal::TryFromInt(a.i);
-    auto db = b.kind == Number::Kind::Amount ? std::optional<Decimal>(b.d) : Decimal::TryFromInt(b.i);
+    auto da =
+        a.kind == Number::Kind::Amount ? std::optional<Decimal>(a.d) : Decimal::TryFromInt(a.i);
+    auto db =
+        b.kind == Number::Kind::Amount ? std::optional<Decimal>(b.d) : Decimal::TryFromInt(b.i);
     if (!da || !db) return Sign3(a.AsReal(), b.AsReal());
     return Sign3(*da, *db);
 }
@@ -361,13 +380,15 @@ int CompareValues(const Value& a, const Value& b) {
 }
 
 class Evaluator {
-public:
+  public:
     Evaluator(const ExpressionNames& names, std::string* error) : names_(names), error_(error) {}
 
     std::optional<Value> Eval(const Node& n) {
         switch (n.kind) {
-            case Node::Kind::Constant: return n.value;
-            case Node::Kind::Name: return Lookup(n.name);
+            case Node::Kind::Constant:
+                return n.value;
+            case Node::Kind::Name:
+                return Lookup(n.name);
             case Node::Kind::Unary: {
                 auto v = Eval(*n.left);
                 if (!v) return std::nullopt;
@@ -379,12 +400,13 @@ public:
                 if (num->kind == Number::Kind::Real) return Value(-num->r);
                 return Value(-num->AsAmount());
             }
-            case Node::Kind::Binary: return Binary(n);
+            case Node::Kind::Binary:
+                return Binary(n);
         }
         return std::nullopt;
     }
 
-private:
+  private:
     std::optional<Value> Fail(std::string why) {
         if (error_ && error_->empty()) *error_ = std::move(why);
         return std::nullopt;
@@ -417,8 +439,12 @@ private:
         if (op == "&") return Value(ToText(*a) + ToText(*b));
         if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
             const int c = CompareValues(*a, *b);
-            const bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0
-                         : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+            const bool r = op == "="    ? c == 0
+                           : op == "<>" ? c != 0
+                           : op == "<"  ? c < 0
+                           : op == ">"  ? c > 0
+                           : op == "<=" ? c <= 0
+                                        : c >= 0;
             return Value(std::int64_t{r ? 1 : 0});
         }
         auto x = ToNumber(*a);
@@ -447,8 +473,10 @@ private:
                                               : __builtin_mul_overflow(x.i, y.i, &r);
             if (!overflow) return Value(r);
         }
-        auto a = x.kind == Number::Kind::Amount ? std::optional<Decimal>(x.d) : Decimal::TryFromInt(x.i);
-        auto b = y.kind == Number::Kind::Amount ? std::optional<Decimal>(y.d) : Decimal::TryFromInt(y.i);
+        auto a =
+            x.kind == Number::Kind::Amount ? std::optional<Decimal>(x.d) : Decimal::TryFromInt(x.i);
+        auto b =
+            y.kind == Number::Kind::Amount ? std::optional<Decimal>(y.d) : Decimal::TryFromInt(y.i);
         if (!a || !b) return Fail("a number is too large");
         if (op == "/" && b->IsZero()) return Fail("division by zero");
         auto r = op == "+"   ? Decimal::TryAdd(*a, *b)

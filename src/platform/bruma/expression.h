@@ -32,31 +32,32 @@ using ExpressionNames = std::function<std::optional<Value>(std::string_view name
 // Makes a procedure's variable (or a fixed value) known to expressions on this thread under
 // `name` while the object lives; a later binding of the same name hides an earlier one.
 class BoundName {
-public:
+  public:
     BoundName(std::string name, cb::Variable& variable);
     BoundName(std::string name, Value value);
     ~BoundName();
     BoundName(const BoundName&) = delete;
     BoundName& operator=(const BoundName&) = delete;
 
-private:
+  private:
     std::string name_;
 };
 
 class Expression {
-public:
+  public:
     struct Node;
     // nullopt, with the reason in `error`, when the text is not an expression.
     static std::optional<Expression> Parse(std::string_view text, std::string* error = nullptr);
 
     // The value; nullopt (with the reason) when a name is unknown or arithmetic fails
     // (division by zero, overflow).
-    std::optional<Value> Evaluate(const ExpressionNames& names = {}, std::string* error = nullptr) const;
+    std::optional<Value> Evaluate(const ExpressionNames& names = {},
+                                  std::string* error = nullptr) const;
     // The value as a truth; nullopt as Evaluate.
     std::optional<bool> Test(const ExpressionNames& names = {}, std::string* error = nullptr) const;
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
     std::shared_ptr<const Node> root_;
 };

@@ -54,7 +54,8 @@ FieldCheck FieldCheck::Required() const {
 bool RegisterChecks(const TableDecl& decl, std::vector<FieldCheck> checks) {
     for (const FieldCheck& c : checks) {
         if (decl.FindColumn(c.column) == nullptr) {
-            std::fprintf(stderr, "table declaration: %s check: no column %s\n", decl.name.c_str(), c.column.c_str());
+            std::fprintf(stderr, "table declaration: %s check: no column %s\n", decl.name.c_str(),
+                         c.column.c_str());
             std::abort();
         }
     }

@@ -21,12 +21,12 @@ namespace cb::bruma {
 struct FieldCheck {
     enum class Kind { InTable, Range, Choice };
     Kind kind = Kind::Choice;
-    std::string column;        // the checked column of the declaring table
-    std::string table;         // InTable: the SQL table that must hold the value
-    std::string table_column;  // InTable: in this column
-    double min = 0, max = 0;   // Range, inclusive
+    std::string column;                // the checked column of the declaring table
+    std::string table;                 // InTable: the SQL table that must hold the value
+    std::string table_column;          // InTable: in this column
+    double min = 0, max = 0;           // Range, inclusive
     std::vector<std::string> choices;  // Choice: compared without case or trailing blanks
-    bool required = false;     // a blank or 0 fails instead of passing
+    bool required = false;             // a blank or 0 fails instead of passing
 
     static FieldCheck InTable(std::string column, std::string table, std::string table_column);
     static FieldCheck Range(std::string column, double min, double max);
@@ -42,5 +42,6 @@ std::vector<FieldCheck> ChecksOf(const TableDecl& decl, int column);
 
 }  // namespace cb::bruma
 
-#define CB_DECLARE_CHECKS(NAME, ...) \
-    inline const bool NAME##_checks_registered = ::cb::bruma::RegisterChecks(NAME##_Record::Decl(), {__VA_ARGS__});
+#define CB_DECLARE_CHECKS(NAME, ...)             \
+    inline const bool NAME##_checks_registered = \
+        ::cb::bruma::RegisterChecks(NAME##_Record::Decl(), {__VA_ARGS__});

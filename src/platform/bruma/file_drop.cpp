@@ -28,7 +28,9 @@ int CompareForOrder(const Value& a, const Value& b) {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-bool SameValue(const Value& a, const Value& b) { return Clip(ToText(a)) == Clip(ToText(b)); }
+bool SameValue(const Value& a, const Value& b) {
+    return Clip(ToText(a)) == Clip(ToText(b));
+}
 
 }  // namespace
 
@@ -43,13 +45,16 @@ void FileDropClass::Init(cb::ControlId control, cb::Variable* use, RelationManag
     if (w != nullptr && control_ != 0) w->SetRows(control_, queue_);
 }
 
-void FileDropClass::AddSortOrder(const Key& key) { key_ = key; }
+void FileDropClass::AddSortOrder(const Key& key) {
+    key_ = key;
+}
 
 void FileDropClass::AppendOrder(std::string fields) {
     std::stringstream in(fields);
     std::string one;
     while (std::getline(in, one, ',')) {
-        if (const std::string_view name = Trim(one); !name.empty()) append_order_.emplace_back(name);
+        if (const std::string_view name = Trim(one); !name.empty())
+            append_order_.emplace_back(name);
     }
 }
 
@@ -97,7 +102,8 @@ bool FileDropClass::ReadRelations() {
 
 bool FileDropClass::InRange() {
     for (const Range& r : ranges_) {
-        const cb::Variable* limit = r.limit != nullptr ? r.limit : cb::ResolveVariable(r.limit_name);
+        const cb::Variable* limit =
+            r.limit != nullptr ? r.limit : cb::ResolveVariable(r.limit_name);
         Value v;
         if (limit == nullptr || !GetField(r.field, v)) {
             Report("The range " + r.field + " = " + r.limit_name + " cannot be read.");
@@ -108,7 +114,9 @@ bool FileDropClass::InRange() {
     return true;
 }
 
-void FileDropClass::AddField(std::string field) { fields_.push_back(std::move(field)); }
+void FileDropClass::AddField(std::string field) {
+    fields_.push_back(std::move(field));
+}
 
 void FileDropClass::AddUpdateField(std::string source, std::string target) {
     updates_.push_back(UpdateField{std::move(source), std::move(target), nullptr});
@@ -131,7 +139,8 @@ cb::Variable* FileDropClass::Use() const {
 void FileDropClass::Report(const std::string& detail) {
     if (reported_) return;
     reported_ = true;
-    ErrorClass& errors = owner_ != nullptr && owner_->Errors != nullptr ? *owner_->Errors : LibraryErrors();
+    ErrorClass& errors =
+        owner_ != nullptr && owner_->Errors != nullptr ? *owner_->Errors : LibraryErrors();
     errors.ThrowFile(kMsgReadFailed, relate_ != nullptr ? relate_->file().decl().name : "", detail);
 }
 
@@ -162,13 +171,15 @@ void FileDropClass::ResetQueue() {
 
     const std::vector<db::SqlValue> saved = ReadColumns(decl, decl.buffer());
     std::vector<std::vector<db::SqlValue>> saved_joined;
-    for (const Relation& r : relations_) saved_joined.push_back(ReadColumns(r.file->decl(), r.file->decl().buffer()));
+    for (const Relation& r : relations_)
+        saved_joined.push_back(ReadColumns(r.file->decl(), r.file->decl().buffer()));
     int rv = 0;
     if (key_) {
         rv = file.SetAtStart(*key_);
     } else {
         const KeyDecl* primary = decl.PrimaryKey();
-        rv = detail::SetAtStartOfKey(file, primary != nullptr ? static_cast<int>(primary - decl.keys.data()) : 0);
+        rv = detail::SetAtStartOfKey(
+            file, primary != nullptr ? static_cast<int>(primary - decl.keys.data()) : 0);
     }
     cb::Window* w = owner_ != nullptr ? owner_->window() : nullptr;
     while (rv == 0 && file.GetNext() == 0) {
@@ -185,13 +196,16 @@ void FileDropClass::ResetQueue() {
         Fetched f;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Value v = field(fields_[i]);
-            const std::string picture = w != nullptr ? w->ColumnPicture(control_, static_cast<int>(i + 1)) : "";
-            f.row.cells.push_back(cb::ListCell{picture.empty() ? ClipCopy(ToText(v)) : cb::FormatPicture(v, picture)});
+            const std::string picture =
+                w != nullptr ? w->ColumnPicture(control_, static_cast<int>(i + 1)) : "";
+            f.row.cells.push_back(cb::ListCell{picture.empty() ? ClipCopy(ToText(v))
+                                                               : cb::FormatPicture(v, picture)});
         }
         for (const UpdateField& u : updates_) f.sources.push_back(field(u.source));
         if (!append_order_.empty()) {
             for (int column : key_columns) {
-                const FieldDecl& fd = decl.fields[static_cast<std::size_t>(decl.column(column).fields.front())];
+                const FieldDecl& fd =
+                    decl.fields[static_cast<std::size_t>(decl.column(column).fields.front())];
                 f.order.push_back(fd.get(decl.buffer()));
             }
             for (const std::string& name : append_order_) f.order.push_back(field(name));
@@ -200,7 +214,8 @@ void FileDropClass::ResetQueue() {
     }
     WriteColumns(decl, decl.buffer(), saved);
     for (std::size_t i = 0; i < relations_.size(); ++i)
-        WriteColumns(relations_[i].file->decl(), relations_[i].file->decl().buffer(), saved_joined[i]);
+        WriteColumns(relations_[i].file->decl(), relations_[i].file->decl().buffer(),
+                     saved_joined[i]);
 
     if (!append_order_.empty()) {
         std::stable_sort(fetched.begin(), fetched.end(), [](const Fetched& a, const Fetched& b) {

@@ -19,7 +19,7 @@
 namespace cb::bruma {
 
 class FileDropClass : public WindowComponent {
-public:
+  public:
     // `control`: the drop list (by number or name) of the owner's open window; `use`: its use
     // variable (nullptr = the one the window bound); `queue`: the rows it shows, filled here.
     void Init(cb::ControlId control, cb::Variable* use, RelationManager& relate,
@@ -55,7 +55,7 @@ public:
 
     const std::string& filter_error() const { return filter_error_; }
 
-private:
+  private:
     struct UpdateField {
         std::string source;
         std::string target_name;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/bruma/field_checks.h"
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
-#include "platform/bruma/field_checks.h"
 #include "platform/runtime/text.h"
 
 namespace cb::bruma {
@@ -19,12 +19,16 @@ constexpr int kDuplicateKey = 40;  // a write would duplicate a unique key
 constexpr int kRowChanged = 89;    // the row last read is no longer there as it was read
 constexpr std::size_t kBatchRows = 64;
 
-bool IsNull(const db::SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
+bool IsNull(const db::SqlValue& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 bool LooksLikeDuplicate(const std::string& message) {
     std::string lower = message;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("unique") != std::string::npos || lower.find("duplicate") != std::string::npos ||
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower.find("unique") != std::string::npos ||
+           lower.find("duplicate") != std::string::npos ||
            lower.find("primary key") != std::string::npos;
 }
 
@@ -74,7 +78,8 @@ db::Connection* FileManager::StartWrite(int message_number, bool over_last_row, 
         // Without a unique key a row cannot be told from an identical one: a write over "the
         // row last read" could change or remove every copy, so none is made.
         last_code_ = db::kDriverError;
-        last_message_ = "the table " + decl_.name + " has no unique key: a row of it cannot be changed or removed alone";
+        last_message_ = "the table " + decl_.name +
+                        " has no unique key: a row of it cannot be changed or removed alone";
         rc = Fail(message_number, last_message_);
         return nullptr;
     }
@@ -94,9 +99,11 @@ namespace {
 // "catrhdr_trno_"); the primary key when neither can be told.
 const KeyDecl* CollidingKey(const TableDecl& decl, const std::string& message) {
     std::string lower = message;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     auto lowered = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         return s;
     };
     const std::string table = lowered(decl.sql_table);
@@ -111,7 +118,8 @@ const KeyDecl* CollidingKey(const TableDecl& decl, const std::string& message) {
         }
         const std::size_t at = lower.find(columns);
         // The whole list, not the first columns of a longer key's.
-        if (at != std::string::npos && lower.compare(at + columns.size(), table.size() + 3, ", " + table + ".") != 0)
+        if (at != std::string::npos &&
+            lower.compare(at + columns.size(), table.size() + 3, ", " + table + ".") != 0)
             return &k;
     }
     return decl.PrimaryKey();
@@ -171,7 +179,8 @@ int FileManager::Open() {
     db::Connection* db = db::ThreadConnection(&status);
     if (db != nullptr) {
         db::Rows rows;
-        status = db->Query("SELECT 1 FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE 1 = 0", {}, rows);
+        status = db->Query("SELECT 1 FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE 1 = 0",
+                           {}, rows);
     }
     Keep(status);
     if (!status.ok()) return Fail(kMsgOpenFailed, status.message);
@@ -198,10 +207,12 @@ int FileManager::Read(const Key& key) {
         return lookups_[index];
     }();
     if (!lookup.query || lookup.on != db || !lookup.query->Usable()) {
-        std::string sql = "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
+        std::string sql =
+            "SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE ";
         for (std::size_t i = 0; i < k.columns.size(); ++i) {
             if (i > 0) sql += " AND ";
-            sql += Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1), db->engine());
+            sql += Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1),
+                        db->engine());
         }
         sql += " LIMIT 1";
         db::Status status;
@@ -214,7 +225,8 @@ int FileManager::Read(const Key& key) {
     }
     // 2. The key's values from the buffer, and the row.
     lookup_params_.resize(k.columns.size());
-    for (std::size_t i = 0; i < k.columns.size(); ++i) lookup_params_[i] = decl_.column(k.columns[i]).to_sql(Buffer());
+    for (std::size_t i = 0; i < k.columns.size(); ++i)
+        lookup_params_[i] = decl_.column(k.columns[i]).to_sql(Buffer());
     std::size_t found = 0;
     const db::Status status = lookup.query->Run(lookup_params_, 1, lookup_rows_, found);
     Keep(status);
@@ -231,8 +243,12 @@ int FileManager::Read(const Key& key) {
     return 0;
 }
 
-int FileManager::GetByKey(const Key& key) { return Read(key); }
-int FileManager::ProbeByKey(const Key& key) { return Read(key); }
+int FileManager::GetByKey(const Key& key) {
+    return Read(key);
+}
+int FileManager::ProbeByKey(const Key& key) {
+    return Read(key);
+}
 
 int FileManager::SetAtStart(const Key& key) {
     cursor_ = Cursor{};
@@ -300,7 +316,8 @@ int FileManager::FetchBatch() {
             if (i < n) {
                 std::string col = db::SqlIdentifier(decl_.column(cursor_.order[i]).name);
                 if (!term.empty()) term += " AND ";
-                term += IsNull(from[i]) ? col + " IS NOT NULL" : col + " > " + param(params, from[i]);
+                term +=
+                    IsNull(from[i]) ? col + " IS NOT NULL" : col + " > " + param(params, from[i]);
             }
             if (term.empty()) term = "1 = 1";
             any += (any.empty() ? "(" : " OR (") + term + ")";
@@ -308,15 +325,16 @@ int FileManager::FetchBatch() {
         std::string where = any.empty() ? "1 = 0" : any;
         if (n > 0 && !IsNull(from[0])) {
             // A plain lower bound on the first column lets the engine walk the key's index.
-            where = db::SqlIdentifier(decl_.column(cursor_.order[0]).name) + " >= " + param(params, from[0]) +
-                    " AND (" + where + ")";
+            where = db::SqlIdentifier(decl_.column(cursor_.order[0]).name) +
+                    " >= " + param(params, from[0]) + " AND (" + where + ")";
         }
         sql += " WHERE " + where;
     }
     sql += " ORDER BY ";
     for (std::size_t i = 0; i < cursor_.order.size(); ++i) {
         if (i > 0) sql += ", ";
-        sql += db::SqlIdentifier(decl_.column(cursor_.order[i]).name) + (pg ? " ASC NULLS FIRST" : "");
+        sql +=
+            db::SqlIdentifier(decl_.column(cursor_.order[i]).name) + (pg ? " ASC NULLS FIRST" : "");
     }
     sql += " LIMIT " + std::to_string(kBatchRows);
     db::Rows rows;
@@ -369,8 +387,8 @@ db::Status FileManager::Insert(db::Connection& db) {
     std::vector<db::SqlValue> values = ReadColumns(decl_, Buffer());
     // The server gives the stored row back with the insert itself.
     db::Rows returned;
-    const db::Status status =
-        pg ? db.Query(sql + " RETURNING " + SelectList(), values, returned, 1) : db.Exec(sql, values);
+    const db::Status status = pg ? db.Query(sql + " RETURNING " + SelectList(), values, returned, 1)
+                                 : db.Exec(sql, values);
     Keep(status);
     if (!status.ok()) return status;
     if (pg && !returned.rows.empty()) {
@@ -386,9 +404,10 @@ db::Status FileManager::Insert(db::Connection& db) {
     if (!pg) {
         db::Rows stored;
         const std::vector<db::SqlValue> rowid{db.LastInsertRowId()};
-        const db::Status read = db.Query("SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) +
-                                             " WHERE rowid = ?1",
-                                         rowid, stored, 1);
+        const db::Status read =
+            db.Query("SELECT " + SelectList() + " FROM " + db::SqlIdentifier(decl_.sql_table) +
+                         " WHERE rowid = ?1",
+                     rowid, stored, 1);
         if (read.ok() && !stored.rows.empty()) {
             if (WriteColumns(decl_, Buffer(), stored.rows.front())) {
                 values = std::move(stored.rows.front());
@@ -424,8 +443,8 @@ int FileManager::PrimeAutoInc(const Key& key) {
     std::vector<db::SqlValue> params;
     for (std::size_t i = 0; i + 1 < k.columns.size(); ++i) {
         const ColumnDecl& c = decl_.column(k.columns[i]);
-        sql += (i == 0 ? " WHERE " : " AND ") + db::SqlIdentifier(c.name) + " = " + (pg ? "$" : "?") +
-               std::to_string(i + 1);
+        sql += (i == 0 ? " WHERE " : " AND ") + db::SqlIdentifier(c.name) + " = " +
+               (pg ? "$" : "?") + std::to_string(i + 1);
         params.push_back(c.to_sql(Buffer()));
     }
     // Two stations priming at once read the same highest number; the one whose insert comes
@@ -441,8 +460,10 @@ int FileManager::PrimeAutoInc(const Key& key) {
         std::int64_t highest = 0;
         if (!rows.rows.empty()) {
             const db::SqlValue& v = rows.rows.front().front();
-            if (const auto* n = std::get_if<std::int64_t>(&v)) highest = *n;
-            else if (const auto* d = std::get_if<double>(&v)) highest = static_cast<std::int64_t>(*d);
+            if (const auto* n = std::get_if<std::int64_t>(&v))
+                highest = *n;
+            else if (const auto* d = std::get_if<double>(&v))
+                highest = static_cast<std::int64_t>(*d);
         }
         tried = std::max(highest + 1, tried + 1);
         counter.from_sql(Buffer(), db::SqlValue{tried});
@@ -464,9 +485,11 @@ int FileManager::RemoveMatching(const Key& key, const std::vector<db::SqlValue>&
     if (n == 0) return kNotFound;  // no key value: never the whole table
     for (std::size_t i = 0; i < n; ++i) {
         sql += (i == 0 ? " WHERE " : " AND ") +
-               Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1), db->engine());
+               Same(db::SqlIdentifier(decl_.column(k.columns[i]).name), static_cast<int>(i + 1),
+                    db->engine());
     }
-    const std::vector<db::SqlValue> params(leading.begin(), leading.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::vector<db::SqlValue> params(leading.begin(),
+                                           leading.begin() + static_cast<std::ptrdiff_t>(n));
     const db::Status status = db->Exec(sql, params);
     Keep(status);
     if (!status.ok()) return Fail(kMsgRemoveFailed, status.message);
@@ -475,8 +498,9 @@ int FileManager::RemoveMatching(const Key& key, const std::vector<db::SqlValue>&
 
 // The WHERE part that finds the row last read only while it is unchanged: the primary key
 // first (so the engine uses its index), then every column compared exactly as it was read.
-static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::SqlValue>& row, int first_param,
-                                  db::Engine engine, std::vector<db::SqlValue>& params) {
+static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::SqlValue>& row,
+                                  int first_param, db::Engine engine,
+                                  std::vector<db::SqlValue>& params) {
     std::string where;
     int p = first_param;
     auto add = [&](const ColumnDecl& c, bool exact) {
@@ -484,7 +508,8 @@ static std::string UnchangedWhere(const TableDecl& decl, const std::vector<db::S
         std::string col = db::SqlIdentifier(c.name);
         const db::SqlValue& v = row[static_cast<std::size_t>(c.number - 1)];
         bool text = c.type == ColumnType::Text || c.type == ColumnType::CString;
-        if (exact && text) col += engine == db::Engine::Sqlite ? " COLLATE BINARY" : " COLLATE \"C\"";
+        if (exact && text)
+            col += engine == db::Engine::Sqlite ? " COLLATE BINARY" : " COLLATE \"C\"";
         where += Same(col, p++, engine);
         params.push_back(v);
     };
@@ -507,7 +532,8 @@ int FileManager::PutRow() {
         sql += (i > 0 ? ", " : "") + db::SqlIdentifier(decl_.columns[i].name) + " = " +
                (db->engine() == db::Engine::Postgres ? "$" : "?") + std::to_string(i + 1);
     }
-    sql += " WHERE " + UnchangedWhere(decl_, *last_row_, static_cast<int>(values.size()) + 1, db->engine(), params);
+    sql += " WHERE " + UnchangedWhere(decl_, *last_row_, static_cast<int>(values.size()) + 1,
+                                      db->engine(), params);
     const db::Status status = db->Exec(sql, params);
     Keep(status);
     if (!status.ok()) return WriteFailed(kMsgPutFailed, status);
@@ -557,7 +583,8 @@ int FileManager::CheckField(int column) {
             }
             case FieldCheck::Kind::Choice: {
                 bool listed = false;
-                for (const std::string& choice : check.choices) listed = listed || EqualsIgnoreCase(text, choice);
+                for (const std::string& choice : check.choices)
+                    listed = listed || EqualsIgnoreCase(text, choice);
                 if (!listed) return 1;
                 break;
             }
@@ -566,9 +593,10 @@ int FileManager::CheckField(int column) {
                 int rc = 0;
                 db::Connection* db = Connect(rc);
                 if (db == nullptr) return rc;
-                const std::string sql = "SELECT 1 FROM " + db::SqlIdentifier(check.table) + " WHERE " +
-                                        db::SqlIdentifier(check.table_column) +
-                                        (db->engine() == db::Engine::Postgres ? " = $1" : " = ?1") + " LIMIT 1";
+                const std::string sql = "SELECT 1 FROM " + db::SqlIdentifier(check.table) +
+                                        " WHERE " + db::SqlIdentifier(check.table_column) +
+                                        (db->engine() == db::Engine::Postgres ? " = $1" : " = ?1") +
+                                        " LIMIT 1";
                 const db::SqlValue param = c.to_sql(Buffer());
                 db::Rows rows;
                 const db::Status status = db->Query(sql, std::span(&param, 1), rows, 1);
@@ -582,7 +610,9 @@ int FileManager::CheckField(int column) {
     return 0;
 }
 
-int RelationManager::OpenTable(int) { return file_.Open(); }
+int RelationManager::OpenTable(int) {
+    return file_.Open();
+}
 
 int RelationManager::CloseTable(int) {
     file_.Close();

@@ -20,7 +20,7 @@
 namespace cb::bruma {
 
 class FileManager {
-public:
+  public:
     explicit FileManager(const TableDecl& decl);
     FileManager(const FileManager&) = delete;
     FileManager& operator=(const FileManager&) = delete;
@@ -38,7 +38,7 @@ public:
     // The next row in the order of the positioned key; non-0 = no more rows.
     int GetNext();
 
-    int AddRow();                  // inserts the buffer
+    int AddRow();  // inserts the buffer
     // Numbers the row in the buffer by `key` and adds it at once: the key's last column (a
     // number) gets the next value after the highest of the rows that share the key's other
     // columns. A number another station took in between is not an error: the next one is
@@ -47,7 +47,7 @@ public:
     // Deletes every row whose first key columns equal `leading` (as many as given), in one
     // statement. The rows need not have been read. 0 also when there was none.
     int RemoveMatching(const Key& key, const std::vector<db::SqlValue>& leading);
-    int PutRow();                  // writes the buffer over the row last read
+    int PutRow();                    // writes the buffer over the row last read
     int RemoveRow(int confirm = 1);  // deletes the row last read
     // Non-0 = the value of the column (first 1) in the buffer is invalid: a column the table
     // does not have, or a value failing a check its declaration gives (field_checks.h). A
@@ -67,7 +67,7 @@ public:
     int ErrorCode() const { return last_code_; }
     const std::string& FileError() const { return last_message_; }
 
-private:
+  private:
     void* Buffer() const { return decl_.buffer(); }
     int Fail(int message_number, const std::string& detail);
     // Keeps the driver's result of the statement just run for ErrorCode / FileError.
@@ -114,7 +114,7 @@ private:
     struct Cursor {
         bool active = false;
         int key = -1;
-        std::vector<int> order;  // column numbers
+        std::vector<int> order;                         // column numbers
         std::optional<std::vector<db::SqlValue>> from;  // order values of the last row given
         bool inclusive = false;  // the first batch may start at `from` itself
         std::vector<std::vector<db::SqlValue>> batch;
@@ -124,7 +124,7 @@ private:
 };
 
 class RelationManager {
-public:
+  public:
     explicit RelationManager(FileManager& file) : file_(file) {}
     RelationManager(const RelationManager&) = delete;
     RelationManager& operator=(const RelationManager&) = delete;
@@ -136,7 +136,7 @@ public:
     void SetOpenRelated(int related = 1) { open_related_ = related; }
     int open_related() const { return open_related_; }
 
-private:
+  private:
     FileManager& file_;
     int open_related_ = 0;
 };

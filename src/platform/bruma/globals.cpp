@@ -16,15 +16,16 @@ namespace {
 
 // A process-wide global: one object for every thread.
 class GlobalVariable : public Variable {
-public:
-    GlobalVariable(ValueType type, int size, void* record, Value (*get)(const void*), void (*set)(void*, const Value&))
+  public:
+    GlobalVariable(ValueType type, int size, void* record, Value (*get)(const void*),
+                   void (*set)(void*, const Value&))
         : type_(type), size_(size), record_(record), get_(get), set_(set) {}
     ValueType Type() const override { return type_; }
     int Size() const override { return size_; }
     Value Get() const override { return get_(record_); }
     void Set(const Value& v) override { set_(record_, v); }
 
-private:
+  private:
     ValueType type_;
     int size_;
     void* record_;
@@ -34,15 +35,16 @@ private:
 
 // A global kept per thread: the calling thread's object.
 class ThreadGlobalVariable : public Variable {
-public:
-    ThreadGlobalVariable(ValueType type, int size, Value (*get)(const void*), void (*set)(void*, const Value&))
+  public:
+    ThreadGlobalVariable(ValueType type, int size, Value (*get)(const void*),
+                         void (*set)(void*, const Value&))
         : type_(type), size_(size), get_(get), set_(set) {}
     ValueType Type() const override { return type_; }
     int Size() const override { return size_; }
     Value Get() const override { return get_(&Glo); }
     void Set(const Value& v) override { set_(&Glo, v); }
 
-private:
+  private:
     ValueType type_;
     int size_;
     Value (*get_)(const void*);
@@ -51,34 +53,37 @@ private:
 
 // The calling thread's request globals.
 class RequestVariable : public Variable {
-public:
+  public:
     explicit RequestVariable(bool response) : response_(response) {}
     ValueType Type() const override { return ValueType::Int; }
-    Value Get() const override { return static_cast<std::int64_t>(response_ ? GlobalResponse : GlobalRequest); }
+    Value Get() const override {
+        return static_cast<std::int64_t>(response_ ? GlobalResponse : GlobalRequest);
+    }
     void Set(const Value& v) override {
-        (response_ ? GlobalResponse : GlobalRequest) = static_cast<int>(ToIntWithin(v, INT32_MIN, INT32_MAX));
+        (response_ ? GlobalResponse : GlobalRequest) =
+            static_cast<int>(ToIntWithin(v, INT32_MIN, INT32_MAX));
     }
 
-private:
+  private:
     bool response_;
 };
 
 using Table = std::unordered_map<std::string, std::unique_ptr<Variable>>;
 
-#define CB_GLOBAL_ENTRY(record, prefix, type_t, name, type, size)                                    \
-    table.emplace(Upper(prefix ":" #name),                                                            \
-                  std::make_unique<GlobalVariable>(detail::Member<&type_t::name>::Traits::kType,      \
-                                                   detail::Member<&type_t::name>::Traits::kSize,      \
-                                                   &record, &detail::Member<&type_t::name>::Get,      \
+#define CB_GLOBAL_ENTRY(record, prefix, type_t, name, type, size)                                \
+    table.emplace(Upper(prefix ":" #name),                                                       \
+                  std::make_unique<GlobalVariable>(detail::Member<&type_t::name>::Traits::kType, \
+                                                   detail::Member<&type_t::name>::Traits::kSize, \
+                                                   &record, &detail::Member<&type_t::name>::Get, \
                                                    &detail::Member<&type_t::name>::Set));
 #define CB_GLO_ENTRY(name, type, size) CB_GLOBAL_ENTRY(GLO, "GLO", GloGlobals, name, type, size)
 #define CB_CA_ENTRY(name, type, size) CB_GLOBAL_ENTRY(CA, "CA", CaGlobals, name, type, size)
-#define CB_THREAD_ENTRY(name, type, size)                                                             \
-    table.emplace(Upper("GLO:" #name),                                                                \
-                  std::make_unique<ThreadGlobalVariable>(detail::Member<&ThreadGlobals::name>::Traits::kType, \
-                                                         detail::Member<&ThreadGlobals::name>::Traits::kSize, \
-                                                         &detail::Member<&ThreadGlobals::name>::Get,   \
-                                                         &detail::Member<&ThreadGlobals::name>::Set));
+#define CB_THREAD_ENTRY(name, type, size)                                                       \
+    table.emplace(Upper("GLO:" #name), std::make_unique<ThreadGlobalVariable>(                  \
+                                           detail::Member<&ThreadGlobals::name>::Traits::kType, \
+                                           detail::Member<&ThreadGlobals::name>::Traits::kSize, \
+                                           &detail::Member<&ThreadGlobals::name>::Get,          \
+                                           &detail::Member<&ThreadGlobals::name>::Set));
 
 const Table& Globals() {
     static const Table* globals = [] {

@@ -11,12 +11,14 @@ void IniClass::Init(std::string_view file_name, int first, int second) {
     second_ = second;
 }
 
-std::string IniClass::Fetch(std::string_view section, std::string_view entry, std::string_view default_value) const {
+std::string IniClass::Fetch(std::string_view section, std::string_view entry,
+                            std::string_view default_value) const {
     if (file_.empty()) return std::string(default_value);
     return cb::GetIniEntry(file_, section, entry, default_value);
 }
 
-bool IniClass::Update(std::string_view section, std::string_view entry, std::string_view value) const {
+bool IniClass::Update(std::string_view section, std::string_view entry,
+                      std::string_view value) const {
     return !file_.empty() && cb::PutIniEntry(file_, section, entry, value);
 }
 

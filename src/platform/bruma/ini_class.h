@@ -10,16 +10,17 @@
 namespace cb::bruma {
 
 class IniClass {
-public:
+  public:
     // The file name and the two numbers of the set-up call (kept; they choose nothing here).
     void Init(std::string_view file_name, int first = 0, int second = 0);
     void Kill() { file_.clear(); }
     const std::string& FileName() const { return file_; }
-    std::string Fetch(std::string_view section, std::string_view entry, std::string_view default_value = {}) const;
+    std::string Fetch(std::string_view section, std::string_view entry,
+                      std::string_view default_value = {}) const;
     // False when nothing was written (no file name, a refused name or value).
     bool Update(std::string_view section, std::string_view entry, std::string_view value) const;
 
-private:
+  private:
     std::string file_;
     int first_ = 0;
     int second_ = 0;

@@ -18,7 +18,8 @@ void KtxButtons::InitUpdate(KtxControl insert, int insert_key, KtxControl change
     BindKeys();
 }
 
-void KtxButtons::InitSelect(KtxControl select, int select_key, int request, int completed, int& global_request) {
+void KtxButtons::InitSelect(KtxControl select, int select_key, int request, int completed,
+                            int& global_request) {
     select_ = std::move(select);
     select_key_ = select_key;
     select_request_ = request;

@@ -9,7 +9,7 @@
 namespace cb::bruma {
 
 class KtxButtons : public KtxSizes {
-public:
+  public:
     // The update buttons and their keys (Insert 45; Enter 13 in a list opened to select, else
     // a double-click 5; Delete 46).
     void InitUpdate(KtxControl insert, int insert_key, KtxControl change, int change_key,
@@ -17,7 +17,8 @@ public:
     // The Select button and its key (a double-click, 5); `request` is the window's request:
     // only a list opened to select (4) offers Select. `completed` is the result a choice gives
     // (1); `global_request` is the thread's GlobalRequest, kept for the update forms.
-    void InitSelect(KtxControl select, int select_key, int request, int completed, int& global_request);
+    void InitSelect(KtxControl select, int select_key, int request, int completed,
+                    int& global_request);
     // The close button and its key (Esc, 27); `result` is the response a close leaves (0: the
     // window manager's own, cancelled).
     void InitClose(KtxControl close, int close_key, int result, int& global_request);
@@ -32,7 +33,7 @@ public:
     int CloseControl() const { return close_.Resolve(ListWindow()); }
     bool SelectMode() const { return select_request_ == 4; }
 
-protected:
+  protected:
     // Alerts the bound keys on the list control and shows or hides Select; called once the
     // list's window is known.
     void BindKeys();

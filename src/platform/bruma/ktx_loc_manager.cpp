@@ -8,8 +8,8 @@
 
 namespace cb::bruma {
 
-void KtxLocManager::Init(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt, int kind,
-                         std::string_view date_picture, int flags) {
+void KtxLocManager::Init(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt,
+                         int kind, std::string_view date_picture, int flags) {
     text_ = &text;
     entry_ = std::move(entry);
     clear_ = std::move(clear);

@@ -15,7 +15,7 @@
 namespace cb::bruma {
 
 class KtxLocManager {
-public:
+  public:
     // Called by the list's InitLocator. `kind` (6: the entry locates when it is accepted) and
     // `flags` (0) are kept as given.
     void Init(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt, int kind,
@@ -37,7 +37,7 @@ public:
     int flags() const { return flags_; }
     const std::string& date_picture() const { return date_picture_; }
 
-private:
+  private:
     std::string* text_ = nullptr;
     KtxControl entry_, clear_, prompt_;
     int kind_ = 0;

@@ -12,7 +12,9 @@
 namespace cb::bruma {
 namespace {
 
-bool IsNull(const db::SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
+bool IsNull(const db::SqlValue& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 // A field name's column: "CAT4:Stamp_DATE" names the Timestamp column Stamp.
 const ColumnDecl* ColumnOfField(const TableDecl& table, std::string_view field) {
@@ -29,7 +31,9 @@ struct Token {
 std::vector<Token> Tokens(std::string_view s) {
     std::vector<Token> out;
     std::size_t i = 0;
-    auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    auto is_word = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    };
     while (i < s.size()) {
         const char c = s[i];
         const std::size_t start = i;
@@ -48,7 +52,8 @@ std::vector<Token> Tokens(std::string_view s) {
             i = std::min(i + 1, s.size());
             kind = c == '\'' ? Token::Text : Token::Quoted;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+                ++i;
             kind = i < s.size() && is_word(s[i]) ? Token::Other : Token::Number;
             while (i < s.size() && is_word(s[i])) ++i;
         } else if (is_word(c)) {
@@ -59,7 +64,10 @@ std::vector<Token> Tokens(std::string_view s) {
             kind = Token::Compare;
         } else {
             ++i;
-            kind = c == '(' ? Token::Open : c == ')' ? Token::Close : c == '.' ? Token::Dot : Token::Other;
+            kind = c == '('   ? Token::Open
+                   : c == ')' ? Token::Close
+                   : c == '.' ? Token::Dot
+                              : Token::Other;
         }
         out.push_back(Token{kind, start, i - start});
     }
@@ -95,8 +103,8 @@ std::string KtxQuery::FilterForOrder(bool pg, bool keyed) const {
     // The terms between ANDs at one depth; a term wholly in parentheses is looked into.
     auto term = [&](std::size_t b, std::size_t e) {
         // alias . column <op> literal [COLLATE name]
-        if (e - b >= 7 && t[e - 2].kind == Token::Word && NameEquals(NameOf(s, t[e - 2]), "collate") &&
-            t[e - 1].kind == Token::Word) {
+        if (e - b >= 7 && t[e - 2].kind == Token::Word &&
+            NameEquals(NameOf(s, t[e - 2]), "collate") && t[e - 1].kind == Token::Word) {
             e -= 2;
         }
         if (e - b != 5 && e - b != 6) return;
@@ -104,7 +112,9 @@ std::string KtxQuery::FilterForOrder(bool pg, bool keyed) const {
         if (t[b + 1].kind != Token::Dot) return;
         if (t[b + 2].kind != Token::Word && t[b + 2].kind != Token::Quoted) return;
         const std::string_view op = s.substr(t[b + 3].at, t[b + 3].size);
-        if (t[b + 3].kind != Token::Compare || !(op == "<" || op == "<=" || op == ">" || op == ">=")) return;
+        if (t[b + 3].kind != Token::Compare ||
+            !(op == "<" || op == "<=" || op == ">" || op == ">="))
+            return;
         const bool negative = e - b == 6;
         if (negative && s.substr(t[b + 4].at, t[b + 4].size) != "-") return;
         const Token& literal = t[e - 1];
@@ -116,10 +126,14 @@ std::string KtxQuery::FilterForOrder(bool pg, bool keyed) const {
                           column->type == ColumnType::Date || column->type == ColumnType::Time ||
                           column->type == ColumnType::Timestamp;
         const bool number = !text;
-        if (!(text && literal.kind == Token::Text && !negative) && !(number && literal.kind == Token::Number)) return;
+        if (!(text && literal.kind == Token::Text && !negative) &&
+            !(number && literal.kind == Token::Number))
+            return;
         plus.push_back(t[b].at);
     };
-    auto is_and = [&](const Token& k) { return k.kind == Token::Word && NameEquals(NameOf(s, k), "and"); };
+    auto is_and = [&](const Token& k) {
+        return k.kind == Token::Word && NameEquals(NameOf(s, k), "and");
+    };
     auto walk = [&](auto& self, std::size_t b, std::size_t e) -> void {
         int depth = 0;
         std::size_t start = b;
@@ -188,7 +202,8 @@ const TableDecl* KtxQuery::TableOfAlias(std::string_view alias) const {
 
 int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const ColumnDecl& column) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (columns_[i].decl == &column && NameEquals(columns_[i].alias, alias)) return static_cast<int>(i);
+        if (columns_[i].decl == &column && NameEquals(columns_[i].alias, alias))
+            return static_cast<int>(i);
     }
     std::string sql;
     sql.reserve(alias.size() + column.name.size() + 5);
@@ -240,14 +255,18 @@ bool KtxQuery::AddJoin(const TableDecl& table, std::string_view alias, const Key
         if (one.empty()) continue;
         const std::string sql = SqlName(one);
         if (sql.empty()) {
-            if (error) *error = "the linking field " + std::string(one) + " is not a field of the list's tables";
+            if (error)
+                *error = "the linking field " + std::string(one) +
+                         " is not a field of the list's tables";
             return false;
         }
         j.linking.push_back(sql);
     }
     if (j.linking.empty() || j.linking.size() > j.key_columns.size()) {
-        if (error) *error = "the join of " + std::string(alias) + " names " + std::to_string(j.linking.size()) +
-                            " linking fields for a key of " + std::to_string(j.key_columns.size()) + " columns";
+        if (error)
+            *error = "the join of " + std::string(alias) + " names " +
+                     std::to_string(j.linking.size()) + " linking fields for a key of " +
+                     std::to_string(j.key_columns.size()) + " columns";
         return false;
     }
     joins_.push_back(std::move(j));
@@ -258,7 +277,8 @@ bool KtxQuery::AddJoin(const TableDecl& table, std::string_view alias, const Key
 
 void KtxQuery::AddTieBreak() {
     auto add = [&](int column) {
-        if (std::find(order_.begin(), order_.end(), column) == order_.end()) order_.push_back(column);
+        if (std::find(order_.begin(), order_.end(), column) == order_.end())
+            order_.push_back(column);
     };
     if (!primary_key_.empty()) {
         for (int c : primary_key_) add(c);
@@ -324,7 +344,7 @@ std::string KtxQuery::SelectText() const {
 // One statement's parameters, and its WHERE text when the shape is new. The text and the
 // parameters come from one walk, so placeholders and values always agree.
 class KtxQuery::Builder {
-public:
+  public:
     Builder(const KtxQuery& q, bool pg, std::string* text) : q_(q), pg_(pg), text_(text) {}
     bool text() const { return text_ != nullptr; }
     void Sql(std::string_view s) {
@@ -353,7 +373,7 @@ public:
     std::size_t count() const { return count_; }
     void EndText() { text_ = nullptr; }
 
-private:
+  private:
     const KtxQuery& q_;
     bool pg_;
     std::string* text_;
@@ -420,7 +440,8 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     }
     last_shape_ = &s;
     std::size_t rows = 0;
-    status = s.prepared->Run(std::span<const db::SqlValue>(params_.data(), param_count_), limit, out, rows);
+    status = s.prepared->Run(std::span<const db::SqlValue>(params_.data(), param_count_), limit,
+                             out, rows);
     out.resize(status.ok() ? rows : 0);
     return status;
 }
@@ -445,15 +466,15 @@ enum : std::uint64_t {
 
 // Where a fetch starts, and the direction the engine reads in.
 struct KtxQuery::Start {
-    const KtxRow& v;       // the order values to read after
-    std::size_t p;         // how many of them count (no more than the order has)
-    std::uint64_t nulls;   // bit i: v[i] has no value
-    bool inclusive;        // rows equal to v count
+    const KtxRow& v;      // the order values to read after
+    std::size_t p;        // how many of them count (no more than the order has)
+    std::uint64_t nulls;  // bit i: v[i] has no value
+    bool inclusive;       // rows equal to v count
     bool desc;
 
     std::uint64_t Shape(std::uint64_t kind) const {
-        return kind | (inclusive ? 8u : 0u) | static_cast<std::uint64_t>(std::min<std::size_t>(p, 63)) << 4 |
-               nulls << 10;
+        return kind | (inclusive ? 8u : 0u) |
+               static_cast<std::uint64_t>(std::min<std::size_t>(p, 63)) << 4 | nulls << 10;
     }
     // Whether any row can follow at all: every term of WriteAfter skipped leaves none.
     bool AnyAfter() const {
@@ -466,8 +487,8 @@ struct KtxQuery::Start {
     }
 };
 
-db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards, std::size_t limit,
-                           std::vector<KtxRow>& out) const {
+db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards,
+                           std::size_t limit, std::vector<KtxRow>& out) const {
     if (primary_ == nullptr) {
         out.clear();
         return db::Status::Error("the list has no table");
@@ -477,7 +498,9 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
         return {};
     }
     const bool desc = descending_ != backwards;  // the direction the engine reads in
-    if (!from || from->empty()) return Run(kAll, [](Builder&) {}, desc, limit, out);
+    if (!from || from->empty())
+        return Run(
+            kAll, [](Builder&) {}, desc, limit, out);
 
     const KtxRow& v = *from;
     const std::size_t p = std::min(v.size(), order_.size());
@@ -485,7 +508,8 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
     for (std::size_t i = 0; i < p && i < 48; ++i)
         if (IsNull(v[i])) nulls |= std::uint64_t{1} << i;
     const Start start{v, p, nulls, inclusive, desc};
-    if (p > 1 && nulls == 0 && (!desc || KeyedAfterFirst(p))) return FetchByRowValue(start, limit, out);
+    if (p > 1 && nulls == 0 && (!desc || KeyedAfterFirst(p)))
+        return FetchByRowValue(start, limit, out);
     if (p == 1 && nulls == 0) return FetchAfterOne(start, limit, out);
     return FetchAfterTerms(start, limit, out);
 }
@@ -494,7 +518,8 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
 // holds a value).
 bool KtxQuery::KeyedAfterFirst(std::size_t p) const {
     for (std::size_t i = 1; i < p; ++i)
-        if (std::find(primary_key_.begin(), primary_key_.end(), order_[i]) == primary_key_.end()) return false;
+        if (std::find(primary_key_.begin(), primary_key_.end(), order_[i]) == primary_key_.end())
+            return false;
     return true;
 }
 
@@ -503,36 +528,45 @@ bool KtxQuery::KeyedAfterFirst(std::size_t p) const {
 // columns after the first being the primary key's) it is exactly "after v" among the rows
 // with a first value, and one range of the order's index however many rows share that
 // value; the rows without a first value follow on their own.
-db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const {
+db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
+                                     std::vector<KtxRow>& out) const {
     const char* first = s.desc ? " <= " : " >= ";
-    const char* row = s.desc ? (s.inclusive ? ") <= (" : ") < (") : (s.inclusive ? ") >= (" : ") > (");
-    db::Status status = Run(s.Shape(s.desc ? kRowValueDown : kRowValue), [&](Builder& b) {
-        b.Col(0);
-        b.Sql(first);
-        b.Param(s.v[0]);
-        b.Sql(" AND (");
-        for (std::size_t i = 0; i < s.p; ++i) {
-            if (i) b.Sql(", ");
-            b.Col(i);
-        }
-        b.Sql(row);
-        for (std::size_t i = 0; i < s.p; ++i) {
-            if (i) b.Sql(", ");
-            b.Param(s.v[i]);
-        }
-        b.Sql(")");
-    }, s.desc, limit, out);
+    const char* row =
+        s.desc ? (s.inclusive ? ") <= (" : ") < (") : (s.inclusive ? ") >= (" : ") > (");
+    db::Status status = Run(
+        s.Shape(s.desc ? kRowValueDown : kRowValue),
+        [&](Builder& b) {
+            b.Col(0);
+            b.Sql(first);
+            b.Param(s.v[0]);
+            b.Sql(" AND (");
+            for (std::size_t i = 0; i < s.p; ++i) {
+                if (i) b.Sql(", ");
+                b.Col(i);
+            }
+            b.Sql(row);
+            for (std::size_t i = 0; i < s.p; ++i) {
+                if (i) b.Sql(", ");
+                b.Param(s.v[i]);
+            }
+            b.Sql(")");
+        },
+        s.desc, limit, out);
     return ThenMissingFirst(status, s.desc, limit, out);
 }
 
 // One known value (the search entry's): one comparison is exactly "after v" upwards, where
 // no value sorts first; downwards the rows without a value follow on their own.
-db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const {
-    db::Status status = Run(s.Shape(kSingle), [&](Builder& b) {
-        b.Col(0);
-        b.Sql(s.desc ? (s.inclusive ? " <= " : " < ") : (s.inclusive ? " >= " : " > "));
-        b.Param(s.v[0]);
-    }, s.desc, limit, out);
+db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit,
+                                   std::vector<KtxRow>& out) const {
+    db::Status status = Run(
+        s.Shape(kSingle),
+        [&](Builder& b) {
+            b.Col(0);
+            b.Sql(s.desc ? (s.inclusive ? " <= " : " < ") : (s.inclusive ? " >= " : " > "));
+            b.Param(s.v[0]);
+        },
+        s.desc, limit, out);
     return ThenMissingFirst(status, s.desc, limit, out);
 }
 
@@ -542,7 +576,8 @@ void KtxQuery::WriteAfter(Builder& b, const Start& s) {
     bool any = false;
     for (std::size_t i = 0; i <= s.p; ++i) {
         if (i == s.p && !s.inclusive) break;
-        if (i < s.p && s.desc && IsNull(s.v[i])) continue;  // nothing comes after no value downwards
+        if (i < s.p && s.desc && IsNull(s.v[i]))
+            continue;  // nothing comes after no value downwards
         b.Sql(any ? " OR (" : "((");
         any = true;
         bool term = false;
@@ -588,37 +623,44 @@ void KtxQuery::WriteAfter(Builder& b, const Start& s) {
 // leading columns lets the engine seek in their index. Reading upwards, a row after v is
 // never below v on the bound's columns; reading downwards the rows without a first value
 // come last, so they are read on their own when the first part does not fill the page.
-db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const {
+db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
+                                     std::vector<KtxRow>& out) const {
     if (!s.AnyAfter()) {
         out.clear();
         return {};
     }
-    if (IsNull(s.v[0])) return Run(s.Shape(kExact), [&](Builder& b) { WriteAfter(b, s); }, s.desc, limit, out);
+    if (IsNull(s.v[0]))
+        return Run(
+            s.Shape(kExact), [&](Builder& b) { WriteAfter(b, s); }, s.desc, limit, out);
 
     std::size_t q = std::min<std::size_t>(static_cast<std::size_t>(bound_), s.p);
-    while (q > 1 && std::any_of(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(q), IsNull)) --q;
+    while (q > 1 && std::any_of(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(q), IsNull))
+        --q;
     if (s.desc) q = 1;
-    db::Status status = Run(s.Shape(kBounded), [&](Builder& b) {
-        if (q == 1) {
-            b.Col(0);
-            b.Sql(s.desc ? " <= " : " >= ");
-            b.Param(s.v[0]);
-        } else {
-            b.Sql("(");
-            for (std::size_t i = 0; i < q; ++i) {
-                if (i) b.Sql(", ");
-                b.Col(i);
+    db::Status status = Run(
+        s.Shape(kBounded),
+        [&](Builder& b) {
+            if (q == 1) {
+                b.Col(0);
+                b.Sql(s.desc ? " <= " : " >= ");
+                b.Param(s.v[0]);
+            } else {
+                b.Sql("(");
+                for (std::size_t i = 0; i < q; ++i) {
+                    if (i) b.Sql(", ");
+                    b.Col(i);
+                }
+                b.Sql(") >= (");
+                for (std::size_t i = 0; i < q; ++i) {
+                    if (i) b.Sql(", ");
+                    b.Param(s.v[i]);
+                }
+                b.Sql(")");
             }
-            b.Sql(") >= (");
-            for (std::size_t i = 0; i < q; ++i) {
-                if (i) b.Sql(", ");
-                b.Param(s.v[i]);
-            }
-            b.Sql(")");
-        }
-        b.Sql(" AND ");
-        WriteAfter(b, s);
-    }, s.desc, limit, out);
+            b.Sql(" AND ");
+            WriteAfter(b, s);
+        },
+        s.desc, limit, out);
     return ThenMissingFirst(status, s.desc, limit, out);
 }
 
@@ -629,10 +671,13 @@ db::Status KtxQuery::ThenMissingFirst(const db::Status& first, bool desc, std::s
                                       std::vector<KtxRow>& out) const {
     if (!first.ok() || !desc || out.size() >= limit) return first;
     std::vector<KtxRow> rest;
-    db::Status status = Run(kMissingFirst, [](Builder& b) {
-        b.Col(0);
-        b.Sql(" IS NULL");
-    }, desc, limit - out.size(), rest);
+    db::Status status = Run(
+        kMissingFirst,
+        [](Builder& b) {
+            b.Col(0);
+            b.Sql(" IS NULL");
+        },
+        desc, limit - out.size(), rest);
     for (auto& r : rest) out.push_back(std::move(r));
     return status;
 }
@@ -645,18 +690,21 @@ db::Status KtxQuery::FindByPrimaryKey(const KtxRow& key_values, std::optional<Kt
     for (std::size_t i = 0; i < key_values.size() && i < 48; ++i)
         if (IsNull(key_values[i])) nulls |= std::uint64_t{1} << i;
     std::vector<KtxRow> rows;
-    db::Status status = Run(kByPrimaryKey | nulls << 10, [&](Builder& b) {
-        for (std::size_t i = 0; i < primary_key_.size(); ++i) {
-            if (i) b.Sql(" AND ");
-            b.Column(static_cast<std::size_t>(primary_key_[i]));
-            if (IsNull(key_values[i])) {
-                b.Sql(" IS NULL");
-            } else {
-                b.Sql(" = ");
-                b.Param(key_values[i]);
+    db::Status status = Run(
+        kByPrimaryKey | nulls << 10,
+        [&](Builder& b) {
+            for (std::size_t i = 0; i < primary_key_.size(); ++i) {
+                if (i) b.Sql(" AND ");
+                b.Column(static_cast<std::size_t>(primary_key_[i]));
+                if (IsNull(key_values[i])) {
+                    b.Sql(" IS NULL");
+                } else {
+                    b.Sql(" = ");
+                    b.Param(key_values[i]);
+                }
             }
-        }
-    }, descending_, 1, rows);
+        },
+        descending_, 1, rows);
     if (status.ok() && !rows.empty()) out = std::move(rows.front());
     return status;
 }

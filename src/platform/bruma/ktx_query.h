@@ -22,16 +22,16 @@ namespace cb::bruma {
 using KtxRow = std::vector<db::SqlValue>;  // one value per column of the query, in column order
 
 class KtxQuery {
-public:
+  public:
     // 3 (what every list of the module passes) and any value but 1 join with a left outer
     // join, so a row whose joined row is missing still shows (with blanks there); 1 joins inner.
     static constexpr int kInnerJoin = 1;
 
     struct Column {
         const TableDecl* table = nullptr;
-        std::string alias;           // the record prefix, "CAC5"
+        std::string alias;  // the record prefix, "CAC5"
         const ColumnDecl* decl = nullptr;
-        std::string sql;             // CAC5."ListID"
+        std::string sql;  // CAC5."ListID"
     };
 
     void SetPrimary(const TableDecl& table, std::string_view alias);
@@ -94,7 +94,7 @@ public:
         return {params_.begin(), params_.begin() + static_cast<std::ptrdiff_t>(param_count_)};
     }
 
-private:
+  private:
     // One statement shape (which comparisons, in which direction, over which missing values):
     // its text, built once, and its prepared form on the connection that prepared it.
     struct Shape {

@@ -3,6 +3,8 @@
 
 namespace cb::bruma {
 
-Window* KtxSizes::ListWindow() const { return Owner != nullptr ? Owner->window() : nullptr; }
+Window* KtxSizes::ListWindow() const {
+    return Owner != nullptr ? Owner->window() : nullptr;
+}
 
 }  // namespace cb::bruma

@@ -11,28 +11,27 @@
 
 namespace cb::bruma {
 
-
 // A control of the list's window as the set-up names it: by use label ("?LIST") or number.
 class KtxControl {
-public:
+  public:
     KtxControl() = default;
-    KtxControl(int number) : number_(number) {}                 // NOLINT: a control number
-    KtxControl(const char* name) : name_(name) {}               // NOLINT: a use label
-    KtxControl(std::string_view name) : name_(name) {}          // NOLINT
-    KtxControl(const std::string& name) : name_(name) {}        // NOLINT
+    KtxControl(int number) : number_(number) {}           // NOLINT: a control number
+    KtxControl(const char* name) : name_(name) {}         // NOLINT: a use label
+    KtxControl(std::string_view name) : name_(name) {}    // NOLINT
+    KtxControl(const std::string& name) : name_(name) {}  // NOLINT
     int Resolve(const Window* window) const {
         if (name_.empty()) return number_;
         return window != nullptr ? window->Number(name_) : 0;
     }
     bool empty() const { return name_.empty() && number_ == 0; }
 
-private:
+  private:
     int number_ = 0;
     std::string name_;
 };
 
 class KtxSizes {
-public:
+  public:
     KtxSizes() = default;
     virtual ~KtxSizes() = default;
     KtxSizes(const KtxSizes&) = delete;
@@ -64,14 +63,14 @@ public:
     int PageRows() const { return page_rows_; }
     void SetPageRows(int rows) { page_rows_ = rows > 0 ? rows : page_rows_; }
 
-protected:
+  protected:
     int TakePendingRows() {
         const int n = pending_rows_ > page_rows_ ? pending_rows_ : page_rows_;
         pending_rows_ = 0;
         return n;
     }
 
-private:
+  private:
     KtxControl list_;
     int column_message_ = 0;
     int allow_swapping_ = 0;

@@ -27,7 +27,9 @@ std::vector<std::vector<KtxRow>>& ClosedListPages() {
 constexpr std::size_t kFieldsReserved = 16;
 
 // Field names as the templates write them, blanks around them not counting.
-bool SameName(std::string_view a, std::string_view b) { return cb::NameEquals(cb::Trim(a), cb::Trim(b)); }
+bool SameName(std::string_view a, std::string_view b) {
+    return cb::NameEquals(cb::Trim(a), cb::Trim(b));
+}
 
 // Greater than every text that begins with the search text: reading downwards, the rows
 // that begin with it come first.
@@ -54,8 +56,9 @@ void KtxSql1::SetView(const TableRef& file, std::string_view prefix) {
     dirty_ = true;
 }
 
-void KtxSql1::AddSelectField(int number, std::string_view field, const TableRef& file, FileManager& manager,
-                             const Key* key, std::string_view key_name, std::string_view prefix) {
+void KtxSql1::AddSelectField(int number, std::string_view field, const TableRef& file,
+                             FileManager& manager, const Key* key, std::string_view key_name,
+                             std::string_view prefix) {
     if (select_fields_.capacity() == 0) select_fields_.reserve(kFieldsReserved);
     select_fields_.push_back(SelectField{number, std::string(field), &file.decl(), &manager, key,
                                          std::string(key_name), std::string(prefix)});
@@ -68,7 +71,8 @@ void KtxSql1::AddQueueField(int column, std::string_view field, int hidden) {
     dirty_ = true;
 }
 
-void KtxSql1::AddRelation(std::string_view prefix, const Key& key, std::string_view linking_fields) {
+void KtxSql1::AddRelation(std::string_view prefix, const Key& key,
+                          std::string_view linking_fields) {
     relations_.push_back(Relation{std::string(prefix), &key, std::string(linking_fields)});
     dirty_ = true;
 }
@@ -94,9 +98,11 @@ void KtxSql1::ForceGlobalFilter(std::string_view filter) {
     FillFromTop();
 }
 
-void KtxSql1::InitLocator(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt, int kind,
-                          std::string_view date_picture, int flags, KtxLocManager& manager) {
-    manager.Init(text, std::move(entry), std::move(clear), std::move(prompt), kind, date_picture, flags);
+void KtxSql1::InitLocator(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt,
+                          int kind, std::string_view date_picture, int flags,
+                          KtxLocManager& manager) {
+    manager.Init(text, std::move(entry), std::move(clear), std::move(prompt), kind, date_picture,
+                 flags);
     locator_ = &manager;
 }
 
@@ -120,7 +126,9 @@ void KtxSql1::SelectBrowse(int first, int second) {
     }
     // A list opened to select shows the caller's row first, when the filter admits it.
     if (SelectMode()) {
-        if (auto key = PrimaryKeyInBuffer(); key && Prepare() && PositionOnPrimaryKey(*key, PageRows())) return;
+        if (auto key = PrimaryKeyInBuffer();
+            key && Prepare() && PositionOnPrimaryKey(*key, PageRows()))
+            return;
     }
     FillFromTop();
 }
@@ -129,7 +137,8 @@ void KtxSql1::SelectBrowse(int first, int second) {
 
 bool KtxSql1::ReportStatus(const db::Status& status) {
     if (status.ok()) return true;
-    ErrorClass& errors = Owner != nullptr && Owner->Errors != nullptr ? *Owner->Errors : LibraryErrors();
+    ErrorClass& errors =
+        Owner != nullptr && Owner->Errors != nullptr ? *Owner->Errors : LibraryErrors();
     errors.ThrowFile(kMsgReadFailed, primary_ != nullptr ? primary_->name : Suffix, status.message);
     return false;
 }
@@ -145,7 +154,8 @@ bool KtxSql1::Prepare() {
     order_dirty_ = false;
     prepared_ok_ = false;
     select_columns_.clear();
-    if (primary_ == nullptr) return ReportStatus(db::Status::Error("the list " + Suffix + " has no view"));
+    if (primary_ == nullptr)
+        return ReportStatus(db::Status::Error("the list " + Suffix + " has no view"));
     if (TakeBuiltQuery()) {
         PrepareOrder();
         prepared_ok_ = true;
@@ -161,28 +171,33 @@ bool KtxSql1::Prepare() {
     }
     for (const SelectField& f : select_fields_) {
         const int column = query_.AddField(f.field);
-        if (column < 0) return ReportStatus(db::Status::Error("the list cannot read the field " + f.field));
+        if (column < 0)
+            return ReportStatus(db::Status::Error("the list cannot read the field " + f.field));
         select_columns_.push_back(column);
     }
     column_fields_.clear();
     for (QueueField& q : queue_fields_) {
         const int column = query_.AddField(q.field);
-        if (column < 0) return ReportStatus(db::Status::Error("the list cannot read the field " + q.field));
+        if (column < 0)
+            return ReportStatus(db::Status::Error("the list cannot read the field " + q.field));
         q.table = query_.columns()[static_cast<std::size_t>(column)].table;
         const std::size_t colon = q.field.find(':');
         q.decl = q.table->FindField(std::string_view(q.field).substr(colon + 1));
         if (q.decl == nullptr) {
             // A Timestamp column named without _DATE shows its date.
-            q.decl = q.table->FindField(std::string_view(q.field).substr(colon + 1).data() + std::string("_DATE"));
+            q.decl = q.table->FindField(std::string_view(q.field).substr(colon + 1).data() +
+                                        std::string("_DATE"));
         }
         if (!q.hidden && q.decl != nullptr) {
             const std::size_t c = static_cast<std::size_t>(q.column - 1);
             if (column_fields_.size() <= c) column_fields_.resize(c + 1, -1);
-            if (column_fields_[c] < 0) column_fields_[c] = static_cast<int>(&q - queue_fields_.data());
+            if (column_fields_[c] < 0)
+                column_fields_[c] = static_cast<int>(&q - queue_fields_.data());
         }
     }
     if (fetch_record_ != 0) {
-        for (const ColumnDecl& c : primary_->columns) query_.AddColumn(*primary_, primary_prefix_, c);
+        for (const ColumnDecl& c : primary_->columns)
+            query_.AddColumn(*primary_, primary_prefix_, c);
     }
 
     // Both filters hold; each is translated once, here, from the original dialect.
@@ -233,7 +248,8 @@ std::string KtxSql1::GetFieldSqlName(std::string_view field) {
     // A field of no table of the list: its prefix and column as written.
     const std::size_t colon = field.find(':');
     if (colon == std::string_view::npos) return std::string(field);
-    return std::string(field.substr(0, colon)) + ".\"" + std::string(field.substr(colon + 1)) + "\"";
+    return std::string(field.substr(0, colon)) + ".\"" + std::string(field.substr(colon + 1)) +
+           "\"";
 }
 
 // --- The page ----------------------------------------------------------------------------
@@ -291,7 +307,9 @@ void KtxSql1::UpdateQueue(ListRow& row) {
     for (std::size_t c = 1; c <= row.cells.size(); ++c) FillQueueField(row, static_cast<int>(c));
 }
 
-int KtxSql1::FetchQueue(int row) { return row >= 1 && row <= static_cast<int>(rows_.size()) ? 1 : 0; }
+int KtxSql1::FetchQueue(int row) {
+    return row >= 1 && row <= static_cast<int>(rows_.size()) ? 1 : 0;
+}
 
 // The columns' pictures, once a fill: each cell is shown in its column's picture, parsed
 // again only when the window changed one.
@@ -300,7 +318,8 @@ void KtxSql1::TakePictures() {
     if (const Window* w = ListWindow()) control = w->Control(ListControl());
     const std::size_t n = control != nullptr ? control->format.columns.size() : 0;
     bool same = n == pictures_.size();
-    for (std::size_t i = 0; same && i < n; ++i) same = control->format.columns[i].picture == pictures_[i];
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = control->format.columns[i].picture == pictures_[i];
     if (!same) {
         pictures_.clear();
         parsed_.clear();
@@ -321,8 +340,10 @@ struct KtxSql1::Formatting {
     explicit Formatting(KtxSql1& l) : list(l) {
         const auto& columns = list.query_.columns();
         list.buffers_.resize(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) list.buffers_[i] = columns[i].table->buffer();
-        for (QueueField& q : list.queue_fields_) q.buffer = q.table != nullptr ? q.table->buffer() : nullptr;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            list.buffers_[i] = columns[i].table->buffer();
+        for (QueueField& q : list.queue_fields_)
+            q.buffer = q.table != nullptr ? q.table->buffer() : nullptr;
         list.formatting_ = true;
     }
     ~Formatting() { list.formatting_ = false; }
@@ -376,10 +397,12 @@ void KtxSql1::Shift(bool down, std::vector<KtxRow>& entering) {
         if (queue_ != nullptr) queue_->insert(down ? queue_->end() : queue_->begin(), ListRow());
     } else if (down) {
         std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
-        if (queue_ != nullptr && !queue_->empty()) std::rotate(queue_->begin(), queue_->begin() + 1, queue_->end());
+        if (queue_ != nullptr && !queue_->empty())
+            std::rotate(queue_->begin(), queue_->begin() + 1, queue_->end());
     } else {
         std::rotate(rows_.rbegin(), rows_.rbegin() + 1, rows_.rend());
-        if (queue_ != nullptr && !queue_->empty()) std::rotate(queue_->rbegin(), queue_->rbegin() + 1, queue_->rend());
+        if (queue_ != nullptr && !queue_->empty())
+            std::rotate(queue_->rbegin(), queue_->rbegin() + 1, queue_->rend());
     }
     const std::size_t at = down ? rows_.size() - 1 : 0;
     rows_[at].swap(entering.front());
@@ -388,7 +411,8 @@ void KtxSql1::Shift(bool down, std::vector<KtxRow>& entering) {
         const Formatting formatting(*this);
         if (queue_->size() != rows_.size()) {
             queue_->resize(rows_.size());
-            for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(rows_[i], (*queue_)[i], cells_);
+            for (std::size_t i = 0; i < rows_.size(); ++i)
+                FormatRow(rows_[i], (*queue_)[i], cells_);
         } else {
             FormatRow(rows_[at], (*queue_)[at], cells_);
         }
@@ -471,15 +495,16 @@ bool KtxSql1::SameSetup(const Setup& s) const {
     if (s.primary != primary_ || s.join_type != join_type_ || s.fetch_record != fetch_record_ ||
         s.engine != db::CurrentDatabaseConfig().engine || s.prefix != primary_prefix_ ||
         s.global_filter != global_filter_ || s.where_clause != where_clause_ ||
-        s.select_fields.size() != select_fields_.size() || s.queue_fields.size() != queue_fields_.size() ||
-        s.relations.size() != relations_.size()) {
+        s.select_fields.size() != select_fields_.size() ||
+        s.queue_fields.size() != queue_fields_.size() || s.relations.size() != relations_.size()) {
         return false;
     }
     for (std::size_t i = 0; i < select_fields_.size(); ++i) {
         const SelectField& a = s.select_fields[i];
         const SelectField& b = select_fields_[i];
-        if (a.number != b.number || a.table != b.table || a.manager != b.manager || a.key != b.key ||
-            a.field != b.field || a.key_name != b.key_name || a.prefix != b.prefix) {
+        if (a.number != b.number || a.table != b.table || a.manager != b.manager ||
+            a.key != b.key || a.field != b.field || a.key_name != b.key_name ||
+            a.prefix != b.prefix) {
             return false;
         }
     }
@@ -524,8 +549,9 @@ KtxSql1::~KtxSql1() {
         try {
             auto& kept = ClosedListQueries();
             if (kept.size() >= kKeptQueries) kept.erase(kept.begin());
-            kept.push_back(std::make_unique<BuiltQuery>(
-                BuiltQuery{TakeSetup(), std::move(query_), std::move(select_columns_), std::move(column_fields_)}));
+            kept.push_back(std::make_unique<BuiltQuery>(BuiltQuery{TakeSetup(), std::move(query_),
+                                                                   std::move(select_columns_),
+                                                                   std::move(column_fields_)}));
         } catch (const std::exception&) {
             // Nothing is kept: the next list builds its query itself.
         }
@@ -549,7 +575,8 @@ bool KtxSql1::FillFromTop() {
         return false;
     }
     std::vector<KtxRow> rows = TakeSpare();
-    if (!ReportStatus(query_.Fetch(std::nullopt, false, false, static_cast<std::size_t>(PageRows()), rows))) {
+    if (!ReportStatus(
+            query_.Fetch(std::nullopt, false, false, static_cast<std::size_t>(PageRows()), rows))) {
         Fill({}, 0);  // a list whose query fails shows nothing rather than stale rows
         return false;
     }
@@ -560,7 +587,8 @@ bool KtxSql1::FillFromTop() {
 bool KtxSql1::FillFromBottom() {
     if (!Prepare()) return false;
     std::vector<KtxRow> rows = TakeSpare();
-    if (!ReportStatus(query_.Fetch(std::nullopt, false, true, static_cast<std::size_t>(PageRows()), rows))) {
+    if (!ReportStatus(
+            query_.Fetch(std::nullopt, false, true, static_cast<std::size_t>(PageRows()), rows))) {
         return false;
     }
     std::reverse(rows.begin(), rows.end());
@@ -579,12 +607,14 @@ bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int s
     if (rows.empty()) return FillFromBottom();
     if (rows.size() < n) {
         std::vector<KtxRow> before;
-        if (!ReportStatus(query_.Fetch(query_.OrderKey(rows.front()), false, true, n - rows.size(), before))) {
+        if (!ReportStatus(query_.Fetch(query_.OrderKey(rows.front()), false, true, n - rows.size(),
+                                       before))) {
             return false;
         }
         selected += static_cast<int>(before.size());
         std::reverse(before.begin(), before.end());
-        before.insert(before.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        before.insert(before.end(), std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
         rows = std::move(before);
     }
     Fill(std::move(rows), selected);
@@ -630,7 +660,8 @@ void KtxSql1::ResetQueue() {
     // also when a change moved it elsewhere in the order (off this page: the page is read
     // around it). Only a row the list no longer holds leaves its position to another.
     const int sel = std::max(1, SelectedRow());
-    const KtxRow keep = PrimaryKeyOf(rows_[static_cast<std::size_t>(std::min<int>(sel, static_cast<int>(rows_.size())) - 1)]);
+    const KtxRow keep = PrimaryKeyOf(
+        rows_[static_cast<std::size_t>(std::min<int>(sel, static_cast<int>(rows_.size())) - 1)]);
     const KtxRow start = query_.OrderKey(rows_.front());
     const int rows = std::max<int>(static_cast<int>(rows_.size()), PageRows());
     SetRows(rows);
@@ -666,7 +697,9 @@ void KtxSql1::RefreshRowFromTable() {
     const int sel = SelectedRow();
     if (sel < 1 || sel > static_cast<int>(rows_.size()) || !Prepare()) return;
     std::optional<KtxRow> row;
-    if (!ReportStatus(query_.FindByPrimaryKey(PrimaryKeyOf(rows_[static_cast<std::size_t>(sel - 1)]), row))) return;
+    if (!ReportStatus(
+            query_.FindByPrimaryKey(PrimaryKeyOf(rows_[static_cast<std::size_t>(sel - 1)]), row)))
+        return;
     if (!row) {
         ResetQueue();  // gone, or no longer admitted by the filter
         return;
@@ -691,7 +724,9 @@ bool KtxSql1::Navigate(int key) {
                 SelectRowAt(sel + 1, true);
                 return true;
             }
-            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, 1, edge_)) || edge_.empty())
+            if (!ReportStatus(
+                    query_.Fetch(query_.OrderKey(rows_.back()), false, false, 1, edge_)) ||
+                edge_.empty())
                 return true;
             Shift(true, edge_);
             SelectRowAt(static_cast<int>(rows_.size()), true);
@@ -702,7 +737,9 @@ bool KtxSql1::Navigate(int key) {
                 SelectRowAt(sel - 1, true);
                 return true;
             }
-            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, 1, edge_)) || edge_.empty())
+            if (!ReportStatus(
+                    query_.Fetch(query_.OrderKey(rows_.front()), false, true, 1, edge_)) ||
+                edge_.empty())
                 return true;
             Shift(false, edge_);
             SelectRowAt(1, true);
@@ -710,7 +747,8 @@ bool KtxSql1::Navigate(int key) {
         case kPgDnKey:
             if (count == 0) return true;
             more.swap(spare_);
-            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, n, more))) return true;
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, n, more)))
+                return true;
             if (more.empty()) {
                 SelectRowAt(count, true);
                 return true;
@@ -727,10 +765,12 @@ bool KtxSql1::Navigate(int key) {
         case kPgUpKey:
             if (count == 0) return true;
             more.swap(spare_);
-            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, n, more))) return true;
+            if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.front()), false, true, n, more)))
+                return true;
             if (more.size() < n) {
                 FillFromTop();
-                SelectRowAt(more.empty() ? 1 : std::min<int>(sel, static_cast<int>(rows_.size())), true);
+                SelectRowAt(more.empty() ? 1 : std::min<int>(sel, static_cast<int>(rows_.size())),
+                            true);
                 return true;
             }
             std::reverse(more.begin(), more.end());
@@ -752,8 +792,8 @@ bool KtxSql1::Navigate(int key) {
 
 void KtxSql1::Locate() {
     if (locator_ == nullptr || sort_field_ == 0 || !Prepare()) return;
-    const KtxQuery::Column& c =
-        query_.columns()[static_cast<std::size_t>(select_columns_[static_cast<std::size_t>(sort_field_ - 1)])];
+    const KtxQuery::Column& c = query_.columns()[static_cast<std::size_t>(
+        select_columns_[static_cast<std::size_t>(sort_field_ - 1)])];
     std::optional<db::SqlValue> value = locator_->SearchValue(*c.decl);
     if (!value) {
         if (locator_->Text().empty()) FillFromTop();
@@ -811,15 +851,22 @@ void KtxSql1::ForceHeaderClick(int column) {
 
 int KtxSql1::CallUpdate(int request) {
     if (request != DeleteRecord || File == nullptr) return RequestCancelled;
-    if (Message(kConfirmDelete, "Confirm Delete", Icon::Question, kButtonYes | kButtonNo, kButtonNo) != kButtonYes) {
+    if (Message(kConfirmDelete, "Confirm Delete", Icon::Question, kButtonYes | kButtonNo,
+                kButtonNo) != kButtonYes) {
         return RequestCancelled;
     }
     return File->RemoveRow() == 0 ? RequestCompleted : RequestCancelled;
 }
 
-int KtxSql1::Insert() { return RunUpdate(InsertRecord); }
-int KtxSql1::Change() { return RunUpdate(ChangeRecord); }
-int KtxSql1::Delete() { return RunUpdate(DeleteRecord); }
+int KtxSql1::Insert() {
+    return RunUpdate(InsertRecord);
+}
+int KtxSql1::Change() {
+    return RunUpdate(ChangeRecord);
+}
+int KtxSql1::Delete() {
+    return RunUpdate(DeleteRecord);
+}
 
 int KtxSql1::RunUpdate(int request) {
     // 1. A change or delete works on the highlighted row, read again whole from its table
@@ -955,7 +1002,9 @@ int KtxSql1::TakeFieldEvent(int field, int event) {
     Window* w = ListWindow();
     const int key = Owner->KeyCode();
     // A button the window disabled (a missing right) takes its key with it.
-    auto usable = [&](int control) { return control == 0 || w == nullptr || !w->Disabled(control); };
+    auto usable = [&](int control) {
+        return control == 0 || w == nullptr || !w->Disabled(control);
+    };
     if (select_bound_ && SelectMode() && key == select_key_) {
         if (SelectedRow() >= 1) {
             Update();

@@ -28,18 +28,18 @@
 namespace cb::bruma {
 
 class KtxSql1 : public KtxButtons {
-public:
+  public:
     KtxSql1() = default;
     ~KtxSql1() override;
 
     // --- Set-up ------------------------------------------------------------------------
     // The list's name: the procedure and the list within it ("SQL1", "SQL10").
     int Init(std::string_view procedure, std::string_view list_name);
-    std::string ProcedureName;  // the error handler's current name, taken by the procedure
-    std::string InstanceName;   // the procedure name
-    std::string SettingsFile;   // the settings object's file (the layout would be saved there)
-    std::string Suffix;         // "SQL1"
-    int Preset = 0;             // the kit preset the templates set to 255; kept
+    std::string ProcedureName;    // the error handler's current name, taken by the procedure
+    std::string InstanceName;     // the procedure name
+    std::string SettingsFile;     // the settings object's file (the layout would be saved there)
+    std::string Suffix;           // "SQL1"
+    int Preset = 0;               // the kit preset the templates set to 255; kept
     FileManager* File = nullptr;  // the primary table's file manager (change, delete)
 
     void SetActiveInvisible(int on) { active_invisible_ = on; }
@@ -55,8 +55,9 @@ public:
     // A field the SELECT reads, "CAB:BankID", with the key that orders by it (nullptr and
     // key name "" when the column cannot be ordered by). Number, file, manager and prefix
     // are kept as given; the field's prefix names its table.
-    void AddSelectField(int number, std::string_view field, const TableRef& file, FileManager& manager,
-                        const Key* key, std::string_view key_name, std::string_view prefix);
+    void AddSelectField(int number, std::string_view field, const TableRef& file,
+                        FileManager& manager, const Key* key, std::string_view key_name,
+                        std::string_view prefix);
     // A field of the queue: column 1.. of the list, or 0 (and hidden 1) for a field the row
     // keeps without showing it.
     void AddQueueField(int column, std::string_view field, int hidden = 0);
@@ -74,9 +75,15 @@ public:
     // Sets the global filter and fills the list again from its first row.
     void ForceGlobalFilter(std::string_view filter);
 
-    void SetFetchRecord(int on) { fetch_record_ = on; dirty_ = true; }  // 1: the whole primary row into its buffer
-    void SetJoinType(int type) { join_type_ = type; dirty_ = true; }
-    void SetOrder(int order) { order_option_ = order; }              // 7 or 8; kept
+    void SetFetchRecord(int on) {
+        fetch_record_ = on;
+        dirty_ = true;
+    }  // 1: the whole primary row into its buffer
+    void SetJoinType(int type) {
+        join_type_ = type;
+        dirty_ = true;
+    }
+    void SetOrder(int order) { order_option_ = order; }  // 7 or 8; kept
     // The list column (1..) the list is ordered by, ascending, whenever SelectBrowse fills it
     // (its first fill, a restart for another row); a column that cannot be ordered by leaves
     // the order ApplyOrder gave.
@@ -84,8 +91,8 @@ public:
 
     // The search entry: its text, entry, clear button and prompt, 6, the date picture, 0 and
     // the locator manager.
-    void InitLocator(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt, int kind,
-                     std::string_view date_picture, int flags, KtxLocManager& manager);
+    void InitLocator(std::string& text, KtxControl entry, KtxControl clear, KtxControl prompt,
+                     int kind, std::string_view date_picture, int flags, KtxLocManager& manager);
     // Orders by select field `choice` (1 = the first), ascending.
     void ApplyOrder(int choice);
     // Fills the list: positioned on the row whose primary key the caller put into the buffer
@@ -149,14 +156,17 @@ public:
     std::size_t RowCount() const { return rows_.size(); }
     int SortField() const { return sort_field_; }  // select field number, 0 = none yet
     bool Descending() const { return descending_; }
-    const KtxQuery& Query() { Prepare(); return query_; }
+    const KtxQuery& Query() {
+        Prepare();
+        return query_;
+    }
     int filter_scope() const { return filter_scope_; }
     int order_option() const { return order_option_; }
     int join_type() const { return join_type_; }
     int fetch_record() const { return fetch_record_; }
     const std::string& where_clause() const { return where_clause_; }
 
-private:
+  private:
     struct SelectField {
         int number;
         std::string field;
@@ -172,7 +182,7 @@ private:
         bool hidden;
         const TableDecl* table = nullptr;  // resolved by Prepare
         const FieldDecl* decl = nullptr;
-        void* buffer = nullptr;            // the table's record buffer, while a page is formatted
+        void* buffer = nullptr;  // the table's record buffer, while a page is formatted
     };
     struct Relation {
         std::string prefix;
@@ -187,7 +197,8 @@ private:
     Setup TakeSetup();
     bool SameSetup(const Setup& s) const;
     bool TakeBuiltQuery();
-    static std::vector<std::unique_ptr<BuiltQuery>>& ClosedListQueries();  // this thread's, newest last
+    static std::vector<std::unique_ptr<BuiltQuery>>&
+    ClosedListQueries();  // this thread's, newest last
 
     bool Prepare();
     void PrepareOrder();
@@ -241,14 +252,14 @@ private:
 
     // The query and the page.
     KtxQuery query_;
-    bool dirty_ = true;      // set-up changed since the query was built
+    bool dirty_ = true;         // set-up changed since the query was built
     bool order_dirty_ = false;  // only the order changed since
     bool prepared_ok_ = false;
     std::vector<int> select_columns_;  // per select field: its column in the query
     std::vector<int> column_fields_;   // per list column: the queue field shown there, -1 none
-    std::vector<void*> buffers_;       // per query column: its table's record buffer, while formatting
-    bool formatting_ = false;          // a page's rows are being formatted (buffers_ hold)
-    int sort_field_ = 0;     // 1-based select field
+    std::vector<void*> buffers_;  // per query column: its table's record buffer, while formatting
+    bool formatting_ = false;     // a page's rows are being formatted (buffers_ hold)
+    int sort_field_ = 0;          // 1-based select field
     bool descending_ = false;
     std::vector<KtxRow> rows_;  // the page, one per queue row
     int selected_ = 0;          // highlighted row of the page, 1-based, 0 = none

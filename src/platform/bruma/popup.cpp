@@ -14,7 +14,8 @@ void PopupClass::Init(TranslatorClass* translator) {
 
 void PopupClass::AddTranslator(TranslatorClass& translator) {
     translator_ = &translator;
-    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].text = translator.TranslateString(english_[i]);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        items_[i].text = translator.TranslateString(english_[i]);
 }
 
 void PopupClass::AddItem(std::string_view text, std::string_view name) {
@@ -24,7 +25,8 @@ void PopupClass::AddItem(std::string_view text, std::string_view name) {
             if (c != '&') key += c;
     }
     english_.emplace_back(text);
-    items_.push_back(Item{key, translator_ != nullptr ? translator_->TranslateString(text) : std::string(text)});
+    items_.push_back(
+        Item{key, translator_ != nullptr ? translator_->TranslateString(text) : std::string(text)});
 }
 
 std::string PopupClass::Ask() {

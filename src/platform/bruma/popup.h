@@ -12,7 +12,7 @@ namespace cb::bruma {
 class TranslatorClass;
 
 class PopupClass {
-public:
+  public:
     struct Item {
         std::string name;
         std::string text;  // as shown: translated
@@ -25,7 +25,7 @@ public:
     std::string Ask();  // "" when nothing was chosen
     const std::vector<Item>& items() const { return items_; }
 
-private:
+  private:
     TranslatorClass* translator_ = nullptr;
     std::vector<Item> items_;
     std::vector<std::string> english_;  // the texts as added

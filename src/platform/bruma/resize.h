@@ -10,7 +10,7 @@
 namespace cb::bruma {
 
 class WindowResizeClass : public WindowComponent {
-public:
+  public:
     struct Item {
         int control;
         int strategy;
@@ -22,7 +22,7 @@ public:
     const std::vector<Item>& items() const { return items_; }
     bool parent_defaults() const { return parent_defaults_; }
 
-private:
+  private:
     int strategy_ = 0;
     bool min_size_ = false;
     bool max_size_ = false;

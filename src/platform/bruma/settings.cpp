@@ -27,11 +27,13 @@ bool Fits(std::string_view v, bool padded = true) {
     return TextLength(v) <= static_cast<std::size_t>(N);
 }
 
-std::string ReadOne(const char* sql, std::vector<db::SqlValue> params, std::string_view default_value) {
+std::string ReadOne(const char* sql, std::vector<db::SqlValue> params,
+                    std::string_view default_value) {
     db::Connection* db = db::ThreadConnection();
     if (db == nullptr) return std::string(default_value);
     db::Rows rows;
-    if (!db->Query(sql, params, rows, 1).ok() || rows.rows.empty()) return std::string(default_value);
+    if (!db->Query(sql, params, rows, 1).ok() || rows.rows.empty())
+        return std::string(default_value);
     const db::SqlValue& v = rows.rows.front().front();
     if (std::holds_alternative<std::monostate>(v)) return std::string(default_value);
     return detail::SqlValueText(v);
@@ -71,20 +73,26 @@ std::string GetConfig(std::string_view key, std::string_view type, std::string_v
                       std::string_view default_value) {
     if (!Fits<60>(key) || !Fits<1>(type) || !Fits<1>(scope)) return std::string(default_value);
     return ReadOne(
-        "SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND \"ConfigType\" = ?2 AND \"Scope\" = ?3",
+        "SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND \"ConfigType\" = ?2 AND "
+        "\"Scope\" = ?3",
         {Field<60>(key), Field<1>(type), Field<1>(scope)}, default_value);
 }
 
-int SetConfig(std::string_view key, std::string_view type, std::string_view scope, std::string_view value) {
+int SetConfig(std::string_view key, std::string_view type, std::string_view scope,
+              std::string_view value) {
     if (!Fits<60>(key) || !Fits<1>(type) || !Fits<1>(scope)) {
-        return Refuse("the setting's key " + std::string(key) + " is longer than the settings store holds");
+        return Refuse("the setting's key " + std::string(key) +
+                      " is longer than the settings store holds");
     }
     if (!Fits<254>(value, false)) {
-        return Refuse("the value of the setting " + std::string(key) + " is longer than the 254 characters the settings store holds");
+        return Refuse("the value of the setting " + std::string(key) +
+                      " is longer than the 254 characters the settings store holds");
     }
     return Write(
-        "INSERT INTO \"QYCONFIG\" (\"ConfigKey\", \"ConfigType\", \"Scope\", \"Value\") VALUES (?1, ?2, ?3, ?4) "
-        "ON CONFLICT (\"ConfigKey\", \"ConfigType\", \"Scope\") DO UPDATE SET \"Value\" = excluded.\"Value\"",
+        "INSERT INTO \"QYCONFIG\" (\"ConfigKey\", \"ConfigType\", \"Scope\", \"Value\") VALUES "
+        "(?1, ?2, ?3, ?4) "
+        "ON CONFLICT (\"ConfigKey\", \"ConfigType\", \"Scope\") DO UPDATE SET \"Value\" = "
+        "excluded.\"Value\"",
         {Field<60>(key), Field<1>(type), Field<1>(scope), CString<254>(value).str()});
 }
 
@@ -94,31 +102,43 @@ std::string GetPreserved(std::string_view module, std::string_view login, std::s
         return std::string(default_value);
     }
     return ReadOne(
-        "SELECT \"Value\" FROM \"QYPRESERVED\" WHERE \"Module\" = ?1 AND \"LoginID\" = ?2 AND \"Section\" = ?3 "
+        "SELECT \"Value\" FROM \"QYPRESERVED\" WHERE \"Module\" = ?1 AND \"LoginID\" = ?2 AND "
+        "\"Section\" = ?3 "
         "AND \"EntryKey\" = ?4",
         {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key)}, default_value);
 }
 
-int SetPreserved(std::string_view module, std::string_view login, std::string_view key, std::string_view value,
-                 std::string_view section) {
+int SetPreserved(std::string_view module, std::string_view login, std::string_view key,
+                 std::string_view value, std::string_view section) {
     if (!Fits<10>(module) || !Fits<20>(login) || !Fits<40>(section) || !Fits<60>(key)) {
-        return Refuse("the preserved value's key " + std::string(key) + " is longer than the store holds");
+        return Refuse("the preserved value's key " + std::string(key) +
+                      " is longer than the store holds");
     }
     if (!Fits<254>(value, false)) {
-        return Refuse("the preserved value " + std::string(key) + " is longer than the 254 characters the store holds");
+        return Refuse("the preserved value " + std::string(key) +
+                      " is longer than the 254 characters the store holds");
     }
     return Write(
-        "INSERT INTO \"QYPRESERVED\" (\"Module\", \"LoginID\", \"Section\", \"EntryKey\", \"Value\") "
-        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (\"Module\", \"LoginID\", \"Section\", \"EntryKey\") "
+        "INSERT INTO \"QYPRESERVED\" (\"Module\", \"LoginID\", \"Section\", \"EntryKey\", "
+        "\"Value\") "
+        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (\"Module\", \"LoginID\", \"Section\", "
+        "\"EntryKey\") "
         "DO UPDATE SET \"Value\" = excluded.\"Value\"",
-        {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key), CString<254>(value).str()});
+        {Field<10>(module), Field<20>(login), Field<40>(section), Field<60>(key),
+         CString<254>(value).str()});
 }
 
-const std::string& LastSettingsError() { return last_write_error; }
+const std::string& LastSettingsError() {
+    return last_write_error;
+}
 
-void SetCountWindow(int opening) { CountWindow(bookkeeping.count_window, opening); }
+void SetCountWindow(int opening) {
+    CountWindow(bookkeeping.count_window, opening);
+}
 
-void SetCountWindow2(int opening) { CountWindow(bookkeeping.count_window2, opening); }
+void SetCountWindow2(int opening) {
+    CountWindow(bookkeeping.count_window2, opening);
+}
 
 void MyAccesSecurity(int mode, std::string_view rights_name) {
     std::lock_guard lock(bookkeeping_mutex);

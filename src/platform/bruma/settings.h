@@ -13,7 +13,8 @@ std::string GetConfig(std::string_view key, std::string_view type, std::string_v
                       std::string_view default_value);
 // Stores the value; 0, or non-0 (90) when it could not be written: a key or a value longer
 // than the store holds is refused (never cut), as is a failed write; LastSettingsError says why.
-int SetConfig(std::string_view key, std::string_view type, std::string_view scope, std::string_view value);
+int SetConfig(std::string_view key, std::string_view type, std::string_view scope,
+              std::string_view value);
 
 // Per-user values: module "CA" or "AP", the login, the entry key, section "Preserved" or
 // "CA Report Setting". Logins and keys compare without trailing blanks and case.
@@ -32,8 +33,8 @@ void SetCountWindow2(int opening);
 void MyAccesSecurity(int mode, std::string_view rights_name);
 
 struct WindowBookkeeping {
-    int count_window = 0;   // main windows open
-    int count_window2 = 0;  // check lists and wizards open
+    int count_window = 0;              // main windows open
+    int count_window2 = 0;             // check lists and wizards open
     std::vector<std::string> secured;  // rights names opened and not yet closed, in order
 };
 WindowBookkeeping CurrentWindowBookkeeping();

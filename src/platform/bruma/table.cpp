@@ -40,14 +40,14 @@ Registry& TheRegistry() {
 
 // A field of the calling thread's buffer, as the window runtime binds it.
 class FieldVariable : public Variable {
-public:
+  public:
     FieldVariable(const TableDecl& decl, const FieldDecl& field) : decl_(decl), field_(field) {}
     ValueType Type() const override { return field_.type; }
     int Size() const override { return field_.size; }
     Value Get() const override { return field_.get(decl_.buffer()); }
     void Set(const Value& v) override { field_.set(decl_.buffer(), v); }
 
-private:
+  private:
     const TableDecl& decl_;
     const FieldDecl& field_;
 };
@@ -159,7 +159,8 @@ const FieldDecl* TableDecl::FindField(std::string_view n) const {
     std::string_view key;
     if (!field_index.empty() && NameKey(n, room, key)) {
         const auto found = field_index.find(key);
-        return found == field_index.end() ? nullptr : &fields[static_cast<std::size_t>(found->second)];
+        return found == field_index.end() ? nullptr
+                                          : &fields[static_cast<std::size_t>(found->second)];
     }
     for (const FieldDecl& f : fields) {
         if (NameEquals(f.name, n)) return &f;
@@ -185,15 +186,19 @@ void RegisterTable(const TableDecl& decl) {
     RegisterResolverOnce();
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    if (!r.by_name.emplace(Upper(decl.name), &decl).second) BadDeclaration("table declared twice: " + decl.name);
-    if (!r.by_prefix.emplace(Upper(decl.prefix), &decl).second) BadDeclaration("prefix used twice: " + decl.prefix);
+    if (!r.by_name.emplace(Upper(decl.name), &decl).second)
+        BadDeclaration("table declared twice: " + decl.name);
+    if (!r.by_prefix.emplace(Upper(decl.prefix), &decl).second)
+        BadDeclaration("prefix used twice: " + decl.prefix);
     r.tables.push_back(&decl);
     for (const ColumnDecl& c : decl.columns) {
         if (c.type == ColumnType::Decimal) db::RegisterAmountColumn(c.name);
     }
 }
 
-const std::vector<const TableDecl*>& RegisteredTables() { return TheRegistry().tables; }
+const std::vector<const TableDecl*>& RegisteredTables() {
+    return TheRegistry().tables;
+}
 
 const TableDecl* FindTable(std::string_view name) {
     Registry& r = TheRegistry();
@@ -225,7 +230,9 @@ bool SetField(std::string_view qualified_name, const Value& v) {
     return true;
 }
 
-void ClearBuffer(const TableDecl& decl) { decl.clear(decl.buffer()); }
+void ClearBuffer(const TableDecl& decl) {
+    decl.clear(decl.buffer());
+}
 
 std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record) {
     std::vector<db::SqlValue> out;
@@ -236,14 +243,16 @@ std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record)
     for (const ColumnDecl& c : decl.columns) {
         db::SqlValue v = c.to_sql(record);
         if (pg && c.type == ColumnType::Decimal && !std::holds_alternative<std::int64_t>(v)) {
-            v = ToAmount(decl.fields[static_cast<std::size_t>(c.fields.front())].get(record)).ToString();
+            v = ToAmount(decl.fields[static_cast<std::size_t>(c.fields.front())].get(record))
+                    .ToString();
         }
         out.push_back(std::move(v));
     }
     return out;
 }
 
-bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row, std::string* error) {
+bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row,
+                  std::string* error) {
     std::size_t n = std::min(row.size(), decl.columns.size());
     bool ok = true;
     for (std::size_t i = 0; i < n; ++i) {
@@ -269,7 +278,8 @@ std::string UnstorableValue(const TableDecl& decl, const void* record) {
         const db::SqlValue v = c.to_sql(record);
         if (std::holds_alternative<std::int64_t>(v)) continue;
         const Value field = decl.fields[static_cast<std::size_t>(c.fields.front())].get(record);
-        if (auto refusal = db::InexactAmountMessage(ToAmount(field))) return decl.name + "." + c.name + ": " + *refusal;
+        if (auto refusal = db::InexactAmountMessage(ToAmount(field)))
+            return decl.name + "." + c.name + ": " + *refusal;
     }
     return {};
 }
@@ -280,7 +290,8 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
     const std::string table = db::SqlIdentifier(decl.sql_table);
     if (decl.kind == TableKind::View) {
         // The server has no CREATE VIEW IF NOT EXISTS; replacing gives the same on every start.
-        out.push_back((engine == db::Engine::Postgres ? "CREATE OR REPLACE VIEW " : "CREATE VIEW IF NOT EXISTS ") +
+        out.push_back((engine == db::Engine::Postgres ? "CREATE OR REPLACE VIEW "
+                                                      : "CREATE VIEW IF NOT EXISTS ") +
                       table + " AS " + decl.view_sql);
         return out;
     }
@@ -293,8 +304,11 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
     std::string sql = "CREATE TABLE IF NOT EXISTS " + table + " (";
     for (std::size_t i = 0; i < decl.columns.size(); ++i) {
         if (i > 0) sql += ", ";
-        sql += db::SqlIdentifier(decl.columns[i].name) + " " + ColumnSqlType(decl.columns[i], engine);
-        if (pg && pk && std::find(pk->columns.begin(), pk->columns.end(), static_cast<int>(i) + 1) != pk->columns.end())
+        sql +=
+            db::SqlIdentifier(decl.columns[i].name) + " " + ColumnSqlType(decl.columns[i], engine);
+        if (pg && pk &&
+            std::find(pk->columns.begin(), pk->columns.end(), static_cast<int>(i) + 1) !=
+                pk->columns.end())
             sql += " NOT NULL";
     }
     auto key_columns = [&](const KeyDecl& k) {
@@ -310,8 +324,9 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
     sql += ")";
     out.push_back(std::move(sql));
     if (pk && pg) {
-        out.push_back("CREATE UNIQUE INDEX IF NOT EXISTS " + db::SqlIdentifier(decl.sql_table + "_pkey") + " ON " +
-                      table + " (" + key_columns(*pk) + ")");
+        out.push_back("CREATE UNIQUE INDEX IF NOT EXISTS " +
+                      db::SqlIdentifier(decl.sql_table + "_pkey") + " ON " + table + " (" +
+                      key_columns(*pk) + ")");
     }
     for (const KeyDecl& k : decl.keys) {
         if (k.primary) continue;
@@ -325,16 +340,18 @@ std::vector<std::string> CreateStatements(const TableDecl& decl, db::Engine engi
                 columns += ", " + db::SqlIdentifier(decl.column(n).name) + " NULLS FIRST";
             }
         }
-        out.push_back(std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                      db::SqlIdentifier(decl.sql_table + "_" + k.name) + " ON " + table + " (" + columns + ")");
+        out.push_back(std::string("CREATE ") + (k.unique ? "UNIQUE " : "") +
+                      "INDEX IF NOT EXISTS " + db::SqlIdentifier(decl.sql_table + "_" + k.name) +
+                      " ON " + table + " (" + columns + ")");
     }
     return out;
 }
 
 namespace detail {
 
-TableBuilder::TableBuilder(const char* name, const char* prefix, const char* sql_table, TableKind kind,
-                           const char* view_sql, void* (*buffer)(), void (*clear)(void*)) {
+TableBuilder::TableBuilder(const char* name, const char* prefix, const char* sql_table,
+                           TableKind kind, const char* view_sql, void* (*buffer)(),
+                           void (*clear)(void*)) {
     decl_.name = name;
     decl_.prefix = prefix;
     decl_.sql_table = sql_table;
@@ -346,7 +363,8 @@ TableBuilder::TableBuilder(const char* name, const char* prefix, const char* sql
 
 void TableBuilder::Column(const char* name, ColumnType type, int size, ValueType value_type,
                           Value (*get)(const void*), void (*set)(void*, const Value&),
-                          db::SqlValue (*to_sql)(const void*), bool (*from_sql)(void*, const db::SqlValue&)) {
+                          db::SqlValue (*to_sql)(const void*),
+                          bool (*from_sql)(void*, const db::SqlValue&)) {
     ColumnDecl c;
     c.name = name;
     c.type = type;
@@ -359,7 +377,9 @@ void TableBuilder::Column(const char* name, ColumnType type, int size, ValueType
     decl_.columns.push_back(std::move(c));
 }
 
-void TableBuilder::FieldFormats(Format field) { decl_.fields.back().format = field; }
+void TableBuilder::FieldFormats(Format field) {
+    decl_.fields.back().format = field;
+}
 
 void TableBuilder::FieldFormats(Format date, Format time) {
     decl_.fields[decl_.fields.size() - 2].format = date;
@@ -367,8 +387,10 @@ void TableBuilder::FieldFormats(Format date, Format time) {
 }
 
 void TableBuilder::TimestampColumn(const char* name, Value (*get_date)(const void*),
-                                   void (*set_date)(void*, const Value&), Value (*get_time)(const void*),
-                                   void (*set_time)(void*, const Value&), db::SqlValue (*to_sql)(const void*),
+                                   void (*set_date)(void*, const Value&),
+                                   Value (*get_time)(const void*),
+                                   void (*set_time)(void*, const Value&),
+                                   db::SqlValue (*to_sql)(const void*),
                                    bool (*from_sql)(void*, const db::SqlValue&)) {
     ColumnDecl c;
     c.name = name;
@@ -377,9 +399,11 @@ void TableBuilder::TimestampColumn(const char* name, Value (*get_date)(const voi
     c.to_sql = to_sql;
     c.from_sql = from_sql;
     c.fields.push_back(static_cast<int>(decl_.fields.size()));
-    decl_.fields.push_back(FieldDecl{std::string(name) + "_DATE", ValueType::Date, 0, c.number, get_date, set_date});
+    decl_.fields.push_back(
+        FieldDecl{std::string(name) + "_DATE", ValueType::Date, 0, c.number, get_date, set_date});
     c.fields.push_back(static_cast<int>(decl_.fields.size()));
-    decl_.fields.push_back(FieldDecl{std::string(name) + "_TIME", ValueType::Time, 0, c.number, get_time, set_time});
+    decl_.fields.push_back(
+        FieldDecl{std::string(name) + "_TIME", ValueType::Time, 0, c.number, get_time, set_time});
     decl_.columns.push_back(std::move(c));
 }
 
@@ -395,7 +419,8 @@ void TableBuilder::AddKey(const char* name, KeyKind kind, const char* fields) {
         std::string_view part = Trim(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         const ColumnDecl* c = decl_.FindColumn(part);
-        if (c == nullptr) BadDeclaration(decl_.name + "." + name + ": no column " + std::string(part));
+        if (c == nullptr)
+            BadDeclaration(decl_.name + "." + name + ": no column " + std::string(part));
         k.columns.push_back(c->number);
     }
     if (k.columns.empty()) BadDeclaration(decl_.name + "." + name + ": a key needs columns");
@@ -442,7 +467,8 @@ std::string SqlValueText(const db::SqlValue& v) {
 
 std::int64_t SqlValueInt(const db::SqlValue& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+    if (const auto* d = std::get_if<double>(&v))
+        return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
     if (const auto* s = std::get_if<std::string>(&v)) return ToInt(Value(*s));
     return 0;
 }
@@ -458,7 +484,8 @@ std::optional<std::int64_t> SqlValueWhole(const db::SqlValue& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
     if (const auto* d = std::get_if<double>(&v)) {
         // 2^63 as a double: the first value past the integers.
-        if (!std::isfinite(*d) || std::trunc(*d) != *d || std::fabs(*d) >= 9223372036854775808.0) return std::nullopt;
+        if (!std::isfinite(*d) || std::trunc(*d) != *d || std::fabs(*d) >= 9223372036854775808.0)
+            return std::nullopt;
         return static_cast<std::int64_t>(*d);
     }
     if (const auto* s = std::get_if<std::string>(&v)) return ToInt(Value(*s));
@@ -515,7 +542,8 @@ bool FieldTraits<Time>::FromSql(Time& f, const db::SqlValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) {
         std::string_view text = *s;
         // A timestamp's text read into a time: take the time part.
-        if (std::size_t sp = text.find(' '); sp != std::string_view::npos) text = text.substr(sp + 1);
+        if (std::size_t sp = text.find(' '); sp != std::string_view::npos)
+            text = text.substr(sp + 1);
         f = Time::TryParse(text).value_or(Time{});
     } else {
         f = Time{};

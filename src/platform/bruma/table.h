@@ -48,13 +48,13 @@ inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
     static constexpr ::cb::bruma::Key kname{&Decl, cb_key_index_##kname};
 
 // Metadata, one expansion per column type (Rec and b are names of the builder's scope).
-#define CB_DETAIL_ADD_PLAIN(name, type, size)                                              \
-    b.Column(#name, ::cb::bruma::ColumnType::type, size,                                   \
-             ::cb::bruma::detail::Member<&Rec::name>::Traits::kType,                       \
-             &::cb::bruma::detail::Member<&Rec::name>::Get,                                \
-             &::cb::bruma::detail::Member<&Rec::name>::Set,                                \
-             &::cb::bruma::detail::Member<&Rec::name>::ToSql,                              \
-             &::cb::bruma::detail::Member<&Rec::name>::FromSql);                           \
+#define CB_DETAIL_ADD_PLAIN(name, type, size)                        \
+    b.Column(#name, ::cb::bruma::ColumnType::type, size,             \
+             ::cb::bruma::detail::Member<&Rec::name>::Traits::kType, \
+             &::cb::bruma::detail::Member<&Rec::name>::Get,          \
+             &::cb::bruma::detail::Member<&Rec::name>::Set,          \
+             &::cb::bruma::detail::Member<&Rec::name>::ToSql,        \
+             &::cb::bruma::detail::Member<&Rec::name>::FromSql);     \
     b.FieldFormats(&::cb::bruma::detail::Member<&Rec::name>::Format);
 #define CB_DETAIL_ADD_Text(name, size) CB_DETAIL_ADD_PLAIN(name, Text, size)
 #define CB_DETAIL_ADD_CString(name, size) CB_DETAIL_ADD_PLAIN(name, CString, size)
@@ -65,57 +65,58 @@ inline std::vector<FileManager& (*)()>& FileManagerAccessors() {
 #define CB_DETAIL_ADD_Real(name, size) CB_DETAIL_ADD_PLAIN(name, Real, 0)
 #define CB_DETAIL_ADD_Date(name, size) CB_DETAIL_ADD_PLAIN(name, Date, 0)
 #define CB_DETAIL_ADD_Time(name, size) CB_DETAIL_ADD_PLAIN(name, Time, 0)
-#define CB_DETAIL_ADD_Timestamp(name, size)                                                      \
-    b.TimestampColumn(#name, &::cb::bruma::detail::Member<&Rec::name##_DATE>::Get,               \
-                      &::cb::bruma::detail::Member<&Rec::name##_DATE>::Set,                      \
-                      &::cb::bruma::detail::Member<&Rec::name##_TIME>::Get,                      \
-                      &::cb::bruma::detail::Member<&Rec::name##_TIME>::Set,                      \
-                      &::cb::bruma::detail::TimestampMember<&Rec::name##_DATE,                   \
-                                                            &Rec::name##_TIME>::ToSql,           \
-                      &::cb::bruma::detail::TimestampMember<&Rec::name##_DATE,                   \
-                                                            &Rec::name##_TIME>::FromSql);         \
-    b.FieldFormats(&::cb::bruma::detail::Member<&Rec::name##_DATE>::Format,                     \
+#define CB_DETAIL_ADD_Timestamp(name, size)                                                    \
+    b.TimestampColumn(                                                                         \
+        #name, &::cb::bruma::detail::Member<&Rec::name##_DATE>::Get,                           \
+        &::cb::bruma::detail::Member<&Rec::name##_DATE>::Set,                                  \
+        &::cb::bruma::detail::Member<&Rec::name##_TIME>::Get,                                  \
+        &::cb::bruma::detail::Member<&Rec::name##_TIME>::Set,                                  \
+        &::cb::bruma::detail::TimestampMember<&Rec::name##_DATE, &Rec::name##_TIME>::ToSql,    \
+        &::cb::bruma::detail::TimestampMember<&Rec::name##_DATE, &Rec::name##_TIME>::FromSql); \
+    b.FieldFormats(&::cb::bruma::detail::Member<&Rec::name##_DATE>::Format,                    \
                    &::cb::bruma::detail::Member<&Rec::name##_TIME>::Format);
 #define CB_DETAIL_ADD_COLUMN(name, type, size) CB_DETAIL_ADD_##type(name, size)
-#define CB_DETAIL_ADD_KEY(kname, kind, ...) b.AddKey(#kname, ::cb::bruma::KeyKind::kind, #__VA_ARGS__);
+#define CB_DETAIL_ADD_KEY(kname, kind, ...) \
+    b.AddKey(#kname, ::cb::bruma::KeyKind::kind, #__VA_ARGS__);
 
-#define CB_DETAIL_DECLARE(NAME, PREFIX, SQL_TABLE, KIND, VIEW_SQL, COLUMNS)                 \
-    struct NAME##_Record {                                                                 \
-        static const ::cb::bruma::TableDecl& Decl();                                       \
-        enum : int { COLUMNS(CB_DETAIL_NO_COLUMN, CB_DETAIL_KEY_INDEX) cb_key_count };      \
-        COLUMNS(CB_DETAIL_MEMBER, CB_DETAIL_NO_KEY)                                        \
-        COLUMNS(CB_DETAIL_NO_COLUMN, CB_DETAIL_KEY_MEMBER)                                 \
-        void Clear() { *this = NAME##_Record{}; }                                          \
-    };                                                                                     \
-    inline thread_local NAME##_Record PREFIX;                                              \
-    inline const ::cb::bruma::TableDecl& NAME##_Record::Decl() {                           \
-        static const ::cb::bruma::TableDecl decl = [] {                                    \
-            using Rec = NAME##_Record;                                                     \
-            ::cb::bruma::detail::TableBuilder b(                                           \
-                #NAME, #PREFIX, SQL_TABLE, KIND, VIEW_SQL,                                 \
-                []() -> void* { return &PREFIX; },                                         \
-                [](void* r) { static_cast<Rec*>(r)->Clear(); });                           \
-            COLUMNS(CB_DETAIL_ADD_COLUMN, CB_DETAIL_ADD_KEY)                               \
-            return b.Build();                                                              \
-        }();                                                                               \
-        return decl;                                                                       \
-    }                                                                                      \
-    inline constexpr ::cb::bruma::TableRef NAME{&NAME##_Record::Decl};                     \
-    namespace Access {                                                                     \
-    inline thread_local ::cb::bruma::FileManager NAME{NAME##_Record::Decl()};              \
-    }                                                                                      \
-    namespace Relate {                                                                     \
-    inline thread_local ::cb::bruma::RelationManager NAME{::Access::NAME};                 \
-    }                                                                                      \
-    inline const bool NAME##_registered = (::cb::bruma::RegisterTable(NAME##_Record::Decl()), true); \
-    inline const bool NAME##_manager_registered =                                          \
-        (::cb::bruma::FileManagerAccessors().push_back([]() -> ::cb::bruma::FileManager& {  \
-             return ::Access::NAME;                                                        \
-         }),                                                                               \
-         true);                                                                            \
-    inline const bool NAME##_declared = (::cb::bruma::RegisterDeclaredTable(                \
-        &NAME##_Record::Decl, []() -> ::cb::bruma::FileManager& { return ::Access::NAME; }, \
-        []() -> ::cb::bruma::RelationManager& { return ::Relate::NAME; }), true);
+#define CB_DETAIL_DECLARE(NAME, PREFIX, SQL_TABLE, KIND, VIEW_SQL, COLUMNS)                      \
+    struct NAME##_Record {                                                                       \
+        static const ::cb::bruma::TableDecl& Decl();                                             \
+        enum : int { COLUMNS(CB_DETAIL_NO_COLUMN, CB_DETAIL_KEY_INDEX) cb_key_count };           \
+        COLUMNS(CB_DETAIL_MEMBER, CB_DETAIL_NO_KEY)                                              \
+        COLUMNS(CB_DETAIL_NO_COLUMN, CB_DETAIL_KEY_MEMBER)                                       \
+        void Clear() { *this = NAME##_Record{}; }                                                \
+    };                                                                                           \
+    inline thread_local NAME##_Record PREFIX;                                                    \
+    inline const ::cb::bruma::TableDecl& NAME##_Record::Decl() {                                 \
+        static const ::cb::bruma::TableDecl decl = [] {                                          \
+            using Rec = NAME##_Record;                                                           \
+            ::cb::bruma::detail::TableBuilder b(                                                 \
+                #NAME, #PREFIX, SQL_TABLE, KIND, VIEW_SQL, []() -> void* { return &PREFIX; },    \
+                [](void* r) { static_cast<Rec*>(r)->Clear(); });                                 \
+            COLUMNS(CB_DETAIL_ADD_COLUMN, CB_DETAIL_ADD_KEY)                                     \
+            return b.Build();                                                                    \
+        }();                                                                                     \
+        return decl;                                                                             \
+    }                                                                                            \
+    inline constexpr ::cb::bruma::TableRef NAME{&NAME##_Record::Decl};                           \
+    namespace Access {                                                                           \
+    inline thread_local ::cb::bruma::FileManager NAME{NAME##_Record::Decl()};                    \
+    }                                                                                            \
+    namespace Relate {                                                                           \
+    inline thread_local ::cb::bruma::RelationManager NAME{::Access::NAME};                       \
+    }                                                                                            \
+    inline const bool NAME##_registered =                                                        \
+        (::cb::bruma::RegisterTable(NAME##_Record::Decl()), true);                               \
+    inline const bool NAME##_manager_registered =                                                \
+        (::cb::bruma::FileManagerAccessors().push_back(                                          \
+             []() -> ::cb::bruma::FileManager& { return ::Access::NAME; }),                      \
+         true);                                                                                  \
+    inline const bool NAME##_declared =                                                          \
+        (::cb::bruma::RegisterDeclaredTable(                                                     \
+             &NAME##_Record::Decl, []() -> ::cb::bruma::FileManager& { return ::Access::NAME; }, \
+             []() -> ::cb::bruma::RelationManager& { return ::Relate::NAME; }),                  \
+         true);
 
 // A table of the database.
 #define CB_DECLARE_TABLE(NAME, PREFIX, COLUMNS) \

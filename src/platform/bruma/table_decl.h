@@ -36,20 +36,29 @@ std::string_view ClipText(std::string_view text, std::size_t n);
 // CString fields keep their text as given (clipped to N).
 template <int N, bool kPadded>
 class TextField {
-public:
+  public:
     static constexpr int kSize = N;
     TextField() = default;
-    TextField(std::string_view text) { assign(text); }  // NOLINT: behaves like the text it holds
-    TextField(const char* text) { assign(text); }       // NOLINT
+    TextField(std::string_view text) { assign(text); }    // NOLINT: behaves like the text it holds
+    TextField(const char* text) { assign(text); }         // NOLINT
     TextField(const std::string& text) { assign(text); }  // NOLINT
-    TextField& operator=(std::string_view text) { assign(text); return *this; }
-    TextField& operator=(const char* text) { assign(text); return *this; }
-    TextField& operator=(const std::string& text) { assign(text); return *this; }
+    TextField& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    TextField& operator=(const char* text) {
+        assign(text);
+        return *this;
+    }
+    TextField& operator=(const std::string& text) {
+        assign(text);
+        return *this;
+    }
 
     const std::string& str() const { return text_; }
     const char* c_str() const { return text_.c_str(); }
     bool empty() const { return text_.empty(); }
-    operator std::string_view() const { return text_; }  // NOLINT
+    operator std::string_view() const { return text_; }    // NOLINT
     operator const std::string&() const { return text_; }  // NOLINT
     // The text as the module sees a padded field: exactly N characters.
     std::string padded() const {
@@ -60,13 +69,17 @@ public:
     }
 
     friend bool operator==(const TextField& a, std::string_view b) { return a.text_ == Norm(b); }
-    friend auto operator<=>(const TextField& a, std::string_view b) { return std::string_view(a.text_) <=> Norm(b); }
+    friend auto operator<=>(const TextField& a, std::string_view b) {
+        return std::string_view(a.text_) <=> Norm(b);
+    }
     friend bool operator==(const TextField& a, const TextField& b) { return a.text_ == b.text_; }
     friend auto operator<=>(const TextField& a, const TextField& b) { return a.text_ <=> b.text_; }
     friend bool operator==(const TextField& a, const char* b) { return a == std::string_view(b); }
-    friend bool operator==(const TextField& a, const std::string& b) { return a == std::string_view(b); }
+    friend bool operator==(const TextField& a, const std::string& b) {
+        return a == std::string_view(b);
+    }
 
-private:
+  private:
     static std::string_view Norm(std::string_view s) {
         if constexpr (kPadded) return Clip(s);
         return s;
@@ -100,8 +113,8 @@ struct FieldDecl {
 struct ColumnDecl {
     std::string name;
     ColumnType type;
-    int size = 0;    // characters of Text/CString
-    int number = 0;  // first 1
+    int size = 0;             // characters of Text/CString
+    int number = 0;           // first 1
     std::vector<int> fields;  // indexes into TableDecl::fields
     db::SqlValue (*to_sql)(const void* record) = nullptr;
     // false when the engine's value cannot be read into the field as it is (an amount a
@@ -112,8 +125,8 @@ struct ColumnDecl {
 struct KeyDecl {
     std::string name;
     KeyKind kind;
-    bool primary = false;  // declared Primary, or the first Unique key of a table without one
-    bool unique = false;   // Unique or Primary
+    bool primary = false;      // declared Primary, or the first Unique key of a table without one
+    bool unique = false;       // Unique or Primary
     std::vector<int> columns;  // column numbers, first 1
 };
 
@@ -122,20 +135,24 @@ struct TableDecl {
     std::string prefix;     // "CAB"
     std::string sql_table;  // the table in the database (an alias names its base table)
     TableKind kind = TableKind::Table;
-    std::string view_sql;   // views only: the select defining it
+    std::string view_sql;  // views only: the select defining it
     std::vector<ColumnDecl> columns;
     std::vector<FieldDecl> fields;
     std::vector<KeyDecl> keys;
-    void* (*buffer)() = nullptr;      // the calling thread's record buffer
+    void* (*buffer)() = nullptr;  // the calling thread's record buffer
     void (*clear)(void* record) = nullptr;
     // Fields by their name in capitals, for FindField (lists look their fields up by name).
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> field_index;
 
-    const ColumnDecl& column(int number) const { return columns.at(static_cast<std::size_t>(number - 1)); }
+    const ColumnDecl& column(int number) const {
+        return columns.at(static_cast<std::size_t>(number - 1));
+    }
     const ColumnDecl* FindColumn(std::string_view name) const;  // case-insensitive
     const FieldDecl* FindField(std::string_view name) const;    // case-insensitive
     const KeyDecl* FindKey(std::string_view name) const;        // case-insensitive
@@ -160,7 +177,7 @@ struct TableRef {
 // The registry of every declaration linked into the program (each registers itself at start).
 void RegisterTable(const TableDecl& decl);
 const std::vector<const TableDecl*>& RegisteredTables();
-const TableDecl* FindTable(std::string_view name);           // by declaration name
+const TableDecl* FindTable(std::string_view name);            // by declaration name
 const TableDecl* FindTableByPrefix(std::string_view prefix);  // "CAB"
 
 // By-name access to the calling thread's buffers: "CAB:BankID" (case-insensitive).
@@ -188,7 +205,7 @@ namespace detail {
 
 // Builds a TableDecl from the expansion of a declaration's column list.
 class TableBuilder {
-public:
+  public:
     TableBuilder(const char* name, const char* prefix, const char* sql_table, TableKind kind,
                  const char* view_sql, void* (*buffer)(), void (*clear)(void*));
     void Column(const char* name, ColumnType type, int size, ValueType value_type,
@@ -205,7 +222,7 @@ public:
     void AddKey(const char* name, KeyKind kind, const char* fields);
     TableDecl Build();
 
-private:
+  private:
     TableDecl decl_;
     std::vector<std::pair<std::string, std::string>> pending_keys_;
     std::vector<KeyKind> pending_kinds_;
@@ -220,7 +237,9 @@ struct FieldTraits<TextField<N, P>> {
     static constexpr ValueType kType = ValueType::Text;
     static constexpr int kSize = N;
     static Value Get(const TextField<N, P>& f) { return f.str(); }
-    static void Format(const TextField<N, P>& f, const ParsedPicture& p, std::string& out) { p.FormatText(f.str(), out); }
+    static void Format(const TextField<N, P>& f, const ParsedPicture& p, std::string& out) {
+        p.FormatText(f.str(), out);
+    }
     static void Set(TextField<N, P>& f, const Value& v) { f = ToText(v); }
     static db::SqlValue ToSql(const TextField<N, P>& f) { return f.str(); }
     static bool FromSql(TextField<N, P>& f, const db::SqlValue& v);
@@ -231,24 +250,32 @@ struct IntTraits {
     static constexpr ValueType kType = ValueType::Int;
     static constexpr int kSize = 0;
     static Value Get(const I& f) { return static_cast<std::int64_t>(f); }
-    static void Format(const I& f, const ParsedPicture& p, std::string& out) { p.FormatInt(f, out); }
+    static void Format(const I& f, const ParsedPicture& p, std::string& out) {
+        p.FormatInt(f, out);
+    }
     // Text that is not a number of the field's range gives 0: never narrowed, never thrown.
     static void Set(I& f, const Value& v) {
-        f = static_cast<I>(ToIntWithin(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
+        f = static_cast<I>(
+            ToIntWithin(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
     }
     static db::SqlValue ToSql(const I& f) { return static_cast<std::int64_t>(f); }
     static bool FromSql(I& f, const db::SqlValue& v);
 };
-template <> struct FieldTraits<std::uint8_t> : IntTraits<std::uint8_t> {};
-template <> struct FieldTraits<std::int16_t> : IntTraits<std::int16_t> {};
-template <> struct FieldTraits<std::int32_t> : IntTraits<std::int32_t> {};
+template <>
+struct FieldTraits<std::uint8_t> : IntTraits<std::uint8_t> {};
+template <>
+struct FieldTraits<std::int16_t> : IntTraits<std::int16_t> {};
+template <>
+struct FieldTraits<std::int32_t> : IntTraits<std::int32_t> {};
 
 template <>
 struct FieldTraits<Decimal> {
     static constexpr ValueType kType = ValueType::Amount;
     static constexpr int kSize = 0;
     static Value Get(const Decimal& f) { return f; }
-    static void Format(const Decimal& f, const ParsedPicture& p, std::string& out) { p.FormatAmount(f, out); }
+    static void Format(const Decimal& f, const ParsedPicture& p, std::string& out) {
+        p.FormatAmount(f, out);
+    }
     static void Set(Decimal& f, const Value& v) { f = ToAmountOrZero(v); }
     static db::SqlValue ToSql(const Decimal& f);
     static bool FromSql(Decimal& f, const db::SqlValue& v);
@@ -258,7 +285,9 @@ struct FieldTraits<double> {
     static constexpr ValueType kType = ValueType::Real;
     static constexpr int kSize = 0;
     static Value Get(const double& f) { return f; }
-    static void Format(const double& f, const ParsedPicture& p, std::string& out) { p.FormatReal(f, out); }
+    static void Format(const double& f, const ParsedPicture& p, std::string& out) {
+        p.FormatReal(f, out);
+    }
     static void Set(double& f, const Value& v) {
         const auto* s = std::get_if<std::string>(&v);
         f = s != nullptr ? TextToReal(*s) : ToReal(v);
@@ -271,8 +300,12 @@ struct FieldTraits<Date> {
     static constexpr ValueType kType = ValueType::Date;
     static constexpr int kSize = 0;
     static Value Get(const Date& f) { return f; }
-    static void Format(const Date& f, const ParsedPicture& p, std::string& out) { p.FormatDay(f, out); }
-    static void Set(Date& f, const Value& v) { f = std::get<Date>(ConvertAssigned(ValueType::Date, v)); }
+    static void Format(const Date& f, const ParsedPicture& p, std::string& out) {
+        p.FormatDay(f, out);
+    }
+    static void Set(Date& f, const Value& v) {
+        f = std::get<Date>(ConvertAssigned(ValueType::Date, v));
+    }
     static db::SqlValue ToSql(const Date& f);
     static bool FromSql(Date& f, const db::SqlValue& v);
 };
@@ -281,8 +314,12 @@ struct FieldTraits<Time> {
     static constexpr ValueType kType = ValueType::Time;
     static constexpr int kSize = 0;
     static Value Get(const Time& f) { return f; }
-    static void Format(const Time& f, const ParsedPicture& p, std::string& out) { p.FormatClock(f, out); }
-    static void Set(Time& f, const Value& v) { f = std::get<Time>(ConvertAssigned(ValueType::Time, v)); }
+    static void Format(const Time& f, const ParsedPicture& p, std::string& out) {
+        p.FormatClock(f, out);
+    }
+    static void Set(Time& f, const Value& v) {
+        f = std::get<Time>(ConvertAssigned(ValueType::Time, v));
+    }
     static db::SqlValue ToSql(const Time& f);
     static bool FromSql(Time& f, const db::SqlValue& v);
 };
@@ -331,7 +368,9 @@ struct Member {
     static Value Get(const void* r) { return Traits::Get(static_cast<const R*>(r)->*M); }
     static void Set(void* r, const Value& v) { Traits::Set(static_cast<R*>(r)->*M, v); }
     static db::SqlValue ToSql(const void* r) { return Traits::ToSql(static_cast<const R*>(r)->*M); }
-    static bool FromSql(void* r, const db::SqlValue& v) { return Traits::FromSql(static_cast<R*>(r)->*M, v); }
+    static bool FromSql(void* r, const db::SqlValue& v) {
+        return Traits::FromSql(static_cast<R*>(r)->*M, v);
+    }
     static void Format(const void* r, const ParsedPicture& p, std::string& out) {
         Traits::Format(static_cast<const R*>(r)->*M, p, out);
     }

@@ -6,10 +6,13 @@
 namespace cb::bruma {
 
 void ToolbarClass::AddTarget(ToolbarTarget& target) {
-    if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
+    if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end())
+        targets_.push_back(&target);
     if (current_ == nullptr) current_ = &target;
 }
 
-int ToolbarClass::Command(int command) { return current_ != nullptr ? current_->TakeToolbar(command) : 0; }
+int ToolbarClass::Command(int command) {
+    return current_ != nullptr ? current_->TakeToolbar(command) : 0;
+}
 
 }  // namespace cb::bruma

@@ -11,15 +11,18 @@
 namespace cb::bruma {
 
 class ToolbarTarget {
-public:
+  public:
     virtual ~ToolbarTarget() = default;
     // A toolbar command (a control number of the toolbar); non-0 = handled.
     virtual int TakeToolbar(int /*command*/) { return 0; }
 };
 
 class ToolbarClass : public WindowComponent {
-public:
-    void Init() { targets_.clear(); current_ = nullptr; }
+  public:
+    void Init() {
+        targets_.clear();
+        current_ = nullptr;
+    }
     void AddTarget(ToolbarTarget& target);
     void SetTarget(ToolbarTarget& target) { current_ = &target; }  // the one commands go to
     ToolbarTarget* target() const { return current_; }
@@ -28,7 +31,7 @@ public:
     int Command(int command);
     void Kill() override { Init(); }
 
-private:
+  private:
     std::vector<ToolbarTarget*> targets_;
     ToolbarTarget* current_ = nullptr;
 };

@@ -6,7 +6,9 @@
 
 namespace cb::bruma {
 
-void TranslatorClass::Init() { Kill(); }
+void TranslatorClass::Init() {
+    Kill();
+}
 
 void TranslatorClass::Kill() {
     std::unique_lock lock(mutex_);
@@ -36,7 +38,8 @@ bool TranslatorClass::AddTranslation(std::span<const std::uint8_t> table) {
     return true;
 }
 
-void TranslatorClass::AddTranslation(const std::vector<std::pair<std::string, std::string>>& pairs) {
+void TranslatorClass::AddTranslation(
+    const std::vector<std::pair<std::string, std::string>>& pairs) {
     std::unique_lock lock(mutex_);
     for (const auto& [english, translated] : pairs) pairs_.emplace(english, translated);
 }

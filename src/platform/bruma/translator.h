@@ -22,7 +22,7 @@ class Window;
 namespace cb::bruma {
 
 class TranslatorClass {
-public:
+  public:
     void Init();  // empty: no pairs
     void Kill();  // drops the pairs
 
@@ -39,7 +39,7 @@ public:
     bool Find(std::string_view text, std::string& out) const;
     std::size_t Count() const;  // distinct English texts held
 
-private:
+  private:
     mutable std::shared_mutex mutex_;  // the host may add pairs while windows translate
     std::unordered_map<std::string, std::string> pairs_;
 };

@@ -15,7 +15,8 @@ namespace cb::bruma {
 namespace {
 
 // The routine's one value, or nothing after the failure was shown.
-std::optional<db::SqlValue> CallFunction(const char* routine, const char* table, std::vector<db::SqlValue> args) {
+std::optional<db::SqlValue> CallFunction(const char* routine, const char* table,
+                                         std::vector<db::SqlValue> args) {
     db::RegisterVoucherRoutines();
     db::Status status;
     db::Connection* db = db::ThreadConnection(&status);
@@ -31,7 +32,8 @@ std::optional<db::SqlValue> CallFunction(const char* routine, const char* table,
 
 }  // namespace
 
-std::int32_t GetDetailApproved(std::string_view site, std::int64_t voucher, std::string_view module) {
+std::int32_t GetDetailApproved(std::string_view site, std::int64_t voucher,
+                               std::string_view module) {
     auto value = CallFunction("GETDETAILAPPROVED", "CATRHDRAPPROVAL",
                               {std::string(site), voucher, std::string(module)});
     if (!value) return 1;
@@ -39,11 +41,12 @@ std::int32_t GetDetailApproved(std::string_view site, std::int64_t voucher, std:
     return flag != nullptr && *flag == 0 ? 0 : 1;
 }
 
-std::optional<Decimal> GetConvCurr(std::int32_t rate_period, std::string_view from, std::string_view to,
-                                   Decimal amount) {
+std::optional<Decimal> GetConvCurr(std::int32_t rate_period, std::string_view from,
+                                   std::string_view to, Decimal amount) {
     // The amount goes as its exact text: the routine reads every digit.
-    auto value = CallFunction("GETCONVCURR", "QYXRATE",
-                              {std::int64_t{rate_period}, std::string(from), std::string(to), amount.ToString()});
+    auto value = CallFunction(
+        "GETCONVCURR", "QYXRATE",
+        {std::int64_t{rate_period}, std::string(from), std::string(to), amount.ToString()});
     if (!value) return std::nullopt;
     db::AmountRead read = db::AmountFromSql(*value);
     if (!read.amount) {

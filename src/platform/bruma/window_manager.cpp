@@ -22,7 +22,9 @@ namespace {
 // A Key names its table through a function; the framework reads tables it only knows at run
 // time, so the function reads the table from here for the one call it is used in.
 thread_local const TableDecl* key_table = nullptr;
-const TableDecl& KeyTable() { return *key_table; }
+const TableDecl& KeyTable() {
+    return *key_table;
+}
 
 template <class Call>
 int WithKey(FileManager& file, int index, Call call) {
@@ -114,7 +116,9 @@ int WindowManager::Run() {
     return Response;
 }
 
-int WindowManager::Run(int, int) { return RequestCancelled; }
+int WindowManager::Run(int, int) {
+    return RequestCancelled;
+}
 
 int WindowManager::CallLookup(int request, const std::function<void()>& pick) {
     if (EffectiveRequest() == ViewRecord) return RequestCancelled;
@@ -145,7 +149,8 @@ void WindowManager::Open() {
     opened_ = true;
     Reset(1);
     // What "changed" means for Cancel: anything after the form's own set-up.
-    if (update_file_ != nullptr) opened_row_ = ReadColumns(update_file_->decl(), update_file_->decl().buffer());
+    if (update_file_ != nullptr)
+        opened_row_ = ReadColumns(update_file_->decl(), update_file_->decl().buffer());
     if (FirstField != 0) window_->Select(FirstField);
     TakeDisableButton();
 }
@@ -173,8 +178,9 @@ int WindowManager::PrimeUpdate() {
             if (const int rv = RereadRow(); rv != 0) return rv;
             if (DeleteAction != kDeleteWarn && DeleteAction != kDeleteAuto) return kLevelBenign;
             // The window is not to open either way: the answer is the response.
-            Response = CarryOutDelete(DeleteAction == kDeleteWarn) == kLevelBenign ? RequestCompleted
-                                                                                  : RequestCancelled;
+            Response = CarryOutDelete(DeleteAction == kDeleteWarn) == kLevelBenign
+                           ? RequestCompleted
+                           : RequestCancelled;
             if (Response == RequestCancelled) WriteColumns(decl, decl.buffer(), caller_row_);
             return kLevelNotify;
         }
@@ -188,7 +194,8 @@ int WindowManager::PrimeUpdate() {
 int WindowManager::RereadRow() {
     const int rv = ReadByPrimaryKey(*update_file_);
     if (rv != 0) {
-        if (update_file_->ErrorCode() != 90) Reporter().ThrowFile(kMsgRecordChanged, update_file_->decl().name);
+        if (update_file_->ErrorCode() != 90)
+            Reporter().ThrowFile(kMsgRecordChanged, update_file_->decl().name);
         return kLevelNotify;
     }
     primed_row_ = ReadColumns(update_file_->decl(), update_file_->decl().buffer());
@@ -225,7 +232,8 @@ int WindowManager::SaveRowNow() {
     } else {
         db::TransactionGuard transaction(*connection);
         if (!transaction.begin_status().ok()) {
-            Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, transaction.begin_status().message);
+            Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name,
+                                 transaction.begin_status().message);
             rv = kLevelNotify;
         }
         if (rv == 0) rv = CheckRowUnchanged();
@@ -288,7 +296,8 @@ int WindowManager::DropPrimedRow() {
     db::TransactionGuard guard(*db);
     int rv = 0;
     if (!guard.begin_status().ok()) {
-        Reporter().ThrowFile(kMsgRemoveFailed, update_file_->decl().name, guard.begin_status().message);
+        Reporter().ThrowFile(kMsgRemoveFailed, update_file_->decl().name,
+                             guard.begin_status().message);
         rv = kMsgRemoveFailed;
     }
     for (const PrimedChild& child : primed_children_) {
@@ -321,7 +330,8 @@ void WindowManager::AddPrimedChild(FileManager& file, const Key& key) {
 
 int WindowManager::SaveOnInsertAction() {
     // Not primed (the priming of a batch's next row failed): numbered now, as priming would.
-    if (!primed_pending_) return PrimeKey != nullptr ? update_file_->PrimeAutoInc(*PrimeKey) : update_file_->AddRow();
+    if (!primed_pending_)
+        return PrimeKey != nullptr ? update_file_->PrimeAutoInc(*PrimeKey) : update_file_->AddRow();
     // The primed row is there already: the entries go over it. It is read again as primed
     // (what was entered kept aside), so the write goes to exactly that row whatever the form
     // read of the table since, and whatever rows saved against it changed in it meanwhile.
@@ -361,7 +371,8 @@ int WindowManager::InOneTransaction(const std::function<int()>& write) {
     if (connection == nullptr) return write();
     db::TransactionGuard transaction(*connection);
     if (!transaction.begin_status().ok()) {
-        Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, transaction.begin_status().message);
+        Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name,
+                             transaction.begin_status().message);
         return kLevelNotify;
     }
     int rv = write();
@@ -376,9 +387,9 @@ int WindowManager::InOneTransaction(const std::function<int()>& write) {
 
 int WindowManager::CarryOutDelete(bool ask) {
     if (ask) {
-        const int answer = Message(Translate("Are you sure you want to delete this record?"),
-                                   Translate("Confirm Delete"), Icon::Question,
-                                   kButtonYes | kButtonNo, kButtonNo);
+        const int answer =
+            Message(Translate("Are you sure you want to delete this record?"),
+                    Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo, kButtonNo);
         if (answer != kButtonYes) return kLevelNotify;
     }
     ErrorClass& previous = update_file_->Errors();
@@ -394,7 +405,8 @@ int WindowManager::CarryOutDelete(bool ask) {
 int WindowManager::WriteRowNow() {
     if (update_file_ == nullptr) return kLevelNotify;
     const int request = EffectiveRequest();
-    if (request != ChangeRecord && !(request == InsertRecord && primed_pending_)) return kLevelNotify;
+    if (request != ChangeRecord && !(request == InsertRecord && primed_pending_))
+        return kLevelNotify;
     const TableDecl& decl = update_file_->decl();
     // The row's key is the one primed or read: the write goes to exactly that row.
     const std::vector<db::SqlValue> edited = ReadColumns(decl, decl.buffer());
@@ -472,9 +484,9 @@ int WindowManager::TakeCloseEvent() {
         Update();
         // Text typed and refused is a change too: leaving would drop it unasked.
         if (RowChanged() || window_->Refused() != 0) {
-            const int answer = Message(Translate("The record was changed. Leave without saving the changes?"),
-                                       Translate("Cancel"), Icon::Question, kButtonYes | kButtonNo,
-                                       kButtonNo);
+            const int answer =
+                Message(Translate("The record was changed. Leave without saving the changes?"),
+                        Translate("Cancel"), Icon::Question, kButtonYes | kButtonNo, kButtonNo);
             if (answer != kButtonYes) {
                 window_->Cycle();
                 return kLevelNotify;
@@ -516,22 +528,30 @@ int WindowManager::TakeEvent() {
             rv = TakeAccepted();
             const int field = Field();
             if (rv == kLevelBenign) {
-                auto b = std::find_if(response_buttons_.begin(), response_buttons_.end(),
-                                      [field](const ResponseButton& r) { return r.control == field; });
+                auto b =
+                    std::find_if(response_buttons_.begin(), response_buttons_.end(),
+                                 [field](const ResponseButton& r) { return r.control == field; });
                 if (b != response_buttons_.end()) SetResponse(b->response);
             }
             break;
         }
-        case kEventNewSelection: rv = TakeNewSelection(); break;
-        case kEventRejected: rv = TakeRejected(); break;
-        case kEventSelected: rv = TakeSelected(); break;
+        case kEventNewSelection:
+            rv = TakeNewSelection();
+            break;
+        case kEventRejected:
+            rv = TakeRejected();
+            break;
+        case kEventSelected:
+            rv = TakeSelected();
+            break;
         case kEventAlertKey:
             if (HistoryKey != 0 && KeyCode() == HistoryKey) {
                 rv = RestoreField(Field());
                 window_->SetKeyCode(0);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (rv == kLevelBenign) rv = TakeFieldEvent();
     return FinishEvent(rv);
@@ -551,7 +571,9 @@ int WindowManager::TakeAccepted() {
 
 int WindowManager::TakeWindowEvent() {
     switch (Event()) {
-        case kEventOpenWindow: Open(); return kLevelBenign;
+        case kEventOpenWindow:
+            Open();
+            return kLevelBenign;
         case kEventCloseWindow:
         case kEventCloseDown: {
             // A close handler that refuses (a member's own, say) keeps the window open.
@@ -559,15 +581,26 @@ int WindowManager::TakeWindowEvent() {
             if (rv != kLevelBenign && rv != kLevelFatal && window_ != nullptr) window_->Cycle();
             return rv;
         }
-        default: return kLevelBenign;
+        default:
+            return kLevelBenign;
     }
 }
 
-int WindowManager::TakeFieldEvent() { return kLevelBenign; }
-int WindowManager::TakeNewSelection() { return kLevelBenign; }
-int WindowManager::TakeNotify(unsigned, int, long) { return kLevelBenign; }
-int WindowManager::TakeSelected() { return kLevelBenign; }
-int WindowManager::TakeDisableButton() { return kLevelBenign; }
+int WindowManager::TakeFieldEvent() {
+    return kLevelBenign;
+}
+int WindowManager::TakeNewSelection() {
+    return kLevelBenign;
+}
+int WindowManager::TakeNotify(unsigned, int, long) {
+    return kLevelBenign;
+}
+int WindowManager::TakeSelected() {
+    return kLevelBenign;
+}
+int WindowManager::TakeDisableButton() {
+    return kLevelBenign;
+}
 
 int WindowManager::TakeRejected() {
     if (window_ != nullptr) window_->Select(Field());
@@ -598,13 +631,16 @@ void WindowManager::Update() {
 }
 
 void WindowManager::SetAlerts() {
-    if (window_ != nullptr && HistoryKey != 0 && !history_fields_.empty()) window_->Alert(HistoryKey);
+    if (window_ != nullptr && HistoryKey != 0 && !history_fields_.empty())
+        window_->Alert(HistoryKey);
     for (WindowComponent* item : items_) item->SetAlerts();
 }
 
 // --- Set-up ----------------------------------------------------------------------------------
 
-void WindowManager::AddItem(WindowComponent& item) { items_.push_back(&item); }
+void WindowManager::AddItem(WindowComponent& item) {
+    items_.push_back(&item);
+}
 
 void WindowManager::AddItem(TranslatorClass& translator) {
     translator_ = &translator;
@@ -615,7 +651,9 @@ void WindowManager::AddItem(int control, int response) {
     response_buttons_.push_back(ResponseButton{control, response});
 }
 
-void WindowManager::AddUpdateFile(FileManager& file) { update_file_ = &file; }
+void WindowManager::AddUpdateFile(FileManager& file) {
+    update_file_ = &file;
+}
 
 void WindowManager::AddHistoryFile(const TableDecl& decl, void* primary, void* history) {
     history_decl_ = &decl;
@@ -675,8 +713,9 @@ void WindowManager::ApplyTranslator() {
         for (std::size_t col = 0; col < c.format.columns.size(); ++col)
             if (translator_->Find(c.format.columns[col].header, out))
                 window_->SetColumnHeader(n, static_cast<int>(col + 1), out);
-        const bool fixed_items = description != nullptr && n <= static_cast<int>(description->controls.size()) &&
-                                 !description->controls[static_cast<std::size_t>(n - 1)].rows.empty();
+        const bool fixed_items =
+            description != nullptr && n <= static_cast<int>(description->controls.size()) &&
+            !description->controls[static_cast<std::size_t>(n - 1)].rows.empty();
         if (!fixed_items) continue;
         ListQueue items;
         bool any = false;

@@ -36,9 +36,9 @@ inline constexpr int kLevelCancel = 4;  // set-up refused: the window never open
 
 // Values of the action members.
 enum InsertActionValue : int {
-    kInsertNone = 1,   // the request is not carried out (view mode)
-    kInsertCaller = 2, // write the new row and end completed (the default)
-    kInsertBatch = 3,  // write the new row, prime the next one and stay open
+    kInsertNone = 1,    // the request is not carried out (view mode)
+    kInsertCaller = 2,  // write the new row and end completed (the default)
+    kInsertBatch = 3,   // write the new row, prime the next one and stay open
 };
 enum ChangeActionValue : int {
     kChangeNone = 1,
@@ -61,7 +61,7 @@ class TranslatorClass;
 // Something added to a window manager with AddItem (a toolbar, a list object, a drop list, a
 // resizer, a toolbar updater). The manager forwards its work to every item in the order added.
 class WindowComponent {
-public:
+  public:
     virtual ~WindowComponent() = default;
     // Every event reaches each item before the manager's own handling; a non-0 result ends
     // the event with that result (5 also ends the accept-all pass).
@@ -69,11 +69,11 @@ public:
     virtual void Reset(int /*force*/) {}  // the row changed: show it again
     virtual void Update() {}              // controls into the variables the item owns
     virtual void SetAlerts() {}
-    virtual void Kill() {}                // the window is ending
+    virtual void Kill() {}  // the window is ending
 };
 
 class WindowManager {
-public:
+  public:
     // `procedure` names the window (the headless display finds windows by it).
     explicit WindowManager(std::string procedure);
     virtual ~WindowManager();
@@ -99,7 +99,8 @@ public:
     virtual void PrimeFields();
     // Prepares the update file's row for Request: insert clears and primes a new row; change
     // and delete read the row again by its primary key (missing: reported, non-0); a delete
-    // with kDeleteWarn is asked and carried out here, one with kDeleteAuto carried out. Non-0 = the window is not to open.
+    // with kDeleteWarn is asked and carried out here, one with kDeleteAuto carried out. Non-0 = the
+    // window is not to open.
     virtual int PrimeUpdate();
     // Shows the row again: ForcedReset += force; nothing else while the accept-all pass runs;
     // otherwise every item's Reset and every control redisplayed.
@@ -127,7 +128,7 @@ public:
     // One event: every item first, then by kind (Accepted, NewSelection, Rejected, Selected,
     // the history key, then TakeFieldEvent) or TakeWindowEvent. 5 ends an accept-all pass.
     virtual int TakeEvent();
-    virtual int TakeFieldEvent();    // any field event; the framework's does nothing
+    virtual int TakeFieldEvent();  // any field event; the framework's does nothing
     virtual int TakeNewSelection();
     // A notification from another thread. The runtime has no cross-thread notify event yet,
     // so nothing calls it; the framework's does nothing.
@@ -184,20 +185,20 @@ public:
     bool RowChanged() const;
 
     // --- Members ---------------------------------------------------------------------------
-    int Request = 0;        // the RecordRequest this call serves (GlobalRequest at set-up)
-    int Response = RequestCancelled;  // becomes GlobalResponse
-    int FirstField = 0;     // control focused when the window opens, 0 = the first
-    int* VCRRequest = nullptr;  // the thread's ::VCRRequest
-    ErrorClass* Errors = nullptr;  // where the framework reports; the library's when unset
-    bool FilesOpened = false;   // set by a member's set-up once its tables are open
-    int ForcedReset = 0;        // grows by every Reset's force argument
-    int HistoryKey = 0;         // key that restores a field from the history copy (734)
+    int Request = 0;  // the RecordRequest this call serves (GlobalRequest at set-up)
+    int Response = RequestCancelled;     // becomes GlobalResponse
+    int FirstField = 0;                  // control focused when the window opens, 0 = the first
+    int* VCRRequest = nullptr;           // the thread's ::VCRRequest
+    ErrorClass* Errors = nullptr;        // where the framework reports; the library's when unset
+    bool FilesOpened = false;            // set by a member's set-up once its tables are open
+    int ForcedReset = 0;                 // grows by every Reset's force argument
+    int HistoryKey = 0;                  // key that restores a field from the history copy (734)
     RelationManager* Primary = nullptr;  // the table the form updates
     int InsertAction = kInsertCaller;
     int ChangeAction = kChangeCaller;
     int DeleteAction = kDeleteForm;
     int CancelAction = kCancelCancel;
-    int OKControl = 0;          // control whose acceptance completes the form; 0 = none
+    int OKControl = 0;             // control whose acceptance completes the form; 0 = none
     bool BatchProcessing = false;  // a view request is set up like a change
     // Insert priming that writes the new row at once, before OK, so that rows hanging on it
     // (lines, their allocations) can be saved under its key while the window is open: once
@@ -229,7 +230,7 @@ public:
     // never taken for another station's change. 0 = written; a failure is reported.
     int WriteRowNow();
 
-private:
+  private:
     struct ResponseButton {
         int control;
         int response;

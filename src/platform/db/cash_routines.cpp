@@ -29,8 +29,8 @@ std::string P(const Connection& db, int n) {
 // The applied credit of the account; nullopt with `error` set when it cannot be read exactly.
 std::optional<Decimal> Applied(Connection& db, std::int64_t account, Status& error) {
     Rows rows;
-    error = db.Query("SELECT \"ProposedAmount\" FROM \"QYPROJECTS\" WHERE \"BankLoanAccount\" = " + P(db, 1) +
-                         " AND \"ThirdPartyFinancing\" = 1",
+    error = db.Query("SELECT \"ProposedAmount\" FROM \"QYPROJECTS\" WHERE \"BankLoanAccount\" = " +
+                         P(db, 1) + " AND \"ThirdPartyFinancing\" = 1",
                      std::vector<SqlValue>{account}, rows);
     if (!error.ok()) return std::nullopt;
     Decimal total;
@@ -38,7 +38,9 @@ std::optional<Decimal> Applied(Connection& db, std::int64_t account, Status& err
         AmountRead a = AmountFromSql(r[0]);
         std::optional<Decimal> sum = a.amount ? Decimal::TryAdd(total, *a.amount) : std::nullopt;
         if (!sum) {
-            error = Status::Error("CA_PFCLApplied: " + (a.error.empty() ? std::string("the total is too large") : a.error));
+            error =
+                Status::Error("CA_PFCLApplied: " +
+                              (a.error.empty() ? std::string("the total is too large") : a.error));
             return std::nullopt;
         }
         total = *sum;
@@ -73,16 +75,23 @@ Status PFCLRemainMaster(RoutineCall& call) {
 Status InsertProjectFinHistory(RoutineCall& call) {
     const std::optional<std::int64_t> session = WholeNumber(call.Arg(0));
     const std::optional<std::int64_t> account = WholeNumber(call.Arg(1));
-    if (!session || !account) return Status::Error("CA_InsertProjectFinHistory: session and account must be numbers");
+    if (!session || !account)
+        return Status::Error("CA_InsertProjectFinHistory: session and account must be numbers");
     Connection& db = call.db;
     return db.Exec(
-        "INSERT INTO \"CACASHACCOUNTS_PROJECTFINHISTORY\" (\"SessionID\", \"BankLoanAcc\", \"TRNo\", \"ProjectID\","
-        " \"TRDate\", \"Type\", \"CurrencyID\", \"Amount\", \"CurrencyLoan\", \"LoanAmount\", \"ARAmount\")"
-        " SELECT " + P(db, 1) + ", p.\"BankLoanAccount\", coalesce(p.\"BankDisbDocNo\", ''), p.\"ProjectID\","
-        " coalesce(p.\"LoanStartDate\", p.\"ProposalDate\"), 'Loan', coalesce(g.\"CurrencyID\", ''),"
-        " p.\"ProposedAmount\", coalesce(g.\"CurrencyID\", ''), p.\"ProposedAmount\", 0"
-        " FROM \"QYPROJECTS\" p LEFT JOIN \"GLCOA\" g ON g.\"COAID\" = p.\"BankLoanAccount\""
-        " WHERE p.\"BankLoanAccount\" = " + P(db, 2) + " AND p.\"ThirdPartyFinancing\" = 1",
+        "INSERT INTO \"CACASHACCOUNTS_PROJECTFINHISTORY\" (\"SessionID\", \"BankLoanAcc\", "
+        "\"TRNo\", \"ProjectID\","
+        " \"TRDate\", \"Type\", \"CurrencyID\", \"Amount\", \"CurrencyLoan\", \"LoanAmount\", "
+        "\"ARAmount\")"
+        " SELECT " +
+            P(db, 1) +
+            ", p.\"BankLoanAccount\", coalesce(p.\"BankDisbDocNo\", ''), p.\"ProjectID\","
+            " coalesce(p.\"LoanStartDate\", p.\"ProposalDate\"), 'Loan', "
+            "coalesce(g.\"CurrencyID\", ''),"
+            " p.\"ProposedAmount\", coalesce(g.\"CurrencyID\", ''), p.\"ProposedAmount\", 0"
+            " FROM \"QYPROJECTS\" p LEFT JOIN \"GLCOA\" g ON g.\"COAID\" = p.\"BankLoanAccount\""
+            " WHERE p.\"BankLoanAccount\" = " +
+            P(db, 2) + " AND p.\"ThirdPartyFinancing\" = 1",
         std::vector<SqlValue>{*session, *account});
 }
 

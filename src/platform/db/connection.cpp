@@ -27,11 +27,11 @@ thread_local ThreadSlot thread_slot;
 
 // The generic prepared query: the text run through Connection::Query.
 class QueryTextPrepared final : public PreparedQuery {
-public:
+  public:
     QueryTextPrepared(Connection& connection, std::string sql, std::weak_ptr<const bool> alive)
         : connection_(connection), sql_(std::move(sql)), alive_(std::move(alive)) {}
-    Status Run(std::span<const SqlValue> params, std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
-               std::size_t& rows) override {
+    Status Run(std::span<const SqlValue> params, std::size_t max_rows,
+               std::vector<std::vector<SqlValue>>& out, std::size_t& rows) override {
         rows = 0;
         if (!Usable()) return Status::Error("the connection of the prepared query was closed");
         Rows result;
@@ -43,7 +43,7 @@ public:
     }
     bool Usable() const override { return !alive_.expired(); }
 
-private:
+  private:
     Connection& connection_;
     std::string sql_;
     std::weak_ptr<const bool> alive_;
@@ -163,9 +163,9 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 bool IsServerSetting(std::string_view s) {
     if (StartsWithNoCase(s, "postgresql://") || StartsWithNoCase(s, "postgres://")) return true;
     // libpq's key=value form: a file path holds no "dbname=" or "host=" of its own.
-    return s.find('=') != std::string_view::npos &&
-           (s.find("dbname=") != std::string_view::npos || s.find("host=") != std::string_view::npos ||
-            s.find("service=") != std::string_view::npos);
+    return s.find('=') != std::string_view::npos && (s.find("dbname=") != std::string_view::npos ||
+                                                     s.find("host=") != std::string_view::npos ||
+                                                     s.find("service=") != std::string_view::npos);
 }
 
 }  // namespace
@@ -192,7 +192,8 @@ std::string RedactConnectionString(const std::string& conninfo) {
         std::size_t slash = out.find('/', start);
         if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
             std::size_t colon = out.find(':', start);
-            if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+            if (colon != std::string::npos && colon < at)
+                out.replace(colon + 1, at - colon - 1, "***");
         }
     }
     // password=... as a URI parameter (&password=x) or a key=value pair (password = 'a b').
@@ -201,7 +202,8 @@ std::string RedactConnectionString(const std::string& conninfo) {
         if (key == std::string::npos) break;
         std::size_t i = key + 8;
         from = i;
-        if (key > 0 && !(out[key - 1] == ' ' || out[key - 1] == '?' || out[key - 1] == '&')) continue;
+        if (key > 0 && !(out[key - 1] == ' ' || out[key - 1] == '?' || out[key - 1] == '&'))
+            continue;
         while (i < out.size() && out[i] == ' ') ++i;
         if (i >= out.size() || out[i] != '=') continue;
         ++i;

@@ -49,7 +49,7 @@ enum class Engine { Sqlite, Postgres };
 // allocates nothing per page. It belongs to the connection that prepared it: once that
 // connection is closed it is no longer usable and a run fails with error 90.
 class PreparedQuery {
-public:
+  public:
     virtual ~PreparedQuery() = default;
     // Runs with the parameters and writes up to max_rows rows over out[0..]: `rows` says
     // how many; entries past it keep their storage for the next run.
@@ -59,7 +59,7 @@ public:
 };
 
 class Connection {
-public:
+  public:
     virtual ~Connection() = default;
     virtual Engine engine() const = 0;
 
@@ -86,7 +86,7 @@ public:
     Status Rollback();
     int TransactionDepth() const { return depth_; }
 
-protected:
+  protected:
     // The outermost transaction as the engine starts and ends it. CommitTransaction sets
     // `ended` when the transaction is over afterwards, committed or found rolled back; a
     // rollback always ends it (one the engine already made counts as done).
@@ -100,7 +100,7 @@ protected:
     // Alive as long as the connection: what a prepared query of the generic form checks.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
-private:
+  private:
     std::string SavepointName(int level) const { return "cb_sp" + std::to_string(level); }
 
     int depth_ = 0;
@@ -110,7 +110,7 @@ private:
 // While it is open, the thread's boxes that only tell are held back and shown once the
 // transaction has ended (cb::MessageHold): no box is ever shown inside a transaction.
 class TransactionGuard {
-public:
+  public:
     explicit TransactionGuard(Connection& c);
     ~TransactionGuard() noexcept(false);
     TransactionGuard(const TransactionGuard&) = delete;
@@ -118,7 +118,7 @@ public:
     const Status& begin_status() const { return begin_; }
     Status Commit();
 
-private:
+  private:
     Connection& connection_;
     cb::MessageHold hold_;  // declared before begin_: held from before the transaction begins
     Status begin_;
@@ -129,7 +129,7 @@ private:
 // then opens its own connection on first use.
 struct DatabaseConfig {
     Engine engine = Engine::Sqlite;
-    std::string path;  // SQLite file
+    std::string path;      // SQLite file
     std::string conninfo;  // PostgreSQL connection string (postgresql://..., key=value ...)
 };
 void ConfigureDatabase(const DatabaseConfig& config);

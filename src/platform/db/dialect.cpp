@@ -210,7 +210,8 @@ class Output {
 std::size_t MatchingClose(const std::vector<Token>& t, std::size_t open);
 
 bool IsComparison(const Token& t) {
-    static constexpr std::string_view kOps[] = {"=", "==", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+    static constexpr std::string_view kOps[] = {"=", "==", "<>", "!=", "<",
+                                                ">", "<=", ">=", "!<", "!>"};
     if (t.kind != Tok::Op) return false;
     for (std::string_view op : kOps) {
         if (t.text == op) return true;
@@ -226,7 +227,8 @@ Status CheckNumberLiteral(const std::string& text) {
     const bool too_long_integer =
         !real && (digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775808"));
     if (too_long_integer || (real && SignificantDigitsOfNumber(text) > kExactDoubleDigits)) {
-        return Status::Error("the number " + text + " has more than " + std::to_string(kExactDoubleDigits) +
+        return Status::Error("the number " + text + " has more than " +
+                             std::to_string(kExactDoubleDigits) +
                              " significant digits, more than the database holds exactly");
     }
     return Status::Ok();
@@ -312,15 +314,17 @@ class Rewriter {
         bool operand = false;
         if (collate_ && Next(r, i, 1) && IsWord(*Next(r, i, 1), "select")) {
             const std::size_t close = MatchingClose(t_, i);
-            operand = (i > r.begin && IsComparison(t_[i - 1])) ||
-                      (close != std::string::npos && close + 1 < r.end && IsComparison(t_[close + 1]));
+            operand =
+                (i > r.begin && IsComparison(t_[i - 1])) ||
+                (close != std::string::npos && close + 1 < r.end && IsComparison(t_[close + 1]));
         }
         r.compared.push_back(operand);
         ++i;
     }
 
     void CloseParenthesis(Range& r, std::size_t& i, Output& out) {
-        const bool collate_c = !collate_after_.empty() && collate_after_.back() == r.limit_one.size() - 1;
+        const bool collate_c =
+            !collate_after_.empty() && collate_after_.back() == r.limit_one.size() - 1;
         bool operand = false;
         if (r.limit_one.size() > 1) {
             if (r.limit_one.back()) out.Put("LIMIT 1", true);
@@ -342,7 +346,8 @@ class Rewriter {
         if (pg_ && alias) {
             // The server takes a name only as an identifier: AS 'Label' is AS "Label".
             std::string name = k.text.substr(1, k.text.size() - 2);
-            for (std::size_t q = name.find("''"); q != std::string::npos; q = name.find("''", q + 1))
+            for (std::size_t q = name.find("''"); q != std::string::npos;
+                 q = name.find("''", q + 1))
                 name.erase(q, 1);
             out.Put(SqlIdentifier(name), k.space);
         } else if (pg_ && ComparedWithLiteral(i, r.begin, r.end)) {
@@ -401,7 +406,9 @@ class Rewriter {
         }
         if ((w == "now" || w == "today") && NextIsOpen(r, i)) {
             std::size_t skip = 0;
-            if (Next(r, i, 2) && IsOp(*Next(r, i, 2), "*") && Next(r, i, 3) && IsOp(*Next(r, i, 3), ")")) skip = 4;
+            if (Next(r, i, 2) && IsOp(*Next(r, i, 2), "*") && Next(r, i, 3) &&
+                IsOp(*Next(r, i, 3), ")"))
+                skip = 4;
             if (Next(r, i, 2) && IsOp(*Next(r, i, 2), ")")) skip = 3;
             if (skip) {
                 out.Put(ServerClock(w == "now" ? "cb_now()" : "cb_today()"), k.space);
@@ -439,7 +446,8 @@ class Rewriter {
             collate_after_.push_back(r.limit_one.size());
         } else if (i < r.end) {
             const Token& operand = t_[i];
-            out.Put(operand.kind == Tok::Quoted ? SqlIdentifier(operand.text) : operand.text, operand.space);
+            out.Put(operand.kind == Tok::Quoted ? SqlIdentifier(operand.text) : operand.text,
+                    operand.space);
             out.Put("COLLATE \"C\"", true);
             ++i;
         }
@@ -480,13 +488,16 @@ class Rewriter {
     // Whether the string literal at i is compared with another string literal: the other
     // side of a comparison, or a literal IN list with a literal on its left.
     bool ComparedWithLiteral(std::size_t i, std::size_t begin, std::size_t end) const {
-        auto is_string = [&](std::size_t k) { return k >= begin && k < end && t_[k].kind == Tok::String; };
+        auto is_string = [&](std::size_t k) {
+            return k >= begin && k < end && t_[k].kind == Tok::String;
+        };
         if (i >= begin + 2 && IsComparison(t_[i - 1]) && is_string(i - 2)) return true;
         if (i + 2 < end && IsComparison(t_[i + 1]) && is_string(i + 2)) return true;
         // The left operand: 'a' [not] in ('b', ...).
         std::size_t k = i + 1;
         if (k < end && IsWord(t_[k], "not")) ++k;
-        if (k + 2 < end && IsWord(t_[k], "in") && IsOp(t_[k + 1], "(") && is_string(k + 2)) return true;
+        if (k + 2 < end && IsWord(t_[k], "in") && IsOp(t_[k + 1], "(") && is_string(k + 2))
+            return true;
         // Inside the list: back to its "(", then the IN and its left operand.
         std::size_t j = i;
         while (j > begin && (t_[j - 1].kind == Tok::String || IsOp(t_[j - 1], ","))) --j;
@@ -598,11 +609,12 @@ std::set<std::string>& AmountColumns() {
 // an operator where no one writes one.
 bool IsKeyword(const std::string& lower) {
     static const std::set<std::string> kWords = {
-        "and", "or", "not", "in", "is", "like", "glob", "ilike", "between", "when", "then",
-        "else", "end", "select", "from", "where", "group", "by", "order", "having", "limit",
-        "offset", "as", "on", "join", "using", "distinct", "all", "union", "except", "intersect",
-        "values", "set", "into", "insert", "update", "delete", "collate", "asc", "desc",
-        "escape", "exists", "default", "return", "returns"};
+        "and",     "or",     "not",      "in",     "is",     "like",    "glob",      "ilike",
+        "between", "when",   "then",     "else",   "end",    "select",  "from",      "where",
+        "group",   "by",     "order",    "having", "limit",  "offset",  "as",        "on",
+        "join",    "using",  "distinct", "all",    "union",  "except",  "intersect", "values",
+        "set",     "into",   "insert",   "update", "delete", "collate", "asc",       "desc",
+        "escape",  "exists", "default",  "return", "returns"};
     return kWords.count(lower) > 0;
 }
 
@@ -620,8 +632,10 @@ class AmountArithmetic {
             if (OperandStart(i, e)) {
                 Operand chain = Chain(i, e);
                 out.Put(chain.text, chain.space);
-                if (first) single_amount = chain.amount;
-                else only_one = false;
+                if (first)
+                    single_amount = chain.amount;
+                else
+                    only_one = false;
                 first = false;
                 continue;
             }
@@ -685,8 +699,8 @@ class AmountArithmetic {
         for (; stop < e; ++stop) {
             if (IsOp(t_[stop], "(")) ++depth;
             if (IsOp(t_[stop], ")")) --depth;
-            if (depth == 0 && (IsOp(t_[stop], ",") || IsWord(t_[stop], "from") || IsWord(t_[stop], "as") ||
-                               IsWord(t_[stop], "limit")))
+            if (depth == 0 && (IsOp(t_[stop], ",") || IsWord(t_[stop], "from") ||
+                               IsWord(t_[stop], "as") || IsWord(t_[stop], "limit")))
                 break;
         }
         bool amount = false;
@@ -780,9 +794,9 @@ class AmountArithmetic {
             const bool first_amount = !arg_amounts.empty() && arg_amounts.front();
             bool any_amount = false;
             for (bool a : arg_amounts) any_amount = any_amount || a;
-            if (last == "sum" || last == "total" || last == "abs" || last == "cb_round" || last == "round" ||
-                last == "cb_amount_add" || last == "cb_amount_sub" || last == "cb_amount_mul" ||
-                last == "cb_amount_div") {
+            if (last == "sum" || last == "total" || last == "abs" || last == "cb_round" ||
+                last == "round" || last == "cb_amount_add" || last == "cb_amount_sub" ||
+                last == "cb_amount_mul" || last == "cb_amount_div") {
                 o.amount = first_amount || last.rfind("cb_amount_", 0) == 0;
             } else if (last == "coalesce" || last == "ifnull" || last == "min" || last == "max" ||
                        last == "nullif") {
@@ -816,7 +830,8 @@ class AmountArithmetic {
         };
         o.amount = true;
         if (op == "+" || op == "-") {
-            o.text = pg_ ? l.text + " " + op + " " + r.text : call(op == "+" ? "cb_amount_add" : "cb_amount_sub", l, r);
+            o.text = pg_ ? l.text + " " + op + " " + r.text
+                         : call(op == "+" ? "cb_amount_add" : "cb_amount_sub", l, r);
         } else if (op == "*") {
             o.text = l.amount ? call("cb_amount_mul", l, r) : call("cb_amount_mul", r, l);
         } else if (l.amount && !r.amount) {
@@ -847,7 +862,8 @@ class AmountArithmetic {
         }
         terms.push_back(term);
         Operand result = terms.front();
-        for (std::size_t k = 0; k < adds.size(); ++k) result = Combine(result, adds[k], terms[k + 1]);
+        for (std::size_t k = 0; k < adds.size(); ++k)
+            result = Combine(result, adds[k], terms[k + 1]);
         return result;
     }
 
@@ -863,7 +879,8 @@ Status TypeAmountArithmetic(std::string& sql, Engine engine) {
     if (Status s = Tokenize(sql, tokens); !s.ok()) return s;
     bool arithmetic = false, amount = false;
     for (const Token& k : tokens) {
-        if (k.kind == Tok::Op && (k.text == "+" || k.text == "-" || k.text == "*" || k.text == "/")) arithmetic = true;
+        if (k.kind == Tok::Op && (k.text == "+" || k.text == "-" || k.text == "*" || k.text == "/"))
+            arithmetic = true;
         if ((k.kind == Tok::Word || k.kind == Tok::Quoted) && IsAmountColumn(k.text)) amount = true;
     }
     if (!arithmetic || !amount) return Status::Ok();

@@ -26,7 +26,8 @@ namespace {
 
 // Type identifiers of the server's built-in types (pg_type.oid, fixed by the server).
 constexpr Oid kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kOidOid = 26,
-              kTextOid = 25, kUnknownOid = 705, kFloat4Oid = 700, kFloat8Oid = 701, kNumericOid = 1700;
+              kTextOid = 25, kUnknownOid = 705, kFloat4Oid = 700, kFloat8Oid = 701,
+              kNumericOid = 1700;
 
 // A statement that fails on a serialisation conflict or a deadlock outside a transaction
 // was undone as a whole by the server, so sending it again is safe; a few tries, then the
@@ -236,8 +237,9 @@ struct Result {
 // A statement prepared on the server under a name of its own. Prepared without types, the
 // server gave every parameter the type its place in the text asks for and reads any value's
 // text as that; only a text that leaves a parameter's type open (`?1 IS NULL`, `select ?1`,
-// where the server refuses or takes text) is prepared with the types of the values of a run (whole numbers and doubles typed, text
-// left to the server), and again when a run's values are of other kinds.
+// where the server refuses or takes text) is prepared with the types of the values of a run (whole
+// numbers and doubles typed, text left to the server), and again when a run's values are of other
+// kinds.
 struct ServerStatement {
     std::string name;
     bool typed = false;
@@ -331,7 +333,6 @@ class PgConnection final : public Connection {
     Status RunControl(const std::string& sql) override { return Plain(sql); }
 
   public:
-
     Status Setup() {
         // ISO dates ('2017-03-01'), no notices on the client's stream.
         if (Status s = Plain("SET DateStyle = ISO, YMD; SET client_min_messages = warning;"
@@ -353,8 +354,9 @@ class PgConnection final : public Connection {
   private:
     friend class PgPreparedQuery;
 
-    Status RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params, std::size_t max_rows,
-                       std::vector<std::vector<SqlValue>>& out, std::size_t& rows);
+    Status RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params,
+                       std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
+                       std::size_t& rows);
 
     // A statement its query no longer needs, kept for the next query of the same text (a list
     // opened again), up to a limit; beyond it the server forgets it.
@@ -384,7 +386,8 @@ class PgConnection final : public Connection {
                 return failed;
             }
             // Outside a transaction the server undid the whole statement: try it again.
-            if (TransactionDepth() == 0 && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
+            if (TransactionDepth() == 0 && IsConflict(state) && attempt + 1 < kStatementRetries)
+                continue;
             return failed;
         }
     }
@@ -474,14 +477,14 @@ class PgConnection final : public Connection {
         }
     }
 
-
     // Routines registered after this connection opened get their server functions.
     // The installer's own statements come back here: marked as synchronised first, they pass.
     void SyncRoutines() {
         std::uint64_t generation = RoutineRegistryGeneration();
         if (generation == routines_generation_) return;
         routines_generation_ = generation;
-        if (!InstallServerFunctions(*this).ok()) routines_generation_ = static_cast<std::uint64_t>(-1);
+        if (!InstallServerFunctions(*this).ok())
+            routines_generation_ = static_cast<std::uint64_t>(-1);
     }
 
     static constexpr std::size_t kIdleLimit = 256;
@@ -502,8 +505,8 @@ class PgPreparedQuery final : public PreparedQuery {
     ~PgPreparedQuery() override {
         if (!alive_.expired()) connection_.Idle(std::move(sql_), std::move(statement_));
     }
-    Status Run(std::span<const SqlValue> params, std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
-               std::size_t& rows) override {
+    Status Run(std::span<const SqlValue> params, std::size_t max_rows,
+               std::vector<std::vector<SqlValue>>& out, std::size_t& rows) override {
         rows = 0;
         if (!Usable()) return Status::Error("the connection of the prepared query was closed");
         try {
@@ -554,7 +557,8 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
                 return nullptr;
             }
         }
-        Result prepared(PQprepare(conn_, name.c_str(), query->text_.c_str(), query->parameters_, nullptr));
+        Result prepared(
+            PQprepare(conn_, name.c_str(), query->text_.c_str(), query->parameters_, nullptr));
         const std::string state = SqlState(prepared.r);
         if (TransactionDepth() > 0) {
             if (!prepared.ok()) Plain("ROLLBACK TO SAVEPOINT cb_statement");
@@ -586,12 +590,13 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
     }
 }
 
-Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params, std::size_t max_rows,
-                                 std::vector<std::vector<SqlValue>>& out, std::size_t& rows) {
+Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params,
+                                 std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
+                                 std::size_t& rows) {
     SyncRoutines();
     if (static_cast<std::size_t>(query.parameters_) != params.size()) {
-        return Status::Error("statement expects " + std::to_string(query.parameters_) + " parameters, " +
-                             std::to_string(params.size()) + " given");
+        return Status::Error("statement expects " + std::to_string(query.parameters_) +
+                             " parameters, " + std::to_string(params.size()) + " given");
     }
     Bind(params, query.used_, query.texts_, query.values_, query.types_);
     ServerStatement& statement = query.statement_;
@@ -610,7 +615,8 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
     for (int attempt = 0;; ++attempt) {
         if (statement.name.empty()) {
             std::string name = "cb_q" + std::to_string(++statements_named_);
-            Result prepared(PQprepare(conn_, name.c_str(), query.text_.c_str(), count, query.types_.data()));
+            Result prepared(
+                PQprepare(conn_, name.c_str(), query.text_.c_str(), count, query.types_.data()));
             if (!prepared.ok()) {
                 status = Status::Error(ResultMessage(prepared.r, conn_, query.sql_));
                 break;
@@ -619,7 +625,8 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
             statement.typed = true;
             statement.types = query.types_;
         }
-        Result r(PQexecPrepared(conn_, statement.name.c_str(), count, query.values_.data(), nullptr, nullptr, 0));
+        Result r(PQexecPrepared(conn_, statement.name.c_str(), count, query.values_.data(), nullptr,
+                                nullptr, 0));
         if (r.ok()) {
             const char* tuples = PQcmdTuples(r.r);
             changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
@@ -629,7 +636,8 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
                 if (out.size() <= rows) out.emplace_back();
                 std::vector<SqlValue>& row = out[rows];
                 row.resize(static_cast<std::size_t>(fields));
-                for (int c = 0; c < fields; ++c) ReadValueInto(r.r, i, c, PQftype(r.r, c), row[static_cast<std::size_t>(c)]);
+                for (int c = 0; c < fields; ++c)
+                    ReadValueInto(r.r, i, c, PQftype(r.r, c), row[static_cast<std::size_t>(c)]);
             }
             status = Status::Ok();
             break;
@@ -659,7 +667,8 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
     std::string out;
     auto mark = [&](int number) {
         if (!used || number < 1) return;
-        if (used->size() < static_cast<std::size_t>(number)) used->resize(static_cast<std::size_t>(number));
+        if (used->size() < static_cast<std::size_t>(number))
+            used->resize(static_cast<std::size_t>(number));
         (*used)[static_cast<std::size_t>(number) - 1] = true;
     };
     std::size_t statement_start = 0;
@@ -678,7 +687,8 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
     auto at = [&](std::size_t k) { return k < n ? sql[k] : '\0'; };
     while (i < n) {
         char c = sql[i];
-        if (!std::isspace(static_cast<unsigned char>(c)) && !IsIdentStart(c) && c != '"') last_word.clear();
+        if (!std::isspace(static_cast<unsigned char>(c)) && !IsIdentStart(c) && c != '"')
+            last_word.clear();
         if (c == '\'') {  // a string literal, quotes doubled inside: copied as it stands
             std::size_t j = i + 1;
             while (j < n && !(sql[j] == '\'' && at(j + 1) != '\'')) j += sql[j] == '\'' ? 2 : 1;
@@ -695,7 +705,9 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
                     j += 2;
                     continue;
                 }
-                out.push_back(keep ? sql[j] : static_cast<char>(std::tolower(static_cast<unsigned char>(sql[j]))));
+                out.push_back(
+                    keep ? sql[j]
+                         : static_cast<char>(std::tolower(static_cast<unsigned char>(sql[j]))));
                 ++j;
             }
             out.push_back('"');
@@ -743,13 +755,14 @@ std::string NormaliseForServer(std::string_view sql, int* parameters,
             end_statement();
         } else if (IsIdentStart(c)) {  // a word: copied whole, so "x$1" stays one name
             std::size_t j = i;
-            while (j < n && (IsIdentStart(sql[j]) || std::isdigit(static_cast<unsigned char>(sql[j])) ||
-                             sql[j] == '$'))
+            while (j < n && (IsIdentStart(sql[j]) ||
+                             std::isdigit(static_cast<unsigned char>(sql[j])) || sql[j] == '$'))
                 ++j;
             out.append(sql.substr(i, j - i));
             last_word.clear();
             for (std::size_t k = i; k < j; ++k)
-                last_word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(sql[k]))));
+                last_word.push_back(
+                    static_cast<char>(std::tolower(static_cast<unsigned char>(sql[k]))));
             i = j;
             continue;
         } else {

@@ -37,10 +37,10 @@ std::string TextNumberOperators() {
                    ", bpchar) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1::text::bpchar " +
                    o + " $2';\n";
             for (bool text_left : {true, false}) {
-                sql += "DO $$ BEGIN CREATE OPERATOR " + o + " (LEFTARG = " +
-                       (text_left ? "bpchar" : t) + ", RIGHTARG = " + (text_left ? t : "bpchar") +
-                       ", FUNCTION = cb_text_" + name +
-                       "); EXCEPTION WHEN duplicate_function THEN NULL; END $$;\n";
+                sql += "DO $$ BEGIN CREATE OPERATOR " + o +
+                       " (LEFTARG = " + (text_left ? "bpchar" : t) +
+                       ", RIGHTARG = " + (text_left ? t : "bpchar") + ", FUNCTION = cb_text_" +
+                       name + "); EXCEPTION WHEN duplicate_function THEN NULL; END $$;\n";
             }
         }
     }
@@ -210,7 +210,8 @@ Status InstallServerSupport(Connection& db) {
     if (!guard.begin_status().ok()) return guard.begin_status();
     std::string sql = kCollation + TextNumberOperators() + kFunctions +
                       "CREATE OR REPLACE FUNCTION cb_support_version() RETURNS integer"
-                      " LANGUAGE sql IMMUTABLE AS '" + wanted + "';\n";
+                      " LANGUAGE sql IMMUTABLE AS '" +
+                      wanted + "';\n";
     if (s = RunServerText(db, sql); !s.ok()) {
         return Status::Error("cannot install the module's functions on the server: " + s.message);
     }
@@ -228,9 +229,10 @@ Status InstallServerFunctions(Connection& db) {
     }
     const std::string mark = "SELECT '" + std::to_string(hash) + "'::text";
     Rows found;
-    if (Status s = db.Query("SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
-                            " WHERE p.proname = 'cb_routines_version' AND n.nspname = current_schema()",
-                            {}, found);
+    if (Status s =
+            db.Query("SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                     " WHERE p.proname = 'cb_routines_version' AND n.nspname = current_schema()",
+                     {}, found);
         !s.ok())
         return s;
     if (!found.rows.empty() && std::get_if<std::string>(&found.rows[0][0]) &&
@@ -241,13 +243,16 @@ Status InstallServerFunctions(Connection& db) {
     if (!guard.begin_status().ok()) return guard.begin_status();
     for (const auto& [name, sql] : definitions) {
         if (Status s = RunServerText(db, sql); !s.ok()) {
-            return Status::Error("cannot install the server function of " + name + ": " + s.message);
+            return Status::Error("cannot install the server function of " + name + ": " +
+                                 s.message);
         }
     }
     std::string quoted_mark;
     for (char c : mark) quoted_mark += c == '\'' ? std::string("''") : std::string(1, c);
-    if (Status s = RunServerText(db, "CREATE OR REPLACE FUNCTION cb_routines_version() RETURNS text"
-                                     " LANGUAGE sql IMMUTABLE AS '" + quoted_mark + "'");
+    if (Status s = RunServerText(db,
+                                 "CREATE OR REPLACE FUNCTION cb_routines_version() RETURNS text"
+                                 " LANGUAGE sql IMMUTABLE AS '" +
+                                     quoted_mark + "'");
         !s.ok())
         return s;
     return guard.Commit();

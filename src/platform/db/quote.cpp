@@ -38,7 +38,9 @@ std::string SqlIdentifier(std::string_view name) {
     return Enclosed(name, '"');
 }
 
-void AppendSqlIdentifier(std::string& out, std::string_view name) { AppendEnclosed(out, name, '"'); }
+void AppendSqlIdentifier(std::string& out, std::string_view name) {
+    AppendEnclosed(out, name, '"');
+}
 
 std::string SqlInt(std::int64_t value) {
     return std::to_string(value);

@@ -21,7 +21,7 @@ namespace {
 
 struct Registry {
     std::shared_mutex mutex;
-    std::map<std::string, Routine> routines;  // by lower-case name
+    std::map<std::string, Routine> routines;              // by lower-case name
     std::map<std::string, std::string> server_functions;  // by lower-case name
     std::atomic<std::uint64_t> generation{0};
 };
@@ -105,7 +105,8 @@ std::optional<std::int64_t> WholeNumber(const SqlValue& v) {
     if (const auto* d = std::get_if<double>(&v)) {
         // 2^63 is the first double past the range; every double below it in size converts.
         constexpr double kLimit = 9223372036854775808.0;
-        if (!std::isfinite(*d) || std::trunc(*d) != *d || *d >= kLimit || *d < -kLimit) return std::nullopt;
+        if (!std::isfinite(*d) || std::trunc(*d) != *d || *d >= kLimit || *d < -kLimit)
+            return std::nullopt;
         return static_cast<std::int64_t>(*d);
     }
     const auto* s = std::get_if<std::string>(&v);

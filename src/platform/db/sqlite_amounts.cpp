@@ -65,7 +65,8 @@ std::optional<Wide> FourPlaceRaw(double d) {
 
 std::string RawText(Wide raw) {
     bool negative = raw < 0;
-    unsigned __int128 u = negative ? static_cast<unsigned __int128>(-raw) : static_cast<unsigned __int128>(raw);
+    unsigned __int128 u =
+        negative ? static_cast<unsigned __int128>(-raw) : static_cast<unsigned __int128>(raw);
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
@@ -81,11 +82,11 @@ std::string RawText(Wide raw) {
 // The state of one sum: exact while every value is an integer or a 4-place amount; a value
 // of any other kind (a rate, a computed double) makes it a plain floating-point sum.
 struct ExactSum {
-    Wide raw = 0;             // the exact sum in ten-thousandths
-    std::int64_t count = 0;   // values added (NULLs do not count)
-    std::int64_t reals = 0;   // of which REAL or TEXT (the sum is REAL as SQLite's is)
-    std::int64_t inexact = 0; // of which not 4-place amounts
-    double sum = 0;           // the floating-point sum, with its Kahan-Babuska correction
+    Wide raw = 0;              // the exact sum in ten-thousandths
+    std::int64_t count = 0;    // values added (NULLs do not count)
+    std::int64_t reals = 0;    // of which REAL or TEXT (the sum is REAL as SQLite's is)
+    std::int64_t inexact = 0;  // of which not 4-place amounts
+    double sum = 0;            // the floating-point sum, with its Kahan-Babuska correction
     double correction = 0;
 
     void AddDouble(double x) {
@@ -129,7 +130,8 @@ void SumResult(sqlite3_context* ctx, const ExactSum* s, bool total) {
     const bool whole = s->raw % Decimal::kUnit == 0;
     if (!total && s->reals == 0) {
         Wide units = s->raw / Decimal::kUnit;
-        if (units > INT64_MAX || units < INT64_MIN) return sqlite3_result_error(ctx, "integer overflow", -1);
+        if (units > INT64_MAX || units < INT64_MIN)
+            return sqlite3_result_error(ctx, "integer overflow", -1);
         return sqlite3_result_int64(ctx, static_cast<std::int64_t>(units));
     }
     std::string text = RawText(s->raw);
@@ -142,7 +144,8 @@ void SumResult(sqlite3_context* ctx, const ExactSum* s, bool total) {
             return sqlite3_result_int64(ctx, static_cast<std::int64_t>(units));
         }
     }
-    std::string message = "the sum " + text + " has more than " + std::to_string(kExactDoubleDigits) +
+    std::string message = "the sum " + text + " has more than " +
+                          std::to_string(kExactDoubleDigits) +
                           " significant digits, more than the database holds exactly";
     sqlite3_result_error(ctx, message.c_str(), -1);
 }
@@ -170,8 +173,12 @@ void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (ExactSum* s = State(ctx)) s->Step(argv[0], -1);
 }
-void SumValue(sqlite3_context* ctx) { SumResult(ctx, StateIfAny(ctx), false); }
-void TotalValue(sqlite3_context* ctx) { SumResult(ctx, StateIfAny(ctx), true); }
+void SumValue(sqlite3_context* ctx) {
+    SumResult(ctx, StateIfAny(ctx), false);
+}
+void TotalValue(sqlite3_context* ctx) {
+    SumResult(ctx, StateIfAny(ctx), true);
+}
 
 // --- Arithmetic on amounts inside statements -------------------------------------------------
 // The translator writes +, -, * and / of an amount as these functions (dialect.cpp), so an
@@ -185,23 +192,28 @@ std::optional<Decimal> OperandAmount(sqlite3_value* v, int type) {
     if (type == SQLITE_INTEGER) return Decimal::TryFromInt(sqlite3_value_int64(v));
     if (type != SQLITE_FLOAT) return std::nullopt;
     if (auto raw = FourPlaceRaw(sqlite3_value_double(v))) {
-        if (*raw <= INT64_MAX && *raw >= INT64_MIN) return Decimal::FromRaw(static_cast<std::int64_t>(*raw));
+        if (*raw <= INT64_MAX && *raw >= INT64_MIN)
+            return Decimal::FromRaw(static_cast<std::int64_t>(*raw));
     }
     return std::nullopt;
 }
 
-bool Numeric(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+bool Numeric(int type) {
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
 
 // An amount as the engine's number, as stored: an integer when whole, a double when it has at
 // most 15 significant digits, refused otherwise.
 void AmountResult(sqlite3_context* ctx, Decimal d) {
     if (d.Raw() % Decimal::kUnit == 0) return sqlite3_result_int64(ctx, d.Raw() / Decimal::kUnit);
-    if (auto refusal = InexactAmountMessage(d)) return sqlite3_result_error(ctx, refusal->c_str(), -1);
+    if (auto refusal = InexactAmountMessage(d))
+        return sqlite3_result_error(ctx, refusal->c_str(), -1);
     sqlite3_result_double(ctx, std::strtod(d.ToString().c_str(), nullptr));
 }
 
 void OutOfRange(sqlite3_context* ctx, const char* what) {
-    std::string message = std::string("the ") + what + " of these amounts is outside the range of amounts";
+    std::string message =
+        std::string("the ") + what + " of these amounts is outside the range of amounts";
     sqlite3_result_error(ctx, message.c_str(), -1);
 }
 
@@ -244,7 +256,8 @@ void AmountScale(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // cb_amount_ratio(a, b): an amount divided by an amount (or a number by an amount) is a rate,
 // a double, never SQLite's integer division of two whole amounts.
 void AmountRatio(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_NULL || sqlite3_value_numeric_type(argv[1]) == SQLITE_NULL)
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_numeric_type(argv[1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const double y = sqlite3_value_double(argv[1]);
     if (y == 0) return sqlite3_result_null(ctx);
@@ -258,11 +271,12 @@ Status RegisterAmountArithmetic(sqlite3* db) {
         const char* name;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
-    for (const Def& d : {Def{"cb_amount_add", AmountSum<false>}, Def{"cb_amount_sub", AmountSum<true>},
-                         Def{"cb_amount_mul", AmountScale<false>}, Def{"cb_amount_div", AmountScale<true>},
-                         Def{"cb_amount_ratio", AmountRatio}}) {
-        int rc = sqlite3_create_function_v2(db, d.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, d.fn,
-                                            nullptr, nullptr, nullptr);
+    for (const Def& d :
+         {Def{"cb_amount_add", AmountSum<false>}, Def{"cb_amount_sub", AmountSum<true>},
+          Def{"cb_amount_mul", AmountScale<false>}, Def{"cb_amount_div", AmountScale<true>},
+          Def{"cb_amount_ratio", AmountRatio}}) {
+        int rc = sqlite3_create_function_v2(db, d.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                            nullptr, d.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     return Status::Ok();
@@ -277,7 +291,8 @@ int SignificantDigits(Decimal amount) {
     // whole part count): 1234.5 is raw 12345000, five digits.
     std::int64_t raw = amount.Raw();
     if (raw == 0) return 0;
-    unsigned long long u = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    unsigned long long u = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw)
+                                   : static_cast<unsigned long long>(raw);
     for (int place = 0; place < Decimal::kScale && u % 10 == 0; ++place) u /= 10;
     int digits = 0;
     for (; u != 0; u /= 10) ++digits;
@@ -286,16 +301,18 @@ int SignificantDigits(Decimal amount) {
 
 std::optional<std::string> InexactAmountMessage(Decimal amount) {
     if (SignificantDigits(amount) <= kExactDoubleDigits) return std::nullopt;
-    return "the amount " + amount.ToString() + " has more than " + std::to_string(kExactDoubleDigits) +
+    return "the amount " + amount.ToString() + " has more than " +
+           std::to_string(kExactDoubleDigits) +
            " significant digits, more than the database holds exactly";
 }
 
 std::string SqliteAmountEntryRefusal(Decimal amount) {
     const int digits = SignificantDigits(amount);
     if (digits <= kExactDoubleDigits || amount.Raw() % Decimal::kUnit == 0) return "";
-    return "The database holds an amount with decimals exactly up to " + std::to_string(kExactDoubleDigits) +
-           " significant digits (99,999,999,999.9999 with four decimals); this one has " + std::to_string(digits) +
-           ".";
+    return "The database holds an amount with decimals exactly up to " +
+           std::to_string(kExactDoubleDigits) +
+           " significant digits (99,999,999,999.9999 with four decimals); this one has " +
+           std::to_string(digits) + ".";
 }
 
 AmountRead AmountFromSql(const SqlValue& v) {
@@ -304,15 +321,19 @@ AmountRead AmountFromSql(const SqlValue& v) {
         out.amount = Decimal{};
     } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
         out.amount = Decimal::TryFromInt(*i);
-        if (!out.amount) out.error = "the amount " + std::to_string(*i) + " is outside the range of amounts";
+        if (!out.amount)
+            out.error = "the amount " + std::to_string(*i) + " is outside the range of amounts";
     } else if (const auto* d = std::get_if<double>(&v)) {
         // Below the bound every amount reads without text (the common case, row after row
         // of a list); the text is written only to check a larger value or to report one.
-        if (std::isfinite(*d) && std::fabs(*d) < kUnambiguousBelow) out.amount = Decimal::TryFromDouble(*d);
+        if (std::isfinite(*d) && std::fabs(*d) < kUnambiguousBelow)
+            out.amount = Decimal::TryFromDouble(*d);
         if (!out.amount) {
             std::string text = std::isfinite(*d) ? ShortestFixed(*d) : "not a number";
-            if (std::isfinite(*d) && DigitsOfText(text) <= kExactDoubleDigits) out.amount = Decimal::TryFromDouble(*d);
-            if (!out.amount) out.error = "the amount " + text + " stored in the database is not an exact amount";
+            if (std::isfinite(*d) && DigitsOfText(text) <= kExactDoubleDigits)
+                out.amount = Decimal::TryFromDouble(*d);
+            if (!out.amount)
+                out.error = "the amount " + text + " stored in the database is not an exact amount";
         }
     } else {
         const std::string& s = std::get<std::string>(v);
@@ -332,8 +353,9 @@ Status RegisterExactSums(sqlite3* db) {
     for (const Form& form : {Form{"sum", SumValue}, Form{"total", TotalValue}}) {
         const char* name = form.name;
         auto* value = form.value;
-        int rc = sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                SumStep, value, value, SumInverse, nullptr);
+        int rc =
+            sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                           SumStep, value, value, SumInverse, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     return Status::Ok();

@@ -215,7 +215,8 @@ class SqliteConnection final : public Connection {
             SyncRoutines();
             // A list opened again prepares the statements its last instance left.
             if (auto idle = idle_.find(std::string(sql)); idle != idle_.end()) {
-                auto prepared = std::make_unique<SqlitePreparedQuery>(*this, idle->second, std::move(idle->first));
+                auto prepared = std::make_unique<SqlitePreparedQuery>(*this, idle->second,
+                                                                      std::move(idle->first));
                 idle_.erase(idle);
                 prepared_.insert(prepared.get());
                 status = Status::Ok();
@@ -223,8 +224,8 @@ class SqliteConnection final : public Connection {
             }
             sqlite3_stmt* stmt = nullptr;
             const char* tail = nullptr;
-            if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &stmt, &tail) != SQLITE_OK) {
+            if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
                 status = EngineError(db_);
                 return nullptr;
             }
@@ -232,7 +233,8 @@ class SqliteConnection final : public Connection {
                 status = Status::Error("no statement in the SQL text");
                 return nullptr;
             }
-            if (tail && std::strspn(tail, " \t\r\n;") != static_cast<std::size_t>(sql.data() + sql.size() - tail)) {
+            if (tail && std::strspn(tail, " \t\r\n;") !=
+                            static_cast<std::size_t>(sql.data() + sql.size() - tail)) {
                 sqlite3_finalize(stmt);
                 status = Status::Error("more than one statement in the SQL text");
                 return nullptr;
@@ -284,7 +286,6 @@ class SqliteConnection final : public Connection {
     Status RunControl(const std::string& sql) override { return Plain(sql); }
 
   public:
-
     Status Setup() {
         if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) return EngineError(db_);
         sqlite3_extended_result_codes(db_, 1);
@@ -445,7 +446,8 @@ Status SqlitePreparedQuery::Run(std::span<const SqlValue> params, std::size_t ma
                 if (out.size() <= rows) out.emplace_back();
                 std::vector<SqlValue>& row = out[rows];
                 row.resize(static_cast<std::size_t>(count));
-                for (int i = 0; i < count; ++i) ReadColumnInto(stmt_, i, row[static_cast<std::size_t>(i)]);
+                for (int i = 0; i < count; ++i)
+                    ReadColumnInto(stmt_, i, row[static_cast<std::size_t>(i)]);
                 ++rows;
             }
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) status = EngineError(db);

@@ -18,15 +18,17 @@ Status CopyTypeUsers(RoutineCall& call) {
     // A type as the callers pass it (blank-padded to 5) without its trailing blanks.
     const std::string source = ClipCopy(ValueText(call.Arg(0)));
     const std::string target = ClipCopy(ValueText(call.Arg(1)));
-    if (source.empty() || target.empty()) return Status::Error("CACopyCATrTypeUsers: a type is empty");
+    if (source.empty() || target.empty())
+        return Status::Error("CACopyCATrTypeUsers: a type is empty");
     const bool pg = call.db.engine() == Engine::Postgres;
     const std::string p1 = pg ? "$1" : "?1";
     const std::string p2 = pg ? "$2" : "?2";
-    return call.db.Exec("INSERT INTO \"CATRTYPEUSERS\" (\"TrType\", \"LoginID\") SELECT " + p2 +
-                            ", s.\"LoginID\" FROM \"CATRTYPEUSERS\" s WHERE s.\"TrType\" = " + p1 +
-                            " AND NOT EXISTS (SELECT 1 FROM \"CATRTYPEUSERS\" t WHERE t.\"TrType\" = " + p2 +
-                            " AND t.\"LoginID\" = s.\"LoginID\")",
-                        std::vector<SqlValue>{source, target});
+    return call.db.Exec(
+        "INSERT INTO \"CATRTYPEUSERS\" (\"TrType\", \"LoginID\") SELECT " + p2 +
+            ", s.\"LoginID\" FROM \"CATRTYPEUSERS\" s WHERE s.\"TrType\" = " + p1 +
+            " AND NOT EXISTS (SELECT 1 FROM \"CATRTYPEUSERS\" t WHERE t.\"TrType\" = " + p2 +
+            " AND t.\"LoginID\" = s.\"LoginID\")",
+        std::vector<SqlValue>{source, target});
 }
 
 }  // namespace

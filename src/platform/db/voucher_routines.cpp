@@ -54,7 +54,8 @@ struct VoucherKey {
 };
 
 Status ReadKey(RoutineCall& call, const char* routine, VoucherKey& key) {
-    if (call.args.size() < 2) return ArgError(routine, "the site and the voucher number are required");
+    if (call.args.size() < 2)
+        return ArgError(routine, "the site and the voucher number are required");
     key.site = ClipCopy(ValueText(call.Arg(0)));
     auto sys = WholeNumber(call.Arg(1));
     if (!sys) return ArgError(routine, "the voucher number is not a number");
@@ -63,8 +64,8 @@ Status ReadKey(RoutineCall& call, const char* routine, VoucherKey& key) {
 }
 
 // One value of a one-row query; `found` false when there is no row.
-Status QueryValue(Connection& db, std::string_view sql, std::span<const SqlValue> params, SqlValue& out,
-                  bool* found = nullptr) {
+Status QueryValue(Connection& db, std::string_view sql, std::span<const SqlValue> params,
+                  SqlValue& out, bool* found = nullptr) {
     Rows rows;
     if (Status s = db.Query(sql, params, rows, 1); !s.ok()) return s;
     if (found) *found = !rows.rows.empty();
@@ -91,9 +92,10 @@ struct Header {
 Status ReadHeader(Connection& db, const VoucherKey& key, Header& h) {
     Rows rows;
     const auto params = key.params();
-    if (Status s = db.Query("SELECT TrNo, TrType, DocType, EntityID, PeriodID, Approved, Posted, Void_, TrDate,"
-                            " HdrRemarks FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
-                            params, rows, 1);
+    if (Status s = db.Query(
+            "SELECT TrNo, TrType, DocType, EntityID, PeriodID, Approved, Posted, Void_, TrDate,"
+            " HdrRemarks FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
+            params, rows, 1);
         !s.ok()) {
         return s;
     }
@@ -114,8 +116,8 @@ Status ReadHeader(Connection& db, const VoucherKey& key, Header& h) {
 }
 
 Status NotFound(const char* routine, const VoucherKey& key) {
-    return Status::Error(std::string(routine) + ": voucher " + std::to_string(key.sys) + " of site " + key.site +
-                         " not found");
+    return Status::Error(std::string(routine) + ": voucher " + std::to_string(key.sys) +
+                         " of site " + key.site + " not found");
 }
 
 bool IsTemporaryNumber(std::string_view number) {
@@ -139,8 +141,10 @@ constexpr const char* kRuleForVoucherSql =
     "SELECT d.PK, d.Sequential_, d.Group_, d.Partial_, d.Minimal_ FROM CATRHDR h"
     " JOIN CATRTYPE t ON t.TrType = h.TrType"
     " JOIN QYAPPROVALSETDTL d ON d.AppSetID = t.AppSetID"
-    " WHERE h.SiteID = ?1 AND h.CATRSys = ?2 AND t.AppSetID <> '' AND (d.Module = ?3 OR d.Module = '')"
-    " AND (SELECT coalesce(sum(l.Amount1), 0) FROM CATRDTL l WHERE l.SiteID = h.SiteID AND l.CATRSys = h.CATRSys)"
+    " WHERE h.SiteID = ?1 AND h.CATRSys = ?2 AND t.AppSetID <> '' AND (d.Module = ?3 OR d.Module = "
+    "'')"
+    " AND (SELECT coalesce(sum(l.Amount1), 0) FROM CATRDTL l WHERE l.SiteID = h.SiteID AND "
+    "l.CATRSys = h.CATRSys)"
     " BETWEEN d.AmountFrom AND (CASE WHEN d.AmountTo = 0 THEN 9e18 ELSE d.AmountTo END)"
     " ORDER BY d.AmountFrom DESC, d.PK LIMIT 1";
 
@@ -156,8 +160,8 @@ ApprovalRule RuleOfRow(const std::vector<SqlValue>& r) {
     return rule;
 }
 
-Status RuleForVoucher(Connection& db, const VoucherKey& key, const std::string& module, std::int64_t& pk,
-                      ApprovalRule& rule) {
+Status RuleForVoucher(Connection& db, const VoucherKey& key, const std::string& module,
+                      std::int64_t& pk, ApprovalRule& rule) {
     Rows rows;
     const std::vector<SqlValue> params{key.site, key.sys, module};
     if (Status s = db.Query(kRuleForVoucherSql, params, rows, 1); !s.ok()) return s;
@@ -172,15 +176,17 @@ Status RuleForVoucher(Connection& db, const VoucherKey& key, const std::string& 
 // --- The SQL function of the triggers (runs inside the statement that fired them) ----------
 
 class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool ok() const { return rc_ == SQLITE_OK; }
     sqlite3_stmt* get() const { return stmt_; }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = SQLITE_OK;
 };
@@ -201,7 +207,8 @@ void VoucherApprovedFunction(sqlite3_context* ctx, int argc, sqlite3_value** arg
     std::vector<ApprovalStep> steps;
     int rc;
     while ((rc = sqlite3_step(steps_sql.get())) == SQLITE_ROW) {
-        steps.push_back({sqlite3_column_int64(steps_sql.get(), 0), sqlite3_column_int64(steps_sql.get(), 1),
+        steps.push_back({sqlite3_column_int64(steps_sql.get(), 0),
+                         sqlite3_column_int64(steps_sql.get(), 1),
                          sqlite3_column_int64(steps_sql.get(), 2) == 1});
     }
     if (rc != SQLITE_DONE) {
@@ -249,13 +256,16 @@ Status CheckApproval(RoutineCall& call) {
     if (rows.rows.empty()) return Status::Ok();
     std::vector<ApprovalStep> steps;
     for (const auto& r : rows.rows) {
-        steps.push_back({WholeNumber(r[0]).value_or(0), WholeNumber(r[1]).value_or(0), WholeNumber(r[2]).value_or(0) == 1});
+        steps.push_back({WholeNumber(r[0]).value_or(0), WholeNumber(r[1]).value_or(0),
+                         WholeNumber(r[2]).value_or(0) == 1});
     }
     std::int64_t pk = 0;
     ApprovalRule rule;
     if (Status s = RuleForVoucher(call.db, key, "CA", pk, rule); !s.ok()) return s;
-    const std::vector<SqlValue> update{std::int64_t{ApprovedByRule(rule, steps) ? 1 : 0}, key.site, key.sys};
-    return call.db.Exec("UPDATE CATRHDR SET Approved = ?1 WHERE SiteID = ?2 AND CATRSys = ?3", update);
+    const std::vector<SqlValue> update{std::int64_t{ApprovedByRule(rule, steps) ? 1 : 0}, key.site,
+                                       key.sys};
+    return call.db.Exec("UPDATE CATRHDR SET Approved = ?1 WHERE SiteID = ?2 AND CATRSys = ?3",
+                        update);
 }
 
 Status CreateApproval(RoutineCall& call) {
@@ -273,7 +283,8 @@ Status CreateApproval(RoutineCall& call) {
     if (!h.found) return NotFound(name, key);
     SqlValue begun;
     if (Status s = QueryValue(call.db,
-                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND Approved = 1",
+                              "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys "
+                              "= ?2 AND Approved = 1",
                               key.params(), begun);
         !s.ok())
         return s;
@@ -286,15 +297,18 @@ Status CreateApproval(RoutineCall& call) {
     const std::vector<SqlValue> rule_params{type, AmountValue(*total), std::string("CA")};
     if (Status s = call.db.Query(kRuleForTypeSql, rule_params, rule, 1); !s.ok()) return s;
     // 4. The rows again: one per approver, none approved.
-    if (Status s = call.db.Exec("DELETE FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2", key.params());
+    if (Status s = call.db.Exec("DELETE FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2",
+                                key.params());
         !s.ok())
         return s;
     if (rule.rows.empty()) return Status::Ok();
     const SqlValue pk = rule.rows.front()[0];
     const std::vector<SqlValue> insert_params{key.site, key.sys, pk};
     return call.db.Exec(
-        "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo, ApprovedDate)"
-        " SELECT ?1, ?2, ApproverNo, ApproverID, 0, GroupNo, NULL FROM QYAPPROVALSETUSERS WHERE PK = ?3",
+        "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo, "
+        "ApprovedDate)"
+        " SELECT ?1, ?2, ApproverNo, ApproverID, 0, GroupNo, NULL FROM QYAPPROVALSETUSERS WHERE PK "
+        "= ?3",
         insert_params);
 }
 
@@ -320,10 +334,12 @@ Status NoApprovalRowsWhere(RoutineCall& call, const char* name, int group_arg, c
     std::vector<SqlValue> params = key.params();
     params.push_back(*group);
     SqlValue count;
-    if (Status s = QueryValue(call.db,
-                              std::string("SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND ") +
-                                  rows,
-                              params, count);
+    if (Status s = QueryValue(
+            call.db,
+            std::string(
+                "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND ") +
+                rows,
+            params, count);
         !s.ok())
         return s;
     call.Return(std::int64_t{WholeNumber(count).value_or(1) == 0 ? 1 : 0});
@@ -347,7 +363,8 @@ constexpr const char* kApprovedRowsSql =
 
 Status DetailApproved(RoutineCall& call) {
     SqlValue any;
-    if (Status s = VoucherValue(call, "GETDETAILAPPROVED", kApprovedRowsSql, any); !s.ok()) return s;
+    if (Status s = VoucherValue(call, "GETDETAILAPPROVED", kApprovedRowsSql, any); !s.ok())
+        return s;
     call.Return(std::int64_t{WholeNumber(any).value_or(1) != 0 ? 1 : 0});
     return Status::Ok();
 }
@@ -362,7 +379,9 @@ constexpr const char* kShortAllocationsSql =
 // 1 when every line whose contra list asks for payment allocation is allocated in full.
 Status CheckPmtAllocation(RoutineCall& call) {
     SqlValue short_lines;
-    if (Status s = VoucherValue(call, "CA_CheckPmtAllocation", kShortAllocationsSql, short_lines); !s.ok()) return s;
+    if (Status s = VoucherValue(call, "CA_CheckPmtAllocation", kShortAllocationsSql, short_lines);
+        !s.ok())
+        return s;
     call.Return(std::int64_t{WholeNumber(short_lines).value_or(1) == 0 ? 1 : 0});
     return Status::Ok();
 }
@@ -390,11 +409,13 @@ constexpr const char* kMissingAccountsSql =
     " AND (coalesce(d.COAID, 0) = 0 OR NOT EXISTS (SELECT 1 FROM GLCOA a WHERE a.COAID = d.COAID)))"
     " + (SELECT count(*) FROM CATRHDR h LEFT JOIN CATRTYPE t ON t.TrType = h.TrType"
     " WHERE h.SiteID = ?1 AND h.CATRSys = ?2"
-    " AND NOT EXISTS (SELECT 1 FROM GLCOA a WHERE a.COAID = t.COAID AND coalesce(t.COAID, 0) <> 0))";
+    " AND NOT EXISTS (SELECT 1 FROM GLCOA a WHERE a.COAID = t.COAID AND coalesce(t.COAID, 0) <> "
+    "0))";
 
 Status CheckCOAID(RoutineCall& call) {
     SqlValue missing;
-    if (Status s = VoucherValue(call, "CA_CheckCOAID", kMissingAccountsSql, missing); !s.ok()) return s;
+    if (Status s = VoucherValue(call, "CA_CheckCOAID", kMissingAccountsSql, missing); !s.ok())
+        return s;
     call.Return(WholeNumber(missing).value_or(1));
     return Status::Ok();
 }
@@ -423,9 +444,11 @@ Status ManualPost(RoutineCall& call) {
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound(name, key);
     const std::string number = ClipCopy(h.tr_no);
-    if (h.posted != 0) return Status::Error(std::string(name) + ": voucher " + number + " is posted already");
+    if (h.posted != 0)
+        return Status::Error(std::string(name) + ": voucher " + number + " is posted already");
     if (h.void_ != 0) return Status::Error(std::string(name) + ": voucher " + number + " is void");
-    if (h.approved != 1) return Status::Error(std::string(name) + ": voucher " + number + " is not approved");
+    if (h.approved != 1)
+        return Status::Error(std::string(name) + ": voucher " + number + " is not approved");
     if (number.empty() || IsTemporaryNumber(number)) {
         return Status::Error(std::string(name) + ": the voucher has no number yet");
     }
@@ -433,110 +456,161 @@ Status ManualPost(RoutineCall& call) {
     SqlValue missing;
     if (Status s = QueryValue(db, kMissingAccountsSql, key.params(), missing); !s.ok()) return s;
     if (WholeNumber(missing).value_or(1) != 0) {
-        return Status::Error(std::string(name) + ": an account of voucher " + number + " is missing");
+        return Status::Error(std::string(name) + ": an account of voucher " + number +
+                             " is missing");
     }
     SqlValue cash_account, cash_currency;
     {
         Rows rows;
         const std::vector<SqlValue> p{h.tr_type};
-        if (Status s = db.Query("SELECT t.COAID, a.CurrencyID FROM CATRTYPE t JOIN GLCOA a ON a.COAID = t.COAID"
-                                " WHERE t.TrType = ?1",
-                                p, rows, 1);
+        if (Status s = db.Query(
+                "SELECT t.COAID, a.CurrencyID FROM CATRTYPE t JOIN GLCOA a ON a.COAID = t.COAID"
+                " WHERE t.TrType = ?1",
+                p, rows, 1);
             !s.ok())
             return s;
-        if (rows.rows.empty()) return Status::Error(std::string(name) + ": the type " + h.tr_type + " is missing");
+        if (rows.rows.empty())
+            return Status::Error(std::string(name) + ": the type " + h.tr_type + " is missing");
         cash_account = rows.rows.front()[0];
         cash_currency = rows.rows.front()[1];
     }
     // 3. The journal: a voucher's own journal carries its number.
-    const std::vector<SqlValue> journal{number, key.site, key.sys, std::string("CA"), batch, h.tr_date,
-                                        h.period, h.entity, h.remarks, std::int64_t{0}, login};
-    if (Status s = db.Exec("INSERT INTO GLTRHDR (JournalNo, SiteID, CATRSys, Module, BatchID, TrDate, PeriodID,"
-                           " EntityID, Description, Posted, InsertLoginID)"
-                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                           journal);
+    const std::vector<SqlValue> journal{number,    key.site,        key.sys,  std::string("CA"),
+                                        batch,     h.tr_date,       h.period, h.entity,
+                                        h.remarks, std::int64_t{0}, login};
+    if (Status s = db.Exec(
+            "INSERT INTO GLTRHDR (JournalNo, SiteID, CATRSys, Module, BatchID, TrDate, PeriodID,"
+            " EntityID, Description, Posted, InsertLoginID)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+            journal);
         !s.ok()) {
-        return Status::Error(std::string(name) + ": the journal " + number + " cannot be written: " + s.message);
+        return Status::Error(std::string(name) + ": the journal " + number +
+                             " cannot be written: " + s.message);
     }
     // 4. Per line: the contra posting and the cash posting opposite it, on the side the signed
     // amount gives; and the partner's transaction for a line that posts to a customer or supplier.
     Rows lines;
-    if (Status s = db.Query(
-            "SELECT d.CA_DetSys, d.COAID, d.DC, d.CurrencyID, d.Amount, d.AmountCA, d.Amount1, d.Amount2, d.Remarks,"
-            " d.CustomerID, d.SupplierID, d.ProjectID, l.PostAR_, l.PostAP_, l.PostARAdv_, l.PostAPAdv_,"
-            " l.AR_TypeID, l.AP_TypeID, l.AR_AdvTypeID, l.AP_AdvTypeID"
-            " FROM CATRDTL d LEFT JOIN CACONTRAACCLIST l ON l.ListID = d.ListID"
-            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2 ORDER BY d.CA_DetSys",
-            key.params(), lines);
+    if (Status s = db.Query("SELECT d.CA_DetSys, d.COAID, d.DC, d.CurrencyID, d.Amount, "
+                            "d.AmountCA, d.Amount1, d.Amount2, d.Remarks,"
+                            " d.CustomerID, d.SupplierID, d.ProjectID, l.PostAR_, l.PostAP_, "
+                            "l.PostARAdv_, l.PostAPAdv_,"
+                            " l.AR_TypeID, l.AP_TypeID, l.AR_AdvTypeID, l.AP_AdvTypeID"
+                            " FROM CATRDTL d LEFT JOIN CACONTRAACCLIST l ON l.ListID = d.ListID"
+                            " WHERE d.SiteID = ?1 AND d.CATRSys = ?2 ORDER BY d.CA_DetSys",
+                            key.params(), lines);
         !s.ok())
         return s;
     std::int64_t journal_line = 0;
     for (const auto& r : lines.rows) {
-        auto amount = AmountOf(r[4]), amount_ca = AmountOf(r[5]), amount1 = AmountOf(r[6]), amount2 = AmountOf(r[7]);
+        auto amount = AmountOf(r[4]), amount_ca = AmountOf(r[5]), amount1 = AmountOf(r[6]),
+             amount2 = AmountOf(r[7]);
         if (!amount || !amount_ca || !amount1 || !amount2) {
-            return Status::Error(std::string(name) + ": an amount of line " + ValueText(r[0]) + " cannot be read");
+            return Status::Error(std::string(name) + ": an amount of line " + ValueText(r[0]) +
+                                 " cannot be read");
         }
-        const bool negative = *amount1 < Decimal() || (*amount1 == Decimal() && *amount < Decimal());
+        const bool negative =
+            *amount1 < Decimal() || (*amount1 == Decimal() && *amount < Decimal());
         const std::string dc = Clip(ValueText(r[2])) == "D" ? "D" : "C";
         const std::string side = negative ? Flip(dc) : dc;
         auto abs = [](Decimal d) { return d < Decimal() ? -d : d; };
         if (*amount != Decimal() || *amount1 != Decimal()) {
-            const std::vector<SqlValue> contra{number, ++journal_line, r[1], side, r[3], AmountValue(abs(*amount)),
-                                               AmountValue(abs(*amount1)), AmountValue(abs(*amount2)), r[8]};
-            const std::vector<SqlValue> cash{number, ++journal_line, cash_account, Flip(side), cash_currency,
-                                             AmountValue(abs(*amount_ca)), AmountValue(abs(*amount1)),
-                                             AmountValue(abs(*amount2)), r[8]};
+            const std::vector<SqlValue> contra{number,
+                                               ++journal_line,
+                                               r[1],
+                                               side,
+                                               r[3],
+                                               AmountValue(abs(*amount)),
+                                               AmountValue(abs(*amount1)),
+                                               AmountValue(abs(*amount2)),
+                                               r[8]};
+            const std::vector<SqlValue> cash{number,
+                                             ++journal_line,
+                                             cash_account,
+                                             Flip(side),
+                                             cash_currency,
+                                             AmountValue(abs(*amount_ca)),
+                                             AmountValue(abs(*amount1)),
+                                             AmountValue(abs(*amount2)),
+                                             r[8]};
             for (const auto* row : {&contra, &cash}) {
-                if (Status s = db.Exec("INSERT INTO GLTRDTL (JournalNo, LineNo, COAID, DC, CurrencyID, Amount, Amount1,"
-                                       " Amount2, Remarks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                                       *row);
+                if (Status s =
+                        db.Exec("INSERT INTO GLTRDTL (JournalNo, LineNo, COAID, DC, CurrencyID, "
+                                "Amount, Amount1,"
+                                " Amount2, Remarks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                                *row);
                     !s.ok())
                     return s;
             }
         }
-        const std::string customer = ClipCopy(ValueText(r[9])), supplier = ClipCopy(ValueText(r[10]));
-        const bool to_ar = !customer.empty() && (WholeNumber(r[12]).value_or(0) == 1 || WholeNumber(r[14]).value_or(0) == 1);
-        const bool to_ap = !supplier.empty() && (WholeNumber(r[13]).value_or(0) == 1 || WholeNumber(r[15]).value_or(0) == 1);
+        const std::string customer = ClipCopy(ValueText(r[9])),
+                          supplier = ClipCopy(ValueText(r[10]));
+        const bool to_ar = !customer.empty() && (WholeNumber(r[12]).value_or(0) == 1 ||
+                                                 WholeNumber(r[14]).value_or(0) == 1);
+        const bool to_ap = !supplier.empty() && (WholeNumber(r[13]).value_or(0) == 1 ||
+                                                 WholeNumber(r[15]).value_or(0) == 1);
         if (!to_ar && !to_ap) continue;
         const std::string rp_type =
-            to_ar ? ValueText(WholeNumber(r[12]).value_or(0) == 1 ? r[16] : r[18]) : ValueText(WholeNumber(r[13]).value_or(0) == 1 ? r[17] : r[19]);
+            to_ar ? ValueText(WholeNumber(r[12]).value_or(0) == 1 ? r[16] : r[18])
+                  : ValueText(WholeNumber(r[13]).value_or(0) == 1 ? r[17] : r[19]);
         SqlValue next;
         const std::vector<SqlValue> site_param{key.site};
-        if (Status s = QueryValue(db, "SELECT coalesce(max(Sys), 0) + 1 FROM RPTRANSHDR WHERE SiteID = ?1", site_param,
-                                  next);
+        if (Status s =
+                QueryValue(db, "SELECT coalesce(max(Sys), 0) + 1 FROM RPTRANSHDR WHERE SiteID = ?1",
+                           site_param, next);
             !s.ok())
             return s;
         const std::int64_t sys = WholeNumber(next).value_or(1);
         char tr_no[32];
-        std::snprintf(tr_no, sizeof tr_no, "CA%.3s-%07lld", key.site.c_str(), static_cast<long long>(sys));
-        const std::vector<SqlValue> rp{key.site, sys, std::string(tr_no), rp_type, h.tr_date, h.period, h.entity,
-                                       to_ar ? customer : std::string(), to_ar ? std::string() : supplier, r[3],
-                                       AmountValue(*amount), AmountValue(*amount), number, r[11], key.site, key.sys,
+        std::snprintf(tr_no, sizeof tr_no, "CA%.3s-%07lld", key.site.c_str(),
+                      static_cast<long long>(sys));
+        const std::vector<SqlValue> rp{key.site,
+                                       sys,
+                                       std::string(tr_no),
+                                       rp_type,
+                                       h.tr_date,
+                                       h.period,
+                                       h.entity,
+                                       to_ar ? customer : std::string(),
+                                       to_ar ? std::string() : supplier,
+                                       r[3],
+                                       AmountValue(*amount),
+                                       AmountValue(*amount),
+                                       number,
+                                       r[11],
+                                       key.site,
+                                       key.sys,
                                        r[0]};
-        if (Status s = db.Exec("INSERT INTO RPTRANSHDR (SiteID, Sys, TRNo, TrType, TrDate, PeriodID, EntityID, CustID,"
-                               " SuppID, CurrencyID, Amount, NetAmt, TRManualRef, ProjectID, SrcSiteID, SrcCATRSys,"
-                               " SrcCA_DetSys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+        if (Status s = db.Exec("INSERT INTO RPTRANSHDR (SiteID, Sys, TRNo, TrType, TrDate, "
+                               "PeriodID, EntityID, CustID,"
+                               " SuppID, CurrencyID, Amount, NetAmt, TRManualRef, ProjectID, "
+                               "SrcSiteID, SrcCATRSys,"
+                               " SrcCA_DetSys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                               "?11, ?12, ?13, ?14,"
                                " ?15, ?16, ?17)",
                                rp);
             !s.ok())
             return s;
         const std::vector<SqlValue> link{std::string(tr_no), key.site, key.sys, r[0]};
-        if (Status s = db.Exec("UPDATE CATRDTL SET TRNo = ?1 WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
+        if (Status s = db.Exec("UPDATE CATRDTL SET TRNo = ?1 WHERE SiteID = ?2 AND CATRSys = ?3 "
+                               "AND CA_DetSys = ?4",
                                link);
             !s.ok())
             return s;
-        const std::vector<SqlValue> allocations{std::string(tr_no), key.site, key.sys, r[0], number};
-        if (Status s = db.Exec("UPDATE RPPMTALLOCATION SET TrNo = ?1, JournalFlag = 1, JournalNo = ?5"
-                               " WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
-                               allocations);
+        const std::vector<SqlValue> allocations{std::string(tr_no), key.site, key.sys, r[0],
+                                                number};
+        if (Status s =
+                db.Exec("UPDATE RPPMTALLOCATION SET TrNo = ?1, JournalFlag = 1, JournalNo = ?5"
+                        " WHERE SiteID = ?2 AND CATRSys = ?3 AND CA_DetSys = ?4",
+                        allocations);
             !s.ok())
             return s;
     }
     // 5. The header: posted.
     const std::vector<SqlValue> done{login, key.site, key.sys};
-    if (Status s = db.Exec("UPDATE CATRHDR SET Posted = 1, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
-                           " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND Approved = 1",
-                           done);
+    if (Status s = db.Exec(
+            "UPDATE CATRHDR SET Posted = 1, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
+            " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND Approved = 1",
+            done);
         !s.ok())
         return s;
     return ChangedOne(db, name);
@@ -553,37 +627,43 @@ Status ManualUnpost(RoutineCall& call) {
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound(name, key);
     const std::string number = ClipCopy(h.tr_no);
-    if (h.posted == 0) return Status::Error(std::string(name) + ": voucher " + number + " is not posted");
+    if (h.posted == 0)
+        return Status::Error(std::string(name) + ": voucher " + number + " is not posted");
     Rows journal;
     const std::vector<SqlValue> number_param{number};
-    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted FROM GLTRHDR WHERE JournalNo = ?1", number_param, journal, 1);
+    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted FROM GLTRHDR WHERE JournalNo = ?1",
+                            number_param, journal, 1);
         !s.ok())
         return s;
     if (!journal.rows.empty()) {
         const auto& j = journal.rows.front();
         if (Clip(ValueText(j[0])) != key.site || WholeNumber(j[1]).value_or(-1) != key.sys) {
-            return Status::Error(std::string(name) + ": the journal " + number + " belongs to another voucher");
+            return Status::Error(std::string(name) + ": the journal " + number +
+                                 " belongs to another voucher");
         }
         if (WholeNumber(j[2]).value_or(1) != 0) {
-            return Status::Error(std::string(name) + ": the journal " + number + " is posted in the ledger");
+            return Status::Error(std::string(name) + ": the journal " + number +
+                                 " is posted in the ledger");
         }
     }
     // 2. The journal, the partners' transactions and their links go.
     const std::vector<SqlValue> src{key.site, key.sys};
-    for (const char* sql : {"DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT JournalNo FROM GLTRHDR WHERE SiteID = ?1"
-                            " AND CATRSys = ?2)",
-                            "DELETE FROM GLTRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
-                            "DELETE FROM RPTRANSHDR WHERE SrcSiteID = ?1 AND SrcCATRSys = ?2",
-                            "UPDATE CATRDTL SET TRNo = '' WHERE SiteID = ?1 AND CATRSys = ?2",
-                            "UPDATE RPPMTALLOCATION SET TrNo = '', JournalFlag = 0, JournalNo = ''"
-                            " WHERE SiteID = ?1 AND CATRSys = ?2"}) {
+    for (const char* sql :
+         {"DELETE FROM GLTRDTL WHERE JournalNo IN (SELECT JournalNo FROM GLTRHDR WHERE SiteID = ?1"
+          " AND CATRSys = ?2)",
+          "DELETE FROM GLTRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
+          "DELETE FROM RPTRANSHDR WHERE SrcSiteID = ?1 AND SrcCATRSys = ?2",
+          "UPDATE CATRDTL SET TRNo = '' WHERE SiteID = ?1 AND CATRSys = ?2",
+          "UPDATE RPPMTALLOCATION SET TrNo = '', JournalFlag = 0, JournalNo = ''"
+          " WHERE SiteID = ?1 AND CATRSys = ?2"}) {
         if (Status s = db.Exec(sql, src); !s.ok()) return s;
     }
     // 3. The header: approved again, not posted.
     const std::vector<SqlValue> done{login, key.site, key.sys};
-    if (Status s = db.Exec("UPDATE CATRHDR SET Posted = 0, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
-                           " AND Posted = 1",
-                           done);
+    if (Status s = db.Exec(
+            "UPDATE CATRHDR SET Posted = 0, LastLoginID = ?1 WHERE SiteID = ?2 AND CATRSys = ?3"
+            " AND Posted = 1",
+            done);
         !s.ok())
         return s;
     return ChangedOne(db, name);
@@ -592,7 +672,8 @@ Status ManualUnpost(RoutineCall& call) {
 Status ChangeTrNo(RoutineCall& call) {
     const char* name = "CAChangeTRNo";
     // 1. The new number: given, not temporary, short enough, not another voucher's.
-    if (call.args.size() < 4) return ArgError(name, "the number, the new number, the kind and the login are required");
+    if (call.args.size() < 4)
+        return ArgError(name, "the number, the new number, the kind and the login are required");
     const std::string old_no = ClipCopy(ValueText(call.Arg(0)));
     const std::string new_no = ClipCopy(ValueText(call.Arg(1)));
     const std::string kind = ClipCopy(ValueText(call.Arg(2)));
@@ -603,32 +684,42 @@ Status ChangeTrNo(RoutineCall& call) {
     Connection& db = call.db;
     Rows found;
     const std::vector<SqlValue> find{old_no, kind};
-    if (Status s = db.Query("SELECT SiteID, CATRSys, Posted, Void_, Approved, (SELECT count(*) FROM CATRHDRAPPROVAL a"
-                            " WHERE a.SiteID = h.SiteID AND a.CATRSys = h.CATRSys AND a.Approved = 1)"
-                            " FROM CATRHDR h WHERE TrNo = ?1 AND DocType = ?2",
-                            find, found, 2);
+    if (Status s =
+            db.Query("SELECT SiteID, CATRSys, Posted, Void_, Approved, (SELECT count(*) FROM "
+                     "CATRHDRAPPROVAL a"
+                     " WHERE a.SiteID = h.SiteID AND a.CATRSys = h.CATRSys AND a.Approved = 1)"
+                     " FROM CATRHDR h WHERE TrNo = ?1 AND DocType = ?2",
+                     find, found, 2);
         !s.ok())
         return s;
-    if (found.rows.empty()) return Status::Error(std::string(name) + ": voucher " + old_no + " not found");
+    if (found.rows.empty())
+        return Status::Error(std::string(name) + ": voucher " + old_no + " not found");
     // 2. A posted voucher's journal carries its number: it keeps it until it is unposted. A
     //    void voucher keeps the number it was voided under, and one whose approval has begun
     //    the number its approvers saw.
     const auto& state = found.rows.front();
-    if (WholeNumber(state[2]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
-    if (WholeNumber(state[3]).value_or(0) != 0) return Status::Error(std::string(name) + ": voucher " + old_no + " is void");
+    if (WholeNumber(state[2]).value_or(0) != 0)
+        return Status::Error(std::string(name) + ": voucher " + old_no + " is posted");
+    if (WholeNumber(state[3]).value_or(0) != 0)
+        return Status::Error(std::string(name) + ": voucher " + old_no + " is void");
     if (WholeNumber(state[4]).value_or(0) == 1 || WholeNumber(state[5]).value_or(1) != 0) {
-        return Status::Error(std::string(name) + ": the approval of voucher " + old_no + " has begun");
+        return Status::Error(std::string(name) + ": the approval of voucher " + old_no +
+                             " has begun");
     }
     if (new_no == old_no) return Status::Ok();
     SqlValue taken;
     const std::vector<SqlValue> new_param{new_no};
-    if (Status s = QueryValue(db, "SELECT count(*) FROM CATRHDR WHERE TrNo = ?1", new_param, taken); !s.ok()) return s;
-    if (WholeNumber(taken).value_or(1) != 0) return Status::Error(std::string(name) + ": number " + new_no + " is used");
+    if (Status s = QueryValue(db, "SELECT count(*) FROM CATRHDR WHERE TrNo = ?1", new_param, taken);
+        !s.ok())
+        return s;
+    if (WholeNumber(taken).value_or(1) != 0)
+        return Status::Error(std::string(name) + ": number " + new_no + " is used");
     // 3. The voucher and what names it by number: settlements of an advance, couple vouchers.
     const std::vector<SqlValue> change{new_no, login, found.rows.front()[0], found.rows.front()[1]};
-    if (Status s = db.Exec("UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4"
-                           " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND coalesce(Approved, 0) = 0",
-                           change);
+    if (Status s = db.Exec(
+            "UPDATE CATRHDR SET TrNo = ?1, ChangeLoginID = ?2 WHERE SiteID = ?3 AND CATRSys = ?4"
+            " AND coalesce(Posted, 0) = 0 AND coalesce(Void_, 0) = 0 AND coalesce(Approved, 0) = 0",
+            change);
         !s.ok())
         return s;
     if (Status s = ChangedOne(db, name); !s.ok()) return s;
@@ -686,19 +777,23 @@ Status ApproveStep(RoutineCall& call) {
     if (h.posted != 0) return Outcome(call, VoucherChange::Posted);
     Rows step;
     const std::vector<SqlValue> step_key{key.site, key.sys, *approver, login};
-    if (Status s = db.Query("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
-                            " AND ApproverNo = ?3 AND ApproverID = ?4",
-                            step_key, step, 1);
+    if (Status s =
+            db.Query("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2"
+                     " AND ApproverNo = ?3 AND ApproverID = ?4",
+                     step_key, step, 1);
         !s.ok())
         return s;
     if (step.rows.empty()) return Outcome(call, VoucherChange::NoStep);
-    if (WholeNumber(step.rows.front()[0]).value_or(0) == 1) return Outcome(call, VoucherChange::StepApproved);
+    if (WholeNumber(step.rows.front()[0]).value_or(0) == 1)
+        return Outcome(call, VoucherChange::StepApproved);
     const std::vector<SqlValue> write{key.site, key.sys, *approver, login, date};
-    if (Status s = db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?5 WHERE SiteID = ?1"
-                           " AND CATRSys = ?2 AND ApproverNo = ?3 AND ApproverID = ?4 AND coalesce(Approved, 0) <> 1"
-                           " AND EXISTS (SELECT 1 FROM CATRHDR h WHERE h.SiteID = ?1 AND h.CATRSys = ?2"
-                           " AND coalesce(h.Void_, 0) = 0 AND coalesce(h.Posted, 0) = 0)",
-                           write);
+    if (Status s =
+            db.Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1, ApprovedDate = ?5 WHERE SiteID = ?1"
+                    " AND CATRSys = ?2 AND ApproverNo = ?3 AND ApproverID = ?4 AND "
+                    "coalesce(Approved, 0) <> 1"
+                    " AND EXISTS (SELECT 1 FROM CATRHDR h WHERE h.SiteID = ?1 AND h.CATRSys = ?2"
+                    " AND coalesce(h.Void_, 0) = 0 AND coalesce(h.Posted, 0) = 0)",
+                    write);
         !s.ok())
         return s;
     if (Status s = ChangedOne(db, name); !s.ok()) return s;
@@ -721,10 +816,12 @@ Status VoidVoucher(RoutineCall& call) {
     if (h.posted != 0) return Outcome(call, VoucherChange::Posted);
     if (begun) return Outcome(call, VoucherChange::InApproval);
     const std::vector<SqlValue> write{key.site, key.sys, login};
-    if (Status s = db.Exec("UPDATE CATRHDR SET Void_ = 1, ChangeLoginID = ?3 WHERE SiteID = ?1 AND CATRSys = ?2"
-                           " AND coalesce(Void_, 0) = 0 AND coalesce(Posted, 0) = 0 AND coalesce(Approved, 0) = 0 AND NOT EXISTS (SELECT 1 FROM"
-                           " CATRHDRAPPROVAL a WHERE a.SiteID = ?1 AND a.CATRSys = ?2 AND a.Approved = 1)",
-                           write);
+    if (Status s = db.Exec(
+            "UPDATE CATRHDR SET Void_ = 1, ChangeLoginID = ?3 WHERE SiteID = ?1 AND CATRSys = ?2"
+            " AND coalesce(Void_, 0) = 0 AND coalesce(Posted, 0) = 0 AND coalesce(Approved, 0) = 0 "
+            "AND NOT EXISTS (SELECT 1 FROM"
+            " CATRHDRAPPROVAL a WHERE a.SiteID = ?1 AND a.CATRSys = ?2 AND a.Approved = 1)",
+            write);
         !s.ok())
         return s;
     if (Status s = ChangedOne(db, name); !s.ok()) return s;
@@ -759,7 +856,9 @@ Status ChangeRemark(RoutineCall& call) {
 Status DeleteTemporaryVouchers(RoutineCall& call) {
     const std::string login = ClipCopy(ValueText(call.Arg(0)));
     const std::vector<SqlValue> p{login};
-    if (Status s = call.db.Exec("DELETE FROM CATRHDR WHERE substr(TrNo, 1, 1) = ':' AND (?1 = '' OR InsertLoginID = ?1)", p);
+    if (Status s = call.db.Exec("DELETE FROM CATRHDR WHERE substr(TrNo, 1, 1) = ':' AND (?1 = '' "
+                                "OR InsertLoginID = ?1)",
+                                p);
         !s.ok())
         return s;
     call.Return(call.db.Changes());
@@ -784,8 +883,9 @@ Status ConvertCurrency(RoutineCall& call) {
         SqlValue v;
         bool found = false;
         const std::vector<SqlValue> p{*period, c1, c2};
-        Status s = QueryValue(call.db, "SELECT Rate FROM QYXRATE WHERE XRPeriod = ?1 AND Ccy1 = ?2 AND Ccy2 = ?3", p, v,
-                              &found);
+        Status s = QueryValue(
+            call.db, "SELECT Rate FROM QYXRATE WHERE XRPeriod = ?1 AND Ccy1 = ?2 AND Ccy2 = ?3", p,
+            v, &found);
         out.reset();
         if (s.ok() && found) {
             if (const auto* d = std::get_if<double>(&v)) out = *d;
@@ -804,8 +904,8 @@ Status ConvertCurrency(RoutineCall& call) {
     } else if (inverse && *inverse > 0) {
         result = Decimal::TryMulRate(*amount, 1.0 / *inverse);
     } else {
-        return Status::Error(std::string(name) + ": no rate between " + from + " and " + to + " in period " +
-                             std::to_string(*period));
+        return Status::Error(std::string(name) + ": no rate between " + from + " and " + to +
+                             " in period " + std::to_string(*period));
     }
     if (!result) return Status::Error(std::string(name) + ": the converted amount is out of range");
     call.Return(AmountValue(*result));
@@ -832,32 +932,40 @@ void RegisterServerTwins() {
     auto when_none = [](const std::string& count_sql) {
         return "SELECT CASE WHEN (" + count_sql + ") = 0 THEN 1 ELSE 0 END";
     };
-    const std::string rows = "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND ";
+    const std::string rows =
+        "SELECT count(*) FROM CATRHDRAPPROVAL WHERE SiteID = ?1 AND CATRSys = ?2 AND ";
     // The group is the routine's third parameter; the function has the module before it.
     auto group_at = [](std::string condition, const char* parameter) {
         return condition.replace(condition.find("?3"), 2, parameter);
     };
     RegisterServerFunction("getdetailapproved",
                            ServerTwin("getdetailapproved", key + ", module bpchar DEFAULT 'CA'",
-                                      "SELECT CASE WHEN (" + std::string(kApprovedRowsSql) + ") <> 0 THEN 1 ELSE 0 END"));
+                                      "SELECT CASE WHEN (" + std::string(kApprovedRowsSql) +
+                                          ") <> 0 THEN 1 ELSE 0 END"));
     // An empty module is the cash module, as the routine reads it.
     std::string rule = kRuleForVoucherSql;
     const std::string module = "(CASE WHEN ?3 = '' OR ?3 IS NULL THEN 'CA' ELSE ?3 END)";
-    for (std::size_t at = rule.find("?3"); at != std::string::npos; at = rule.find("?3", at + module.size())) {
+    for (std::size_t at = rule.find("?3"); at != std::string::npos;
+         at = rule.find("?3", at + module.size())) {
         rule.replace(at, 2, module);
     }
-    RegisterServerFunction("getpk_approval", ServerTwin("getpk_approval", key + ", module bpchar DEFAULT 'CA'",
-                                                        "SELECT coalesce((SELECT PK FROM (" + rule + ") r), 0)"));
-    RegisterServerFunction("qy_allowedtoapprove",
-                           ServerTwin("qy_allowedtoapprove", key + ", module bpchar, approver bigint, group_no bigint",
-                                      when_none(rows + group_at(kOpenLowerGroup, "?5"))));
-    RegisterServerFunction("qy_allowedtounapprove",
-                           ServerTwin("qy_allowedtounapprove", key + ", module bpchar, group_no bigint",
-                                      when_none(rows + group_at(kApprovedHigherGroup, "?4"))));
-    RegisterServerFunction("ca_checkpmtallocation",
-                           ServerTwin("ca_checkpmtallocation", key, when_none(kShortAllocationsSql)));
-    RegisterServerFunction("catrhdr_checkcc", ServerTwin("catrhdr_checkcc", key,
-                                                         "SELECT coalesce((" + std::string(kUnevenSplitSql) + "), 0)"));
+    RegisterServerFunction("getpk_approval",
+                           ServerTwin("getpk_approval", key + ", module bpchar DEFAULT 'CA'",
+                                      "SELECT coalesce((SELECT PK FROM (" + rule + ") r), 0)"));
+    RegisterServerFunction(
+        "qy_allowedtoapprove",
+        ServerTwin("qy_allowedtoapprove", key + ", module bpchar, approver bigint, group_no bigint",
+                   when_none(rows + group_at(kOpenLowerGroup, "?5"))));
+    RegisterServerFunction(
+        "qy_allowedtounapprove",
+        ServerTwin("qy_allowedtounapprove", key + ", module bpchar, group_no bigint",
+                   when_none(rows + group_at(kApprovedHigherGroup, "?4"))));
+    RegisterServerFunction("ca_checkpmtallocation", ServerTwin("ca_checkpmtallocation", key,
+                                                               when_none(kShortAllocationsSql)));
+    RegisterServerFunction(
+        "catrhdr_checkcc",
+        ServerTwin("catrhdr_checkcc", key,
+                   "SELECT coalesce((" + std::string(kUnevenSplitSql) + "), 0)"));
     RegisterServerFunction("ca_checkcoaid", ServerTwin("ca_checkcoaid", key, kMissingAccountsSql));
 }
 
@@ -873,17 +981,21 @@ bool ApprovedByRule(const ApprovalRule& rule, std::span<const ApprovalStep> step
             if (!s.approved && (open_group < 0 || s.group_no < open_group)) open_group = s.group_no;
         }
         for (const ApprovalStep& s : ordered) {
-            if (open_group < 0 || s.group_no < open_group || (s.group_no == open_group && s.approved)) ++counted;
+            if (open_group < 0 || s.group_no < open_group ||
+                (s.group_no == open_group && s.approved))
+                ++counted;
         }
     } else if (rule.sequential) {
-        std::sort(ordered.begin(), ordered.end(),
-                  [](const ApprovalStep& a, const ApprovalStep& b) { return a.approver_no < b.approver_no; });
+        std::sort(ordered.begin(), ordered.end(), [](const ApprovalStep& a, const ApprovalStep& b) {
+            return a.approver_no < b.approver_no;
+        });
         for (const ApprovalStep& s : ordered) {
             if (!s.approved) break;
             ++counted;
         }
     } else {
-        counted = std::count_if(ordered.begin(), ordered.end(), [](const ApprovalStep& s) { return s.approved; });
+        counted = std::count_if(ordered.begin(), ordered.end(),
+                                [](const ApprovalStep& s) { return s.approved; });
     }
     // 3. Every row, or the minimal count (at least one, at most all) of a partial rule.
     const auto all = static_cast<std::int64_t>(ordered.size());
@@ -916,8 +1028,8 @@ void RegisterVoucherRoutines() {
 }
 
 Status RegisterVoucherSqlFunctions(sqlite3* db) {
-    int rc = sqlite3_create_function_v2(db, "cb_voucher_approved", 2, SQLITE_UTF8, nullptr, VoucherApprovedFunction,
-                                        nullptr, nullptr, nullptr);
+    int rc = sqlite3_create_function_v2(db, "cb_voucher_approved", 2, SQLITE_UTF8, nullptr,
+                                        VoucherApprovedFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     return Status::Ok();
 }
@@ -928,24 +1040,30 @@ namespace {
 // the two writes comes second is refused, however it is made (the windows test the state
 // before they write, these rules hold against any other writer). A posted voucher keeps its
 // approvals: its journal was made under them.
-constexpr const char* kVoidRefused = "an approved or posted voucher, or one in approval, cannot be voided";
+constexpr const char* kVoidRefused =
+    "an approved or posted voucher, or one in approval, cannot be voided";
 constexpr const char* kApprovalOfVoidRefused = "a void voucher cannot be approved";
-constexpr const char* kUnapprovalOfPostedRefused = "the approvals of a posted voucher cannot be taken back";
+constexpr const char* kUnapprovalOfPostedRefused =
+    "the approvals of a posted voucher cannot be taken back";
 // ?V is the row's prefix (new / NEW).
 constexpr const char* kVoidWhen =
-    "?V.Void_ = 1 AND coalesce(?O.Void_, 0) <> 1 AND (?V.Approved = 1 OR ?V.Posted = 1 OR EXISTS (SELECT 1 FROM"
+    "?V.Void_ = 1 AND coalesce(?O.Void_, 0) <> 1 AND (?V.Approved = 1 OR ?V.Posted = 1 OR EXISTS "
+    "(SELECT 1 FROM"
     " CATRHDRAPPROVAL a WHERE a.SiteID = ?V.SiteID AND a.CATRSys = ?V.CATRSys AND a.Approved = 1))";
-constexpr const char* kHeaderApprovedWhen = "?V.Approved = 1 AND coalesce(?O.Approved, 0) <> 1 AND ?V.Void_ = 1";
+constexpr const char* kHeaderApprovedWhen =
+    "?V.Approved = 1 AND coalesce(?O.Approved, 0) <> 1 AND ?V.Void_ = 1";
 constexpr const char* kRowApprovedWhen =
     "?V.Approved = 1 AND coalesce(?O.Approved, 0) <> 1 AND EXISTS (SELECT 1 FROM CATRHDR h WHERE"
     " h.SiteID = ?V.SiteID AND h.CATRSys = ?V.CATRSys AND h.Void_ = 1)";
 constexpr const char* kRowUnapprovedWhen =
-    "coalesce(?O.Approved, 0) = 1 AND coalesce(?V.Approved, 0) <> 1 AND EXISTS (SELECT 1 FROM CATRHDR h WHERE"
+    "coalesce(?O.Approved, 0) = 1 AND coalesce(?V.Approved, 0) <> 1 AND EXISTS (SELECT 1 FROM "
+    "CATRHDR h WHERE"
     " h.SiteID = ?V.SiteID AND h.CATRSys = ?V.CATRSys AND h.Posted = 1)";
 
 std::string RowsNamed(std::string condition, const char* new_row, const char* old_row) {
     for (const auto& [mark, name] : {std::pair{"?V", new_row}, std::pair{"?O", old_row}}) {
-        for (std::size_t at = condition.find(mark); at != std::string::npos; at = condition.find(mark, at)) {
+        for (std::size_t at = condition.find(mark); at != std::string::npos;
+             at = condition.find(mark, at)) {
             condition.replace(at, 2, name);
         }
     }
@@ -963,8 +1081,10 @@ struct StateGuard {
 constexpr StateGuard kStateGuards[] = {
     {"catrhdr_void_guard", "CATRHDR", "Void_", kVoidWhen, kVoidRefused},
     {"catrhdr_approved_guard", "CATRHDR", "Approved", kHeaderApprovedWhen, kApprovalOfVoidRefused},
-    {"catrhdrapproval_void_guard", "CATRHDRAPPROVAL", "Approved", kRowApprovedWhen, kApprovalOfVoidRefused},
-    {"catrhdrapproval_posted_guard", "CATRHDRAPPROVAL", "Approved", kRowUnapprovedWhen, kUnapprovalOfPostedRefused},
+    {"catrhdrapproval_void_guard", "CATRHDRAPPROVAL", "Approved", kRowApprovedWhen,
+     kApprovalOfVoidRefused},
+    {"catrhdrapproval_posted_guard", "CATRHDRAPPROVAL", "Approved", kRowUnapprovedWhen,
+     kUnapprovalOfPostedRefused},
 };
 
 // cb_voucher_approved on the server: ApprovedByRule over the voucher's approval rows and the
@@ -1037,14 +1157,16 @@ END $f$)SQL";
 std::vector<std::string> ServerVoucherSchemaStatements() {
     auto rule = [](const std::string& name, const std::string& when, const std::string& table,
                    const std::string& body, const char* result) {
-        return "CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
-               " RETURN " + result + "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
+        return "CREATE OR REPLACE FUNCTION " + name +
+               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body + " RETURN " + result +
+               "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
                " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
     };
     std::vector<std::string> statements = {
         "CREATE SEQUENCE IF NOT EXISTS catrhdr_temporary_number",
         rule("catrhdr_temporary_number", "BEFORE INSERT", "CATRHDR",
-             "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || nextval('catrhdr_temporary_number'); END IF;",
+             "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || "
+             "nextval('catrhdr_temporary_number'); END IF;",
              "NEW"),
         rule("catrhdr_dependent_rows", "AFTER DELETE", "CATRHDR",
              "DELETE FROM CATRDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
@@ -1055,7 +1177,8 @@ std::vector<std::string> ServerVoucherSchemaStatements() {
              "OLD"),
         rule("rppmtallocation_number", "BEFORE INSERT", "RPPMTALLOCATION",
              "IF NEW.No_ = 0 THEN NEW.No_ := (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
-             " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); END IF;",
+             " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); "
+             "END IF;",
              "NEW"),
         kServerVoucherApproved,
         // The header's Approved after a change of one of its rows; a voucher left without rows
@@ -1064,13 +1187,14 @@ std::vector<std::string> ServerVoucherSchemaStatements() {
              "DECLARE k record; BEGIN IF TG_OP = 'DELETE' THEN k := OLD; ELSE k := NEW; END IF;"
              " UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), 0)"
              " WHERE SiteID = k.SiteID AND CATRSys = k.CATRSys"
-             " AND Approved IS DISTINCT FROM coalesce(cb_voucher_approved(SiteID, CATRSys), 0); END;",
+             " AND Approved IS DISTINCT FROM coalesce(cb_voucher_approved(SiteID, CATRSys), 0); "
+             "END;",
              "NULL"),
     };
     for (const StateGuard& g : kStateGuards) {
         statements.push_back(rule(g.name, "BEFORE UPDATE", g.table,
-                                  "IF " + RowsNamed(g.when, "NEW", "OLD") + " THEN RAISE EXCEPTION '" + g.message +
-                                      "'; END IF;",
+                                  "IF " + RowsNamed(g.when, "NEW", "OLD") +
+                                      " THEN RAISE EXCEPTION '" + g.message + "'; END IF;",
                                   "NEW"));
     }
     return statements;
@@ -1087,20 +1211,24 @@ std::vector<std::string> VoucherSchemaStatements(Engine engine) {
         return std::string("CREATE TRIGGER IF NOT EXISTS ") + name + " AFTER " + event +
                " ON CATRHDRAPPROVAL FOR EACH ROW BEGIN"
                " UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), 0)"
-               " WHERE SiteID = " + row + ".SiteID AND CATRSys = " + row + ".CATRSys"
+               " WHERE SiteID = " +
+               row + ".SiteID AND CATRSys = " + row +
+               ".CATRSys"
                " AND Approved IS NOT coalesce(cb_voucher_approved(SiteID, CATRSys), 0); END";
     };
     std::vector<std::string> statements = {
         "CREATE TRIGGER IF NOT EXISTS CATRHDR_TEMPORARY_NUMBER AFTER INSERT ON CATRHDR FOR EACH ROW"
         " WHEN coalesce(new.TrNo, '') = '' BEGIN"
         " UPDATE CATRHDR SET TrNo = ':' || new.rowid WHERE rowid = new.rowid; END",
-        "CREATE TRIGGER IF NOT EXISTS CATRHDR_DEPENDENT_ROWS AFTER DELETE ON CATRHDR FOR EACH ROW BEGIN"
+        "CREATE TRIGGER IF NOT EXISTS CATRHDR_DEPENDENT_ROWS AFTER DELETE ON CATRHDR FOR EACH ROW "
+        "BEGIN"
         " DELETE FROM CATRDTL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
         " DELETE FROM CATRHDRAPPROVAL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
         " DELETE FROM CATRCCDTL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
         " DELETE FROM RPPMTALLOCATION WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys;"
         " DELETE FROM CACHECKDTL WHERE SiteID = old.SiteID AND CATRSys = old.CATRSys; END",
-        "CREATE TRIGGER IF NOT EXISTS RPPMTALLOCATION_NUMBER AFTER INSERT ON RPPMTALLOCATION FOR EACH ROW"
+        "CREATE TRIGGER IF NOT EXISTS RPPMTALLOCATION_NUMBER AFTER INSERT ON RPPMTALLOCATION FOR "
+        "EACH ROW"
         " WHEN new.No_ = 0 BEGIN"
         " UPDATE RPPMTALLOCATION SET No_ = (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
         " WHERE SiteID = new.SiteID AND CATRSys = new.CATRSys AND CA_DetSys = new.CA_DetSys)"
@@ -1110,8 +1238,9 @@ std::vector<std::string> VoucherSchemaStatements(Engine engine) {
         approval_trigger("CATRHDRAPPROVAL_REMOVED", "DELETE", "old"),
     };
     for (const StateGuard& g : kStateGuards) {
-        statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + g.name + " BEFORE UPDATE OF " + g.column +
-                             " ON " + g.table + " FOR EACH ROW WHEN " + RowsNamed(g.when, "new", "old") +
+        statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + g.name +
+                             " BEFORE UPDATE OF " + g.column + " ON " + g.table +
+                             " FOR EACH ROW WHEN " + RowsNamed(g.when, "new", "old") +
                              " BEGIN SELECT RAISE(ABORT, '" + g.message + "'); END");
     }
     return statements;

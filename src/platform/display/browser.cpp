@@ -142,7 +142,9 @@ BrowserDisplay::BrowserDisplay(BrowserOptions options)
     web_root_ = options_.web_root.empty() ? DefaultWebRoot() : options_.web_root;
 }
 
-BrowserDisplay::~BrowserDisplay() { Stop(); }
+BrowserDisplay::~BrowserDisplay() {
+    Stop();
+}
 
 std::string BrowserDisplay::Address() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
@@ -381,23 +383,19 @@ json BrowserDisplay::StateJsonLocked() const {
     json printed = json::array();
     if (logged_in_)
         for (const Printed& p : printed_)
-            printed.push_back(json{{"id", p.id},
-                                   {"title", p.title},
-                                   {"url", "/api/printed/" + std::to_string(p.id) +
-                                               "?k=" + link_key_}});
+            printed.push_back(
+                json{{"id", p.id},
+                     {"title", p.title},
+                     {"url", "/api/printed/" + std::to_string(p.id) + "?k=" + link_key_}});
     json texts = DefaultTexts();
     for (const auto& [key, text] : texts_) texts[key] = text;
-    json state{{"version", version_},
-               {"loggedIn", logged_in_},
-               {"texts", std::move(texts)},
-               {"windows", std::move(windows)},
-               {"boxes", std::move(boxes)},
-               {"printed", std::move(printed)}};
+    json state{{"version", version_},       {"loggedIn", logged_in_},
+               {"texts", std::move(texts)}, {"windows", std::move(windows)},
+               {"boxes", std::move(boxes)}, {"printed", std::move(printed)}};
     // What was refused: in its window's status line, or (window 0) for the whole session.
-    if (!refused_.empty() &&
-        (refused_window_ == 0 ? logged_in_
-                              : windows_.count(refused_window_) &&
-                                    Shown(windows_.at(refused_window_))))
+    if (!refused_.empty() && (refused_window_ == 0 ? logged_in_
+                                                   : windows_.count(refused_window_) &&
+                                                         Shown(windows_.at(refused_window_))))
         state["refused"] = json{{"window", refused_window_}, {"text", refused_}};
     return state;
 }
@@ -489,7 +487,8 @@ bool IsClientFileName(std::string_view name) {
     if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        const bool ok = i < dot ? (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
+        const bool ok = i < dot
+                            ? (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
                         : i == dot ? true
                                    : (c >= 'a' && c <= 'z');
         if (!ok) return false;
@@ -523,10 +522,14 @@ http::Reply BrowserDisplay::Handle(const http::Request& request) {
         moved_text = texts_.count("moved") ? texts_.at("moved") : DefaultTexts().at("moved");
     }
     switch (verdict) {
-        case http::Verdict::BadHost: return Refuse(421, http::VerdictText(verdict));
-        case http::Verdict::BadContentType: return Refuse(415, http::VerdictText(verdict));
-        case http::Verdict::ForeignOrigin: return Refuse(403, http::VerdictText(verdict));
-        default: break;
+        case http::Verdict::BadHost:
+            return Refuse(421, http::VerdictText(verdict));
+        case http::Verdict::BadContentType:
+            return Refuse(415, http::VerdictText(verdict));
+        case http::Verdict::ForeignOrigin:
+            return Refuse(403, http::VerdictText(verdict));
+        default:
+            break;
     }
     const std::string& path = request.path;
     const bool get = request.method == "GET", post = request.method == "POST";
@@ -608,7 +611,8 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
         --parked_polls_;
     });
     reply.later = [this, since, key = std::move(key), newer_since, parked](
-                      bool expired, http::Clock::time_point* retry) -> std::optional<http::Response> {
+                      bool expired,
+                      http::Clock::time_point* retry) -> std::optional<http::Response> {
         std::lock_guard lock(mutex_);
         if (key != page_key_) {
             http::Response res = Json(409, json{{"moved", true}}, false);
@@ -676,11 +680,21 @@ http::Reply BrowserDisplay::Act(const http::Request& request) {
     auto reply = [](Outcome outcome, const std::string& why) {
         int status = 200;
         switch (outcome) {
-            case Outcome::Ok: status = 200; break;
-            case Outcome::NotFound: status = 404; break;
-            case Outcome::Busy: status = 409; break;
-            case Outcome::Bad: status = 400; break;
-            case Outcome::Full: status = 429; break;
+            case Outcome::Ok:
+                status = 200;
+                break;
+            case Outcome::NotFound:
+                status = 404;
+                break;
+            case Outcome::Busy:
+                status = 409;
+                break;
+            case Outcome::Bad:
+                status = 400;
+                break;
+            case Outcome::Full:
+                status = 429;
+                break;
         }
         return Json(status, json{{"ok", outcome == Outcome::Ok}, {"error", why}}, true);
     };

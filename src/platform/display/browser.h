@@ -16,13 +16,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/display/browser_http.h"
 #include "platform/display/json_state.h"
@@ -34,7 +33,7 @@ namespace cb {
 // display stops: no one is left to act, and no answer may be made up for the user. The
 // windows close as it unwinds; the host catches it where its procedures start.
 class DisplayStopped : public std::runtime_error {
-public:
+  public:
     DisplayStopped() : std::runtime_error("the browser display stopped") {}
 };
 
@@ -47,7 +46,7 @@ struct BrowserOptions {
 };
 
 class BrowserDisplay : public Display {
-public:
+  public:
     explicit BrowserDisplay(BrowserOptions options = {});
     ~BrowserDisplay() override;  // stops serving
     BrowserDisplay(const BrowserDisplay&) = delete;
@@ -99,11 +98,11 @@ public:
     // The session's state as the client receives it (exposed for tests).
     nlohmann::json StateJson() const;
 
-private:
+  private:
     struct OpenWindow {
-        WindowState state;  // as last seen: at opening, at each wait and each box
-        std::uint64_t order = 0;  // opening order, for stacking
-        bool waiting = false;     // its thread waits in NextAction
+        WindowState state;               // as last seen: at opening, at each wait and each box
+        std::uint64_t order = 0;         // opening order, for stacking
+        bool waiting = false;            // its thread waits in NextAction
         std::deque<UserAction> actions;  // sent by the browser, not yet taken
     };
     struct Box {
@@ -125,7 +124,7 @@ private:
     http::Reply Act(const http::Request& request);
     http::Reply Document(const http::Request& request);
     http::Response StateResponse(bool trusted);  // with the lock held
-    void Changed();  // with the lock held: wakes long-polls
+    void Changed();                              // with the lock held: wakes long-polls
     void Idle(int thread);  // with the lock held: the thread waits for the user again
     bool Shown(const OpenWindow& w) const;  // with the lock held
     bool Shown(const Box& b) const;

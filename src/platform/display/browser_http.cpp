@@ -28,12 +28,14 @@
 namespace cb::http {
 namespace {
 
-constexpr std::size_t kMaxChunkLine = 1024;       // a chunk's size line with extensions
+constexpr std::size_t kMaxChunkLine = 1024;        // a chunk's size line with extensions
 constexpr std::size_t kChunkOverhead = 64 * 1024;  // raw bytes beyond the body cap (framing)
 constexpr auto kDrainTime = std::chrono::milliseconds(1000);
 constexpr int kMaxEvents = 64;
 
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -85,8 +87,9 @@ Fields ParseQuery(std::string_view q) {
         const std::string_view pair = q.substr(0, amp);
         if (!pair.empty()) {
             const auto eq = pair.find('=');
-            out.emplace_back(PercentDecode(pair.substr(0, eq)),
-                             eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1)));
+            out.emplace_back(
+                PercentDecode(pair.substr(0, eq)),
+                eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1)));
         }
         if (amp == std::string_view::npos) break;
         q.remove_prefix(amp + 1);
@@ -96,24 +99,42 @@ Fields ParseQuery(std::string_view q) {
 
 std::string_view Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 303: return "See Other";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 409: return "Conflict";
-        case 413: return "Content Too Large";
-        case 415: return "Unsupported Media Type";
-        case 421: return "Misdirected Request";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 503: return "Service Unavailable";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 303:
+            return "See Other";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Content Too Large";
+        case 415:
+            return "Unsupported Media Type";
+        case 421:
+            return "Misdirected Request";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Status";
     }
 }
 
@@ -206,8 +227,8 @@ std::string Request::Header(std::string_view name) const {
 }
 
 std::size_t Request::HeaderCount(std::string_view name) const {
-    return static_cast<std::size_t>(std::count_if(
-        headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; }));
+    return static_cast<std::size_t>(std::count_if(headers.begin(), headers.end(),
+                                                  [&](const auto& h) { return h.first == name; }));
 }
 
 std::optional<std::string> Request::Param(std::string_view name) const {
@@ -229,7 +250,7 @@ struct Server::Loop {
     std::chrono::milliseconds grace{};
     std::function<bool()> done;
 
-    std::map<int, Conn> conns;  // by file
+    std::map<int, Conn> conns;                                                   // by file
     std::map<std::uint32_t, std::set<std::pair<std::uint64_t, int>>> anonymous;  // per peer
     std::set<int> trusted;
     std::uint64_t serial = 0;
@@ -601,8 +622,8 @@ bool Server::Loop::Advance(Conn& c) {
     if (c.chunked) {
         const std::string_view raw = std::string_view(c.in).substr(c.head_end);
         const Parse p = DecodeChunked(raw, &c.chunk_pos, limits.max_body, &c.request.body);
-        if (p == Parse::TooLarge || (p == Parse::Incomplete &&
-                                     raw.size() > limits.max_body + kChunkOverhead)) {
+        if (p == Parse::TooLarge ||
+            (p == Parse::Incomplete && raw.size() > limits.max_body + kChunkOverhead)) {
             Send(c, Plain(413, "The request's body is too large."));
             return false;
         }
@@ -734,7 +755,9 @@ Server::Server(Handler handler, Limits limits) : loop_(std::make_unique<Loop>())
     loop_->limits = limits;
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+    Stop();
+}
 
 bool Server::Listen(const std::string& address, int port, std::string* error) {
     auto fail = [&](std::string why) {
@@ -770,8 +793,8 @@ bool Server::Listen(const std::string& address, int port, std::string* error) {
         return fail("cannot listen on " + address + ":" + std::to_string(port) + ": " +
                     std::strerror(e));
     }
-    if (listen(loop_->listen_fd, 512) != 0) return fail(std::string("cannot listen: ") +
-                                                        std::strerror(errno));
+    if (listen(loop_->listen_fd, 512) != 0)
+        return fail(std::string("cannot listen: ") + std::strerror(errno));
     socklen_t len = sizeof addr;
     getsockname(loop_->listen_fd, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);

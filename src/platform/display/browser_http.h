@@ -63,11 +63,11 @@ struct Reply {
 };
 
 struct Limits {
-    std::chrono::milliseconds head_time{2000};        // first byte to the header's end
-    std::chrono::milliseconds body_time{5000};        // the header's end to the body's
-    std::chrono::milliseconds idle_anonymous{3000};   // idle, never showed the secret
-    std::chrono::milliseconds idle_trusted{600000};   // idle between a page's requests
-    std::chrono::milliseconds write_time{10000};      // with no progress sending
+    std::chrono::milliseconds head_time{2000};       // first byte to the header's end
+    std::chrono::milliseconds body_time{5000};       // the header's end to the body's
+    std::chrono::milliseconds idle_anonymous{3000};  // idle, never showed the secret
+    std::chrono::milliseconds idle_trusted{600000};  // idle between a page's requests
+    std::chrono::milliseconds write_time{10000};     // with no progress sending
     std::size_t max_head = 16 * 1024;
     std::size_t max_body = 256 * 1024;
     std::size_t anonymous_per_peer = 512;  // beyond it the peer's oldest such one is closed
@@ -82,7 +82,7 @@ struct Stats {
 };
 
 class Server {
-public:
+  public:
     using Handler = std::function<Reply(const Request&)>;
 
     Server(Handler handler, Limits limits = {});
@@ -103,7 +103,7 @@ public:
     void Stop(std::chrono::milliseconds grace = {}, std::function<bool()> done = {});
     Stats Statistics() const;
 
-private:
+  private:
     struct Loop;
     std::unique_ptr<Loop> loop_;
     int port_ = 0;

@@ -18,14 +18,22 @@ bool Matches(const WindowScript& s, const WindowState& w) {
 
 std::string ButtonName(int button) {
     switch (button) {
-        case kButtonOk: return "OK";
-        case kButtonYes: return "Yes";
-        case kButtonNo: return "No";
-        case kButtonCancel: return "Cancel";
-        case kButtonAbort: return "Abort";
-        case kButtonRetry: return "Retry";
-        case kButtonIgnore: return "Ignore";
-        default: return "button " + std::to_string(button);
+        case kButtonOk:
+            return "OK";
+        case kButtonYes:
+            return "Yes";
+        case kButtonNo:
+            return "No";
+        case kButtonCancel:
+            return "Cancel";
+        case kButtonAbort:
+            return "Abort";
+        case kButtonRetry:
+            return "Retry";
+        case kButtonIgnore:
+            return "Ignore";
+        default:
+            return "button " + std::to_string(button);
     }
 }
 
@@ -33,22 +41,31 @@ std::string ButtonName(int button) {
 
 std::string ScriptStep::Describe() const {
     switch (kind) {
-        case Kind::Answer: return "answer a message box with " + ButtonName(answer);
-        case Kind::Check: return "check the window";
-        case Kind::Action: break;
+        case Kind::Answer:
+            return "answer a message box with " + ButtonName(answer);
+        case Kind::Check:
+            return "check the window";
+        case Kind::Action:
+            break;
     }
     using A = UserAction::Kind;
     switch (action) {
-        case A::SetField: return "set " + control + " to \"" + text + "\"";
-        case A::Press: return "press " + control;
+        case A::SetField:
+            return "set " + control + " to \"" + text + "\"";
+        case A::Press:
+            return "press " + control;
         case A::Key:
             return "key " + std::to_string(key) + (control.empty() ? "" : " on " + control);
-        case A::ChooseRow: return "choose row " + std::to_string(row) + " of " + control;
-        case A::DoubleClick: return "double-click row " + std::to_string(row) + " of " + control;
-        case A::ChooseTab: return "choose tab " + std::to_string(row) + " of " + control;
+        case A::ChooseRow:
+            return "choose row " + std::to_string(row) + " of " + control;
+        case A::DoubleClick:
+            return "double-click row " + std::to_string(row) + " of " + control;
+        case A::ChooseTab:
+            return "choose tab " + std::to_string(row) + " of " + control;
         case A::HeaderClick:
             return "click the header of column " + std::to_string(row) + " of " + control;
-        case A::Close: return "close the window";
+        case A::Close:
+            return "close the window";
     }
     return "?";
 }
@@ -121,8 +138,9 @@ UserAction HeadlessDisplay::NextAction(const WindowState& w) {
         Fail("window " + NameOf(w) + " waits for the user, but its script is used up");
     const ScriptStep& step = p.script->steps[p.next];
     if (step.kind == ScriptStep::Kind::Answer)
-        Fail("window " + NameOf(w) + " waits for the user where the script expects a message box (" +
-             step.Describe() + ")");
+        Fail("window " + NameOf(w) +
+             " waits for the user where the script expects a message box (" + step.Describe() +
+             ")");
     ++p.next;
     UserAction action;
     action.kind = step.action;
@@ -132,8 +150,8 @@ UserAction HeadlessDisplay::NextAction(const WindowState& w) {
     if (!step.control.empty()) {
         action.control = w.Number(step.control);
         if (action.control == 0)
-            Fail("window " + NameOf(w) + " has no control " + step.control + " (step: " +
-                 step.Describe() + ")");
+            Fail("window " + NameOf(w) + " has no control " + step.control +
+                 " (step: " + step.Describe() + ")");
     }
     return action;
 }
@@ -149,8 +167,8 @@ int HeadlessDisplay::ShowMessage(const MessageRequest& request, const WindowStat
     Playing& p = owner ? ScriptFor(*owner) : outside_playing_;
     const std::string where = owner ? "window " + NameOf(*owner) : "no window";
     if (owner) RunChecks(p, *owner, lock);
-    const std::string box = "message box \"" + request.text + "\" (title \"" + request.title +
-                            "\") over " + where;
+    const std::string box =
+        "message box \"" + request.text + "\" (title \"" + request.title + "\") over " + where;
     if (p.next >= p.script->steps.size()) Fail(box + " has no scripted answer: script used up");
     const ScriptStep& step = p.script->steps[p.next];
     if (step.kind != ScriptStep::Kind::Answer)
@@ -195,8 +213,9 @@ std::vector<std::string> HeadlessDisplay::Problems() const {
     std::vector<std::string> problems = problems_;
     if (failed_) return problems;
     for (std::size_t i = 0; i < scripts_.size(); ++i)
-        if (!used_[i]) problems.push_back("the script for window " + scripts_[i].window +
-                                          " was never used: no such window waited for the user");
+        if (!used_[i])
+            problems.push_back("the script for window " + scripts_[i].window +
+                               " was never used: no such window waited for the user");
     if (outside_playing_.next < outside_.steps.size())
         problems.push_back("answers for boxes outside any window were left unused");
     return problems;

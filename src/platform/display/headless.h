@@ -19,7 +19,7 @@
 namespace cb {
 
 class HeadlessFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -51,7 +51,7 @@ struct ShownMessage {
 };
 
 class HeadlessDisplay : public Display {
-public:
+  public:
     // Adds a script for the next window that matches `window` and has no script yet. Scripts
     // for the same window are used in the order they were added, one per opening.
     WindowScript& AddScript(std::string window);
@@ -81,7 +81,7 @@ public:
     // The printer of the headless display: it takes every document and keeps it.
     bool PrintDocument(const PrintedDocument& document) override;
 
-private:
+  private:
     struct Playing {
         WindowScript* script = nullptr;
         std::size_t next = 0;

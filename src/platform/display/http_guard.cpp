@@ -42,8 +42,7 @@ std::string RandomToken() {
 bool SameSecret(std::string_view a, std::string_view b) {
     if (a.size() != b.size() || a.empty()) return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 
@@ -70,14 +69,18 @@ std::string_view VerdictText(Verdict verdict) {
     switch (verdict) {
         case Verdict::Allowed:
         case Verdict::AllowedByLink:
-        case Verdict::AllowedByQuery: return "";
+        case Verdict::AllowedByQuery:
+            return "";
         case Verdict::Moved:
             return "The session moved to another browser: this page can no longer act.";
-        case Verdict::BadHost: return "This address is not served here.";
-        case Verdict::ForeignOrigin: return "Requests from other sites are refused.";
+        case Verdict::BadHost:
+            return "This address is not served here.";
+        case Verdict::ForeignOrigin:
+            return "Requests from other sites are refused.";
         case Verdict::NoSecret:
             return "This session needs its secret: open the address the program printed.";
-        case Verdict::BadContentType: return "Only JSON requests are accepted.";
+        case Verdict::BadContentType:
+            return "Only JSON requests are accepted.";
     }
     return "Refused.";
 }

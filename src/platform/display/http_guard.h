@@ -41,14 +41,14 @@ struct SessionKeys {
 };
 
 enum class Verdict {
-    Allowed,          // carries the page key
-    AllowedByLink,    // a document address with the page's document key (GET only)
-    AllowedByQuery,   // the printed address: allowed, and a new page takes over the session
-    BadHost,          // Host is not this display's address (a rebound DNS name)
-    ForeignOrigin,    // sent by a page of another origin
-    NoSecret,         // no key or a wrong one
-    Moved,            // the key of a page another opening of the address took over from
-    BadContentType,   // a POST that is not JSON
+    Allowed,         // carries the page key
+    AllowedByLink,   // a document address with the page's document key (GET only)
+    AllowedByQuery,  // the printed address: allowed, and a new page takes over the session
+    BadHost,         // Host is not this display's address (a rebound DNS name)
+    ForeignOrigin,   // sent by a page of another origin
+    NoSecret,        // no key or a wrong one
+    Moved,           // the key of a page another opening of the address took over from
+    BadContentType,  // a POST that is not JSON
 };
 
 // `port` is the port the display listens on.

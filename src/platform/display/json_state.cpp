@@ -18,11 +18,16 @@ std::string Shown(const Translate& translate, const std::string& text) {
 
 std::string_view IconName(Icon icon) {
     switch (icon) {
-        case Icon::None: return "none";
-        case Icon::Stop: return "stop";
-        case Icon::Exclamation: return "exclamation";
-        case Icon::Information: return "information";
-        case Icon::Question: return "question";
+        case Icon::None:
+            return "none";
+        case Icon::Stop:
+            return "stop";
+        case Icon::Exclamation:
+            return "exclamation";
+        case Icon::Information:
+            return "information";
+        case Icon::Question:
+            return "question";
     }
     return "none";
 }
@@ -129,7 +134,9 @@ json ControlJson(const WindowState& w, const ControlState& c, const Translate& t
             j["trueValue"] = c.true_value;
             j["falseValue"] = c.false_value;
             break;
-        case ControlKind::Radio: j["checked"] = RadioChosen(w, c); break;
+        case ControlKind::Radio:
+            j["checked"] = RadioChosen(w, c);
+            break;
         case ControlKind::List:
         case ControlKind::DropList:
         case ControlKind::Combo:
@@ -138,7 +145,9 @@ json ControlJson(const WindowState& w, const ControlState& c, const Translate& t
             j["selected"] = c.selected;
             j["icons"] = c.icons;
             break;
-        case ControlKind::Sheet: j["choice"] = c.choice; break;
+        case ControlKind::Sheet:
+            j["choice"] = c.choice;
+            break;
         case ControlKind::Button:
             // An image button's picture is a file name of the program's own ("CLEAR.GIF"); the
             // client draws a small icon for it. Only the name: where it lies stays here.
@@ -150,7 +159,8 @@ json ControlJson(const WindowState& w, const ControlState& c, const Translate& t
                 j["image"] = "";
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return j;
 }
@@ -214,10 +224,14 @@ std::optional<UserAction> ParseAction(const json& body, std::string* error) {
     const auto kind = body.find("kind");
     if (kind == body.end() || !kind->is_string()) return fail("an action needs its kind");
     static const std::pair<std::string_view, UserAction::Kind> kKinds[] = {
-        {"set", UserAction::Kind::SetField},     {"press", UserAction::Kind::Press},
-        {"key", UserAction::Kind::Key},          {"row", UserAction::Kind::ChooseRow},
-        {"double", UserAction::Kind::DoubleClick}, {"tab", UserAction::Kind::ChooseTab},
-        {"header", UserAction::Kind::HeaderClick}, {"close", UserAction::Kind::Close},
+        {"set", UserAction::Kind::SetField},
+        {"press", UserAction::Kind::Press},
+        {"key", UserAction::Kind::Key},
+        {"row", UserAction::Kind::ChooseRow},
+        {"double", UserAction::Kind::DoubleClick},
+        {"tab", UserAction::Kind::ChooseTab},
+        {"header", UserAction::Kind::HeaderClick},
+        {"close", UserAction::Kind::Close},
     };
     UserAction a;
     bool known = false;

@@ -5,11 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/runtime/display.h"
 #include "platform/runtime/message.h"
@@ -25,8 +24,8 @@ using Translate = std::function<std::string(std::string_view)>;
 // (PdfAddress); the file's path on this machine never leaves the process.
 // With `translate`, the texts the window shows of its own are shown by it: the title,
 // captions, prompts, tips, status texts, why a typed value was refused, column and group
-// headings and the items of drop lists and combos. A list's rows and every value are data and stay as they are; a drop
-// list item's value stays the text the window code knows.
+// headings and the items of drop lists and combos. A list's rows and every value are data and stay
+// as they are; a drop list item's value stays the text the window code knows.
 nlohmann::json WindowJson(const WindowState& window, const Translate& translate = {});
 
 // A box: its title and text by `translate` when given (a popup menu comes translated).

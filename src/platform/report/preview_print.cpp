@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-
-#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -77,7 +76,8 @@ std::filesystem::path WritePdf(const std::string& pdf, std::string& error) {
     std::string name;
     for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
         name = "report-" + std::to_string(next_file++) + ".pdf";
-        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR);
         if (fd < 0 && errno != EEXIST) break;
     }
     ::close(dir);
@@ -125,8 +125,8 @@ void MarkVoucherPrinted(std::string_view site, std::int64_t number) {
     db::Connection* db = db::ThreadConnection(&status);
     if (db) {
         std::vector<db::SqlValue> params{std::string(Clip(site)), number};
-        status = db->Exec("UPDATE CATRHDR SET Printed = 1 WHERE SiteID = ?1 AND CATRSys = ?2",
-                          params);
+        status =
+            db->Exec("UPDATE CATRHDR SET Printed = 1 WHERE SiteID = ?1 AND CATRSys = ?2", params);
     }
     if (!status.ok()) Message(status.message, "File Error", Icon::Stop);
 }
@@ -156,8 +156,8 @@ void SetReportOutputDirectory(std::string directory) {
 }
 
 int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
-                      std::string_view module, std::string_view key_text,
-                      std::int64_t key_number, int mode) {
+                      std::string_view module, std::string_view key_text, std::int64_t key_number,
+                      int mode) {
     (void)reserved;
     if (!report.Loaded()) return 1;
 

@@ -28,7 +28,7 @@ void SetReportOutputDirectory(std::string directory);
 // loaded (nothing is shown, no message), the report could not be made (after a box saying
 // why) or no display took the print. A voucher ("CA") is marked printed only when printed.
 int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
-                      std::string_view module, std::string_view key_text,
-                      std::int64_t key_number, int mode);
+                      std::string_view module, std::string_view key_text, std::int64_t key_number,
+                      int mode);
 
 }  // namespace cb::report

@@ -3,7 +3,6 @@
 #include "platform/report/report_definition.h"
 
 #include <initializer_list>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/text.h"
@@ -70,7 +69,8 @@ ColumnType ReadType(const std::string& name, const std::string& where) {
 }
 
 ReportColumn ReadColumn(const json& c, const std::string& where) {
-    CheckKeys(c, {"field", "header", "type", "picture", "width", "align", "total", "total_by"}, where);
+    CheckKeys(c, {"field", "header", "type", "picture", "width", "align", "total", "total_by"},
+              where);
     ReportColumn col;
     col.field = Text(c, "field", where, true);
     if (Trim(col.field).empty()) throw ReadError{where + ": \"field\" is empty"};
@@ -103,7 +103,8 @@ ReportColumn ReadColumn(const json& c, const std::string& where) {
 }
 
 ReportDefinition Read(const json& root, const std::string& where) {
-    CheckKeys(root, {"title", "orientation", "parameters", "query", "columns", "groups", "grand_total"},
+    CheckKeys(root,
+              {"title", "orientation", "parameters", "query", "columns", "groups", "grand_total"},
               where);
     ReportDefinition d;
     d.title = Text(root, "title", where, true);
@@ -133,7 +134,8 @@ ReportDefinition Read(const json& root, const std::string& where) {
             } else if (!type.empty() && type != "text") {
                 throw ReadError{at + ": \"type\" must be \"text\" or \"date\""};
             }
-            if (d.FindParameter(p.name)) throw ReadError{at + ": \"" + p.name + "\" is named twice"};
+            if (d.FindParameter(p.name))
+                throw ReadError{at + ": \"" + p.name + "\" is named twice"};
             d.parameters.push_back(std::move(p));
         }
     }
@@ -175,8 +177,7 @@ const ReportParameter* ReportDefinition::FindParameter(std::string_view name) co
     return nullptr;
 }
 
-std::optional<ReportDefinition> ParseReportDefinition(std::string_view text,
-                                                      std::string_view where,
+std::optional<ReportDefinition> ParseReportDefinition(std::string_view text, std::string_view where,
                                                       std::string* error) {
     std::string at(where);
     try {

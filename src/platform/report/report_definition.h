@@ -16,8 +16,8 @@ namespace cb::report {
 enum class ColumnType { Text, Int, Amount, Real, Date, Time };
 
 struct ReportColumn {
-    std::string field;    // a column of the query's result (case does not count)
-    std::string header;   // printed above the column
+    std::string field;   // a column of the query's result (case does not count)
+    std::string header;  // printed above the column
     ColumnType type = ColumnType::Text;
     std::string picture;  // runtime picture ("@s10", "@n-25.2", "@d6-"); "" = plain text
     int width = 80;       // in points (1/72 inch); the text is cut to fit
@@ -58,8 +58,7 @@ struct ReportDefinition {
 };
 
 // The definition in a report file's text; nullopt with the reason (naming `where`, the file).
-std::optional<ReportDefinition> ParseReportDefinition(std::string_view text,
-                                                      std::string_view where,
+std::optional<ReportDefinition> ParseReportDefinition(std::string_view text, std::string_view where,
                                                       std::string* error);
 
 }  // namespace cb::report

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/runtime/text.h"
 
@@ -20,8 +19,8 @@ std::string& DirectoryOverride() {
 }
 
 bool SafeChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_' || c == '-' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-' || c == '/';
 }
 
 }  // namespace
@@ -89,7 +88,8 @@ std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error)
     }
 }
 
-const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index, std::string_view id) {
+const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index,
+                                   std::string_view id) {
     id = Trim(id);
     for (const ReportIndexEntry& e : index)
         if (EqualsIgnoreCase(Trim(e.id), id)) return &e;

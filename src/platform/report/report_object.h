@@ -23,7 +23,7 @@
 namespace cb::report {
 
 class CrystalRpt {
-public:
+  public:
     // Forgets the loaded report, its parameters and the log-on.
     void Reset();
     // Loads the report file named (inside the report folder; see report_files.h): true when it
@@ -49,7 +49,7 @@ public:
     // or the query fails.
     db::Status Render(const RenderInfo& info, std::string& pdf) const;
 
-private:
+  private:
     void Put(ParameterValue value);
 
     mutable std::mutex mutex_;

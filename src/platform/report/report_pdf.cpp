@@ -70,7 +70,8 @@ struct Footer {
             return;
         }
         auto& parts = by[c];
-        auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == key; });
+        auto it =
+            std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == key; });
         if (it == parts.end()) {
             Sum fresh;
             fresh.type = d.columns[c].type;
@@ -95,7 +96,7 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
 }
 
 class Writer {
-public:
+  public:
     Writer(const ReportDefinition& d, const RenderInfo& info, HPDF_Doc pdf)
         : d_(d), info_(info), pdf_(pdf) {
         regular_ = HPDF_GetFont(pdf_, "Helvetica", "WinAnsiEncoding");
@@ -141,7 +142,8 @@ public:
         for (const auto& parts : footer.by) lines = std::max(lines, parts.size());
         auto is_key = [&](std::size_t i) {
             for (const ReportColumn& c : d_.columns)
-                if (!c.total_by.empty() && EqualsIgnoreCase(c.total_by, d_.columns[i].field)) return true;
+                if (!c.total_by.empty() && EqualsIgnoreCase(c.total_by, d_.columns[i].field))
+                    return true;
             return false;
         };
         auto text_of = [&](std::size_t i, const Sum& sum) {
@@ -161,7 +163,8 @@ public:
                     if (line < parts.size()) {
                         texts[i] = text_of(i, parts[line].second);
                         for (std::size_t k = 0; k < d_.columns.size(); ++k)
-                            if (EqualsIgnoreCase(d_.columns[k].field, c.total_by) && !d_.columns[k].total)
+                            if (EqualsIgnoreCase(d_.columns[k].field, c.total_by) &&
+                                !d_.columns[k].total)
                                 texts[k] = parts[line].first;
                     }
                 } else if (!labelled && !is_key(i)) {
@@ -176,7 +179,7 @@ public:
 
     int pages() const { return pages_; }
 
-private:
+  private:
     void NewPage() {
         page_ = HPDF_AddPage(pdf_);
         HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4,
@@ -359,12 +362,18 @@ std::string ToWinAnsi(std::string_view s) {
 Value ReadCell(ColumnType type, const db::SqlValue& v) {
     if (std::holds_alternative<std::monostate>(v)) {
         switch (type) {
-            case ColumnType::Text: return std::string();
-            case ColumnType::Int: return std::int64_t{0};
-            case ColumnType::Real: return 0.0;
-            case ColumnType::Amount: return Decimal();
-            case ColumnType::Date: return Date();
-            case ColumnType::Time: return Time();
+            case ColumnType::Text:
+                return std::string();
+            case ColumnType::Int:
+                return std::int64_t{0};
+            case ColumnType::Real:
+                return 0.0;
+            case ColumnType::Amount:
+                return Decimal();
+            case ColumnType::Date:
+                return Date();
+            case ColumnType::Time:
+                return Time();
         }
     }
     switch (type) {
@@ -391,7 +400,8 @@ Value ReadCell(ColumnType type, const db::SqlValue& v) {
                 return Date::TryParseIso(*s).value_or(Date());
             return Date();
         case ColumnType::Time:
-            if (const auto* s = std::get_if<std::string>(&v)) return Time::TryParse(*s).value_or(Time());
+            if (const auto* s = std::get_if<std::string>(&v))
+                return Time::TryParse(*s).value_or(Time());
             return Time();
     }
     return std::monostate{};
@@ -418,7 +428,8 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
     std::vector<int> by_index;  // the result column each total is split by (-1: none)
     for (const ReportColumn& c : d.columns) {
         int i = c.total_by.empty() ? -1 : FindColumn(data, c.total_by);
-        if (!c.total_by.empty() && i < 0) return db::Status::Error("the report's query gives no column " + c.total_by);
+        if (!c.total_by.empty() && i < 0)
+            return db::Status::Error("the report's query gives no column " + c.total_by);
         by_index.push_back(i);
     }
     std::vector<int> group_index;
@@ -466,8 +477,9 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
             if (r > 0) close_groups(changed);
             for (std::size_t g = changed; g < levels; ++g) {
                 group_values[g] = GroupText(row[group_index[g]]);
-                std::string label = d.groups[g].label.empty() ? group_values[g]
-                                                              : d.groups[g].label + ": " + group_values[g];
+                std::string label = d.groups[g].label.empty()
+                                        ? group_values[g]
+                                        : d.groups[g].label + ": " + group_values[g];
                 w.Label(label);
             }
         }
@@ -476,7 +488,8 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
             Value v = ReadCell(d.columns[c].type, row[index[c]]);
             texts.push_back(CellText(d.columns[c], v));
             if (d.columns[c].total) {
-                const std::string key = by_index[c] < 0 ? std::string() : GroupText(row[by_index[c]]);
+                const std::string key =
+                    by_index[c] < 0 ? std::string() : GroupText(row[by_index[c]]);
                 grand.Add(d, c, key, v);
                 for (Footer& sums : group_sums) sums.Add(d, c, key, v);
             }

@@ -11,8 +11,12 @@
 namespace cb::report {
 namespace {
 
-bool NameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool NamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool NameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool NamePart(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // The end of a literal or quoted name that starts at i with `quote`; a doubled quote stays
 // inside. An unterminated one runs to the end (the translator reports it).

@@ -66,8 +66,7 @@ bool Window::NextFromAcceptAll() {
     while (accept_all_next_ >= 1 && accept_all_next_ <= count) {
         ControlState& c = state_.controls[static_cast<std::size_t>(accept_all_next_ - 1)];
         ++accept_all_next_;
-        if (!TakesPart(c.kind) || !state_.Visible(c.number) || !state_.Enabled(c.number))
-            continue;
+        if (!TakesPart(c.kind) || !state_.Visible(c.number) || !state_.Enabled(c.number)) continue;
         if (!UpdateOne(c) || !c.rejected.empty()) {
             Queue(kEventRejected, c.number);
             Select(c.number);
@@ -178,8 +177,8 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
             if (state_.ReadOnlyInEffect(n)) return refuse("the control is read-only");
             if (c->kind == ControlKind::Check && a.text != c->true_value &&
                 a.text != c->false_value)
-                return refuse("a check box takes \"" + c->true_value + "\" or \"" +
-                              c->false_value + "\"");
+                return refuse("a check box takes \"" + c->true_value + "\" or \"" + c->false_value +
+                              "\"");
             if (FocusFirst(a)) return;
             c->rejected.clear();  // new text: judged afresh
             // Text no entry takes never reaches the screen value, so no later Update can
@@ -217,7 +216,8 @@ void Window::ApplyAction(const UserAction& a, cb::Display& display) {
                 Queue(kEventAccepted, n, kMouseLeft);
             } else if (c->kind == ControlKind::Radio) {
                 ControlState& option = state_.controls[static_cast<std::size_t>(c->parent - 1)];
-                if (state_.ReadOnlyInEffect(option.number)) return refuse("the option box is read-only");
+                if (state_.ReadOnlyInEffect(option.number))
+                    return refuse("the option box is read-only");
                 option.value = RadioValue(*c);
                 UpdateOne(option);
                 Changed();

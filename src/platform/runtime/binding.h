@@ -14,14 +14,13 @@
 namespace cb {
 
 class Variable {
-public:
+  public:
     virtual ~Variable() = default;
     virtual ValueType Type() const = 0;
     virtual int Size() const { return 0; }  // characters of a text field, 0 when not fixed
     virtual Value Get() const = 0;
     virtual void Set(const Value& v) = 0;  // converts to Type(); text is clipped to Size()
 };
-
 
 // Finds the variable of a name ("CAB:BankID", "GLO:CURRENTLOGIN"), case-insensitively, for
 // the calling thread; nullptr when no resolver knows it.

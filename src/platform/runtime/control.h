@@ -28,7 +28,7 @@ enum class ControlKind {
     Group,     // frames its children; hiding or disabling it does so to them
     Panel,
     Image,
-    Spin,      // an entry with up and down arrows
+    Spin,  // an entry with up and down arrows
 };
 
 std::string_view ControlKindName(ControlKind kind);  // "entry", "droplist", ...
@@ -57,12 +57,12 @@ struct ListRow {
 using ListQueue = std::vector<ListRow>;
 
 struct ControlState {
-    int number = 0;     // position in the description, first control 1
-    std::string name;   // "?CAB:BankID"; "" for a control that code never names
+    int number = 0;    // position in the description, first control 1
+    std::string name;  // "?CAB:BankID"; "" for a control that code never names
     ControlKind kind = ControlKind::Prompt;
-    int parent = 0;     // number of the sheet, tab, group or option it sits in; 0 = the window
-    std::string text;   // caption of a prompt, button, check, radio, tab, group; string text
-    std::string use;    // the use variable's name, "" when none
+    int parent = 0;    // number of the sheet, tab, group or option it sits in; 0 = the window
+    std::string text;  // caption of a prompt, button, check, radio, tab, group; string text
+    std::string use;   // the use variable's name, "" when none
     // What the control shows now: an entry's text, a check's true or false value, an option's
     // chosen value, a drop list's chosen value, a display string's text.
     std::string value;
@@ -92,7 +92,7 @@ struct ControlState {
     // The list's icon list: icon n of a cell (ListCell::icon) is icons[n - 1]. A name that
     // begins with "~" is one of the module's own icons ("~yes3.ico").
     std::vector<std::string> icons;
-    int selected = 0;           // list: selected row, 1-based, 0 = none
+    int selected = 0;  // list: selected row, 1-based, 0 = none
     // Sheet: the chosen tab, 1-based among its tabs (0 = none).
     int choice = 0;
     // Placement when window code sets it (dialog units); 0 = the automatic layout.

@@ -12,7 +12,7 @@
 namespace cb {
 
 class Date {
-public:
+  public:
     constexpr Date() = default;
     static constexpr Date FromDayNumber(std::int32_t day) { return Date(day); }
     // nullopt for a day that does not exist (2017-02-29, month 13). Years 1801..9999.
@@ -29,8 +29,8 @@ public:
     int Year() const;
     int Month() const;
     int Day() const;
-    int DayOfWeek() const;  // 0 Sunday .. 6 Saturday
-    std::string ToIso() const;  // "YYYY-MM-DD", "" for no date
+    int DayOfWeek() const;                   // 0 Sunday .. 6 Saturday
+    std::string ToIso() const;               // "YYYY-MM-DD", "" for no date
     void AppendIso(std::string& out) const;  // the same, appended without a string in between
 
     Date AddDays(std::int32_t n) const;
@@ -44,13 +44,13 @@ public:
     friend constexpr bool operator==(Date, Date) = default;
     friend constexpr std::int32_t operator-(Date a, Date b) { return a.day_ - b.day_; }
 
-private:
+  private:
     constexpr explicit Date(std::int32_t day) : day_(day) {}
     std::int32_t day_ = 0;
 };
 
 class Time {
-public:
+  public:
     constexpr Time() = default;
     static constexpr Time FromRaw(std::int32_t raw) { return Time(raw); }
     // 0 <= h < 24, 0 <= m, s < 60, 0 <= hundredths < 100.
@@ -71,7 +71,7 @@ public:
     friend constexpr auto operator<=>(Time, Time) = default;
     friend constexpr bool operator==(Time, Time) = default;
 
-private:
+  private:
     constexpr explicit Time(std::int32_t raw) : raw_(raw) {}
     std::int32_t raw_ = 0;  // hundredths since midnight + 1
 };

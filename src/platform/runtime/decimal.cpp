@@ -222,7 +222,8 @@ std::optional<Decimal> Decimal::TryFromDouble(double value) {
         const double whole = std::trunc(magnitude);
         const double half_distance = std::fabs(magnitude - whole - 0.5);
         if (half_distance > magnitude * 0x1p-50) {
-            const std::int64_t units = static_cast<std::int64_t>(whole) + (magnitude - whole > 0.5 ? 1 : 0);
+            const std::int64_t units =
+                static_cast<std::int64_t>(whole) + (magnitude - whole > 0.5 ? 1 : 0);
             return Decimal::FromRaw(scaled < 0 ? -units : units);
         }
     }
@@ -256,7 +257,8 @@ std::string Decimal::ToString() const {
 void Decimal::AppendTo(std::string& out) const {
     // The magnitude fits 64 bits (|INT64_MIN| too): no wide division per digit.
     const bool negative = raw_ < 0;
-    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
+    const std::uint64_t mag =
+        negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
     char buf[32];
     char* const end = buf + sizeof buf;
     char* p = end;
@@ -341,7 +343,8 @@ std::optional<Decimal> Decimal::TryDivRate(Decimal amount, double rate) {
     // raw / (mantissa / 10^exponent) = raw * 10^exponent / mantissa.
     if (s.exponent > kMaxPow10) return std::nullopt;
     Wide numerator;
-    if (__builtin_mul_overflow(static_cast<Wide>(amount.raw_), Pow10(s.exponent), &numerator)) return std::nullopt;
+    if (__builtin_mul_overflow(static_cast<Wide>(amount.raw_), Pow10(s.exponent), &numerator))
+        return std::nullopt;
     if (Abs128(numerator) > Pow10(37)) return std::nullopt;  // doubling the remainder stays inside
     return Narrow(DivRound(numerator, s.mantissa));
 }

@@ -15,13 +15,13 @@ namespace cb {
 // Thrown by the throwing forms (Parse, the operators) on overflow, division by zero or bad
 // text. Window code uses the Try forms or lets the platform turn it into a message.
 class DecimalError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Decimal {
-public:
-    static constexpr int kScale = 4;            // decimal places
+  public:
+    static constexpr int kScale = 4;              // decimal places
     static constexpr std::int64_t kUnit = 10000;  // raw units per 1
 
     constexpr Decimal() = default;
@@ -83,7 +83,7 @@ public:
     friend constexpr auto operator<=>(Decimal, Decimal) = default;
     friend constexpr bool operator==(Decimal, Decimal) = default;
 
-private:
+  private:
     constexpr explicit Decimal(std::int64_t raw) : raw_(raw) {}
     std::int64_t raw_ = 0;
 };

@@ -69,7 +69,8 @@ std::string Describe(const UserAction& a, const WindowState& w) {
             if (c && c->password) return "set " + ControlName(w, a.control) + " (a password)";
             return "set " + ControlName(w, a.control) + " to \"" + a.text + "\"";
         }
-        case Kind::Press: return "press " + ControlName(w, a.control);
+        case Kind::Press:
+            return "press " + ControlName(w, a.control);
         case Kind::Key:
             return "key " + std::to_string(a.key) +
                    (a.control ? " on " + ControlName(w, a.control) : std::string());
@@ -82,7 +83,8 @@ std::string Describe(const UserAction& a, const WindowState& w) {
         case Kind::HeaderClick:
             return "click the header of column " + std::to_string(a.row) + " of " +
                    ControlName(w, a.control);
-        case Kind::Close: return "close the window";
+        case Kind::Close:
+            return "close the window";
     }
     return "?";
 }

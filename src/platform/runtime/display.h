@@ -17,9 +17,9 @@ namespace cb {
 // One thing a user does in a window. Controls are named by number (WindowState::Number).
 struct UserAction {
     enum class Kind {
-        SetField,     // type `text` into an entry, spin or combo (or set a check's value) and leave it
-        Press,        // click a button, check box or radio
-        Key,          // press `key` (keycodes.h) on `control`, or on the focused control when 0
+        SetField,  // type `text` into an entry, spin or combo (or set a check's value) and leave it
+        Press,     // click a button, check box or radio
+        Key,       // press `key` (keycodes.h) on `control`, or on the focused control when 0
         ChooseRow,    // choose `row` (1-based) of a list or drop list
         DoubleClick,  // double-click `row` of a list
         ChooseTab,    // choose tab `row` (1-based) of the sheet `control`
@@ -38,8 +38,8 @@ std::string Describe(const UserAction& action, const WindowState& window);  // f
 // A document the program printed: a report written as a PDF file, for the display to print
 // or offer to the user. Module, key and mode are those the print was asked with.
 struct PrintedDocument {
-    std::string path;   // the PDF file
-    std::string title;  // "Master Bank"
+    std::string path;      // the PDF file
+    std::string title;     // "Master Bank"
     std::string module;    // "None", "CA", "CABond"
     std::string key_text;  // the document's key ("0" for masters)
     std::int64_t key_number = 0;
@@ -47,7 +47,7 @@ struct PrintedDocument {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
 
     // The window was opened on, or closed and taken off, its thread's window stack.

@@ -14,7 +14,9 @@ namespace cb {
 
 namespace {
 
-bool Continues(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool Continues(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // The first control character `text` holds that the entry does not take; 0 when none. Tab
 // is always allowed (it is typed into descriptions pasted from elsewhere), new lines only
@@ -36,8 +38,9 @@ char32_t RefusedControl(std::string_view text, bool multiline) {
 
 char PictureKind(std::string_view picture) {
     if (!picture.empty() && picture.front() == '@') picture.remove_prefix(1);
-    return picture.empty() ? 0
-                           : static_cast<char>(std::tolower(static_cast<unsigned char>(picture[0])));
+    return picture.empty()
+               ? 0
+               : static_cast<char>(std::tolower(static_cast<unsigned char>(picture[0])));
 }
 
 std::atomic<StoredAmountRule> stored_amount_rule{nullptr};
@@ -78,8 +81,9 @@ std::string Grouped(Decimal amount) {
 }
 
 std::string TooLong(std::size_t limit, std::size_t has) {
-    return "At most " + std::to_string(limit) + (limit == 1 ? " character fits" : " characters fit") +
-           " here; the text has " + std::to_string(has) + ".";
+    return "At most " + std::to_string(limit) +
+           (limit == 1 ? " character fits" : " characters fit") + " here; the text has " +
+           std::to_string(has) + ".";
 }
 
 }  // namespace
@@ -157,8 +161,10 @@ std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
         std::size_t limit = 0;
         bool number = !digits.empty();
         for (char d : digits) {
-            if (!std::isdigit(static_cast<unsigned char>(d))) number = false;
-            else limit = limit * 10 + static_cast<std::size_t>(d - '0');
+            if (!std::isdigit(static_cast<unsigned char>(d)))
+                number = false;
+            else
+                limit = limit * 10 + static_cast<std::size_t>(d - '0');
         }
         if (number && length > limit) return TooLong(limit, length);
     }
@@ -184,6 +190,8 @@ std::string EntryRefusal(std::string_view text, const EntryRules& rules) {
     return "";
 }
 
-void SetStoredAmountRule(StoredAmountRule rule) { stored_amount_rule.store(rule); }
+void SetStoredAmountRule(StoredAmountRule rule) {
+    stored_amount_rule.store(rule);
+}
 
 }  // namespace cb

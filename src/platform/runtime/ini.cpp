@@ -4,13 +4,12 @@
 #include "platform/runtime/ini.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -92,7 +91,8 @@ bool Interrupted(std::string_view point) {
 void RemoveLeftovers(const fs::path& path) {
     const std::string prefix = path.filename().string() + ".tmp";
     std::error_code ec;
-    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string rest = name.substr(prefix.size());
@@ -189,7 +189,8 @@ std::string SettingsFolderWarning() {
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     return "The settings folder " + folder->string() +
            " can be written by other users of this machine (mode " + mode +
-           "): they could change your defaults. chmod 700 " + folder->string() + " keeps it to you.";
+           "): they could change your defaults. chmod 700 " + folder->string() +
+           " keeps it to you.";
 }
 
 std::optional<fs::path> ResolveIniFile(std::string_view file) {
@@ -230,8 +231,8 @@ namespace {
 // The checks of one entry: nothing that could add lines or sections of its own.
 bool EntryAllowed(std::string_view entry, std::string_view value) {
     if (entry.empty() || HasLineBreak(entry) || HasLineBreak(value)) return false;
-    return !(entry.find('=') != std::string_view::npos || entry.front() == '[' || entry.front() == ';' ||
-             entry.front() == '#');
+    return !(entry.find('=') != std::string_view::npos || entry.front() == '[' ||
+             entry.front() == ';' || entry.front() == '#');
 }
 
 // Sets the entry in the lines: replaced where it stands, or added at the end of its section,
@@ -274,7 +275,8 @@ bool PutIniEntries(std::string_view file, std::string_view section,
                    const std::vector<std::pair<std::string, std::string>>& entries) {
     // 1. Checks, all before anything is written; nothing outside the folder.
     section = Trim(section);
-    if (section.empty() || HasLineBreak(section) || section.find_first_of("[]") != std::string_view::npos) {
+    if (section.empty() || HasLineBreak(section) ||
+        section.find_first_of("[]") != std::string_view::npos) {
         return false;
     }
     for (const auto& [entry, value] : entries) {

@@ -9,9 +9,15 @@ inline constexpr int kShiftMask = 0x100;
 inline constexpr int kCtrlMask = 0x200;
 inline constexpr int kAltMask = 0x400;
 
-constexpr int Shift(int key) { return key | kShiftMask; }
-constexpr int Ctrl(int key) { return key | kCtrlMask; }
-constexpr int Alt(int key) { return key | kAltMask; }
+constexpr int Shift(int key) {
+    return key | kShiftMask;
+}
+constexpr int Ctrl(int key) {
+    return key | kCtrlMask;
+}
+constexpr int Alt(int key) {
+    return key | kAltMask;
+}
 
 // Mouse buttons: what KeyCode() reads after a click or double-click on a control.
 inline constexpr int kMouseLeft = 1;
@@ -35,14 +41,18 @@ inline constexpr int kDownKey = 40;
 inline constexpr int kInsertKey = 45;
 inline constexpr int kDeleteKey = 46;
 // Letters A..Z are 65..90 and digits 0..9 are 48..57, as their upper-case characters.
-constexpr int LetterKey(char upper) { return static_cast<int>(upper); }
+constexpr int LetterKey(char upper) {
+    return static_cast<int>(upper);
+}
 inline constexpr int kF1Key = 112;  // F1..F12 are 112..123
-constexpr int FunctionKey(int n) { return kF1Key + n - 1; }
+constexpr int FunctionKey(int n) {
+    return kF1Key + n - 1;
+}
 inline constexpr int kQuoteKey = 222;  // the ' key
 
-inline constexpr int kCtrlF8 = Ctrl(FunctionKey(8));      // 631: opens the rights editor
-inline constexpr int kCtrlQuote = Ctrl(kQuoteKey);        // 734: restores a field from history
-inline constexpr int kCtrlH = Ctrl(LetterKey('H'));       // 584: the same, in some forms
+inline constexpr int kCtrlF8 = Ctrl(FunctionKey(8));  // 631: opens the rights editor
+inline constexpr int kCtrlQuote = Ctrl(kQuoteKey);    // 734: restores a field from history
+inline constexpr int kCtrlH = Ctrl(LetterKey('H'));   // 584: the same, in some forms
 
 static_assert(kCtrlF8 == 631 && kCtrlQuote == 734 && kCtrlH == 584);
 

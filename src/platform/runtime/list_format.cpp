@@ -9,7 +9,7 @@ namespace cb {
 namespace {
 
 class FormatReader {
-public:
+  public:
     explicit FormatReader(std::string_view text) : text_(text) {}
 
     std::optional<ListFormat> Read(std::string* error) {
@@ -56,7 +56,7 @@ public:
         return format;
     }
 
-private:
+  private:
     static bool IsAlign(char c) { return c == 'L' || c == 'R' || c == 'C' || c == 'D'; }
 
     std::optional<ListFormat> Fail(std::string* error, std::string what) {
@@ -121,17 +121,42 @@ private:
             if (std::isdigit(static_cast<unsigned char>(c)) || c == '[' || c == ']') return true;
             ++pos_;
             switch (c) {
-                case '|': column.right_border = true; break;
-                case 'M': column.resizable = true; break;
-                case 'F': column.fixed = true; break;
-                case '_': column.underline = true; break;
-                case 'I': column.icon = true; break;
-                case 'J': column.icon = column.transparent_icon = true; break;
-                case '*': column.colour = true; break;
-                case 'Y': column.style = true; break;
-                case 'T': column.tree = true; if (!SkipArgument(error)) return false; break;
-                case 'Z': case 'S': case 'E': if (!SkipArgument(error)) return false; break;
-                case 'P': case '?': break;  // tip shown from the row; locator column
+                case '|':
+                    column.right_border = true;
+                    break;
+                case 'M':
+                    column.resizable = true;
+                    break;
+                case 'F':
+                    column.fixed = true;
+                    break;
+                case '_':
+                    column.underline = true;
+                    break;
+                case 'I':
+                    column.icon = true;
+                    break;
+                case 'J':
+                    column.icon = column.transparent_icon = true;
+                    break;
+                case '*':
+                    column.colour = true;
+                    break;
+                case 'Y':
+                    column.style = true;
+                    break;
+                case 'T':
+                    column.tree = true;
+                    if (!SkipArgument(error)) return false;
+                    break;
+                case 'Z':
+                case 'S':
+                case 'E':
+                    if (!SkipArgument(error)) return false;
+                    break;
+                case 'P':
+                case '?':
+                    break;  // tip shown from the row; locator column
                 case '~':
                     if (!ReadDelimited('~', column.header, error, "header")) return false;
                     if (pos_ < text_.size() && IsAlign(text_[pos_])) {

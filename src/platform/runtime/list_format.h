@@ -19,18 +19,18 @@ struct ListColumn {
     std::string header;       // "" = no header text
     char header_align = 'L';  // as align; the column's own alignment unless given
     int header_indent = 0;
-    std::string picture;      // "@s10"; "" = shown as the row gives it
-    std::string tip;          // Q'...'
-    bool right_border = false;  // |
-    bool resizable = false;     // M
-    bool fixed = false;         // F: does not scroll sideways
-    bool underline = false;     // _
-    bool icon = false;          // I: the cell shows the icon its row names
+    std::string picture;            // "@s10"; "" = shown as the row gives it
+    std::string tip;                // Q'...'
+    bool right_border = false;      // |
+    bool resizable = false;         // M
+    bool fixed = false;             // F: does not scroll sideways
+    bool underline = false;         // _
+    bool icon = false;              // I: the cell shows the icon its row names
     bool transparent_icon = false;  // J
-    bool colour = false;        // *: the row gives the cell's colours
-    bool style = false;         // Y: the row gives the cell's style
-    bool tree = false;          // T
-    int group = 0;              // 1-based index into ListFormat::groups, 0 = none
+    bool colour = false;            // *: the row gives the cell's colours
+    bool style = false;             // Y: the row gives the cell's style
+    bool tree = false;              // T
+    int group = 0;                  // 1-based index into ListFormat::groups, 0 = none
 };
 
 struct ListGroup {

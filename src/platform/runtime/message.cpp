@@ -43,7 +43,8 @@ int ShowNow(const MessageRequest& request) {
 
 int ShowBox(const MessageRequest& request) {
     if (held.depth > 0) {
-        const bool tells = request.buttons == kButtonOk && !request.stop_box && request.menu.empty();
+        const bool tells =
+            request.buttons == kButtonOk && !request.stop_box && request.menu.empty();
         if (tells) {
             held.boxes.push_back(request);
             return kButtonOk;
@@ -78,8 +79,8 @@ void ShowHeld() {
 
 int Message(std::string_view text, std::string_view title, Icon icon, int buttons,
             int default_button) {
-    MessageRequest request{std::string(text), std::string(title), icon, buttons,
-                           default_button, false, {}};
+    MessageRequest request{
+        std::string(text), std::string(title), icon, buttons, default_button, false, {}};
     return ShowBox(request);
 }
 
@@ -98,8 +99,8 @@ int PopupMenu(const std::vector<std::string>& items) {
 }
 
 void StopBox(std::string_view message) {
-    MessageRequest request{std::string(message), "", Icon::Stop, kButtonAbort | kButtonIgnore,
-                           kButtonIgnore, true, {}};
+    MessageRequest request{std::string(message), "",   Icon::Stop, kButtonAbort | kButtonIgnore,
+                           kButtonIgnore,        true, {}};
     if (ShowBox(request) != kButtonAbort) return;
     std::vector<std::function<void()>> actions;
     std::function<void(int)> exit_action;
@@ -116,9 +117,13 @@ void StopBox(std::string_view message) {
     std::exit(1);
 }
 
-MessageHold::MessageHold() { ++held.depth; }
+MessageHold::MessageHold() {
+    ++held.depth;
+}
 
-MessageHold::~MessageHold() noexcept(false) { Release(); }
+MessageHold::~MessageHold() noexcept(false) {
+    Release();
+}
 
 void MessageHold::Release() {
     if (!held_) return;
@@ -127,7 +132,9 @@ void MessageHold::Release() {
     ShowHeld();
 }
 
-bool MessagesHeld() { return held.depth > 0; }
+bool MessagesHeld() {
+    return held.depth > 0;
+}
 
 void SetMessageHandler(MessageHandler handler) {
     std::lock_guard lock(State().mutex);

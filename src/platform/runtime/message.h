@@ -59,7 +59,7 @@ void SetMessageHandler(MessageHandler handler);
 // cannot wait for its answer: it is shown at once, and standard error says that a question
 // was asked inside a transaction, which is a fault of its caller.
 class MessageHold {
-public:
+  public:
     MessageHold();
     // Shows what was held when it is the last hold; the display may throw (a failed test).
     ~MessageHold() noexcept(false);
@@ -69,7 +69,7 @@ public:
     // once no other hold is left. A second call does nothing.
     void Release();
 
-private:
+  private:
     bool held_ = true;
 };
 // True while a hold is in force on this thread.

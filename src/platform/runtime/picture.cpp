@@ -4,7 +4,6 @@
 #include "platform/runtime/picture.h"
 
 #include <algorithm>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -246,9 +245,11 @@ bool Split(std::string_view fixed, int places, Digits& d) {
     whole.copy(d.whole, whole.size());
     d.whole_len = whole.size();
     if (d.whole_len == 0) d.whole[d.whole_len++] = '0';
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : fixed.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : fixed.substr(point + 1);
     d.fraction_len = static_cast<std::size_t>(places);
-    for (std::size_t i = 0; i < d.fraction_len; ++i) d.fraction[i] = i < fraction.size() ? fraction[i] : '0';
+    for (std::size_t i = 0; i < d.fraction_len; ++i)
+        d.fraction[i] = i < fraction.size() ? fraction[i] : '0';
     DropSignOfZero(d);
     return true;
 }
@@ -294,7 +295,8 @@ bool FromReal(double r, int places, Digits& d) {
 
 bool FromInt(std::int64_t i, int places, Digits& d) {
     d.negative = i < 0;
-    const auto mag = static_cast<unsigned __int128>(i < 0 ? -static_cast<__int128>(i) : static_cast<__int128>(i));
+    const auto mag = static_cast<unsigned __int128>(i < 0 ? -static_cast<__int128>(i)
+                                                          : static_cast<__int128>(i));
     d.whole_len = WriteUnsigned(mag, d.whole);
     d.fraction_len = static_cast<std::size_t>(places);
     for (std::size_t k = 0; k < d.fraction_len; ++k) d.fraction[k] = '0';
@@ -640,11 +642,14 @@ void Format(const Value& v, const Picture& p, std::string& out) {
 
 ParsedPicture::ParsedPicture(std::string_view picture) : picture_(Parse(picture)) {}
 
-void ParsedPicture::Format(const Value& v, std::string& out) const { cb::Format(v, picture_, out); }
+void ParsedPicture::Format(const Value& v, std::string& out) const {
+    cb::Format(v, picture_, out);
+}
 
 void ParsedPicture::FormatInt(std::int64_t v, std::string& out) const {
     if (const auto* n = std::get_if<NumberPicture>(&picture_)) {
-        return FormatNumberWith(*n, out, [&](int places, Digits& d) { return FromInt(v, places, d); });
+        return FormatNumberWith(*n, out,
+                                [&](int places, Digits& d) { return FromInt(v, places, d); });
     }
     if (std::holds_alternative<std::monostate>(picture_)) {
         char buf[24];
@@ -656,7 +661,8 @@ void ParsedPicture::FormatInt(std::int64_t v, std::string& out) const {
 
 void ParsedPicture::FormatAmount(Decimal v, std::string& out) const {
     if (const auto* n = std::get_if<NumberPicture>(&picture_)) {
-        return FormatNumberWith(*n, out, [&](int places, Digits& d) { return FromAmount(v, places, d); });
+        return FormatNumberWith(*n, out,
+                                [&](int places, Digits& d) { return FromAmount(v, places, d); });
     }
     if (std::holds_alternative<std::monostate>(picture_)) {
         out.clear();
@@ -668,7 +674,8 @@ void ParsedPicture::FormatAmount(Decimal v, std::string& out) const {
 
 void ParsedPicture::FormatReal(double v, std::string& out) const {
     if (const auto* n = std::get_if<NumberPicture>(&picture_)) {
-        return FormatNumberWith(*n, out, [&](int places, Digits& d) { return FromReal(v, places, d); });
+        return FormatNumberWith(*n, out,
+                                [&](int places, Digits& d) { return FromReal(v, places, d); });
     }
     cb::Format(Value(v), picture_, out);
 }
@@ -694,7 +701,8 @@ void ParsedPicture::FormatText(std::string_view text, std::string& out) const {
     } else if (std::holds_alternative<std::monostate>(picture_)) {
         out.assign(text);
     } else {
-        cb::Format(Value(std::string(text)), picture_, out);  // a text shown as a number, date or time
+        cb::Format(Value(std::string(text)), picture_,
+                   out);  // a text shown as a number, date or time
     }
 }
 
@@ -744,10 +752,18 @@ std::string DateWords(const DatePicture& p) {
     for (std::size_t i = 0; i < p.fields.size(); ++i) {
         if (i > 0 && p.separator) form += p.separator;
         switch (p.fields[i]) {
-            case DateField::Day: form += "dd"; break;
-            case DateField::Month: form += "mm"; break;
-            case DateField::Year2: form += "yy"; break;
-            case DateField::Year4: form += "yyyy"; break;
+            case DateField::Day:
+                form += "dd";
+                break;
+            case DateField::Month:
+                form += "mm";
+                break;
+            case DateField::Year2:
+                form += "yy";
+                break;
+            case DateField::Year4:
+                form += "yyyy";
+                break;
         }
     }
     return "a date as " + form;
@@ -786,11 +802,15 @@ std::string PictureRefusal(std::string_view text, std::string_view picture) {
         const std::string type = "Type " + NumberWords(*n) + ".";
         switch (fault) {
             case NumberFault::Grouping:
-                return "A comma groups the digits in threes (1,500); decimals follow a point (1.5). " +
+                return "A comma groups the digits in threes (1,500); decimals follow a point "
+                       "(1.5). " +
                        type;
-            case NumberFault::Negative: return "A negative number is not taken here. " + type;
-            case NumberFault::TooLarge: return "The number is too large. " + type;
-            default: return "This is not " + NumberWords(*n) + ".";
+            case NumberFault::Negative:
+                return "A negative number is not taken here. " + type;
+            case NumberFault::TooLarge:
+                return "The number is too large. " + type;
+            default:
+                return "This is not " + NumberWords(*n) + ".";
         }
     }
     if (ReadPicture(text, picture)) return "";

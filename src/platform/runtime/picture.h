@@ -40,7 +40,7 @@ using Picture = std::variant<std::monostate, TextPicture, NumberPicture, DatePic
 // A picture read once, for code that shows many values in one picture (a list's column):
 // Format gives what FormatPicture gives, written over `out` so its room is reused.
 class ParsedPicture {
-public:
+  public:
     ParsedPicture() = default;
     explicit ParsedPicture(std::string_view picture);
     void Format(const Value& v, std::string& out) const;
@@ -53,7 +53,7 @@ public:
     void FormatDay(Date v, std::string& out) const;
     void FormatClock(Time v, std::string& out) const;
 
-private:
+  private:
     picture_detail::Picture picture_;
 };
 

@@ -9,7 +9,9 @@
 
 namespace cb {
 
-std::int64_t ProcessId() { return static_cast<std::int64_t>(::getpid()); }
+std::int64_t ProcessId() {
+    return static_cast<std::int64_t>(::getpid());
+}
 
 bool ProcessGone(std::int64_t pid) {
     if (pid <= 0 || pid > INT_MAX) return true;

@@ -70,6 +70,8 @@ void WaitForThreads() {
     if (failure) std::rethrow_exception(failure);
 }
 
-int RunningThreads() { return Registry().running; }
+int RunningThreads() {
+    return Registry().running;
+}
 
 }  // namespace cb

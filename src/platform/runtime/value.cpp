@@ -272,7 +272,8 @@ Decimal ToAmountOrZero(const Value& v) {
 Value ConvertAssigned(ValueType type, const Value& v) {
     switch (type) {
         case ValueType::Int:
-            return ToIntWithin(v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+            return ToIntWithin(v, std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::max());
         case ValueType::Amount:
             return ToAmountOrZero(v);
         case ValueType::Real:

@@ -34,7 +34,8 @@ Value ConvertTo(ValueType type, const Value& v);
 // entry): the whole text, blanks around it aside, must be a number within the range of that
 // kind, else it gives 0 ("12abc" and a number too large for the kind are not numbers of it).
 // Decimals of a whole number are dropped towards zero. These never throw.
-std::int64_t TextToInt(std::string_view text, std::int64_t min = INT64_MIN, std::int64_t max = INT64_MAX);
+std::int64_t TextToInt(std::string_view text, std::int64_t min = INT64_MIN,
+                       std::int64_t max = INT64_MAX);
 Decimal TextToAmount(std::string_view text);
 double TextToReal(std::string_view text);
 // Any value into a whole number of [min, max] or an amount by those rules: text as above,

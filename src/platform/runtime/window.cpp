@@ -24,16 +24,22 @@ std::string Shown(const Value& v, const std::string& picture) {
     return std::string(Trim(picture.empty() ? ToText(v) : FormatPicture(v, picture)));
 }
 
-bool IsNumeric(const Variable* v) { return v && v->Type() != ValueType::Text; }
+bool IsNumeric(const Variable* v) {
+    return v && v->Type() != ValueType::Text;
+}
 
 }  // namespace
 
-Window* TopWindow() { return window_stack.empty() ? nullptr : window_stack.back(); }
-int WindowCount() { return static_cast<int>(window_stack.size()); }
+Window* TopWindow() {
+    return window_stack.empty() ? nullptr : window_stack.back();
+}
+int WindowCount() {
+    return static_cast<int>(window_stack.size());
+}
 
 std::unique_ptr<Window> Window::TryOpen(std::string_view module, std::string_view label,
-                                        std::string_view procedure,
-                                        const WindowBindings& bindings, std::string* error) {
+                                        std::string_view procedure, const WindowBindings& bindings,
+                                        std::string* error) {
     auto fail = [&](std::string why) -> std::unique_ptr<Window> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -42,8 +48,9 @@ std::unique_ptr<Window> Window::TryOpen(std::string_view module, std::string_vie
     auto description = LoadWindowModule(module, &load_error);
     if (!description) return fail(load_error);
     const WindowDescription* d = description->Find(label);
-    if (!d) return fail("window module " + std::string(module) + " has no window " +
-                        (label.empty() ? std::string("at all") : std::string(label)));
+    if (!d)
+        return fail("window module " + std::string(module) + " has no window " +
+                    (label.empty() ? std::string("at all") : std::string(label)));
 
     std::unique_ptr<Window> w(new Window());
     WindowState& s = w->state_;
@@ -94,7 +101,9 @@ std::unique_ptr<Window> Window::Open(std::string_view module, std::string_view l
     return w;
 }
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 void Window::Close() {
     if (!open_) return;
@@ -182,7 +191,8 @@ void Window::DisplayOne(ControlState& c) {
     }
     const Value value = v->Get();
     if (!c.rejected.empty() && !c.password &&
-        (c.kind == ControlKind::Entry || c.kind == ControlKind::Spin || c.kind == ControlKind::Combo)) {
+        (c.kind == ControlKind::Entry || c.kind == ControlKind::Spin ||
+         c.kind == ControlKind::Combo)) {
         // A refused text stays on screen, marked, until the user mends it: showing the old
         // value instead would let OK take a value the user never meant. A value window code
         // gives the variable ends the refusal.
@@ -243,7 +253,8 @@ bool Window::UpdateOne(ControlState& c) {
             v->Set(Value(c.value));
             return true;
         case ControlKind::DropList:
-            if (c.selected > 0) v->Set(Value(c.rows[static_cast<std::size_t>(c.selected - 1)].Value()));
+            if (c.selected > 0)
+                v->Set(Value(c.rows[static_cast<std::size_t>(c.selected - 1)].Value()));
             return true;
         case ControlKind::Entry:
         case ControlKind::Spin:
@@ -336,7 +347,8 @@ int Window::Refused() const {
         if (c.rejected.empty() || !state_.Enabled(c.number) || state_.ReadOnlyInEffect(c.number))
             continue;
         bool hidden = false;
-        for (const ControlState* p = &c; p && !hidden; p = state_.Find(p->parent)) hidden = p->hidden;
+        for (const ControlState* p = &c; p && !hidden; p = state_.Find(p->parent))
+            hidden = p->hidden;
         if (!hidden) return c.number;
     }
     return 0;
@@ -398,10 +410,10 @@ std::string Window::ScreenValue(ControlId control) const {
     return c ? c->value : std::string();
 }
 
-#define CB_FLAG_PROPERTY(Getter, field)                   \
-    bool Window::Getter(ControlId control) const {        \
-        const ControlState* c = Control(control);         \
-        return c && c->field;                             \
+#define CB_FLAG_PROPERTY(Getter, field)            \
+    bool Window::Getter(ControlId control) const { \
+        const ControlState* c = Control(control);  \
+        return c && c->field;                      \
     }
 CB_FLAG_PROPERTY(Hidden, hidden)
 CB_FLAG_PROPERTY(Disabled, disabled)
@@ -411,26 +423,49 @@ CB_FLAG_PROPERTY(Skip, skip)
 #undef CB_FLAG_PROPERTY
 
 void Window::Hide(ControlId control) {
-    if (ControlState* c = Mutable(control)) { c->hidden = true; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->hidden = true;
+        Changed();
+    }
 }
 void Window::Unhide(ControlId control) {
-    if (ControlState* c = Mutable(control)) { c->hidden = false; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->hidden = false;
+        Changed();
+    }
 }
-bool Window::Visible(ControlId control) const { return state_.Visible(control.Resolve(state_)); }
+bool Window::Visible(ControlId control) const {
+    return state_.Visible(control.Resolve(state_));
+}
 void Window::Disable(ControlId control) {
-    if (ControlState* c = Mutable(control)) { c->disabled = true; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->disabled = true;
+        Changed();
+    }
 }
 void Window::Enable(ControlId control) {
-    if (ControlState* c = Mutable(control)) { c->disabled = false; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->disabled = false;
+        Changed();
+    }
 }
 void Window::SetReadOnly(ControlId control, bool on) {
-    if (ControlState* c = Mutable(control)) { c->read_only = on; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->read_only = on;
+        Changed();
+    }
 }
 void Window::SetRequired(ControlId control, bool on) {
-    if (ControlState* c = Mutable(control)) { c->required = on; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->required = on;
+        Changed();
+    }
 }
 void Window::SetSkip(ControlId control, bool on) {
-    if (ControlState* c = Mutable(control)) { c->skip = on; Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->skip = on;
+        Changed();
+    }
 }
 std::string Window::Picture(ControlId control) const {
     const ControlState* c = Control(control);
@@ -448,17 +483,26 @@ std::string Window::Tip(ControlId control) const {
     return c ? c->tip : std::string();
 }
 void Window::SetTip(ControlId control, std::string tip) {
-    if (ControlState* c = Mutable(control)) { c->tip = std::move(tip); Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->tip = std::move(tip);
+        Changed();
+    }
 }
 std::string Window::MessageText(ControlId control) const {
     const ControlState* c = Control(control);
     return c ? c->message : std::string();
 }
 void Window::SetMessageText(ControlId control, std::string message) {
-    if (ControlState* c = Mutable(control)) { c->message = std::move(message); Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->message = std::move(message);
+        Changed();
+    }
 }
 void Window::SetImage(ControlId control, std::string image) {
-    if (ControlState* c = Mutable(control)) { c->image = std::move(image); Changed(); }
+    if (ControlState* c = Mutable(control)) {
+        c->image = std::move(image);
+        Changed();
+    }
 }
 void Window::SetPosition(ControlId control, int x, int y, int width, int height) {
     if (ControlState* c = Mutable(control)) {
@@ -500,14 +544,20 @@ std::string Window::ColumnHeader(ControlId list, int column) const {
     return col ? col->header : std::string();
 }
 void Window::SetColumnHeader(ControlId list, int column, std::string header) {
-    if (ListColumn* col = Column(Mutable(list), column)) { col->header = std::move(header); Changed(); }
+    if (ListColumn* col = Column(Mutable(list), column)) {
+        col->header = std::move(header);
+        Changed();
+    }
 }
 int Window::ColumnWidth(ControlId list, int column) const {
     const ListColumn* col = Column(Control(list), column);
     return col ? col->width : 0;
 }
 void Window::SetColumnWidth(ControlId list, int column, int width) {
-    if (ListColumn* col = Column(Mutable(list), column)) { col->width = width; Changed(); }
+    if (ListColumn* col = Column(Mutable(list), column)) {
+        col->width = width;
+        Changed();
+    }
 }
 std::string Window::IconListEntry(ControlId list, int index) const {
     const ControlState* c = Control(list);
@@ -526,7 +576,10 @@ std::string Window::ColumnPicture(ControlId list, int column) const {
     return col ? col->picture : std::string();
 }
 void Window::SetColumnPicture(ControlId list, int column, std::string picture) {
-    if (ListColumn* col = Column(Mutable(list), column)) { col->picture = std::move(picture); Changed(); }
+    if (ListColumn* col = Column(Mutable(list), column)) {
+        col->picture = std::move(picture);
+        Changed();
+    }
 }
 void Window::SetRows(ControlId control, ListQueue* rows) {
     if (ControlState* c = Mutable(control)) {

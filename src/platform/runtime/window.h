@@ -30,13 +30,13 @@ class Display;
 struct UserAction;
 
 class WindowError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A control by number (0 = the window, where that makes sense) or by name ("?LIST").
 class ControlId {
-public:
+  public:
     ControlId(int number) : number_(number) {}
     ControlId(const char* name) : name_(name) {}
     ControlId(std::string_view name) : name_(name) {}
@@ -45,13 +45,13 @@ public:
         return name_.empty() ? number_ : state.Number(name_);
     }
 
-private:
+  private:
     int number_ = 0;
     std::string_view name_;
 };
 
 class Window {
-public:
+  public:
     // Opens window `label` ("" = the first) of the description of `module`, for the procedure
     // `procedure`, binding each control's use variable to the procedure's `bindings` or else
     // through cb::ResolveVariable, and puts it on top of this thread's window stack. The
@@ -78,8 +78,8 @@ public:
     // kCloseDown) closes the window on the following call unless Cycle() was called for it.
     bool Accept();
     int Event() const { return event_; }
-    int Field() const { return field_; }    // control of the current event, 0 for the window
-    int KeyCode() const { return key_; }    // key or mouse code that caused it, 0 when none
+    int Field() const { return field_; }      // control of the current event, 0 for the window
+    int KeyCode() const { return key_; }      // key or mouse code that caused it, 0 when none
     void SetKeyCode(int key) { key_ = key; }  // 0 tells later code the key was dealt with
     // The current event is not to have its default effect: a close event leaves the window open.
     void Cycle() { cycled_ = true; }
@@ -175,7 +175,7 @@ public:
     int Choice(ControlId sheet) const;
     void SetChoice(ControlId sheet, int tab);
 
-private:
+  private:
     struct PendingEvent {
         int event;
         int control;

@@ -13,19 +13,19 @@ namespace {
 
 // A variable that is a reference to someone else's storage.
 class Borrowed : public Variable {
-public:
+  public:
     explicit Borrowed(Variable& v) : v_(v) {}
     ValueType Type() const override { return v_.Type(); }
     int Size() const override { return v_.Size(); }
     Value Get() const override { return v_.Get(); }
     void Set(const Value& v) override { v_.Set(v); }
 
-private:
+  private:
     Variable& v_;
 };
 
 class TextLocal : public Variable {
-public:
+  public:
     TextLocal(std::string& s, int size) : s_(s), size_(size) {}
     ValueType Type() const override { return ValueType::Text; }
     int Size() const override { return size_; }
@@ -36,31 +36,31 @@ public:
         if (size_ > 0) s_.resize(Utf8Prefix(s_, static_cast<std::size_t>(size_)).size());
     }
 
-private:
+  private:
     std::string& s_;
     int size_;
 };
 
 template <class T, ValueType kType>
 class Local : public Variable {
-public:
+  public:
     explicit Local(T& v) : v_(v) {}
     ValueType Type() const override { return kType; }
     Value Get() const override { return v_; }
     void Set(const Value& v) override { v_ = std::get<T>(ConvertAssigned(kType, v)); }
 
-private:
+  private:
     T& v_;
 };
 
 class IntLocal : public Variable {
-public:
+  public:
     explicit IntLocal(int& v) : v_(v) {}
     ValueType Type() const override { return ValueType::Int; }
     Value Get() const override { return static_cast<std::int64_t>(v_); }
     void Set(const Value& v) override { v_ = static_cast<int>(ToIntWithin(v, INT_MIN, INT_MAX)); }
 
-private:
+  private:
     int& v_;
 };
 
@@ -84,7 +84,8 @@ WindowBindings& WindowBindings::Bind(std::string name, int& number) {
     return *this;
 }
 WindowBindings& WindowBindings::Bind(std::string name, double& real) {
-    variables_.emplace_back(std::move(name), std::make_shared<Local<double, ValueType::Real>>(real));
+    variables_.emplace_back(std::move(name),
+                            std::make_shared<Local<double, ValueType::Real>>(real));
     return *this;
 }
 WindowBindings& WindowBindings::Bind(std::string name, Decimal& amount) {
@@ -110,7 +111,9 @@ std::shared_ptr<Variable> WindowBindings::FindShared(std::string_view name) cons
         if (NameEquals(n, name)) return v;
     return nullptr;
 }
-Variable* WindowBindings::Find(std::string_view name) const { return FindShared(name).get(); }
+Variable* WindowBindings::Find(std::string_view name) const {
+    return FindShared(name).get();
+}
 
 ListQueue* WindowBindings::FindList(std::string_view control) const {
     for (const auto& [n, rows] : lists_)

@@ -17,7 +17,7 @@
 namespace cb {
 
 class WindowBindings {
-public:
+  public:
     // A variable of the procedure's own; it must outlive the window.
     WindowBindings& Bind(std::string name, Variable& variable);
     // Plain C++ locals, converted on the way in the way fields are. `size` clips a text
@@ -37,7 +37,7 @@ public:
     std::shared_ptr<Variable> FindShared(std::string_view name) const;
     ListQueue* FindList(std::string_view control) const;
 
-private:
+  private:
     std::vector<std::pair<std::string, std::shared_ptr<Variable>>> variables_;
     std::vector<std::pair<std::string, ListQueue*>> lists_;
 };

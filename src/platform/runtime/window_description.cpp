@@ -9,10 +9,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/runtime/text.h"
 
@@ -143,15 +142,24 @@ ControlState ReadControl(const WindowDescription& w, const json& c, std::size_t 
         if (!flags.is_array()) throw ParseError{where + ": \"flags\" must be a list"};
         for (const json& f : flags) {
             const std::string flag = f.is_string() ? f.get<std::string>() : std::string();
-            if (flag == "hidden") s.hidden = true;
-            else if (flag == "disabled") s.disabled = true;
-            else if (flag == "readonly") s.read_only = true;
-            else if (flag == "required") s.required = true;
-            else if (flag == "skip") s.skip = true;
-            else if (flag == "default") s.default_button = true;
-            else if (flag == "multiline") s.multiline = true;
-            else if (flag == "password") s.password = true;
-            else throw ParseError{where + ": unknown flag \"" + flag + "\""};
+            if (flag == "hidden")
+                s.hidden = true;
+            else if (flag == "disabled")
+                s.disabled = true;
+            else if (flag == "readonly")
+                s.read_only = true;
+            else if (flag == "required")
+                s.required = true;
+            else if (flag == "skip")
+                s.skip = true;
+            else if (flag == "default")
+                s.default_button = true;
+            else if (flag == "multiline")
+                s.multiline = true;
+            else if (flag == "password")
+                s.password = true;
+            else
+                throw ParseError{where + ": unknown flag \"" + flag + "\""};
         }
     }
     return s;
@@ -193,10 +201,9 @@ WindowDescription ReadWindow(const std::string& module, const json& w, std::size
             }
             const ControlKind parent_kind =
                 s.parent ? d.controls[s.parent - 1].kind : ControlKind::Panel;
-            const bool container = parent_kind == ControlKind::Sheet ||
-                                   parent_kind == ControlKind::Tab ||
-                                   parent_kind == ControlKind::Group ||
-                                   parent_kind == ControlKind::Option;
+            const bool container =
+                parent_kind == ControlKind::Sheet || parent_kind == ControlKind::Tab ||
+                parent_kind == ControlKind::Group || parent_kind == ControlKind::Option;
             if (s.parent && !container)
                 throw ParseError{at + ": parent must be a sheet, tab, group or option"};
             if ((s.kind == ControlKind::Tab) != (s.parent && parent_kind == ControlKind::Sheet))

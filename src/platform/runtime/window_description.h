@@ -27,7 +27,7 @@ struct WindowDescription {
     std::string title;
     std::string icon;
     FontSpec font;
-    int width = 0;   // size hints in dialog units; 0 = from the layout
+    int width = 0;  // size hints in dialog units; 0 = from the layout
     int height = 0;
     std::vector<ControlState> controls;  // numbered 1..n, parents resolved to numbers
 

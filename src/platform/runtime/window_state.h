@@ -17,9 +17,9 @@
 namespace cb {
 
 struct WindowState {
-    int id = 0;         // unique in the process while the program runs
-    int thread = 0;     // thread number (cb::ThreadNumber) the window runs on
-    int depth = 0;      // position in its thread's window stack, first window 1
+    int id = 0;             // unique in the process while the program runs
+    int thread = 0;         // thread number (cb::ThreadNumber) the window runs on
+    int depth = 0;          // position in its thread's window stack, first window 1
     std::string procedure;  // the procedure that opened it ("MM_Bank")
     std::string module;     // its description ("telbu$telbu025")
     std::string label;      // "P1$BROWSEWINDOW"
@@ -29,14 +29,14 @@ struct WindowState {
     int x = 0, y = 0, width = 0, height = 0;  // dialog units; 0 = from the layout
     // The size hint of the window's description, as opened; code changes width and height.
     int described_width = 0, described_height = 0;
-    int focus = 0;          // control with the focus, 0 = none
+    int focus = 0;  // control with the focus, 0 = none
     // Times window code gave a control the focus (Window::Select). The focus also moves to the
     // control a user action names before the action is carried out; a display follows only
     // these, so a late state never pulls the focus back from where the user has gone since.
     std::uint64_t selections = 0;
-    bool accept_all = false;  // the accept-all pass runs
-    std::vector<ControlState> controls;  // controls[n - 1] is control n
-    std::vector<int> alerts;             // keys alerted on the window
+    bool accept_all = false;                // the accept-all pass runs
+    std::vector<ControlState> controls;     // controls[n - 1] is control n
+    std::vector<int> alerts;                // keys alerted on the window
     std::optional<MessageRequest> message;  // the box shown over the window now
     // The column header the user clicked last (kEventHeaderPressed): the list and its column,
     // 1-based. It stays until the next header click, as the list property a handler reads.
@@ -57,7 +57,9 @@ struct WindowState {
     const ControlState* Find(std::string_view name) const { return Find(Number(name)); }
 
     // The column of `list` whose header was clicked last; 0 when none of its headers was.
-    int HeaderColumn(int list) const { return list != 0 && list == header_list ? header_column : 0; }
+    int HeaderColumn(int list) const {
+        return list != 0 && list == header_list ? header_column : 0;
+    }
 
     // Shown on screen: not hidden, no hidden parent, and on the chosen tab of each sheet.
     bool Visible(int number) const {

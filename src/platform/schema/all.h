@@ -2,6 +2,7 @@
 // all into the program, so the registry (and schema creation, which walks it) sees each one.
 #pragma once
 
+#include "platform/access/access_tables.h"
 #include "platform/bruma/tables/ap.h"
 #include "platform/bruma/tables/ar.h"
 #include "platform/bruma/tables/ca_accounts.h"
@@ -17,10 +18,9 @@
 #include "platform/bruma/tables/gl.h"
 #include "platform/bruma/tables/gl_journal.h"
 #include "platform/bruma/tables/orders.h"
-#include "platform/bruma/tables/qy_people.h"
 #include "platform/bruma/tables/qy_approval.h"
+#include "platform/bruma/tables/qy_people.h"
 #include "platform/bruma/tables/qy_periods.h"
 #include "platform/bruma/tables/qy_setup.h"
 #include "platform/bruma/tables/rp.h"
 #include "platform/bruma/tables/rp_invoices.h"
-#include "platform/access/access_tables.h"

@@ -26,13 +26,15 @@ namespace cb::db {
 
 namespace {
 
-
 using demo::Writer;
 
-Decimal Amount(std::int64_t whole) { return Decimal::FromInt(whole); }
+Decimal Amount(std::int64_t whole) {
+    return Decimal::FromInt(whole);
+}
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 // Accounts of the chart, the same in each entity: COAID = entity number * 1000 + n, code
 // "<account>.<entity number>" (codes are unique across the chart).
@@ -74,9 +76,12 @@ struct Entity {
     const char* id;
     const char* description;
 };
-constexpr Entity kEntities[] = {{1, "E01", "PT Demo Kas Jakarta"}, {2, "E02", "PT Demo Kas Surabaya"}};
+constexpr Entity kEntities[] = {{1, "E01", "PT Demo Kas Jakarta"},
+                                {2, "E02", "PT Demo Kas Surabaya"}};
 
-std::int32_t Coaid(int entity, int n) { return entity * 1000 + n; }
+std::int32_t Coaid(int entity, int n) {
+    return entity * 1000 + n;
+}
 std::string Code(int entity, std::string_view account) {
     return std::string(account) + ".0" + std::to_string(entity);
 }
@@ -142,19 +147,23 @@ void AddRates(Writer& w, Date today) {
     const int year = today.Year();
     struct TypeDef {
         const char* type;
-        int offset;     // XRPeriod = (year % 100) * 100 + offset + month
-        double base;    // IDR for one USD in January
+        int offset;   // XRPeriod = (year % 100) * 100 + offset + month
+        double base;  // IDR for one USD in January
     };
     for (const TypeDef& t : {TypeDef{"BI", 0, 16000.0}, TypeDef{"TAX", 50, 16100.0}}) {
         for (int month = 1; month <= 12; ++month) {
             Date first = Date::FromYmd(year, month, 1);
             std::int32_t period = (year % 100) * 100 + t.offset + month;
-            w.Add(QYXRPERIOD_Record{.XRPeriod = period, .Date1 = first, .Date2 = first.LastOfMonth(),
+            w.Add(QYXRPERIOD_Record{.XRPeriod = period,
+                                    .Date1 = first,
+                                    .Date2 = first.LastOfMonth(),
                                     .XRType = t.type});
             double usd_idr = t.base + 25.0 * month;
             // Rate: the value of one Ccy2 in Ccy1, so (IDR, USD) is the Rupiah price of a dollar.
-            w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "IDR", .Ccy2 = "USD", .Rate = usd_idr});
-            w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "USD", .Ccy2 = "IDR", .Rate = 1.0 / usd_idr});
+            w.Add(
+                QYXRATE_Record{.XRPeriod = period, .Ccy1 = "IDR", .Ccy2 = "USD", .Rate = usd_idr});
+            w.Add(QYXRATE_Record{
+                .XRPeriod = period, .Ccy1 = "USD", .Ccy2 = "IDR", .Rate = 1.0 / usd_idr});
             w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "IDR", .Ccy2 = "IDR", .Rate = 1.0});
             w.Add(QYXRATE_Record{.XRPeriod = period, .Ccy1 = "USD", .Ccy2 = "USD", .Rate = 1.0});
         }
@@ -165,9 +174,14 @@ void AddRates(Writer& w, Date today) {
 void AddAccounts(Writer& w, Date today) {
     for (const Entity& e : kEntities) {
         for (const AccountDef& a : kAccounts) {
-            w.Add(GLCOA_Record{.COAID = Coaid(e.number, a.n), .Code = Code(e.number, a.account),
-                               .LongDesc = a.description, .AccType = a.acc_type, .CurrencyID = a.currency,
-                               .EntityID = e.id, .Blocked = a.blocked, .FixedCcy = a.fixed_ccy,
+            w.Add(GLCOA_Record{.COAID = Coaid(e.number, a.n),
+                               .Code = Code(e.number, a.account),
+                               .LongDesc = a.description,
+                               .AccType = a.acc_type,
+                               .CurrencyID = a.currency,
+                               .EntityID = e.id,
+                               .Blocked = a.blocked,
+                               .FixedCcy = a.fixed_ccy,
                                .SystemAcc_ = a.system_acc});
         }
         // Office expenses split by department (group 1); travel by department and project (2).
@@ -202,10 +216,16 @@ void AddAccounts(Writer& w, Date today) {
     std::int16_t no = 0;
     for (const Entity& e : kEntities) {
         for (const CashDef& c : cash) {
-            CACASHACCOUNTS_Record r{.COAID = Coaid(e.number, c.n), .No_ = ++no, .CB_ = c.kind,
-                                    .PrintGroup = c.print_group, .BankDescription = c.bank_name,
-                                    .BankAccountNo = c.account_no, .CF_ = 1, .Code = CodeOf(e.number, c.n),
-                                    .FormSetID = "FS1", .BankID = c.bank};
+            CACASHACCOUNTS_Record r{.COAID = Coaid(e.number, c.n),
+                                    .No_ = ++no,
+                                    .CB_ = c.kind,
+                                    .PrintGroup = c.print_group,
+                                    .BankDescription = c.bank_name,
+                                    .BankAccountNo = c.account_no,
+                                    .CF_ = 1,
+                                    .Code = CodeOf(e.number, c.n),
+                                    .FormSetID = "FS1",
+                                    .BankID = c.bank};
             if (c.kind == 2) {
                 r.BankAddress = "Jl. Jend. Sudirman 1, Jakarta";
                 r.BankAccountType = "Current account";
@@ -221,9 +241,14 @@ void AddAccounts(Writer& w, Date today) {
             w.Add(r);
         }
     }
-    w.Add(CALOANCOLLATERAL_Record{.COAID = Coaid(1, 141), .No_ = 1, .Type_ = "Land title", .CurrencyID = "IDR",
-                                  .Amount = Amount(750'000'000), .Expired = Date::FromYmd(year + 1, 12, 31),
-                                  .Remarks = "Warehouse plot", .Remarks2 = "Cikarang"});
+    w.Add(CALOANCOLLATERAL_Record{.COAID = Coaid(1, 141),
+                                  .No_ = 1,
+                                  .Type_ = "Land title",
+                                  .CurrencyID = "IDR",
+                                  .Amount = Amount(750'000'000),
+                                  .Expired = Date::FromYmd(year + 1, 12, 31),
+                                  .Remarks = "Warehouse plot",
+                                  .Remarks2 = "Cikarang"});
 }
 
 // 5. Check kinds and the first check-book numbers of the BCA account of E01.
@@ -234,17 +259,26 @@ void AddChecks(Writer& w, Date today) {
         std::int16_t new_number;
         std::int16_t existing;
     };
-    const KindDef kinds[] = {{1, "Receive", 1, 0},         {2, "Issue", 1, 0},           {3, "Cancel Received", 0, 1},
-                             {4, "Cancel Issued", 0, 1},   {5, "Deposit", 0, 1},         {6, "Clear Issued", 0, 1},
+    const KindDef kinds[] = {{1, "Receive", 1, 0},
+                             {2, "Issue", 1, 0},
+                             {3, "Cancel Received", 0, 1},
+                             {4, "Cancel Issued", 0, 1},
+                             {5, "Deposit", 0, 1},
+                             {6, "Clear Issued", 0, 1},
                              {7, "Re-receive Rejected", 0, 1}};
     for (const KindDef& k : kinds) {
-        w.Add(CACHKTRTYPE_Record{.TransID = k.id, .Description = k.description, .DescriptionEng = k.description,
-                                 .NewNumber_ = k.new_number, .ExistingCheck_ = k.existing});
+        w.Add(CACHKTRTYPE_Record{.TransID = k.id,
+                                 .Description = k.description,
+                                 .DescriptionEng = k.description,
+                                 .NewNumber_ = k.new_number,
+                                 .ExistingCheck_ = k.existing});
     }
     for (int i = 1; i <= 10; ++i) {
         std::string number = std::to_string(i);
-        w.Add(CA_CHECKBOOK_Record{.COAID = Coaid(1, 111), .ChkNo = "BCA" + std::string(6 - number.size(), '0') + number,
-                                  .RegisterDate_DATE = today, .RegisterDate_TIME = Time::FromHms(8, 0, 0),
+        w.Add(CA_CHECKBOOK_Record{.COAID = Coaid(1, 111),
+                                  .ChkNo = "BCA" + std::string(6 - number.size(), '0') + number,
+                                  .RegisterDate_DATE = today,
+                                  .RegisterDate_TIME = Time::FromHms(8, 0, 0),
                                   .Status_ = 0});
     }
 }
@@ -252,21 +286,27 @@ void AddChecks(Writer& w, Date today) {
 // 6. Types of the other modules: transaction codes, receivable and payable types, and one
 // type of each module a cash type must not clash with.
 void AddOtherTypes(Writer& w) {
-    const std::pair<std::int16_t, const char*> codes[] = {{11, "AP Debit Note"}, {12, "AP Payment"},
-                                                          {13, "AR Credit Note"}, {14, "AR Payment"},
-                                                          {32, "AP Advance"},     {34, "AR Advance"}};
-    for (const auto& [code, text] : codes) w.Add(QYTRANSCODE_Record{.Code = code, .Desc_Eng = text});
+    const std::pair<std::int16_t, const char*> codes[] = {
+        {11, "AP Debit Note"}, {12, "AP Payment"}, {13, "AR Credit Note"},
+        {14, "AR Payment"},    {32, "AP Advance"}, {34, "AR Advance"}};
+    for (const auto& [code, text] : codes)
+        w.Add(QYTRANSCODE_Record{.Code = code, .Desc_Eng = text});
     struct RpDef {
         const char* type;
         const char* description;
         std::int16_t code;
         std::int16_t receivable;
     };
-    const RpDef rp[] = {{"ARP", "AR Payment", 14, 1},   {"ARA", "AR Advance", 34, 1}, {"ARC", "AR Credit Note", 13, 1},
-                        {"APP", "AP Payment", 12, 0},   {"APA", "AP Advance", 32, 0}, {"APD", "AP Debit Note", 11, 0}};
+    const RpDef rp[] = {{"ARP", "AR Payment", 14, 1},     {"ARA", "AR Advance", 34, 1},
+                        {"ARC", "AR Credit Note", 13, 1}, {"APP", "AP Payment", 12, 0},
+                        {"APA", "AP Advance", 32, 0},     {"APD", "AP Debit Note", 11, 0}};
     for (const RpDef& t : rp) {
-        w.Add(RPTRTYPE_Record{.TrType = t.type, .Description = t.description, .TransCode = t.code,
-                              .RP_ = t.receivable, .System_ = 1, .Numbering = "2"});
+        w.Add(RPTRTYPE_Record{.TrType = t.type,
+                              .Description = t.description,
+                              .TransCode = t.code,
+                              .RP_ = t.receivable,
+                              .System_ = 1,
+                              .Numbering = "2"});
     }
     w.Add(QYTRTYPE_Record{.TrType = "OB", .Description = "Opening Balance"});
     w.Add(GLJOURNALTYPE_Record{.JournalType = "GJ", .Description = "General Journal"});
@@ -296,26 +336,72 @@ void AddContraLists(Writer& w, Date today, const std::string& creator) {
         {"EXP-TRV", "Travel expenses", 1, 502, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "", 0},
         {"BANKCHG", "Bank charges", 1, 503, 0, 0, 0, 0, 0, 0, 1, 0, "", 0, "", 0, "", 0, "", 0},
         {"REVENUE", "Cash sales", 1, 401, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "", 0},
-        {"TRF-BCA", "Transfer through BCA", 1, 111, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "", 0},
+        {"TRF-BCA", "Transfer through BCA", 1, 111, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "",
+         0},
         {"AR", "Customer payments", 1, 201, 2, 1, 0, 1, 0, 0, 0, 0, "ARP", 14, "", 0, "", 0, "", 0},
-        {"AR-CHK", "Customer checks", 1, 202, 2, 1, 0, 1, 0, 0, 1, 0, "ARP", 14, "", 0, "", 0, "", 0},
-        {"AR-ADV", "Customer advances", 1, 203, 2, 0, 0, 0, 1, 0, 0, 0, "", 0, "", 0, "ARA", 34, "", 0},
+        {"AR-CHK", "Customer checks", 1, 202, 2, 1, 0, 1, 0, 0, 1, 0, "ARP", 14, "", 0, "", 0, "",
+         0},
+        {"AR-ADV", "Customer advances", 1, 203, 2, 0, 0, 0, 1, 0, 0, 0, "", 0, "", 0, "ARA", 34, "",
+         0},
         {"AP", "Supplier payments", 1, 301, 1, 0, 1, 1, 0, 0, 0, 0, "", 0, "APP", 12, "", 0, "", 0},
-        {"AP-ADV", "Supplier advances", 1, 303, 1, 0, 0, 0, 0, 1, 0, 0, "", 0, "", 0, "", 0, "APA", 32},
-        {"PROJECT", "Project loan drawings", 1, 141, 4, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "", 0},
-        {"EXP-E2", "Office expenses Surabaya", 2, 501, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "", 0},
-        {"OLD-EXP", "Old expenses (blocked)", 1, 503, 0, 0, 0, 0, 0, 0, 0, 1, "", 0, "", 0, "", 0, "", 0},
+        {"AP-ADV", "Supplier advances", 1, 303, 1, 0, 0, 0, 0, 1, 0, 0, "", 0, "", 0, "", 0, "APA",
+         32},
+        {"PROJECT", "Project loan drawings",
+         1,         141,
+         4,         0,
+         0,         0,
+         0,         0,
+         0,         0,
+         "",        0,
+         "",        0,
+         "",        0,
+         "",        0},
+        {"EXP-E2", "Office expenses Surabaya",
+         2,        501,
+         0,        0,
+         0,        0,
+         0,        0,
+         0,        0,
+         "",       0,
+         "",       0,
+         "",       0,
+         "",       0},
+        {"OLD-EXP", "Old expenses (blocked)",
+         1,         503,
+         0,         0,
+         0,         0,
+         0,         0,
+         0,         1,
+         "",        0,
+         "",        0,
+         "",        0,
+         "",        0},
     };
     for (const ListDef& l : lists) {
-        w.Add(CACONTRAACCLIST_Record{
-            .ListID = l.id, .COAID = Coaid(l.entity, l.n), .Description = l.description, .ConnType = l.conn,
-            .PostAR_ = l.post_ar, .PostAP_ = l.post_ap, .PmtAlloc_ = l.pmt_alloc, .PostARAdv_ = l.post_ar_adv,
-            .PostAPAdv_ = l.post_ap_adv, .AR_TypeID = l.ar_type, .AR_TransCode = l.ar_code,
-            .AP_TypeID = l.ap_type, .AP_TransCode = l.ap_code, .AR_AdvTypeID = l.ar_adv_type,
-            .AR_AdvTransCode = l.ar_adv_code, .AP_AdvTypeID = l.ap_adv_type, .AP_AdvTransCode = l.ap_adv_code,
-            .FixedCOAID = static_cast<std::int16_t>(l.conn == 0 ? 0 : 1), .Wizard_ = l.wizard,
-            .Blocked_ = l.blocked, .Code = CodeOf(l.entity, l.n), .RegisterDate_DATE = today,
-            .RegisterDate_TIME = Time::FromHms(8, 0, 0), .InsertLoginID = creator});
+        w.Add(CACONTRAACCLIST_Record{.ListID = l.id,
+                                     .COAID = Coaid(l.entity, l.n),
+                                     .Description = l.description,
+                                     .ConnType = l.conn,
+                                     .PostAR_ = l.post_ar,
+                                     .PostAP_ = l.post_ap,
+                                     .PmtAlloc_ = l.pmt_alloc,
+                                     .PostARAdv_ = l.post_ar_adv,
+                                     .PostAPAdv_ = l.post_ap_adv,
+                                     .AR_TypeID = l.ar_type,
+                                     .AR_TransCode = l.ar_code,
+                                     .AP_TypeID = l.ap_type,
+                                     .AP_TransCode = l.ap_code,
+                                     .AR_AdvTypeID = l.ar_adv_type,
+                                     .AR_AdvTransCode = l.ar_adv_code,
+                                     .AP_AdvTypeID = l.ap_adv_type,
+                                     .AP_AdvTransCode = l.ap_adv_code,
+                                     .FixedCOAID = static_cast<std::int16_t>(l.conn == 0 ? 0 : 1),
+                                     .Wizard_ = l.wizard,
+                                     .Blocked_ = l.blocked,
+                                     .Code = CodeOf(l.entity, l.n),
+                                     .RegisterDate_DATE = today,
+                                     .RegisterDate_TIME = Time::FromHms(8, 0, 0),
+                                     .InsertLoginID = creator});
     }
 }
 
@@ -351,12 +437,20 @@ void AddTransactionTypes(Writer& w, const DemoOptions& options) {
         // Inflow_ and Checks_ follow the document kind (kinds 1, 3, 5, 7 bring money in;
         // 5 to 8 are check kinds).
         const int kind = t.doc_type[0] - '0';
-        w.Add(CATRTYPE_Record{.TrType = t.type, .COAID = Coaid(t.entity, t.n), .Description = t.description,
-                              .Numbering = t.numbering, .DocType = t.doc_type,
-                              .Inflow_ = static_cast<std::int16_t>(kind == 1 || kind == 3 || kind == 5 || kind == 7),
-                              .ListID = t.couple_list, .AppSetID = "AS1",
-                              .Checks_ = static_cast<std::int16_t>(kind >= 5 && kind <= 8), .System_ = t.system,
-                              .DefaultXRType = "BI", .CL = t.counter_length, .Code = CodeOf(t.entity, t.n)});
+        w.Add(CATRTYPE_Record{
+            .TrType = t.type,
+            .COAID = Coaid(t.entity, t.n),
+            .Description = t.description,
+            .Numbering = t.numbering,
+            .DocType = t.doc_type,
+            .Inflow_ = static_cast<std::int16_t>(kind == 1 || kind == 3 || kind == 5 || kind == 7),
+            .ListID = t.couple_list,
+            .AppSetID = "AS1",
+            .Checks_ = static_cast<std::int16_t>(kind >= 5 && kind <= 8),
+            .System_ = t.system,
+            .DefaultXRType = "BI",
+            .CL = t.counter_length,
+            .Code = CodeOf(t.entity, t.n)});
         for (const std::string& login : options.logins) {
             w.Add(CATRTYPEUSERS_Record{.TrType = t.type, .LoginID = login});
         }
@@ -369,8 +463,12 @@ void AddTransactionTypes(Writer& w, const DemoOptions& options) {
 
 // 9. Customers with their groups, GL groups (accounts per entity) and bank accounts.
 void AddCustomers(Writer& w) {
-    w.Add(ARTABLENAMES_Record{.ID = 1, .CheckToReceivable_ = 0, .GroupACaption = "Region",
-                              .GroupBCaption = "Segment", .GroupCCaption = "Channel", .GroupDCaption = "Size"});
+    w.Add(ARTABLENAMES_Record{.ID = 1,
+                              .CheckToReceivable_ = 0,
+                              .GroupACaption = "Region",
+                              .GroupBCaption = "Segment",
+                              .GroupCCaption = "Channel",
+                              .GroupDCaption = "Size"});
     w.Add(ARCUSTOMERGROUPA_Record{.GroupA_ID = 1, .Description = "Jakarta"});
     w.Add(ARCUSTOMERGROUPA_Record{.GroupA_ID = 2, .Description = "East Java"});
     w.Add(ARCUSTOMERGROUPA_Record{.GroupA_ID = 3, .Description = "Overseas"});
@@ -388,8 +486,11 @@ void AddCustomers(Writer& w) {
     for (const Entity& e : kEntities) {
         for (const char* group : {"LOCAL", "EXPORT", "BRANCH"}) {
             if (std::string_view(group) == "BRANCH" && e.number != 2) continue;
-            w.Add(ARGLGROUPDTL_Record{.ID = group, .EntityID = e.id, .AR_Acc = Coaid(e.number, 201),
-                                      .AR_Advance = Coaid(e.number, 203), .AR_DeferredPmt = Coaid(e.number, 202)});
+            w.Add(ARGLGROUPDTL_Record{.ID = group,
+                                      .EntityID = e.id,
+                                      .AR_Acc = Coaid(e.number, 201),
+                                      .AR_Advance = Coaid(e.number, 203),
+                                      .AR_DeferredPmt = Coaid(e.number, 202)});
         }
     }
     struct CustomerDef {
@@ -413,25 +514,50 @@ void AddCustomers(Writer& w) {
         {"C006", "UD Surabaya Makmur (branch)", "Surabaya", "ID", "IDR", "BRANCH", 2, 0, 0, 1},
     };
     for (const CustomerDef& c : customers) {
-        w.Add(ARCUSTOMER_Record{.CustID = c.id, .CustName = c.name, .Address = std::string("Jl. Merdeka 10, ") + c.city,
-                                .Phones = "021-555-0100", .City = c.city, .State = c.city, .AreaID = "AREA1",
-                                .CurrencyID = c.currency, .PriceID = "STD", .CreditLimit = Amount(250'000'000),
-                                .CreditStatus = c.credit_status, .BlockAR_ = c.block, .BlockSO_ = c.block_orders,
+        w.Add(ARCUSTOMER_Record{.CustID = c.id,
+                                .CustName = c.name,
+                                .Address = std::string("Jl. Merdeka 10, ") + c.city,
+                                .Phones = "021-555-0100",
+                                .City = c.city,
+                                .State = c.city,
+                                .AreaID = "AREA1",
+                                .CurrencyID = c.currency,
+                                .PriceID = "STD",
+                                .CreditLimit = Amount(250'000'000),
+                                .CreditStatus = c.credit_status,
+                                .BlockAR_ = c.block,
+                                .BlockSO_ = c.block_orders,
                                 .CountryID = c.country,
-                                .SalesRepID = "SR01", .GroupA_ID = c.group_a, .GroupB_ID = 1, .GroupC_ID = 1,
-                                .GroupD_ID = 1, .GL_GroupID = c.gl_group});
+                                .SalesRepID = "SR01",
+                                .GroupA_ID = c.group_a,
+                                .GroupB_ID = 1,
+                                .GroupC_ID = 1,
+                                .GroupD_ID = 1,
+                                .GL_GroupID = c.gl_group});
     }
-    w.Add(ARCUSTOMERBANK_Record{.CustID = "C001", .No = 1, .BankName = "BCA", .AccountNo = "555-100-2001",
+    w.Add(ARCUSTOMERBANK_Record{.CustID = "C001",
+                                .No = 1,
+                                .BankName = "BCA",
+                                .AccountNo = "555-100-2001",
                                 .AccountHolder = "PT Maju Jaya"});
-    w.Add(ARCUSTOMERBANK_Record{.CustID = "C001", .No = 2, .BankName = "BNI", .AccountNo = "0099-1234",
-                                .AccountHolder = "PT Maju Jaya", .Remarks = "Closed account", .Blocked = 1});
-    w.Add(ARCUSTOMERBANK_Record{.CustID = "C002", .No = 1, .BankName = "MANDIRI", .AccountNo = "140-00-77788",
+    w.Add(ARCUSTOMERBANK_Record{.CustID = "C001",
+                                .No = 2,
+                                .BankName = "BNI",
+                                .AccountNo = "0099-1234",
+                                .AccountHolder = "PT Maju Jaya",
+                                .Remarks = "Closed account",
+                                .Blocked = 1});
+    w.Add(ARCUSTOMERBANK_Record{.CustID = "C002",
+                                .No = 1,
+                                .BankName = "MANDIRI",
+                                .AccountNo = "140-00-77788",
                                 .AccountHolder = "CV Sinar Abadi"});
 }
 
 // 10. Suppliers, in supplier groups A 0 (General) and 1 (Import).
 void AddSuppliers(Writer& w) {
-    w.Add(APTABLENAMES_Record{.ID = 1, .GroupACaption = "Category", .GroupBCaption = "Origin", .CheckToPayable_ = 0});
+    w.Add(APTABLENAMES_Record{
+        .ID = 1, .GroupACaption = "Category", .GroupBCaption = "Origin", .CheckToPayable_ = 0});
     w.Add(APSUPPLIERGROUPA_Record{.GroupA_ID = 0, .Description = "General"});
     w.Add(APSUPPLIERGROUPA_Record{.GroupA_ID = 1, .Description = "Import"});
     w.Add(APSUPPLIERGROUPB_Record{.GroupB_ID = 1, .Description = "Goods"});
@@ -442,8 +568,11 @@ void AddSuppliers(Writer& w) {
     for (const Entity& e : kEntities) {
         for (const char* group : {"LOCAL", "IMPORT", "BRANCH"}) {
             if (std::string_view(group) == "BRANCH" && e.number != 2) continue;
-            w.Add(APGLGROUPDTL_Record{.ID = group, .EntityID = e.id, .AP_Acc = Coaid(e.number, 301),
-                                      .AP_Advance = Coaid(e.number, 303), .AP_DeferredPmt = Coaid(e.number, 302)});
+            w.Add(APGLGROUPDTL_Record{.ID = group,
+                                      .EntityID = e.id,
+                                      .AP_Acc = Coaid(e.number, 301),
+                                      .AP_Advance = Coaid(e.number, 303),
+                                      .AP_DeferredPmt = Coaid(e.number, 302)});
         }
     }
     struct SupplierDef {
@@ -465,12 +594,23 @@ void AddSuppliers(Writer& w) {
         {"S005", "CV Jaya Teknik (branch)", "Surabaya", "IDR", "BRANCH", 0, 2, 0, 0},
     };
     for (const SupplierDef& s : suppliers) {
-        w.Add(APSUPPLIER_Record{.SuppID = s.id, .SuppName = s.name, .CurrencyID = s.currency,
-                                .Address = std::string("Jl. Industri 5, ") + s.city, .City = s.city, .State = s.city,
-                                .Phones = "031-555-0200", .CountryID = "ID", .GroupA_ID = s.group_a,
-                                .GroupB_ID = s.group_b, .GL_GroupID = s.gl_group, .PriceGroupID = "STD",
-                                .AreaID = "AREA1", .CreditLimit = Amount(100'000'000), .CreditStatus = 1,
-                                .BlockAP_ = s.block, .BlockPO_ = s.block_orders});
+        w.Add(APSUPPLIER_Record{.SuppID = s.id,
+                                .SuppName = s.name,
+                                .CurrencyID = s.currency,
+                                .Address = std::string("Jl. Industri 5, ") + s.city,
+                                .City = s.city,
+                                .State = s.city,
+                                .Phones = "031-555-0200",
+                                .CountryID = "ID",
+                                .GroupA_ID = s.group_a,
+                                .GroupB_ID = s.group_b,
+                                .GL_GroupID = s.gl_group,
+                                .PriceGroupID = "STD",
+                                .AreaID = "AREA1",
+                                .CreditLimit = Amount(100'000'000),
+                                .CreditStatus = 1,
+                                .BlockAP_ = s.block,
+                                .BlockPO_ = s.block_orders});
     }
 }
 
@@ -495,10 +635,19 @@ void AddPartnerHistory(Writer& w, Date today, const DemoOptions& options) {
         {23, "PADV-0001", "APA", "", "S001", 3'000'000, "Advance for PO-0001"},
     };
     for (const AdvanceDef& a : advances) {
-        w.Add(RPTRANSHDR_Record{.SiteID = "JKT", .Sys = a.sys, .TRNo = a.number, .TrType = a.type,
-                                .TrDate = today.AddDays(-15), .PeriodID = period, .EntityID = "E01",
-                                .CustID = a.customer, .SuppID = a.supplier, .CurrencyID = "IDR",
-                                .Amount = Amount(a.amount), .NetAmt = Amount(a.amount), .Remarks = a.remarks});
+        w.Add(RPTRANSHDR_Record{.SiteID = "JKT",
+                                .Sys = a.sys,
+                                .TRNo = a.number,
+                                .TrType = a.type,
+                                .TrDate = today.AddDays(-15),
+                                .PeriodID = period,
+                                .EntityID = "E01",
+                                .CustID = a.customer,
+                                .SuppID = a.supplier,
+                                .CurrencyID = "IDR",
+                                .Amount = Amount(a.amount),
+                                .NetAmt = Amount(a.amount),
+                                .Remarks = a.remarks});
     }
     struct OrderDef {
         const char* number;
@@ -518,9 +667,15 @@ void AddPartnerHistory(Writer& w, Date today, const DemoOptions& options) {
         {"SO-0006", "C003", 120, 1'500'000, 1'500'000, 1, "Last order before the block"},
     };
     for (const OrderDef& o : sales) {
-        w.Add(SOHDR_Record{.SiteID = "JKT", .OrderNo = o.number, .OrderDate = today.AddDays(-o.age),
-                           .DeliveryDate = today.AddDays(30 - o.age), .CustID = o.partner, .CurrencyID = "IDR",
-                           .Amount = Amount(o.amount), .DeliveredAmt = Amount(o.delivered), .Status_ = o.status,
+        w.Add(SOHDR_Record{.SiteID = "JKT",
+                           .OrderNo = o.number,
+                           .OrderDate = today.AddDays(-o.age),
+                           .DeliveryDate = today.AddDays(30 - o.age),
+                           .CustID = o.partner,
+                           .CurrencyID = "IDR",
+                           .Amount = Amount(o.amount),
+                           .DeliveredAmt = Amount(o.delivered),
+                           .Status_ = o.status,
                            .Remarks = o.remarks});
     }
     const OrderDef purchases[] = {
@@ -530,26 +685,42 @@ void AddPartnerHistory(Writer& w, Date today, const DemoOptions& options) {
         {"PO-0004", "S003", 15, 11'000'000, 0, 0, "Imported parts"},
     };
     for (const OrderDef& o : purchases) {
-        w.Add(POHDR_Record{.SiteID = "JKT", .OrderNo = o.number, .OrderDate = today.AddDays(-o.age),
-                           .DeliveryDate = today.AddDays(30 - o.age), .SuppID = o.partner, .CurrencyID = "IDR",
-                           .Amount = Amount(o.amount), .DeliveredAmt = Amount(o.delivered), .Status_ = o.status,
+        w.Add(POHDR_Record{.SiteID = "JKT",
+                           .OrderNo = o.number,
+                           .OrderDate = today.AddDays(-o.age),
+                           .DeliveryDate = today.AddDays(30 - o.age),
+                           .SuppID = o.partner,
+                           .CurrencyID = "IDR",
+                           .Amount = Amount(o.amount),
+                           .DeliveredAmt = Amount(o.delivered),
+                           .Status_ = o.status,
                            .Remarks = o.remarks});
     }
-    for (const char* key : {"ZUV_Customer_UserLimited", "ZUV_Supplier_UserLimited", "ZUV_UserLimited"}) {
+    for (const char* key :
+         {"ZUV_Customer_UserLimited", "ZUV_Supplier_UserLimited", "ZUV_UserLimited"}) {
         w.Add(QYCONFIG_Record{.ConfigKey = key, .ConfigType = "G", .Scope = "G", .Value = "1"});
     }
     for (const std::string& login : options.head_office_logins) {
         for (const char* key : {"Glo:FromSuppGroup", "Glo:ToSuppGroup"}) {
-            w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved", .EntryKey = key,
+            w.Add(QYPRESERVED_Record{.Module = "AP",
+                                     .LoginID = login,
+                                     .Section = "Preserved",
+                                     .EntryKey = key,
                                      .Value = "1"});
         }
     }
     // The other logins are offered both supplier groups (a range stored nowhere is group 0).
     for (const std::string& login : options.logins) {
-        w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved",
-                                 .EntryKey = "Glo:FromSuppGroup", .Value = "0"});
-        w.Add(QYPRESERVED_Record{.Module = "AP", .LoginID = login, .Section = "Preserved",
-                                 .EntryKey = "Glo:ToSuppGroup", .Value = "1"});
+        w.Add(QYPRESERVED_Record{.Module = "AP",
+                                 .LoginID = login,
+                                 .Section = "Preserved",
+                                 .EntryKey = "Glo:FromSuppGroup",
+                                 .Value = "0"});
+        w.Add(QYPRESERVED_Record{.Module = "AP",
+                                 .LoginID = login,
+                                 .Section = "Preserved",
+                                 .EntryKey = "Glo:ToSuppGroup",
+                                 .Value = "1"});
     }
 }
 
@@ -568,21 +739,34 @@ void AddEmployeesAndProjects(Writer& w, Date today, const std::string& creator) 
         {"EMP004", "Rudi Hartono (left)", 1, {"E01", nullptr}},
     };
     for (const EmployeeDef& e : employees) {
-        w.Add(QYEMPLOYEE_Record{.EmployeeID = e.id, .EmpName = e.name, .RegisterDate_DATE = today,
-                                .RegisterDate_TIME = Time::FromHms(8, 0, 0), .InsertLoginID = creator,
+        w.Add(QYEMPLOYEE_Record{.EmployeeID = e.id,
+                                .EmpName = e.name,
+                                .RegisterDate_DATE = today,
+                                .RegisterDate_TIME = Time::FromHms(8, 0, 0),
+                                .InsertLoginID = creator,
                                 .Block_ = e.block});
         for (int i = 0; i < 2 && e.entities[i] != nullptr; ++i) {
-            w.Add(QYEMPLOYEEENTITIES_Record{.EmployeeID = e.id, .EntityID = e.entities[i],
-                                            .Default_ = static_cast<std::int16_t>(i == 0), .LastLoginID = creator});
+            w.Add(QYEMPLOYEEENTITIES_Record{.EmployeeID = e.id,
+                                            .EntityID = e.entities[i],
+                                            .Default_ = static_cast<std::int16_t>(i == 0),
+                                            .LastLoginID = creator});
         }
     }
     const int year = today.Year();
-    w.Add(QYPROJECTS_Record{.ProjectID = "PRJ01", .Description = "Warehouse extension", .ThirdPartyFinancing = 1,
-                            .ProposalDate = Date::FromYmd(year, 1, 15), .ProposedAmount = Amount(500'000'000),
-                            .BankDisbDocNo = "", .ProjectStartDate = Date::FromYmd(year, 2, 1),
-                            .ProjectEndDate = Date::FromYmd(year, 12, 31), .BankLoanAccount = Coaid(1, 141)});
-    w.Add(QYPROJECTS_Record{.ProjectID = "PRJ02", .Description = "Office renovation", .ThirdPartyFinancing = 0,
-                            .ProposalDate = Date::FromYmd(year, 3, 1), .ProposedAmount = Amount(75'000'000),
+    w.Add(QYPROJECTS_Record{.ProjectID = "PRJ01",
+                            .Description = "Warehouse extension",
+                            .ThirdPartyFinancing = 1,
+                            .ProposalDate = Date::FromYmd(year, 1, 15),
+                            .ProposedAmount = Amount(500'000'000),
+                            .BankDisbDocNo = "",
+                            .ProjectStartDate = Date::FromYmd(year, 2, 1),
+                            .ProjectEndDate = Date::FromYmd(year, 12, 31),
+                            .BankLoanAccount = Coaid(1, 141)});
+    w.Add(QYPROJECTS_Record{.ProjectID = "PRJ02",
+                            .Description = "Office renovation",
+                            .ThirdPartyFinancing = 0,
+                            .ProposalDate = Date::FromYmd(year, 3, 1),
+                            .ProposedAmount = Amount(75'000'000),
                             .ProjectStartDate = Date::FromYmd(year, 4, 1),
                             .ProjectEndDate = Date::FromYmd(year, 9, 30)});
 }

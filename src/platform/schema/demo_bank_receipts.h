@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "platform/schema/demo_writer.h"
 #include "platform/runtime/date_time.h"
+#include "platform/schema/demo_writer.h"
 
 namespace cb::db {
 
 // After AddVoucherDemo (its approval sets, invoices, batch and numbering rows exist).
-Status AddBankReceiptDemo(Connection& db, demo::Writer& w, Date today, const std::vector<std::string>& logins);
+Status AddBankReceiptDemo(Connection& db, demo::Writer& w, Date today,
+                          const std::vector<std::string>& logins);
 
 }  // namespace cb::db

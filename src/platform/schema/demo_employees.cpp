@@ -11,10 +11,15 @@ void AddEmployeeDemo(demo::Writer& w, Date today) {
     // A second project on the BNI loan account (entity 1, account 141) whose loan has started:
     // bank disbursements offer it, bank receipts offer the one still waiting.
     const int year = today.Year();
-    w.Add(QYPROJECTS_Record{.ProjectID = "PRJ03", .Description = "Cold storage line", .ThirdPartyFinancing = 1,
-                            .ProposalDate = Date::FromYmd(year, 1, 10), .ProposedAmount = Decimal::FromInt(250'000'000),
-                            .BankDisbDocNo = "BD-0301", .ProjectStartDate = Date::FromYmd(year, 1, 20),
-                            .ProjectEndDate = Date::FromYmd(year, 10, 31), .BankLoanAccount = 1141,
+    w.Add(QYPROJECTS_Record{.ProjectID = "PRJ03",
+                            .Description = "Cold storage line",
+                            .ThirdPartyFinancing = 1,
+                            .ProposalDate = Date::FromYmd(year, 1, 10),
+                            .ProposedAmount = Decimal::FromInt(250'000'000),
+                            .BankDisbDocNo = "BD-0301",
+                            .ProjectStartDate = Date::FromYmd(year, 1, 20),
+                            .ProjectEndDate = Date::FromYmd(year, 10, 31),
+                            .BankLoanAccount = 1141,
                             .LoanStartDate = Date::FromYmd(year, 1, 20)});
 }
 

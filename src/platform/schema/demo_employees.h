@@ -3,8 +3,8 @@
 // project whose loan has started beside the one still waiting for it.
 #pragma once
 
-#include "platform/schema/demo_writer.h"
 #include "platform/runtime/date_time.h"
+#include "platform/schema/demo_writer.h"
 
 namespace cb::db {
 

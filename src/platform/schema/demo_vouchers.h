@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "platform/schema/demo_writer.h"
 #include "platform/runtime/date_time.h"
+#include "platform/schema/demo_writer.h"
 
 namespace cb::db {
 
@@ -37,6 +37,7 @@ std::string DemoSequenceSet(const std::string& type, Date today);
 
 // Adds them to the company CreateDemoData is writing (its master data exists); the approval
 // rows and the posting come from the database's own routines, as they would in use.
-Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today, const std::vector<std::string>& logins);
+Status AddVoucherDemo(Connection& db, demo::Writer& w, Date today,
+                      const std::vector<std::string>& logins);
 
 }  // namespace cb::db

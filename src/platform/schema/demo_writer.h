@@ -26,7 +26,7 @@ inline std::string InsertSql(const bruma::TableDecl& decl) {
 
 // Adds rows until the first failure, which it keeps.
 class Writer {
-public:
+  public:
     explicit Writer(Connection& db) : db_(db) {}
 
     template <class Record>
@@ -39,7 +39,7 @@ public:
     }
     const Status& status() const { return status_; }
 
-private:
+  private:
     Connection& db_;
     Status status_;
 };

@@ -2,9 +2,9 @@
 // of the data library into any program that creates the schema.
 #include "platform/schema/schema.h"
 
-#include "platform/schema/all.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/schema/all.h"
 
 namespace cb::db {
 

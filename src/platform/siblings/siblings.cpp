@@ -29,10 +29,11 @@ void Record(const char* entry, const bruma::ErrorClass* errors = nullptr,
 }
 std::map<std::string, PartnerWindow>& Provided() {
     static std::map<std::string, PartnerWindow> windows = {
-        {"SIPRE:TCUSTSTATEMENT", nullptr}, {"SIPRE:TARADVANCE", nullptr},     {"SIPRE:TAR_OUTSTANDING", nullptr},
-        {"SIPRE:TM_SOHISTORY", nullptr},   {"SIPRE:TM_SOOUTSTANDING", nullptr}, {"MORKA:TAP_OUTSTANDING", nullptr},
-        {"MORKA:TSUPPSTATEMENT", nullptr}, {"MORKA:TAPADVANCE", nullptr},     {"MORKA:TM_POHISTORY", nullptr},
-        {"MORKA:TM_POOUTSTANDING", nullptr}};
+        {"SIPRE:TCUSTSTATEMENT", nullptr},   {"SIPRE:TARADVANCE", nullptr},
+        {"SIPRE:TAR_OUTSTANDING", nullptr},  {"SIPRE:TM_SOHISTORY", nullptr},
+        {"SIPRE:TM_SOOUTSTANDING", nullptr}, {"MORKA:TAP_OUTSTANDING", nullptr},
+        {"MORKA:TSUPPSTATEMENT", nullptr},   {"MORKA:TAPADVANCE", nullptr},
+        {"MORKA:TM_POHISTORY", nullptr},     {"MORKA:TM_POOUTSTANDING", nullptr}};
     return windows;
 }
 
@@ -46,8 +47,12 @@ void Partner(const char* entry, std::string partner) {
     }
     if (window != nullptr) window();
 }
-void Customer(const char* entry) { Partner(entry, ARC7.CustID.str()); }
-void Supplier(const char* entry) { Partner(entry, APS4.SuppID.str()); }
+void Customer(const char* entry) {
+    Partner(entry, ARC7.CustID.str());
+}
+void Supplier(const char* entry) {
+    Partner(entry, APS4.SuppID.str());
+}
 
 }  // namespace
 
@@ -67,23 +72,59 @@ void ProvideWindow(const std::string& entry, PartnerWindow window) {
     if (it != Provided().end()) it->second = window;
 }
 
-void Bruma::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record("BRUMA:INIT", errors, settings); }
-void Bruma::Kill() { Record("BRUMA:KILL"); }
-void Fandu::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record("FANDU:INIT", errors, settings); }
-void Fandu::Kill() { Record("FANDU:KILL"); }
-void Morka::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record("MORKA:INIT", errors, settings); }
-void Morka::Kill() { Record("MORKA:KILL"); }
-void Sipre::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) { Record("SIPRE:INIT", errors, settings); }
-void Sipre::Kill() { Record("SIPRE:KILL"); }
-void Sipre::TCUSTSTATEMENT() { Customer("SIPRE:TCUSTSTATEMENT"); }
-void Sipre::TARADVANCE() { Customer("SIPRE:TARADVANCE"); }
-void Sipre::TAR_OUTSTANDING() { Customer("SIPRE:TAR_OUTSTANDING"); }
-void Sipre::TM_SOHISTORY() { Customer("SIPRE:TM_SOHISTORY"); }
-void Sipre::TM_SOOUTSTANDING() { Customer("SIPRE:TM_SOOUTSTANDING"); }
-void Morka::TAP_OUTSTANDING() { Supplier("MORKA:TAP_OUTSTANDING"); }
-void Morka::TSUPPSTATEMENT() { Supplier("MORKA:TSUPPSTATEMENT"); }
-void Morka::TAPADVANCE() { Supplier("MORKA:TAPADVANCE"); }
-void Morka::TM_POHISTORY() { Supplier("MORKA:TM_POHISTORY"); }
-void Morka::TM_POOUTSTANDING() { Supplier("MORKA:TM_POOUTSTANDING"); }
+void Bruma::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) {
+    Record("BRUMA:INIT", errors, settings);
+}
+void Bruma::Kill() {
+    Record("BRUMA:KILL");
+}
+void Fandu::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) {
+    Record("FANDU:INIT", errors, settings);
+}
+void Fandu::Kill() {
+    Record("FANDU:KILL");
+}
+void Morka::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) {
+    Record("MORKA:INIT", errors, settings);
+}
+void Morka::Kill() {
+    Record("MORKA:KILL");
+}
+void Sipre::Init(bruma::ErrorClass* errors, bruma::IniClass* settings) {
+    Record("SIPRE:INIT", errors, settings);
+}
+void Sipre::Kill() {
+    Record("SIPRE:KILL");
+}
+void Sipre::TCUSTSTATEMENT() {
+    Customer("SIPRE:TCUSTSTATEMENT");
+}
+void Sipre::TARADVANCE() {
+    Customer("SIPRE:TARADVANCE");
+}
+void Sipre::TAR_OUTSTANDING() {
+    Customer("SIPRE:TAR_OUTSTANDING");
+}
+void Sipre::TM_SOHISTORY() {
+    Customer("SIPRE:TM_SOHISTORY");
+}
+void Sipre::TM_SOOUTSTANDING() {
+    Customer("SIPRE:TM_SOOUTSTANDING");
+}
+void Morka::TAP_OUTSTANDING() {
+    Supplier("MORKA:TAP_OUTSTANDING");
+}
+void Morka::TSUPPSTATEMENT() {
+    Supplier("MORKA:TSUPPSTATEMENT");
+}
+void Morka::TAPADVANCE() {
+    Supplier("MORKA:TAPADVANCE");
+}
+void Morka::TM_POHISTORY() {
+    Supplier("MORKA:TM_POHISTORY");
+}
+void Morka::TM_POOUTSTANDING() {
+    Supplier("MORKA:TM_POOUTSTANDING");
+}
 
 }  // namespace cb::siblings

@@ -18,7 +18,7 @@ class IniClass;
 namespace cb::siblings {
 
 struct SiblingCall {
-    std::string entry;  // "BRUMA:INIT", "FANDU:KILL", ...
+    std::string entry;                          // "BRUMA:INIT", "FANDU:KILL", ...
     const bruma::ErrorClass* errors = nullptr;  // INIT only; as passed (null stays null)
     const bruma::IniClass* settings = nullptr;  // INIT only; as passed
     std::string partner;  // a partner window: the customer or supplier its buffer held

@@ -43,9 +43,9 @@ void TPL_HeaderLineForm() {
 }
 
 struct Options {
-    bool quick = false;          // insert action batch
+    bool quick = false;           // insert action batch
     bool refuse_priming = false;  // the member's PrimeUpdate refuses
-    bool hold_close = false;     // the member's close handler keeps the window open once
+    bool hold_close = false;      // the member's close handler keeps the window open once
 };
 Options options;
 std::vector<std::string> restarts;  // the lines filter each restart of the lists was given
@@ -62,33 +62,31 @@ std::vector<std::vector<std::string>> Cells(const WindowView& w, const std::stri
 }
 
 std::string KeyFilter(const char* alias) {
-    return std::string(alias) + ".\"SiteID\" = " + cb::db::SqlText(TPH.SiteID.str()) + " AND " + alias +
-           ".\"HdrSys\" = " + cb::db::SqlInt(static_cast<std::int64_t>(TPH.HdrSys));
+    return std::string(alias) + ".\"SiteID\" = " + cb::db::SqlText(TPH.SiteID.str()) + " AND " +
+           alias + ".\"HdrSys\" = " + cb::db::SqlInt(static_cast<std::int64_t>(TPH.HdrSys));
 }
 
 class HeaderForm : public cb::templates::RecordForm {
-public:
+  public:
     HeaderForm() : RecordForm("TPL_HeaderForm", "test/templates_header") {
         PrimaryFile = &Access::TPLHDR;
         PrimaryTable = &Relate::TPLHDR;
         OpenedTables = {&Relate::TPLHDR, &Relate::TPLLINE, &Relate::TPLAPPR};
         FirstFieldSlot = 0;
         PrimeKeySlot = &TPLHDR_Record::KEY1;
-        PrimedChildren = {{&Access::TPLLINE, &TPLLINE_Record::KEY1}, {&Access::TPLAPPR, &TPLAPPR_Record::KEY1}};
+        PrimedChildren = {{&Access::TPLLINE, &TPLLINE_Record::KEY1},
+                          {&Access::TPLAPPR, &TPLAPPR_Record::KEY1}};
         EmbeddedListSlot lines;
         lines.slots.name = "SQL10";
         lines.slots.prefix = "TPLL";
-        lines.slots.select_fields = {
-            {"TPLL:LineSys", "TPLL:KEY1"},
-            {"TPLL:Amount"}};
+        lines.slots.select_fields = {{"TPLL:LineSys", "TPLL:KEY1"}, {"TPLL:Amount"}};
         lines.slots.queue_fields = {{1, "TPLL:LineSys"}, {2, "TPLL:Amount"}};
         lines.slots.update_form = TPL_HeaderLineForm;
         EmbeddedLists.push_back(std::move(lines));
         EmbeddedListSlot approvals;
         approvals.slots.name = "SQL11";
         approvals.slots.prefix = "TPLA";
-        approvals.slots.select_fields = {
-            {"TPLA:LoginID", "TPLA:KEY1"}};
+        approvals.slots.select_fields = {{"TPLA:LoginID", "TPLA:KEY1"}};
         approvals.slots.queue_fields = {{1, "TPLA:LoginID"}};
         approvals.slots.list = "?LIST:2";
         approvals.slots.insert = "?INSERT:2";
@@ -97,7 +95,7 @@ public:
         EmbeddedLists.push_back(std::move(approvals));
     }
 
-protected:
+  protected:
     void EarlySetup() override {
         if (options.quick) InsertAction = cb::bruma::kInsertBatch;
     }
@@ -143,25 +141,31 @@ void TPL_HeaderForm() {
 }
 
 class PrimedHeaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         options = Options{};
         restarts.clear();
         GlobalRequest = 0;
         GlobalResponse = 0;
         // Site S1 has numbers up to 4; another site's higher numbers do not count.
-        Exec("INSERT INTO TPLHDR VALUES ('S1', 4, 'CR-0004', 'Old', 0), ('S2', 9, 'CR-0009', 'Other', 0)");
+        Exec(
+            "INSERT INTO TPLHDR VALUES ('S1', 4, 'CR-0004', 'Old', 0), ('S2', 9, 'CR-0009', "
+            "'Other', 0)");
         Exec("INSERT INTO TPLLINE VALUES ('S1', 4, 1, 5.0)");
         Exec("INSERT INTO TPLAPPR VALUES ('S1', 4, 'BOB')");
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().ExecBatch(sql).ok()) << sql; }
-    std::vector<std::string> Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
+    std::vector<std::string> Query(const std::string& sql) {
+        return cb::testing::QueryTexts(db_.db(), sql);
+    }
     // Every row of the three tables outside the fixture's own.
     std::vector<std::string> NewRows() {
         return Query(
             "SELECT 'H', SiteID, HdrSys, TrNo, Note FROM TPLHDR WHERE HdrSys NOT IN (4, 9) "
-            "UNION ALL SELECT 'L', SiteID, HdrSys, CAST(LineSys AS TEXT), '' FROM TPLLINE WHERE HdrSys <> 4 "
-            "UNION ALL SELECT 'A', SiteID, HdrSys, LoginID, '' FROM TPLAPPR WHERE HdrSys <> 4 ORDER BY 1, 3, 4");
+            "UNION ALL SELECT 'L', SiteID, HdrSys, CAST(LineSys AS TEXT), '' FROM TPLLINE WHERE "
+            "HdrSys <> 4 "
+            "UNION ALL SELECT 'A', SiteID, HdrSys, LoginID, '' FROM TPLAPPR WHERE HdrSys <> 4 "
+            "ORDER BY 1, 3, 4");
     }
     static void Insert() {
         TPH.Clear();
@@ -190,7 +194,8 @@ TEST_F(PrimedHeaderTest, NewHeaderIsNumberedAndStoredBeforeOkAndOkWritesTheEntri
         .Press("?OK");
     ASSERT_TRUE(h_.Run(Insert));
     EXPECT_EQ(GlobalResponse, RequestCompleted);
-    EXPECT_EQ(NewRows(), (std::vector<std::string>{"A|S1|5|ANNE|", "H|S1|5|:|Cash in", "L|S1|5|1|"}));
+    EXPECT_EQ(NewRows(),
+              (std::vector<std::string>{"A|S1|5|ANNE|", "H|S1|5|:|Cash in", "L|S1|5|1|"}));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLHDR"), std::vector<std::string>{"3"});
 }
 
@@ -216,8 +221,10 @@ TEST_F(PrimedHeaderTest, PrimedHeaderLeftWithoutOkLeavesNoHeaderLineOrApprovalRo
         EXPECT_EQ(GlobalResponse, RequestCancelled);
         EXPECT_EQ(NewRows(), std::vector<std::string>{});
         // The fixture's own header keeps its line and approval row.
-        EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLLINE WHERE HdrSys = 4"), std::vector<std::string>{"1"});
-        EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLAPPR WHERE HdrSys = 4"), std::vector<std::string>{"1"});
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLLINE WHERE HdrSys = 4"),
+                  std::vector<std::string>{"1"});
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLAPPR WHERE HdrSys = 4"),
+                  std::vector<std::string>{"1"});
     }
 }
 
@@ -258,7 +265,8 @@ TEST_F(PrimedHeaderTest, RefusedPrimingKeepsTheFormFromOpening) {
     } cases[] = {
         {"the member's PrimeUpdate", true, ""},
         {"the database refuses the row", false,
-         "CREATE TRIGGER refuse BEFORE INSERT ON TPLHDR BEGIN SELECT RAISE(ABORT, 'closed period'); END"},
+         "CREATE TRIGGER refuse BEFORE INSERT ON TPLHDR BEGIN SELECT RAISE(ABORT, 'closed "
+         "period'); END"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,8 +310,10 @@ TEST_F(PrimedHeaderTest, PrimeAutoIncNumbersWithinTheLeadingColumnsAndRemoveMatc
         std::int32_t header;  // for a line: its header; 0 = a header itself
         std::int64_t number;
     } cases[] = {
-        {"S1", 0, 5}, {"S3", 0, 1},  // S2's 9 does not count for S1
-        {"S1", 4, 2}, {"S1", 7, 1},
+        {"S1", 0, 5},
+        {"S3", 0, 1},  // S2's 9 does not count for S1
+        {"S1", 4, 2},
+        {"S1", 7, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.site) + "/" + std::to_string(c.header));
@@ -323,8 +333,11 @@ TEST_F(PrimedHeaderTest, PrimeAutoIncNumbersWithinTheLeadingColumnsAndRemoveMatc
     EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLHDR"), std::vector<std::string>{"4"});
     EXPECT_NE(Access::TPLLINE.RemoveMatching(TPLLINE_Record::KEY1, {}), 0);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM TPLLINE"), std::vector<std::string>{"3"});
-    ASSERT_EQ(Access::TPLLINE.RemoveMatching(TPLLINE_Record::KEY1, {std::string("S1"), std::int64_t{4}}), 0);
-    EXPECT_EQ(Query("SELECT SiteID || '/' || HdrSys FROM TPLLINE"), std::vector<std::string>{"S1/7"});
+    ASSERT_EQ(
+        Access::TPLLINE.RemoveMatching(TPLLINE_Record::KEY1, {std::string("S1"), std::int64_t{4}}),
+        0);
+    EXPECT_EQ(Query("SELECT SiteID || '/' || HdrSys FROM TPLLINE"),
+              std::vector<std::string>{"S1/7"});
 }
 
 }  // namespace

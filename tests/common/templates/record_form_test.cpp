@@ -53,7 +53,7 @@ void TPL_LineForm() {
 }
 
 class ParentForm : public cb::templates::RecordForm {
-public:
+  public:
     ParentForm() : RecordForm("TPL_ParentForm", "test/templates_form") {
         PrimaryFile = &Access::TPLPARENT;
         PrimaryTable = &Relate::TPLPARENT;
@@ -63,15 +63,19 @@ public:
         Caption.change = "Change Parent";
         Caption.suffix = CaptionSlot::KeySuffix::OnChange;
         Caption.key = [] { return TPP.ParentID.str(); };
-        Lookups = {{1, TPL_PickKind, "?TPP:KindID", "TPK:KindID", &Access::TPLKIND, &TPLKIND_Record::KEY1, false, 0,
-                    "?LookupKind", false}};
-        DropLists = {{"?LOC:GroupName", &Relate::TPLGROUP, &TPLGROUP_Record::KEY1, "", "", {"TPG:Name"},
+        Lookups = {{1, TPL_PickKind, "?TPP:KindID", "TPK:KindID", &Access::TPLKIND,
+                    &TPLKIND_Record::KEY1, false, 0, "?LookupKind", false}};
+        DropLists = {{"?LOC:GroupName",
+                      &Relate::TPLGROUP,
+                      &TPLGROUP_Record::KEY1,
+                      "",
+                      "",
+                      {"TPG:Name"},
                       {{"TPG:GroupID", "TPP:GroupID"}}}};
         EmbeddedListSlot lines;
         lines.slots.name = "SQL10";
         lines.slots.prefix = "TPC";
-        lines.slots.select_fields = {{"TPC:LineNo", "TPC:KEY1"},
-                                     {"TPC:Note"}};
+        lines.slots.select_fields = {{"TPC:LineNo", "TPC:KEY1"}, {"TPC:Note"}};
         lines.slots.queue_fields = {{1, "TPC:LineNo"}, {2, "TPC:Note"}};
         lines.slots.update_form = TPL_LineForm;
         lines.slots.list = "?List";
@@ -81,11 +85,12 @@ public:
         EmbeddedLists.push_back(std::move(lines));
     }
 
-protected:
+  protected:
     void BindLocals(cb::WindowBindings& b) override { b.Bind("LOC:GroupName", group_name_, 20); }
     void OwnSetup() override {
         // The lines of this parent only, built once when the form opens.
-        EmbeddedLists[0].slots.where_clause = "TPC.\"ParentID\" = " + cb::db::SqlText(TPP.ParentID.str());
+        EmbeddedLists[0].slots.where_clause =
+            "TPC.\"ParentID\" = " + cb::db::SqlText(TPP.ParentID.str());
     }
     std::optional<int> CheckBefore(int field) override {
         if (field != Control(OkButton) || TPP.Name != "BAD") return std::nullopt;
@@ -95,7 +100,7 @@ protected:
     }
     void AfterCompletion(bool stored) override { completions.push_back(stored); }
 
-private:
+  private:
     std::string group_name_;
 };
 
@@ -105,7 +110,7 @@ void TPL_ParentForm() {
 }
 
 class RecordFormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pick = Pick{};
         completions.clear();
@@ -118,8 +123,12 @@ protected:
         Exec("INSERT INTO TPLCHILD VALUES ('P1', 1, 'One'), ('P1', 2, 'Two'), ('P2', 1, 'Other')");
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().ExecBatch(sql).ok()) << sql; }
-    std::vector<std::string> Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
-    std::vector<std::string> Parents() { return Query("SELECT * FROM TPLPARENT ORDER BY ParentID"); }
+    std::vector<std::string> Query(const std::string& sql) {
+        return cb::testing::QueryTexts(db_.db(), sql);
+    }
+    std::vector<std::string> Parents() {
+        return Query("SELECT * FROM TPLPARENT ORDER BY ParentID");
+    }
     static void Open(int request) {
         TPP.Clear();
         if (request != cb::bruma::InsertRecord) TPP.ParentID = "P1";
@@ -143,7 +152,9 @@ TEST_F(RecordFormTest, CaptionByRequestWithTheKeySuffix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        h_.On("TPL_ParentForm").Check([&](const WindowView& w) { EXPECT_EQ(w.Title(), c.title); }).Press("?Cancel");
+        h_.On("TPL_ParentForm")
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Title(), c.title); })
+            .Press("?Cancel");
         ASSERT_TRUE(h_.Run([&] { Open(c.request); }));
         EXPECT_EQ(GlobalResponse, RequestCancelled);
     }
@@ -170,7 +181,8 @@ TEST_F(RecordFormTest, FieldLookupOpensThePickListOnlyForAMissingValue) {
         if (c.picks > 0) {
             EXPECT_EQ(pick.requests[0], cb::bruma::SelectRecord);
         }
-        EXPECT_EQ(Query("SELECT KindID FROM TPLPARENT WHERE ParentID = 'N1'"), std::vector<std::string>{c.stored});
+        EXPECT_EQ(Query("SELECT KindID FROM TPLPARENT WHERE ParentID = 'N1'"),
+                  std::vector<std::string>{c.stored});
     }
 }
 
@@ -253,7 +265,8 @@ TEST_F(RecordFormTest, WorkAfterCompletionKnowsWhetherTheRowWasStored) {
 TEST_F(RecordFormTest, DropListWritesTheChosenRowIntoTheRecord) {
     h_.On("TPL_ParentForm")
         .Check([](const WindowView& w) {
-            EXPECT_EQ(w.Rows("?LOC:GroupName"), (std::vector<std::vector<std::string>>{{"Group one"}, {"Group two"}}));
+            EXPECT_EQ(w.Rows("?LOC:GroupName"),
+                      (std::vector<std::vector<std::string>>{{"Group one"}, {"Group two"}}));
             EXPECT_EQ(w.Selected("?LOC:GroupName"), 1);  // the stored group
         })
         .ChooseRow("?LOC:GroupName", 2)
@@ -266,12 +279,14 @@ TEST_F(RecordFormTest, EmbeddedListShowsTheRowsLinesAndTakesItsButtons) {
     h_.On("TPL_ParentForm")
         .ChooseTab("?CurrentTab", 2)
         .Check([](const WindowView& w) {
-            EXPECT_EQ(w.Rows("?List"), (std::vector<std::vector<std::string>>{{"  1", "One"}, {"  2", "Two"}}));
+            EXPECT_EQ(w.Rows("?List"),
+                      (std::vector<std::vector<std::string>>{{"  1", "One"}, {"  2", "Two"}}));
         })
         .Press("?Insert:2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Rows("?List").size(), 3u);
-            EXPECT_EQ(w.Rows("?List").at(static_cast<std::size_t>(w.Selected("?List") - 1)).at(1), "Added");
+            EXPECT_EQ(w.Rows("?List").at(static_cast<std::size_t>(w.Selected("?List") - 1)).at(1),
+                      "Added");
         })
         .Press("?Cancel");
     ASSERT_TRUE(h_.Run([] { Open(cb::bruma::ChangeRecord); }));

@@ -25,7 +25,7 @@ using cb::test::WindowView;
 std::vector<std::string> handled;  // what the form's handlers saw, in order
 
 class PropertiesForm : public cb::templates::RecordForm {
-public:
+  public:
     PropertiesForm() : RecordForm("TPL_PropertiesForm", "test/templates_props") {
         PrimaryFile = &Access::TPLHDR;
         PrimaryTable = &Relate::TPLHDR;
@@ -35,14 +35,12 @@ public:
         lines.slots.name = "SQL10";
         lines.slots.prefix = "TPLL";
         lines.slots.select_fields = {
-            {"TPLL:LineSys", "TPLL:KEY1"},
-            {"TPLL:Amount"},
-            {"TPLL:HdrSys"}};
+            {"TPLL:LineSys", "TPLL:KEY1"}, {"TPLL:Amount"}, {"TPLL:HdrSys"}};
         lines.slots.queue_fields = {{1, "TPLL:LineSys"}, {2, "TPLL:Amount"}, {3, "TPLL:HdrSys"}};
         EmbeddedLists.push_back(std::move(lines));
     }
 
-protected:
+  protected:
     void OwnSetup() override {
         EmbeddedLists[0].slots.where_clause = "TPLL.\"HdrSys\" = " + cb::db::SqlInt(TPH.HdrSys);
     }
@@ -84,11 +82,12 @@ protected:
         return RecordForm::TakeAccepted();
     }
     int TakeWindowEvent() override {
-        if (Event() == cb::kEventSized) handled.push_back("sized " + std::to_string(window()->Height()));
+        if (Event() == cb::kEventSized)
+            handled.push_back("sized " + std::to_string(window()->Height()));
         return RecordForm::TakeWindowEvent();
     }
 
-private:
+  private:
     bool approved_ = false;
     int height_ = 196;
 };
@@ -99,13 +98,14 @@ void TPL_PropertiesForm() {
 }
 
 class RuntimePropertiesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         handled.clear();
-        ASSERT_TRUE(db_.db()
-                        .ExecBatch("INSERT INTO TPLHDR VALUES ('S1', 4, 'O', 'Old', 3);"
-                                   "INSERT INTO TPLLINE VALUES ('S1', 4, 1, 5.0), ('S1', 4, 2, 7.125)")
-                        .ok());
+        ASSERT_TRUE(
+            db_.db()
+                .ExecBatch("INSERT INTO TPLHDR VALUES ('S1', 4, 'O', 'Old', 3);"
+                           "INSERT INTO TPLLINE VALUES ('S1', 4, 1, 5.0), ('S1', 4, 2, 7.125)")
+                .ok());
         TPH.Clear();
         TPH.SiteID = "S1";
         TPH.HdrSys = 4;
@@ -113,7 +113,9 @@ protected:
     }
     std::string Stored() {
         cb::db::Rows rows;
-        EXPECT_TRUE(db_.db().Query("SELECT TrNo, Note, Period FROM TPLHDR WHERE HdrSys = 4", {}, rows).ok());
+        EXPECT_TRUE(db_.db()
+                        .Query("SELECT TrNo, Note, Period FROM TPLHDR WHERE HdrSys = 4", {}, rows)
+                        .ok());
         if (rows.rows.size() != 1) return "";
         const auto& r = rows.rows.front();
         return std::get<std::string>(r[0]) + "|" + std::get<std::string>(r[1]) + "|" +
@@ -143,7 +145,9 @@ TEST_F(RuntimePropertiesTest, PropertiesChangedWhileTheFormRunsAreWhatItShows) {
             EXPECT_EQ(list.format.columns[1].header, "USD");
             EXPECT_EQ(list.format.columns[2].width, 0);
             ASSERT_EQ(list.rows.size(), 2u);
-            EXPECT_EQ(list.rows[1].cells[1].text.substr(list.rows[1].cells[1].text.find_first_not_of(' ')), "7.1250");
+            EXPECT_EQ(list.rows[1].cells[1].text.substr(
+                          list.rows[1].cells[1].text.find_first_not_of(' ')),
+                      "7.1250");
         })
         .Press("?APPROVE")
         .Check([&](const WindowView& w) {
@@ -168,9 +172,10 @@ TEST_F(RuntimePropertiesTest, PropertiesChangedWhileTheFormRunsAreWhatItShows) {
     EXPECT_EQ(Stored(), "C|Approved once|7");
     // The posted events reached the handlers after the button's own, in the order posted;
     // the list's new selection found its row in the buffer.
-    EXPECT_EQ(handled, (std::vector<std::string>{"new selection, line 2", "accepted period 3", "sized 352",
-                                                  "new selection, line 2", "accepted period 3", "sized 196",
-                                                  "accepted period 7"}));
+    EXPECT_EQ(handled,
+              (std::vector<std::string>{"new selection, line 2", "accepted period 3", "sized 352",
+                                        "new selection, line 2", "accepted period 3", "sized 196",
+                                        "accepted period 7"}));
 }
 
 }  // namespace

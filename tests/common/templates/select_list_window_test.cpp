@@ -57,9 +57,7 @@ class BankPickForTest : public SelectListWindow {
         : SelectListWindow("TEST_BankPick", "select_list_test", layout, label) {
         OwnTables = {&Relate::CABANKS};
         Slots.prefix = "CAB";
-        Slots.select_fields = {
-            {"CAB:BankID", "CAB:KEY1"},
-            {"CAB:Description"}};
+        Slots.select_fields = {{"CAB:BankID", "CAB:KEY1"}, {"CAB:Description"}};
         Slots.queue_fields = {{1, "CAB:BankID"}, {2, "CAB:Description"}};
         Slots.sort_choices = {{"Bank ID", "CAB:BankID"}, {"Description", "CAB:Description"}};
     }

@@ -24,8 +24,8 @@ using cb::test::WindowView;
 
 struct Log {
     bool allow_insert = true;
-    std::vector<int> form_requests;     // GlobalRequest of each update form call
-    std::vector<std::string> extra;     // the row the extra button saw, and its GlobalRequest
+    std::vector<int> form_requests;  // GlobalRequest of each update form call
+    std::vector<std::string> extra;  // the row the extra button saw, and its GlobalRequest
 } log_;
 
 void TPL_ParentUpdate() {
@@ -41,7 +41,7 @@ void TPL_ParentUpdate() {
 }
 
 class ParentListObject : public cb::templates::SqlList {
-protected:
+  protected:
     bool InsertGuard() override { return log_.allow_insert; }
     void RecordsFound(bool any) override {
         if (cb::Window* w = ListWindow()) any ? w->Enable("?CHANGE") : w->Disable("?CHANGE");
@@ -49,27 +49,26 @@ protected:
 };
 
 class ParentList : public cb::templates::SqlListWindow {
-public:
+  public:
     ParentList() : SqlListWindow("TPL_ParentList", "test/templates_list") {
         OpenedTables = {&Relate::TPLPARENT};
         Slots.prefix = "TPP";
-        Slots.select_fields = {{"TPP:ParentID", "TPP:KEY1"},
-                               {"TPP:Name"}};
+        Slots.select_fields = {{"TPP:ParentID", "TPP:KEY1"}, {"TPP:Name"}};
         Slots.queue_fields = {{1, "TPP:ParentID"}, {2, "TPP:Name"}, {0, "TPP:KindID"}};
         Slots.update_form = TPL_ParentUpdate;
         ExtraButtons = {{"?EXTRA", [] {
-                             log_.extra.push_back(TPP.ParentID.str() + "/" + TPP.KindID.str() + "/" +
-                                                  std::to_string(GlobalRequest));
+                             log_.extra.push_back(TPP.ParentID.str() + "/" + TPP.KindID.str() +
+                                                  "/" + std::to_string(GlobalRequest));
                          }}};
         UseList(list_);
     }
 
-protected:
+  protected:
     void BuildFilter(cb::templates::ListSlots& slots) override {
         slots.where_clause = "TPP.\"KindID\" = " + cb::db::SqlText(GLO.CURRENTSITEID.str());
     }
 
-private:
+  private:
     ParentListObject list_;
 };
 
@@ -79,7 +78,7 @@ void TPL_ParentList() {
 }
 
 class SqlListWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         log_ = Log{};
         GlobalRequest = 0;
@@ -100,20 +99,25 @@ std::vector<std::string> Ids(const WindowView& w) {
 }
 
 TEST_F(SqlListWindowTest, FilterIsBuiltFromTheGlobalsWhenTheListOpens) {
-    Exec("INSERT INTO TPLPARENT VALUES ('P1', 'Jakarta', 'JKT', 0), ('P2', 'Surabaya', 'SBY', 0), "
-         "('P3', 'O''Brien', 'JKT', 0)");
+    Exec(
+        "INSERT INTO TPLPARENT VALUES ('P1', 'Jakarta', 'JKT', 0), ('P2', 'Surabaya', 'SBY', 0), "
+        "('P3', 'O''Brien', 'JKT', 0)");
     h_.On("TPL_ParentList")
         .Check([](const WindowView& w) {
             EXPECT_EQ(Ids(w), (std::vector<std::string>{"P1", "P3"}));
             GLO.CURRENTSITEID = "SBY";  // a later change does not refilter the open list
         })
         .Press("?INSERT")
-        .Check([](const WindowView& w) { EXPECT_EQ(Ids(w), (std::vector<std::string>{"P1", "P3"})); })
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Ids(w), (std::vector<std::string>{"P1", "P3"}));
+        })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(TPL_ParentList));
     // The site's text went in as a quoted value: a quote in it cannot end the literal.
     GLO.CURRENTSITEID = "x' OR '1'='1";
-    h_.On("TPL_ParentList").Check([](const WindowView& w) { EXPECT_TRUE(Ids(w).empty()); }).Press("?EXIT");
+    h_.On("TPL_ParentList")
+        .Check([](const WindowView& w) { EXPECT_TRUE(Ids(w).empty()); })
+        .Press("?EXIT");
     ASSERT_TRUE(h_.Run(TPL_ParentList));
 }
 

@@ -14,7 +14,7 @@ namespace {
 using cb::access::LoginResult;
 
 class AccessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
@@ -30,7 +30,10 @@ protected:
     std::string StoredHash(const std::string& login) {
         cb::db::Rows rows;
         const cb::db::SqlValue key{login};
-        EXPECT_TRUE(db_.db().Query("SELECT PasswordHash FROM SECUSERS WHERE LoginID = ?", std::span(&key, 1), rows).ok());
+        EXPECT_TRUE(db_.db()
+                        .Query("SELECT PasswordHash FROM SECUSERS WHERE LoginID = ?",
+                               std::span(&key, 1), rows)
+                        .ok());
         return rows.rows.empty() ? std::string() : std::get<std::string>(rows.rows[0][0]);
     }
 
@@ -163,8 +166,11 @@ TEST(DemoUsers, PasswordsAreRandomReturnedOnceAndOnlyHashed) {
 
     cb::db::Rows rows;
     const cb::db::SqlValue params[] = {made[0].password, made[1].password};
-    ASSERT_TRUE(db.db().Query("SELECT LoginID FROM SECUSERS WHERE instr(PasswordHash, ?) > 0 "
-                              "OR instr(PasswordHash, ?) > 0", params, rows).ok());
+    ASSERT_TRUE(db.db()
+                    .Query("SELECT LoginID FROM SECUSERS WHERE instr(PasswordHash, ?) > 0 "
+                           "OR instr(PasswordHash, ?) > 0",
+                           params, rows)
+                    .ok());
     EXPECT_TRUE(rows.rows.empty());
 
     ASSERT_EQ(cb::access::Login("CLERK", made[1].password), LoginResult::Accepted);

@@ -13,12 +13,15 @@ using cb::test::WindowView;
 constexpr const char* kBankList = "Access|Insert|Change|Delete|Print|||||||||||||||||||||||||||";
 
 class AccessWindows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ds_SetPath(cb::access::kDataLocation, "", "");
         cb::access::Logout();
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0x1u}, "clerk-pw").ok());
-        ASSERT_TRUE(cb::access::AddUser(db_.db(), {"SUPER", "Sue", "Visor", 3, 0xFFFFFFFFu}, "super-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"CLERK", "Carl", "Clerk", 1, 0x1u}, "clerk-pw").ok());
+        ASSERT_TRUE(
+            cb::access::AddUser(db_.db(), {"SUPER", "Sue", "Visor", 3, 0xFFFFFFFFu}, "super-pw")
+                .ok());
     }
     void TearDown() override { cb::access::Logout(); }
     std::uint32_t Rights(const char* login) {
@@ -36,8 +39,9 @@ TEST_F(AccessWindows, SupervisorEditsTheRightsOfTheNameAndKeepsUnnamedBits) {
     h.On("ds_SetAccess")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Access Rights: TCABanks");
-            EXPECT_EQ((w.Rows("?USERS")), (std::vector<std::vector<std::string>>{{"CLERK", "Carl Clerk", "1"},
-                                                                                  {"SUPER", "Sue Visor", "3"}}));
+            EXPECT_EQ((w.Rows("?USERS")),
+                      (std::vector<std::vector<std::string>>{{"CLERK", "Carl Clerk", "1"},
+                                                             {"SUPER", "Sue Visor", "3"}}));
             EXPECT_EQ(w.Text("?RIGHT1"), "Access");
             EXPECT_EQ(w.Text("?RIGHT5"), "Print");
             EXPECT_FALSE(w.Visible("?RIGHT6"));
@@ -69,7 +73,8 @@ TEST_F(AccessWindows, AClerkIsRefusedTheEditor) {
     h.Outside().Answer(cb::kButtonOk);
     ASSERT_TRUE(h.Run([] { ds_SetAccess(AppNumQueue, "TCABanks", kBankList); }));
     EXPECT_TRUE(h.OpenedWindows().empty());
-    EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{"Only a supervisor may change access rights."});
+    EXPECT_EQ(h.MessageTexts(),
+              std::vector<std::string>{"Only a supervisor may change access rights."});
 }
 
 TEST_F(AccessWindows, LoginWindowRefusesAWrongPasswordAndForgetsIt) {

@@ -23,18 +23,18 @@ const AmountCase kAmounts[] = {
     {"0.0001", true},
     {"-0.0001", true},
     {"1234.5678", true},
-    {"99999999999.9999", true},            // 15 significant digits
+    {"99999999999.9999", true},  // 15 significant digits
     {"-99999999999.9999", true},
-    {"100000000000.0001", false},          // 16
-    {"999999999999.999", true},            // 15 again, with 3 places
-    {"1234567890123.4567", false},         // came back as ...4568
-    {"98765432109876.5432", false},        // came back as ...876.55
-    {"922337203685477", true},             // whole: an integer, exact up to the limit
+    {"100000000000.0001", false},    // 16
+    {"999999999999.999", true},      // 15 again, with 3 places
+    {"1234567890123.4567", false},   // came back as ...4568
+    {"98765432109876.5432", false},  // came back as ...876.55
+    {"922337203685477", true},       // whole: an integer, exact up to the limit
     {"-922337203685477", true},
-    {"922337203685477.5807", false},       // the Decimal's largest
-    {"-922337203685477.5807", false},      // came back as 0
-    {"-922337203685477.5808", false},      // the Decimal's smallest
-    {"123456789012.5", true},              // 13 significant digits above 1e11
+    {"922337203685477.5807", false},   // the Decimal's largest
+    {"-922337203685477.5807", false},  // came back as 0
+    {"-922337203685477.5808", false},  // the Decimal's smallest
+    {"123456789012.5", true},          // 13 significant digits above 1e11
 };
 
 TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
@@ -52,8 +52,10 @@ TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
         if (!c.stored && !server) {
             EXPECT_NE(rc, 0);
             ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_NE(boxes.boxes()[0].text.find(amount.ToString()), std::string::npos) << boxes.boxes()[0].text;
-            EXPECT_NE(boxes.boxes()[0].text.find("more than the database holds exactly"), std::string::npos);
+            EXPECT_NE(boxes.boxes()[0].text.find(amount.ToString()), std::string::npos)
+                << boxes.boxes()[0].text;
+            EXPECT_NE(boxes.boxes()[0].text.find("more than the database holds exactly"),
+                      std::string::npos);
             db::Rows rows;
             ASSERT_TRUE(tmp.db().Query("select count(*) from TTBANK", {}, rows).ok());
             EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 0);
@@ -95,7 +97,8 @@ TEST(AmountStorage, ARowKeptAsColumnValuesReadsBackEveryAmount) {
 
 TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
     testing::TempDatabase tmp;
-    if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "the server holds the amount exactly";
+    if (tmp.db().engine() == db::Engine::Postgres)
+        GTEST_SKIP() << "the server holds the amount exactly";
     testing::MessageRecorder boxes;
     TTB.Clear();
     TTB.BankID = "A";
@@ -115,7 +118,8 @@ TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
 TEST(AmountStorage, AReadThatCannotGiveTheAmountIsAnError) {
     testing::TempDatabase tmp;
     // numeric(19,4) holds the first two exactly and refuses to store the others at all.
-    if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "values SQLite's columns can hold";
+    if (tmp.db().engine() == db::Engine::Postgres)
+        GTEST_SKIP() << "values SQLite's columns can hold";
     const struct {
         const char* stored;  // SQL expression
         const char* shown;   // part of the message
@@ -128,13 +132,17 @@ TEST(AmountStorage, AReadThatCannotGiveTheAmountIsAnError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         testing::MessageRecorder boxes;
-        ASSERT_TRUE(tmp.db().ExecBatch("delete from TTBANK; insert into TTBANK(BankID, Balance) values('A', " +
-                                       std::string(c.stored) + ")").ok());
+        ASSERT_TRUE(
+            tmp.db()
+                .ExecBatch("delete from TTBANK; insert into TTBANK(BankID, Balance) values('A', " +
+                           std::string(c.stored) + ")")
+                .ok());
         TTB.Clear();
         TTB.BankID = "A";
         EXPECT_NE(Access::TTBANK.GetByKey(TTB.KEY1), 0);
         EXPECT_EQ(Access::TTBANK.ErrorCode(), 90);
-        EXPECT_NE(Access::TTBANK.FileError().find(c.shown), std::string::npos) << Access::TTBANK.FileError();
+        EXPECT_NE(Access::TTBANK.FileError().find(c.shown), std::string::npos)
+            << Access::TTBANK.FileError();
         EXPECT_NE(Access::TTBANK.PutRow(), 0);  // the unreadable row is not the row last read
 
         SqlCarrierView view(6);
@@ -142,7 +150,11 @@ TEST(AmountStorage, AReadThatCannotGiveTheAmountIsAnError) {
         EXPECT_EQ(view.Next(SqlReaction::NoCheck), 90);
     }
     // A computed value below 1e11 still reads as the one 4-place amount it stands for.
-    ASSERT_TRUE(tmp.db().ExecBatch("delete from TTBANK; insert into TTBANK(BankID, Balance) values('A', 0.1 + 0.2)").ok());
+    ASSERT_TRUE(
+        tmp.db()
+            .ExecBatch(
+                "delete from TTBANK; insert into TTBANK(BankID, Balance) values('A', 0.1 + 0.2)")
+            .ok());
     TTB.Clear();
     TTB.BankID = "A";
     ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
@@ -159,15 +171,18 @@ TEST(AmountStorage, SumsOfAmountsAreExactOrRefused) {
     // Sums on the server are numeric's own, exact to every digit: server_amounts_test.cpp.
     if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "SQLite's exact sum";
     // 10,000 rows of 0.1 and one of 0.0003: a double sum gives 1000.0002999999...
-    ASSERT_TRUE(tmp.db().ExecBatch(
-        "create table T (g integer, a NUMERIC);"
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000)"
-        " insert into T select 1, 0.1 from n;"
-        "insert into T values (1, 0.0003);"
-        "insert into T values (2, 99999999999.9999), (2, 0.0001);"
-        "insert into T values (3, 99999999999.9999), (3, 99999999999.9999);"
-        "insert into T values (4, 5), (4, 7);"
-        "insert into T values (5, 0.1), (5, 0.2), (5, -0.3);").ok());
+    ASSERT_TRUE(
+        tmp.db()
+            .ExecBatch(
+                "create table T (g integer, a NUMERIC);"
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000)"
+                " insert into T select 1, 0.1 from n;"
+                "insert into T values (1, 0.0003);"
+                "insert into T values (2, 99999999999.9999), (2, 0.0001);"
+                "insert into T values (3, 99999999999.9999), (3, 99999999999.9999);"
+                "insert into T values (4, 5), (4, 7);"
+                "insert into T values (5, 0.1), (5, 0.2), (5, -0.3);")
+            .ok());
     const SumCase cases[] = {
         {"select sum(a) from T where g = 1", "1000.0003"},
         {"select total(a) from T where g = 1", "1000.0003"},
@@ -194,13 +209,20 @@ TEST(AmountStorage, SumsOfAmountsAreExactOrRefused) {
     }
     // A window sum runs forwards and backwards over the frame, exactly too.
     db::Rows rows;
-    ASSERT_TRUE(tmp.db().Query("select sum(a) over (order by rowid rows between 1 preceding and current row) from T"
-                               " where g = 5", {}, rows).ok());
+    ASSERT_TRUE(tmp.db()
+                    .Query("select sum(a) over (order by rowid rows between 1 preceding and "
+                           "current row) from T"
+                           " where g = 5",
+                           {}, rows)
+                    .ok());
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(std::get<double>(rows.rows[2][0]), -0.1);
     // Sums of plain doubles (rates) stay floating-point sums.
     rows = {};
-    ASSERT_TRUE(tmp.db().Query("select sum(x) from (select 1.0/3 as x union all select 1.0/3)", {}, rows).ok());
+    ASSERT_TRUE(
+        tmp.db()
+            .Query("select sum(x) from (select 1.0/3 as x union all select 1.0/3)", {}, rows)
+            .ok());
     EXPECT_DOUBLE_EQ(std::get<double>(rows.rows[0][0]), 2.0 / 3);
 }
 

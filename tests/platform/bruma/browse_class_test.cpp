@@ -1,11 +1,12 @@
 // The plain browse with its step locator, driven through the headless display on a pick
 // window of the tests' own.
+#include "platform/bruma/browse_class.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/bruma/browse_class.h"
 #include "platform/bruma/window_manager.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/temp_database.h"
@@ -22,7 +23,7 @@ namespace cb::bruma {
 namespace {
 
 class CodePick : public WindowManager {
-public:
+  public:
     CodePick() : WindowManager("KTX_CodePick") {}
     int Init() override {
         Request = GlobalRequest;
@@ -52,7 +53,7 @@ public:
         return WindowManager::TakeAccepted();
     }
 
-private:
+  private:
     ListQueue queue_;
     BrowseClass browse_;
     StepLocatorClass locator_;
@@ -63,7 +64,8 @@ TEST(BrowseClass, StepLocatorAndPagingThenSelectLeavesTheRowInTheBuffer) {
     for (const char* id : {"A1", "A2", "B1", "B2", "C1", "D1", "D2", "E1", "F1", "G1"}) {
         ASSERT_TRUE(db.db()
                         .Exec("INSERT INTO KTXCODE VALUES (?, ?, ?)",
-                              std::vector<db::SqlValue>{std::string(id), "Code " + std::string(id), "x" + std::string(id)})
+                              std::vector<db::SqlValue>{std::string(id), "Code " + std::string(id),
+                                                        "x" + std::string(id)})
                         .ok());
     }
     auto ids = [](const test::WindowView& w) {
@@ -79,7 +81,8 @@ TEST(BrowseClass, StepLocatorAndPagingThenSelectLeavesTheRowInTheBuffer) {
         })
         .Key("?LIST", 'D')
         .Check([&](const test::WindowView& w) {
-            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(0), "D1");
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(0),
+                      "D1");
         })
         .Key("?LIST", kPgDnKey)
         .Check([&](const test::WindowView& w) {  // the end is near: the last full page

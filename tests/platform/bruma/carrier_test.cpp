@@ -1,9 +1,10 @@
+#include "platform/bruma/carrier.h"
+
 #include <gtest/gtest.h>
 
-#include "support/fixtures/temp_database.h"
 #include "message_recorder.h"
-#include "platform/bruma/carrier.h"
 #include "platform/db/quote.h"
+#include "support/fixtures/temp_database.h"
 #include "test_tables.h"
 
 namespace cb::bruma {
@@ -31,14 +32,15 @@ TEST(Carrier, EveryStatementClearsTheSixSlotsAndNoRowReadsCleared) {
     testing::TempDatabase tmp;
     SqlCarrierView flag(kSlotInt);
     FillSlots();
-    ASSERT_EQ(flag.Run("Select 1 where exists (select 1 from DBA.TTBANK)", SqlReaction::Untitled), 0);
+    ASSERT_EQ(flag.Run("Select 1 where exists (select 1 from DBA.TTBANK)", SqlReaction::Untitled),
+              0);
     ExpectCleared();
     EXPECT_NE(flag.Next(), 0);  // no row: the flag reads 0
     ExpectCleared();
 
     FillSlots();
-    ASSERT_EQ(CarrierStatement("Insert Into DBA.TTBANK(BankID, Description) values(" + db::SqlText("O'Neil") +
-                                   ", 'x')",
+    ASSERT_EQ(CarrierStatement("Insert Into DBA.TTBANK(BankID, Description) values(" +
+                                   db::SqlText("O'Neil") + ", 'x')",
                                SqlReaction::Untitled),
               0);
     ExpectCleared();
@@ -55,12 +57,14 @@ TEST(Carrier, EveryStatementClearsTheSixSlotsAndNoRowReadsCleared) {
 
 TEST(Carrier, TwoSlotsAndSeveralRows) {
     testing::TempDatabase tmp;
-    ASSERT_TRUE(tmp.db()
-                    .ExecBatch("insert into TTBANK(BankID, Rate, Balance) values ('A', 0.5, 10.25), "
-                               "('B', 2, -3.5)")
-                    .ok());
+    ASSERT_TRUE(
+        tmp.db()
+            .ExecBatch("insert into TTBANK(BankID, Rate, Balance) values ('A', 0.5, 10.25), "
+                       "('B', 2, -3.5)")
+            .ok());
     SqlCarrierView view(kSlotReal, kSlotAmount);
-    ASSERT_EQ(view.Run("select Rate, Balance from DBA.TTBANK order by BankID", SqlReaction::Untitled), 0);
+    ASSERT_EQ(
+        view.Run("select Rate, Balance from DBA.TTBANK order by BankID", SqlReaction::Untitled), 0);
     ASSERT_EQ(view.Next(), 0);
     EXPECT_EQ(DUM.RealSlot, 0.5);
     EXPECT_EQ(DUM.AmountSlot, Decimal::Parse("10.25"));
@@ -140,13 +144,17 @@ TEST(Carrier, EndingFromTheStopBoxRollsBackWhatWasBegun) {
 
 TEST(Carrier, ServerValuesAndLookups) {
     testing::TempDatabase tmp;
-    SetClockForTesting([] { return ClockReading{Date::FromYmd(2017, 8, 15), Time::FromHms(9, 7, 5)}; });
+    SetClockForTesting([] {
+        return ClockReading{Date::FromYmd(2017, 8, 15), Time::FromHms(9, 7, 5)};
+    });
     EXPECT_FALSE(ServerDate().IsNull());
     EXPECT_FALSE(ServerTime().IsNull());
     SetClockForTesting(nullptr);
-    ASSERT_TRUE(tmp.db().ExecBatch("insert into TTBANK(BankID, RegDate) values ('A', '2017-03-01')").ok());
+    ASSERT_TRUE(
+        tmp.db().ExecBatch("insert into TTBANK(BankID, RegDate) values ('A', '2017-03-01')").ok());
     EXPECT_EQ(QY_INTLOOKUP("count(*) from DBA.TTBANK"), 1);
-    EXPECT_EQ(QY_DATELOOKUP("RegDate from DBA.TTBANK where BankID = " + db::SqlText("A")), Date::FromYmd(2017, 3, 1));
+    EXPECT_EQ(QY_DATELOOKUP("RegDate from DBA.TTBANK where BankID = " + db::SqlText("A")),
+              Date::FromYmd(2017, 3, 1));
     EXPECT_EQ(QY_STRINGLOOKUP("BankID from DBA.TTBANK"), "A");
     EXPECT_EQ(QY_INTLOOKUP("count(*) from DBA.TTBANK where BankID = 'none'"), 0);
 }

@@ -1,11 +1,12 @@
 // The expression evaluator: what it computes over constants, fields, globals and bound names,
 // and what it refuses to read at all.
+#include "platform/bruma/expression.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/bruma/expression.h"
 #include "platform/bruma/globals.h"
 #include "test_tables.h"
 
@@ -40,19 +41,19 @@ TEST(Expression, ComputesOverConstantsFieldsGlobalsAndBoundNames) {
         {"-5 + 2", "-3"},
         {"10 / 4", "2.5"},
         {"7 % 3", "1"},
-        {"0.1 + 0.2 = 0.3", "1"},            // amounts are exact
-        {"'AB' = 'AB  '", "1"},              // trailing blanks never count
-        {"'ab' = 'AB'", "0"},                // case does
+        {"0.1 + 0.2 = 0.3", "1"},  // amounts are exact
+        {"'AB' = 'AB  '", "1"},    // trailing blanks never count
+        {"'ab' = 'AB'", "0"},      // case does
         {"'It''s' & ' ok'", "It's ok"},
-        {"'12' = 12", "1"},                  // a text that reads as a number compares as one
+        {"'12' = 12", "1"},  // a text that reads as a number compares as one
         {"'12a' = 12", "0"},
         {"3 <> 4", "1"},
         {"3 ~= 3", "0"},
         {"2 =< 2", "1"},
-        {"2 ~< 3", "0"},                     // not less than
+        {"2 ~< 3", "0"},  // not less than
         {"1 XOR 1", "0"},
         {"NOT 0 AND ~ ''", "1"},
-        {"1 OR 1 / 0", "1"},                 // decided by its left side
+        {"1 OR 1 / 0", "1"},  // decided by its left side
         {"GLO:CURRENTLOGIN = 'ADMIN'", "1"},
         {"glo:CurrentPeriod >= 3 AND NOT GLO:CURRENTPERIOD > 10", "1"},
         {"TTB:BankID = 'BCA' AND TTB:Balance > 1500.2", "1"},

@@ -13,11 +13,14 @@ namespace cb::bruma {
 namespace {
 
 class FieldChecks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.db().ExecBatch("insert into QYAPPROVALSET(AppSetID) values ('AS1');"
-                                       "insert into GLCOA(COAID, Code) values (10, '1-100'), (20, '1-200');"
-                                       "insert into CACASHACCOUNTS(COAID, CB_) values (10, 1);").ok());
+        ASSERT_TRUE(
+            tmp.db()
+                .ExecBatch("insert into QYAPPROVALSET(AppSetID) values ('AS1');"
+                           "insert into GLCOA(COAID, Code) values (10, '1-100'), (20, '1-200');"
+                           "insert into CACASHACCOUNTS(COAID, CB_) values (10, 1);")
+                .ok());
     }
     testing::TempDatabase tmp;
 };
@@ -55,7 +58,8 @@ TEST_F(FieldChecks, EachDeclaredCheckRefusesWhatItShould) {
         std::int32_t coaid;
         std::int16_t kind;
         bool account_valid, kind_valid;
-    } accounts[] = {{10, 1, true, true}, {0, 5, false, true}, {30, 6, false, false}, {20, 0, true, true}};
+    } accounts[] = {
+        {10, 1, true, true}, {0, 5, false, true}, {30, 6, false, false}, {20, 0, true, true}};
     for (const auto& a : accounts) {
         SCOPED_TRACE(a.coaid);
         CAC3.Clear();
@@ -65,7 +69,8 @@ TEST_F(FieldChecks, EachDeclaredCheckRefusesWhatItShould) {
         EXPECT_EQ(Access::CACASHACCOUNTS.CheckField(3) == 0, a.kind_valid);
         CAC8.Clear();
         CAC8.COAID = a.coaid;
-        EXPECT_EQ(Access::CACASHACCOUNTS2.CheckField(1) == 0, a.account_valid) << "the alias has the checks too";
+        EXPECT_EQ(Access::CACASHACCOUNTS2.CheckField(1) == 0, a.account_valid)
+            << "the alias has the checks too";
     }
 }
 
@@ -77,7 +82,8 @@ TEST_F(FieldChecks, AFailedQueryIsReportedAndCountsAsInvalid) {
     EXPECT_NE(Access::CATRTYPE.CheckField(8), 0);
     EXPECT_EQ(Access::CATRTYPE.ErrorCode(), 90);
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_NE(boxes.boxes()[0].text.find("no such table"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_NE(boxes.boxes()[0].text.find("no such table"), std::string::npos)
+        << boxes.boxes()[0].text;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the type's account, through a filter that names fields of all three buffers, a global
 // and a bound local, and limited by a range. What the drop shows and what a choice writes are
 // read from the window.
+#include "platform/bruma/file_drop.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/bruma/expression.h"
-#include "platform/bruma/file_drop.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/table.h"
 #include "platform/bruma/window_manager.h"
@@ -46,13 +47,13 @@ using cb::test::WindowView;
 struct DropSetup {
     std::string filter;
     std::int64_t range_account = 0;  // 0 = no range; else the account the rows are limited to
-    std::string second_filter;  // replaces the filter once the window is open ("" = none)
+    std::string second_filter;       // replaces the filter once the window is open ("" = none)
 };
 DropSetup setup;
 
 // The range's limit: a variable the drop reads each time it fills.
 class AccountLimit : public Variable {
-public:
+  public:
     ValueType Type() const override { return ValueType::Int; }
     Value Get() const override { return Value(setup.range_account); }
     void Set(const Value&) override {}
@@ -61,7 +62,7 @@ AccountLimit account_limit;
 
 // Where a choice writes the type.
 class ChosenType : public Variable {
-public:
+  public:
     ValueType Type() const override { return ValueType::Text; }
     Value Get() const override { return Value(text); }
     void Set(const Value& v) override { text = ToText(v); }
@@ -70,13 +71,15 @@ public:
 ChosenType chosen_type;
 
 class TypeChoice : public WindowManager {
-public:
+  public:
     TypeChoice() : WindowManager("FD_TypeChoice") {}
     int Init() override {
         if (const int rv = WindowManager::Init()) return rv;
         Relate::FDUSER.OpenTable();
         WindowBindings b;
-        b.Bind("LOC:TypeDesc", desc_, 20).Bind("LOC:TypeID", chosen_type).List("?LOC:TypeDesc", rows_);
+        b.Bind("LOC:TypeDesc", desc_, 20)
+            .Bind("LOC:TypeID", chosen_type)
+            .List("?LOC:TypeDesc", rows_);
         if (const int rv = Open("test/fw_drop", "", b)) return rv;
         drop_.Init("?LOC:TypeDesc", nullptr, Relate::FDUSER, rows_, *this);
         drop_.AddSortOrder(FDU.KEY1);
@@ -106,7 +109,8 @@ public:
         Relate::FDUSER.CloseTable();
         return rv;
     }
-private:
+
+  private:
     std::string desc_;
     ListQueue rows_;
     FileDropClass drop_;
@@ -122,16 +126,18 @@ void FD_TypeChoice() {
 }
 
 class FileDropTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp_.db()
-                        .ExecBatch("INSERT INTO FDACCOUNT VALUES (10, 0, 'E1'), (11, 1, 'E1'), (12, 0, 'E3');"
-                                   "INSERT INTO FDTYPE VALUES ('CR', '1', 'Cash receipt', 10), "
-                                   "('CR2', '1', 'Another receipt', 10), ('CB', '1', 'Blocked till', 11), "
-                                   "('CX', '1', 'Far entity', 12), ('CD', '2', 'Cash out', 10);"
-                                   "INSERT INTO FDUSER VALUES ('CR', 'ANNE'), ('CR2', 'ANNE'), ('CB', 'ANNE'), "
-                                   "('CX', 'ANNE'), ('CD', 'ANNE'), ('CR', 'BOB'), ('GONE', 'ANNE')")
-                        .ok());
+        ASSERT_TRUE(
+            tmp_.db()
+                .ExecBatch(
+                    "INSERT INTO FDACCOUNT VALUES (10, 0, 'E1'), (11, 1, 'E1'), (12, 0, 'E3');"
+                    "INSERT INTO FDTYPE VALUES ('CR', '1', 'Cash receipt', 10), "
+                    "('CR2', '1', 'Another receipt', 10), ('CB', '1', 'Blocked till', 11), "
+                    "('CX', '1', 'Far entity', 12), ('CD', '2', 'Cash out', 10);"
+                    "INSERT INTO FDUSER VALUES ('CR', 'ANNE'), ('CR2', 'ANNE'), ('CB', 'ANNE'), "
+                    "('CX', 'ANNE'), ('CD', 'ANNE'), ('CR', 'BOB'), ('GONE', 'ANNE')")
+                .ok());
         GLO.CURRENTLOGIN = "ANNE";
     }
     void TearDown() override { GLO.CURRENTLOGIN = ""; }
@@ -152,8 +158,11 @@ TEST_F(FileDropTest, JoinedViewFilteredOverSeveralBuffersAGlobalAndBoundNames) {
         // ("GONE") is not shown; BOB's row fails the login, CB the blocked account, CX the
         // entity range, CD the document kind.
         {"receipts of the login", {receipts, 0, ""}, {{"Cash receipt"}, {"Another receipt"}}},
-        {"range on the joined type's account", {"FDU:LoginID=GLO:CurrentLogin", 12, ""}, {{"Far entity"}}},
-        {"filter replaced once open", {receipts, 0, "FDT:DocType='2' and FDU:LoginID=GLO:CurrentLogin"},
+        {"range on the joined type's account",
+         {"FDU:LoginID=GLO:CurrentLogin", 12, ""},
+         {{"Far entity"}}},
+        {"filter replaced once open",
+         {receipts, 0, "FDT:DocType='2' and FDU:LoginID=GLO:CurrentLogin"},
          {{"Cash out"}}},
     };
     for (const Case& c : cases) {
@@ -167,7 +176,9 @@ TEST_F(FileDropTest, JoinedViewFilteredOverSeveralBuffersAGlobalAndBoundNames) {
             .ChooseRow("?LOC:TypeDesc", 1)
             .Press("?OK");
         ASSERT_TRUE(h.Run(FD_TypeChoice));
-        EXPECT_EQ(chosen, c.setup.range_account != 0 ? "CX" : c.setup.second_filter.empty() ? "CR" : "CD");
+        EXPECT_EQ(chosen, c.setup.range_account != 0      ? "CX"
+                          : c.setup.second_filter.empty() ? "CR"
+                                                          : "CD");
     }
 }
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <thread>
 
-#include "support/fixtures/temp_database.h"
 #include "message_recorder.h"
+#include "support/fixtures/temp_database.h"
 // The voucher tables and those the database's voucher rules work on.
 #include "platform/bruma/tables/ca_checks.h"
 #include "platform/bruma/tables/ca_types.h"
@@ -118,7 +118,8 @@ TEST(FileManager, AddWithADuplicateKeyIsRefusedAndReported) {
     EXPECT_NE(Access::TTBANK.AddRow(), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     // No window shows the key: it is named by its field.
-    EXPECT_EQ(boxes.boxes()[0].text, "A record with BankID \"bca\" exists already; this one was not saved.");
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "A record with BankID \"bca\" exists already; this one was not saved.");
     db::Rows rows;
     ASSERT_TRUE(tmp.db().Query("select Description from TTBANK", {}, rows).ok());
     ASSERT_EQ(rows.rows.size(), 1u);
@@ -138,7 +139,8 @@ TEST(FileManager, PutAndRemoveAreRefusedWhenAnotherStationChangedTheRow) {
         {"changed then put", "update TTBANK set Description = 'theirs' where BankID = 'K'", false},
         {"removed then put", "delete from TTBANK where BankID = 'K'", false},
         {"changed then remove", "update TTBANK set Balance = 1 where BankID = 'K'", true},
-        {"case-only change then put", "update TTBANK set Description = 'ORIGINAL' where BankID = 'K'", false},
+        {"case-only change then put",
+         "update TTBANK set Description = 'ORIGINAL' where BankID = 'K'", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +154,10 @@ TEST(FileManager, PutAndRemoveAreRefusedWhenAnotherStationChangedTheRow) {
         EXPECT_NE(c.remove ? Access::TTBANK.RemoveRow() : Access::TTBANK.PutRow(), 0);
         EXPECT_EQ(boxes.boxes().size(), 1u);
         db::Rows rows;
-        ASSERT_TRUE(tmp.db().Query("select Description from TTBANK where Description = 'mine'", {}, rows).ok());
+        ASSERT_TRUE(
+            tmp.db()
+                .Query("select Description from TTBANK where Description = 'mine'", {}, rows)
+                .ok());
         EXPECT_TRUE(rows.rows.empty());
     }
     // Unchanged since read: the write goes through, and the written row is the one read next.
@@ -186,7 +191,8 @@ TEST(FileManager, PutAndRemoveOnATableWithoutAUniqueKeyAreRefused) {
     EXPECT_NE(Access::TTNOKEY.PutRow(), 0);
     EXPECT_NE(Access::TTNOKEY.RemoveRow(), 0);
     ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_NE(boxes.boxes()[0].text.find("no unique key"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_NE(boxes.boxes()[0].text.find("no unique key"), std::string::npos)
+        << boxes.boxes()[0].text;
     db::Rows rows;
     ASSERT_TRUE(tmp.db().Query("select count(*) from TTNOKEY where Amount = 5", {}, rows).ok());
     EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 2);
@@ -285,8 +291,12 @@ TEST(FileManager, RemovedHeaderTakesItsLinesAndApprovalRowsWithIt) {
     ASSERT_EQ(Access::CATRHDRAPPROVAL.AddRow(), 0);
     ASSERT_EQ(Access::CATRHDR.RemoveRow(), 0);
     db::Rows left;
-    ASSERT_TRUE(tmp.db().Query("select (select count(*) from CATRHDR) + (select count(*) from CATRDTL) +"
-                               " (select count(*) from CATRHDRAPPROVAL)", {}, left).ok());
+    ASSERT_TRUE(
+        tmp.db()
+            .Query("select (select count(*) from CATRHDR) + (select count(*) from CATRDTL) +"
+                   " (select count(*) from CATRHDRAPPROVAL)",
+                   {}, left)
+            .ok());
     EXPECT_EQ(left.rows.at(0).at(0), db::SqlValue{std::int64_t{0}});
 }
 

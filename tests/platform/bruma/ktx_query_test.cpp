@@ -1,13 +1,14 @@
 // Keyset pages of the list's query against the plain ORDER BY: paging forward and back from
 // any row, in both directions, over columns with equal values and with no value (NULL), must
 // give every row once and in order, whatever the page size.
+#include "platform/bruma/ktx_query.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/bruma/ktx_query.h"
 #include "platform/bruma/table.h"
 #include "support/fixtures/temp_database.h"
 
@@ -31,15 +32,16 @@ std::vector<std::int64_t> Ids(const std::vector<KtxRow>& rows) {
 }
 
 class KtxQueryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db::Connection& c = db_.db();
         db::TransactionGuard guard(c);
         // Days repeat and every fifth row has none; sites repeat in long runs.
         for (int i = 1; i <= 41; ++i) {
-            std::vector<db::SqlValue> v{std::int64_t{i}, std::string(i <= 25 ? "S1" : "S2"),
-                                        i % 5 == 0 ? db::SqlValue{} : db::SqlValue{"2017-03-0" + std::to_string(i % 4 + 1)},
-                                        "L" + std::to_string(i % 3)};
+            std::vector<db::SqlValue> v{
+                std::int64_t{i}, std::string(i <= 25 ? "S1" : "S2"),
+                i % 5 == 0 ? db::SqlValue{} : db::SqlValue{"2017-03-0" + std::to_string(i % 4 + 1)},
+                "L" + std::to_string(i % 3)};
             ASSERT_TRUE(c.Exec("INSERT INTO KTXQROW VALUES (?, ?, ?, ?)", v).ok());
         }
         ASSERT_TRUE(guard.Commit().ok());
@@ -53,7 +55,10 @@ protected:
     }
     std::vector<std::int64_t> Plain(const std::string& where, const std::string& order) {
         db::Rows rows;
-        EXPECT_TRUE(db_.db().Query("SELECT RowID FROM KTXQROW WHERE " + where + " ORDER BY " + order, {}, rows).ok());
+        EXPECT_TRUE(
+            db_.db()
+                .Query("SELECT RowID FROM KTXQROW WHERE " + where + " ORDER BY " + order, {}, rows)
+                .ok());
         std::vector<std::int64_t> out;
         for (const auto& r : rows.rows) out.push_back(std::get<std::int64_t>(r[0]));
         return out;
@@ -71,8 +76,15 @@ TEST_F(KtxQueryTest, PagesByKeyMatchThePlainOrderInEveryDirectionAndPageSize) {
     } cases[] = {
         {"day (no value first)", {"KTQ:Day"}, 1, false, "Day NULLS FIRST, RowID"},
         {"day reversed (no value last)", {"KTQ:Day"}, 1, true, "Day DESC NULLS LAST, RowID DESC"},
-        {"site and day, one index", {"KTQ:Site", "KTQ:Day"}, 2, false, "Site, Day NULLS FIRST, RowID"},
-        {"site and day reversed", {"KTQ:Site", "KTQ:Day"}, 2, true,
+        {"site and day, one index",
+         {"KTQ:Site", "KTQ:Day"},
+         2,
+         false,
+         "Site, Day NULLS FIRST, RowID"},
+        {"site and day reversed",
+         {"KTQ:Site", "KTQ:Day"},
+         2,
+         true,
          "Site DESC, Day DESC NULLS LAST, RowID DESC"},
         {"label without a key", {"KTQ:Label"}, 1, false, "Label, RowID"},
     };
@@ -106,8 +118,8 @@ TEST_F(KtxQueryTest, PagesByKeyMatchThePlainOrderInEveryDirectionAndPageSize) {
             ASSERT_TRUE(q.Fetch(q.OrderKey(middle), true, false, page, rows).ok());
             EXPECT_EQ(Ids(rows), std::vector<std::int64_t>(
                                      expected.begin() + static_cast<std::ptrdiff_t>(all.size() / 2),
-                                     expected.begin() + static_cast<std::ptrdiff_t>(
-                                                            std::min(all.size(), all.size() / 2 + page))));
+                                     expected.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                            all.size(), all.size() / 2 + page))));
         }
     }
 }
@@ -125,8 +137,10 @@ TEST_F(KtxQueryTest, FromASortValueAloneMatchesThePlainOrder) {
     } cases[] = {
         {false, true, "2017-03-02", "Day >= '2017-03-02'", "Day NULLS FIRST, RowID"},
         {false, false, "2017-03-02", "Day > '2017-03-02'", "Day NULLS FIRST, RowID"},
-        {true, true, "2017-03-03", "Day <= '2017-03-03' OR Day IS NULL", "Day DESC NULLS LAST, RowID DESC"},
-        {true, false, "2017-03-03", "Day < '2017-03-03' OR Day IS NULL", "Day DESC NULLS LAST, RowID DESC"},
+        {true, true, "2017-03-03", "Day <= '2017-03-03' OR Day IS NULL",
+         "Day DESC NULLS LAST, RowID DESC"},
+        {true, false, "2017-03-03", "Day < '2017-03-03' OR Day IS NULL",
+         "Day DESC NULLS LAST, RowID DESC"},
         {true, false, "2017-03-01", "Day IS NULL", "Day DESC NULLS LAST, RowID DESC"},
         {false, false, "2017-03-04", "1 = 0", "Day NULLS FIRST, RowID"},
     };
@@ -139,9 +153,10 @@ TEST_F(KtxQueryTest, FromASortValueAloneMatchesThePlainOrder) {
         for (std::size_t page : {3u, 50u}) {
             std::vector<KtxRow> rows;
             ASSERT_TRUE(q.Fetch(KtxRow{std::string(c.day)}, c.inclusive, false, page, rows).ok());
-            EXPECT_EQ(Ids(rows), std::vector<std::int64_t>(expected.begin(),
-                                                           expected.begin() + static_cast<std::ptrdiff_t>(
-                                                                                  std::min(page, expected.size()))));
+            EXPECT_EQ(Ids(rows),
+                      std::vector<std::int64_t>(
+                          expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                   page, expected.size()))));
         }
     }
 }
@@ -178,16 +193,20 @@ TEST_F(KtxQueryTest, APageAfterARowIsOneIndexRangeScan) {
             std::string text;
             for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
             std::string index = c.index;
-            for (char& ch : index) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (char& ch : index)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             EXPECT_NE(text.find("using " + index + " on"), std::string::npos) << text;
-            EXPECT_NE(text.find("Index Cond"), std::string::npos) << text;  // a range, not a full scan
+            EXPECT_NE(text.find("Index Cond"), std::string::npos)
+                << text;  // a range, not a full scan
             EXPECT_EQ(text.find("Sort"), std::string::npos) << text;
             continue;
         }
-        ASSERT_TRUE(db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+        ASSERT_TRUE(
+            db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
         std::string text;
         for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
-        EXPECT_NE(text.find(std::string("INDEX ") + c.index + " ("), std::string::npos) << text;  // a range
+        EXPECT_NE(text.find(std::string("INDEX ") + c.index + " ("), std::string::npos)
+            << text;  // a range
     }
 }
 
@@ -205,22 +224,38 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         const char* filter;
         const char* order_field;
         const char* plain_order;
-        std::vector<const char*> written;      // in the statement of a later page, as it runs on SQLite
+        std::vector<const char*> written;  // in the statement of a later page, as it runs on SQLite
         std::vector<const char*> not_written;
         std::vector<const char*> first_not_written;  // in the first page's
         bool plan = true;
     } cases[] = {
-        {"KTQ.\"RowID\" >= 2 and KTQ.\"RowID\" <= 40", "KTQ:Day", "Day, RowID",
-         {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"}, {}, {}, true},
-        {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9' and KTQ.Label <= 'L8' COLLATE CBTEXT",
-         "KTQ:Day", "Day, RowID", {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5", "+KTQ.Label <= 'L8' COLLATE"},
-         {"+KTQ.\"Label\""}, {}, true},
+        {"KTQ.\"RowID\" >= 2 and KTQ.\"RowID\" <= 40",
+         "KTQ:Day",
+         "Day, RowID",
+         {"+KTQ.\"RowID\" >= 2 and +KTQ.\"RowID\" <= 40"},
+         {},
+         {},
+         true},
+        {"(KTQ.Site >= 'S1' and (KTQ.RowID > -5)) and KTQ.\"Label\" <> 'L9' and KTQ.Label <= 'L8' "
+         "COLLATE CBTEXT",
+         "KTQ:Day",
+         "Day, RowID",
+         {"+KTQ.Site >= 'S1'", "+KTQ.RowID > -5", "+KTQ.Label <= 'L8' COLLATE"},
+         {"+KTQ.\"Label\""},
+         {},
+         true},
         // An OR, a text beside a number, a subquery's column: as written. The order's own
         // column: as written where the first page starts, kept out where a page starts at a
         // row's key.
-        {"KTQ.\"Day\" >= '2017-03-02' and (KTQ.RowID > 3 or KTQ.RowID < 2) and KTQ.RowID >= '1' and "
+        {"KTQ.\"Day\" >= '2017-03-02' and (KTQ.RowID > 3 or KTQ.RowID < 2) and KTQ.RowID >= '1' "
+         "and "
          "exists(select 1 from KTXQROW k where k.RowID >= 1 and k.RowID = KTQ.RowID)",
-         "KTQ:Day", "Day, RowID", {"+KTQ.\"Day\" >= '2017-03-02'"}, {"+KTQ.RowID", "+(", "+k."}, {"+"}, false},
+         "KTQ:Day",
+         "Day, RowID",
+         {"+KTQ.\"Day\" >= '2017-03-02'"},
+         {"+KTQ.RowID", "+(", "+k."},
+         {"+"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -239,8 +274,11 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         } while (page.size() == 7);
         // No value lowest, as the list orders.
         db::Rows plain;
-        ASSERT_TRUE(db_.db().Query(std::string("SELECT RowID FROM KTXQROW AS KTQ WHERE ") + c.filter +
-                                       " ORDER BY (Day IS NULL) DESC, " + c.plain_order, {}, plain).ok());
+        ASSERT_TRUE(db_.db()
+                        .Query(std::string("SELECT RowID FROM KTXQROW AS KTQ WHERE ") + c.filter +
+                                   " ORDER BY (Day IS NULL) DESC, " + c.plain_order,
+                               {}, plain)
+                        .ok());
         std::vector<std::int64_t> expected;
         for (const auto& r : plain.rows) expected.push_back(std::get<std::int64_t>(r[0]));
         EXPECT_EQ(Ids(all), expected);
@@ -249,12 +287,16 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
             EXPECT_EQ(q.last_sql().find("+KTQ"), std::string::npos) << q.last_sql();
             continue;
         }
-        for (const char* w : c.written) EXPECT_NE(q.last_sql().find(w), std::string::npos) << q.last_sql();
-        for (const char* w : c.not_written) EXPECT_EQ(q.last_sql().find(w), std::string::npos) << q.last_sql();
-        for (const char* w : c.first_not_written) EXPECT_EQ(first_sql.find(w), std::string::npos) << first_sql;
+        for (const char* w : c.written)
+            EXPECT_NE(q.last_sql().find(w), std::string::npos) << q.last_sql();
+        for (const char* w : c.not_written)
+            EXPECT_EQ(q.last_sql().find(w), std::string::npos) << q.last_sql();
+        for (const char* w : c.first_not_written)
+            EXPECT_EQ(first_sql.find(w), std::string::npos) << first_sql;
         if (!c.plan) continue;
         db::Rows plan;
-        ASSERT_TRUE(db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+        ASSERT_TRUE(
+            db_.db().Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
         std::string text;
         for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
         EXPECT_NE(text.find("KTXQROW_DAY_"), std::string::npos) << text;

@@ -1,5 +1,7 @@
 // The SQL list kit driven as a user drives a list window: through the headless display, on
 // a window built the way the module's list templates build theirs, over tables of its own.
+#include "platform/bruma/ktx_sql1.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/window_manager.h"
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
@@ -50,13 +51,18 @@ std::string Id(int i) {
 void AddItems(db::Connection& db, int count) {
     db::TransactionGuard guard(db);
     for (int g = 1; g <= 3; ++g) {
-        ASSERT_TRUE(db.Exec("INSERT INTO KTXGROUP VALUES (?, ?, 0)",
-                            std::vector<db::SqlValue>{std::int64_t{g}, "Group " + std::to_string(g)})
-                        .ok());
+        ASSERT_TRUE(
+            db.Exec("INSERT INTO KTXGROUP VALUES (?, ?, 0)",
+                    std::vector<db::SqlValue>{std::int64_t{g}, "Group " + std::to_string(g)})
+                .ok());
     }
     for (int i = 1; i <= count; ++i) {
-        std::vector<db::SqlValue> v{Id(i), "Name " + Id(count + 1 - i), std::int64_t{i % 3 + 1},
-                                    std::int64_t{i % 7 == 0 ? 1 : 0}, std::string("2017-03-01"), std::string()};
+        std::vector<db::SqlValue> v{Id(i),
+                                    "Name " + Id(count + 1 - i),
+                                    std::int64_t{i % 3 + 1},
+                                    std::int64_t{i % 7 == 0 ? 1 : 0},
+                                    std::string("2017-03-01"),
+                                    std::string()};
         ASSERT_TRUE(db.Exec("INSERT INTO KTXITEM VALUES (?, ?, ?, ?, ?, ?)", v).ok());
     }
     ASSERT_TRUE(guard.Commit().ok());
@@ -86,7 +92,7 @@ struct ListOptions {
 };
 
 class ItemListSql : public KtxSql1 {
-public:
+  public:
     explicit ItemListSql(const ListOptions& o) : options_(o) {}
     int CallUpdate(int request) override {
         if (!options_.call_update) return KtxSql1::CallUpdate(request);
@@ -99,13 +105,13 @@ public:
         KtxSql1::UpdateQueue(row);
     }
 
-private:
+  private:
     const ListOptions& options_;
 };
 
 // A list window as the module's list templates write one, over KTXITEM joined to KTXGROUP.
 class ItemList : public WindowManager {
-public:
+  public:
     explicit ItemList(const ListOptions& o) : WindowManager("KTX_ItemList"), list(o), options_(o) {}
 
     int Init() override {
@@ -131,8 +137,10 @@ public:
         list.SetAlert(1);
         list.ResetRows();
         list.SetFillForward();
-        list.AddSelectField(1, "KTI:ItemID", KTXITEM, Access::KTXITEM, &KTI.KEY1, "KTI:KEY1", "KTI");
-        list.AddSelectField(2, "KTI:Name", KTXITEM, Access::KTXITEM, &KTI.NAME_, "KTI:NAME_", "KTI");
+        list.AddSelectField(1, "KTI:ItemID", KTXITEM, Access::KTXITEM, &KTI.KEY1, "KTI:KEY1",
+                            "KTI");
+        list.AddSelectField(2, "KTI:Name", KTXITEM, Access::KTXITEM, &KTI.NAME_, "KTI:NAME_",
+                            "KTI");
         list.AddSelectField(3, "KTI:Grp", KTXITEM, Access::KTXITEM, &KTI.GRP_, "KTI:GRP_", "KTI");
         list.AddSelectField(4, "KTG:Description", KTXGROUP, Access::KTXGROUP, nullptr, "", "KTG");
         list.AddSelectField(5, "KTI:RegDate", KTXITEM, Access::KTXITEM, nullptr, "", "KTI");
@@ -155,12 +163,13 @@ public:
         list.SetPageRows(options_.page_rows);
         if (options_.reset_sort_column != 0) list.ResetSortColumn(options_.reset_sort_column);
         FirstField = window()->Number("?LIST");
-        list.InitUpdate("?INSERT", kInsertKey, "?CHANGE", Request == SelectRecord ? kEnterKey : kMouseLeft2,
-                        "?DELETE", kDeleteKey);
+        list.InitUpdate("?INSERT", kInsertKey, "?CHANGE",
+                        Request == SelectRecord ? kEnterKey : kMouseLeft2, "?DELETE", kDeleteKey);
         list.InitSelect("?SELECT", kMouseLeft2, Request, RequestCompleted, GlobalRequest);
         list.InitClose("?EXIT", kEscKey, 0, GlobalRequest);
         SetAlerts();
-        list.InitLocator(locator_, "?LOCATOR", "?BUTTONLOCATORCLEAR", "?SEARCHPROMPT", 6, "@D10-", 0, locator_manager_);
+        list.InitLocator(locator_, "?LOCATOR", "?BUTTONLOCATORCLEAR", "?SEARCHPROMPT", 6, "@D10-",
+                         0, locator_manager_);
         list.ApplyOrder(1);
         list.SelectBrowse(1);
         return 0;
@@ -199,7 +208,8 @@ public:
         if (Field() == window()->Number("?REFRESH") && options_.refresh) options_.refresh(list);
         if (Field() == window()->Number("?SORTBUTTON")) {
             Update();
-            static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp", "KTI:RegDate"};
+            static const char* const kSortFields[] = {"KTI:ItemID", "KTI:Name", "KTI:Grp",
+                                                      "KTI:RegDate"};
             const int choice = window()->Selected("?SORTLIST");
             if (choice >= 1 && choice <= 4) list.ForceHeaderClick(kSortFields[choice - 1]);
             Update();
@@ -220,7 +230,7 @@ public:
 
     ItemListSql list;
 
-private:
+  private:
     const ListOptions& options_;
     ListQueue queue_;
     ListQueue sort_captions_;
@@ -235,7 +245,7 @@ void RunItemList(const ListOptions& o) {
 }
 
 class KtxSql1Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GlobalRequest = 0;
         GlobalResponse = 0;
@@ -257,7 +267,8 @@ TEST_F(KtxSql1Test, OpensOnTheFirstPageInTheFirstOrderAndShowsTheJoinedColumns) 
     AddItems(db_.db(), 12);
     h_.On("KTX_ItemList")
         .Check([](const WindowView& w) {
-            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0002", "I0003", "I0004", "I0005"}));
+            EXPECT_EQ(Column(w, 0),
+                      (std::vector<std::string>{"I0001", "I0002", "I0003", "I0004", "I0005"}));
             EXPECT_EQ(w.Rows("?LIST").at(0).at(1), "Name I0012");
             EXPECT_EQ(w.Rows("?LIST").at(0).at(3), "Group 2");  // joined by KTI:Grp
             EXPECT_EQ(w.Rows("?LIST").at(0).at(4), "2017-03-01");
@@ -280,11 +291,14 @@ TEST_F(KtxSql1Test, AListOpenedAfterAnotherClosedShowsOnlyItsOwnRows) {
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"", {"I0001", "I0002", "I0003", "I0004", "I0005"},
+        {"",
+         {"I0001", "I0002", "I0003", "I0004", "I0005"},
          {"Name I0012", "Name I0011", "Name I0010", "Name I0009", "Name I0008"}},
         {"KTI.\"ItemID\" IN ('I0007', 'I0011')", {"I0007", "I0011"}, {"Name I0006", "Name I0002"}},
         {"KTI.\"ItemID\" = 'none'", {}, {}},
-        {"KTI.\"ItemID\" >= 'I0010'", {"I0010", "I0011", "I0012"}, {"Name I0003", "Name I0002", "Name I0001"}},
+        {"KTI.\"ItemID\" >= 'I0010'",
+         {"I0010", "I0011", "I0012"},
+         {"Name I0003", "Name I0002", "Name I0001"}},
     };
     for (const Case& c : {cases[0], cases[1], cases[2], cases[3], cases[1], cases[0], cases[3]}) {
         options_.where_clause = c.where;
@@ -304,14 +318,16 @@ TEST_F(KtxSql1Test, SortChoiceOrdersByItsColumnAndASecondPressReverses) {
         .ChooseRow("?SORTLIST", 2)
         .Press("?SORTBUTTON")
         .Check([](const WindowView& w) {
-            EXPECT_EQ(Column(w, 1), (std::vector<std::string>{"Name I0001", "Name I0002", "Name I0003",
-                                                              "Name I0004", "Name I0005"}));
+            EXPECT_EQ(Column(w, 1),
+                      (std::vector<std::string>{"Name I0001", "Name I0002", "Name I0003",
+                                                "Name I0004", "Name I0005"}));
             EXPECT_EQ(HighlightedId(w), "I0012");
         })
         .Press("?SORTBUTTON")
         .Check([](const WindowView& w) {
-            EXPECT_EQ(Column(w, 1), (std::vector<std::string>{"Name I0012", "Name I0011", "Name I0010",
-                                                              "Name I0009", "Name I0008"}));
+            EXPECT_EQ(Column(w, 1),
+                      (std::vector<std::string>{"Name I0012", "Name I0011", "Name I0010",
+                                                "Name I0009", "Name I0008"}));
         })
         .ChooseRow("?SORTLIST", 1)
         .Press("?SORTBUTTON")
@@ -324,8 +340,10 @@ TEST_F(KtxSql1Test, SortChoiceOrdersByItsColumnAndASecondPressReverses) {
 // second press on the same field reverses whether it came from the header or the button.
 TEST_F(KtxSql1Test, AHeaderClickOrdersByItsColumnAndASecondClickReverses) {
     AddItems(db_.db(), 12);
-    const std::vector<std::string> names_up{"Name I0001", "Name I0002", "Name I0003", "Name I0004", "Name I0005"};
-    const std::vector<std::string> names_down{"Name I0012", "Name I0011", "Name I0010", "Name I0009", "Name I0008"};
+    const std::vector<std::string> names_up{"Name I0001", "Name I0002", "Name I0003", "Name I0004",
+                                            "Name I0005"};
+    const std::vector<std::string> names_down{"Name I0012", "Name I0011", "Name I0010",
+                                              "Name I0009", "Name I0008"};
     h_.On("KTX_ItemList")
         .ChooseRow("?LIST", 3)
         .ClickHeader("?LIST", 2)
@@ -345,7 +363,8 @@ TEST_F(KtxSql1Test, AHeaderClickOrdersByItsColumnAndASecondClickReverses) {
         .Check([](const WindowView& w) { EXPECT_EQ(Column(w, 0).front(), "I0001"); })
         .ClickHeader("?LIST", 1)
         .Check([](const WindowView& w) {
-            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0012", "I0011", "I0010", "I0009", "I0008"}));
+            EXPECT_EQ(Column(w, 0),
+                      (std::vector<std::string>{"I0012", "I0011", "I0010", "I0009", "I0008"}));
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] {
@@ -400,8 +419,9 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
         std::vector<std::string> expected;
         db::Rows rows;
         ASSERT_TRUE(db_.db()
-                        .Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY Grp") + (reversed ? " DESC" : "") +
-                                   ", ItemID" + (reversed ? " DESC" : ""),
+                        .Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY Grp") +
+                                   (reversed ? " DESC" : "") + ", ItemID" +
+                                   (reversed ? " DESC" : ""),
                                {}, rows)
                         .ok());
         for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
@@ -410,7 +430,8 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
         auto note = [&](std::vector<std::string>& into) {
             return [&into](const WindowView& w) {
                 for (const auto& id : Column(w, 0))
-                    if (into.empty() || std::find(into.begin(), into.end(), id) == into.end()) into.push_back(id);
+                    if (into.empty() || std::find(into.begin(), into.end(), id) == into.end())
+                        into.push_back(id);
             };
         };
         auto script = h_.On("KTX_ItemList");
@@ -418,7 +439,8 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
         if (reversed) script.Press("?SORTBUTTON");
         script.Check(note(walk.forward));
         for (int i = 0; i < 5; ++i) script.Key("?LIST", kPgDnKey).Check(note(walk.forward));
-        script.Check([](const WindowView& w) { EXPECT_EQ(w.Selected("?LIST"), 5); });  // the last row
+        script.Check(
+            [](const WindowView& w) { EXPECT_EQ(w.Selected("?LIST"), 5); });  // the last row
         std::vector<std::string>* back = &walk.backward;
         auto note_back = [back](const WindowView& w) {
             auto ids = Column(w, 0);
@@ -428,7 +450,10 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
         script.Check(note_back);
         for (int i = 0; i < 5; ++i) script.Key("?LIST", kPgUpKey).Check(note_back);
         // Down past the bottom of a page scrolls by one row.
-        script.Key("?LIST", kDownKey).Key("?LIST", kDownKey).Key("?LIST", kDownKey).Key("?LIST", kDownKey)
+        script.Key("?LIST", kDownKey)
+            .Key("?LIST", kDownKey)
+            .Key("?LIST", kDownKey)
+            .Key("?LIST", kDownKey)
             .Key("?LIST", kDownKey)
             .Check([&expected](const WindowView& w) {
                 EXPECT_EQ(Column(w, 0),
@@ -436,9 +461,11 @@ TEST_F(KtxSql1Test, PagingAcrossPagesWithEqualSortValuesShowsEveryRowOnce) {
                 EXPECT_EQ(w.Selected("?LIST"), 5);
             })
             .Key("?LIST", kEndKey)
-            .Check([&expected](const WindowView& w) { EXPECT_EQ(HighlightedId(w), expected.back()); })
+            .Check(
+                [&expected](const WindowView& w) { EXPECT_EQ(HighlightedId(w), expected.back()); })
             .Key("?LIST", kHomeKey)
-            .Check([&expected](const WindowView& w) { EXPECT_EQ(HighlightedId(w), expected.front()); })
+            .Check(
+                [&expected](const WindowView& w) { EXPECT_EQ(HighlightedId(w), expected.front()); })
             .Press("?EXIT");
         ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
         EXPECT_EQ(walk.forward, expected);
@@ -458,24 +485,31 @@ TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
         int sort_choice;  // 1 ItemID (the order it opens in), 2 Name, 3 Grp
         int presses;      // of the sort button: a second press of the same choice reverses
         const char* order_by;
-    } cases[] = {{1, 0, "ItemID"}, {1, 1, "ItemID DESC"}, {3, 1, "Grp, ItemID"},
-                 {3, 2, "Grp DESC, ItemID DESC"}, {2, 2, "Name DESC, ItemID DESC"}};
+    } cases[] = {{1, 0, "ItemID"},
+                 {1, 1, "ItemID DESC"},
+                 {3, 1, "Grp, ItemID"},
+                 {3, 2, "Grp DESC, ItemID DESC"},
+                 {2, 2, "Name DESC, ItemID DESC"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order_by);
         std::vector<std::string> order;
         db::Rows rows;
-        ASSERT_TRUE(db_.db().Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY ") + c.order_by, {}, rows).ok());
+        ASSERT_TRUE(
+            db_.db()
+                .Query(std::string("SELECT ItemID FROM KTXITEM ORDER BY ") + c.order_by, {}, rows)
+                .ok());
         for (const auto& r : rows.rows) order.push_back(std::get<std::string>(r[0]));
 
         using Cells = std::vector<std::pair<std::string, int>>;  // text and icon of each cell
-        std::map<std::string, Cells> fresh;                       // by ItemID, from whole pages
+        std::map<std::string, Cells> fresh;                      // by ItemID, from whole pages
         auto cells_of = [](const ListRow& row) {
             Cells out;
             for (const ListCell& cell : row.cells) out.emplace_back(cell.text, cell.icon);
             return out;
         };
         auto note = [&](const WindowView& w) {
-            for (const ListRow& row : w.Control("?LIST").rows) fresh[row.cells.at(0).text] = cells_of(row);
+            for (const ListRow& row : w.Control("?LIST").rows)
+                fresh[row.cells.at(0).text] = cells_of(row);
         };
         // The page expected after a step: `first` its first row in the order, `selected` the row.
         auto expect = [&](std::size_t first, int selected) {
@@ -484,10 +518,12 @@ TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
                 ASSERT_EQ(shown.size(), 5u);
                 for (std::size_t i = 0; i < shown.size(); ++i) {
                     EXPECT_EQ(shown[i].cells.at(0).text, order.at(first + i)) << "row " << i + 1;
-                    EXPECT_EQ(cells_of(shown[i]), fresh[order.at(first + i)]) << order.at(first + i);
+                    EXPECT_EQ(cells_of(shown[i]), fresh[order.at(first + i)])
+                        << order.at(first + i);
                 }
                 EXPECT_EQ(w.Selected("?LIST"), selected);
-                EXPECT_EQ(KTI.ItemID, order.at(first + static_cast<std::size_t>(selected) - 1));  // in the buffer
+                EXPECT_EQ(KTI.ItemID, order.at(first + static_cast<std::size_t>(selected) -
+                                               1));  // in the buffer
             };
         };
         auto script = h_.On("KTX_ItemList");
@@ -497,9 +533,11 @@ TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
         for (int i = 0; i < 3; ++i) script.Key("?LIST", kPgDnKey).Check(note);
         script.Key("?LIST", kHomeKey);
         for (std::size_t k = 1; k < order.size(); ++k) {
-            script.Key("?LIST", kDownKey).Check(expect(k < 5 ? 0 : k - 4, k < 5 ? static_cast<int>(k) + 1 : 5));
+            script.Key("?LIST", kDownKey)
+                .Check(expect(k < 5 ? 0 : k - 4, k < 5 ? static_cast<int>(k) + 1 : 5));
         }
-        script.Key("?LIST", kDownKey).Check(expect(order.size() - 5, 5));  // the last row: nothing moves
+        script.Key("?LIST", kDownKey)
+            .Check(expect(order.size() - 5, 5));  // the last row: nothing moves
         for (std::size_t k = order.size() - 1; k-- > 0;) {
             const std::size_t first = std::min(k, order.size() - 5);
             script.Key("?LIST", kUpKey).Check(expect(first, static_cast<int>(k - first) + 1));
@@ -517,11 +555,11 @@ TEST_F(KtxSql1Test, SearchEntryPositionsInTheCurrentOrder) {
         bool by_name_reversed;
         const char* highlighted;
     } cases[] = {
-        {"I0012", false, "I0012"},   // the row itself
-        {"i001", false, "I0010"},    // a prefix, in any case
-        {"I00125", false, "I0013"},  // missing: the next row
-        {"Z", false, "I0030"},       // past the end: the last row
-        {"", false, "I0001"},        // empty: the first row
+        {"I0012", false, "I0012"},      // the row itself
+        {"i001", false, "I0010"},       // a prefix, in any case
+        {"I00125", false, "I0013"},     // missing: the next row
+        {"Z", false, "I0030"},          // past the end: the last row
+        {"", false, "I0001"},           // empty: the first row
         {"Name I0005", true, "I0026"},  // reversed by name: the row with that name
         {"Name I002", true, "I0002"},   // a prefix reversed: the highest name beginning so
         // Reversed by day: the day itself is the bound (no text bound for a day, which the
@@ -530,13 +568,18 @@ TEST_F(KtxSql1Test, SearchEntryPositionsInTheCurrentOrder) {
         {"2017-02-28", true, "I0025"},
     };
     // Days: the 1st for most rows, the 2nd for the last five, the 28th of February for six.
-    ASSERT_TRUE(db_.db().Exec("UPDATE KTXITEM SET RegDate = '2017-03-02' WHERE ItemID > 'I0025'").ok());
-    ASSERT_TRUE(db_.db().Exec("UPDATE KTXITEM SET RegDate = '2017-02-28' WHERE ItemID > 'I0019' AND ItemID <= 'I0025'").ok());
+    ASSERT_TRUE(
+        db_.db().Exec("UPDATE KTXITEM SET RegDate = '2017-03-02' WHERE ItemID > 'I0025'").ok());
+    ASSERT_TRUE(db_.db()
+                    .Exec("UPDATE KTXITEM SET RegDate = '2017-02-28' WHERE ItemID > 'I0019' AND "
+                          "ItemID <= 'I0025'")
+                    .ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto script = h_.On("KTX_ItemList");
         const bool by_day = c.text[0] == '2';
-        if (c.by_name_reversed) script.ChooseRow("?SORTLIST", by_day ? 4 : 2).Press("?SORTBUTTON").Press("?SORTBUTTON");
+        if (c.by_name_reversed)
+            script.ChooseRow("?SORTLIST", by_day ? 4 : 2).Press("?SORTBUTTON").Press("?SORTBUTTON");
         script.Set("?LOCATOR", c.text)
             .Check([&c](const WindowView& w) { EXPECT_EQ(HighlightedId(w), c.highlighted); })
             .Press("?EXIT");
@@ -585,7 +628,8 @@ TEST_F(KtxSql1Test, ChangingTheLastRowOfALongListKeepsItHighlighted) {
         .Press("?CHANGE")
         .Check([](const WindowView& w) {
             EXPECT_EQ(HighlightedId(w), "I0200");
-            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(1), "Changed");
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(1),
+                      "Changed");
             EXPECT_EQ(w.Rows("?LIST").size(), 5u);
         })
         .DoubleClick("?LIST", 5)  // a double-click changes too, outside select mode
@@ -615,7 +659,8 @@ TEST_F(KtxSql1Test, AChangedSortValueKeepsTheRowHighlightedWhereItMoved) {
         .Press("?CHANGE")
         .Check([](const WindowView& w) {
             EXPECT_EQ(HighlightedId(w), "I0030");
-            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(1), "AAA first");
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(1),
+                      "AAA first");
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
@@ -648,16 +693,19 @@ TEST_F(KtxSql1Test, DeleteIsConfirmedBeforeItIsCarriedOut) {
         .Key("?LIST", kDeleteKey)
         .Answer(kButtonYes)
         .Check([](const WindowView& w) {
-            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0002", "I0004", "I0005", "I0006"}));
+            EXPECT_EQ(Column(w, 0),
+                      (std::vector<std::string>{"I0001", "I0002", "I0004", "I0005", "I0006"}));
             EXPECT_EQ(HighlightedId(w), "I0004");
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
     db::Rows rows;
-    ASSERT_TRUE(db_.db().Query("SELECT count(*) FROM KTXITEM WHERE ItemID = 'I0003'", {}, rows).ok());
+    ASSERT_TRUE(
+        db_.db().Query("SELECT count(*) FROM KTXITEM WHERE ItemID = 'I0003'", {}, rows).ok());
     EXPECT_EQ(std::get<std::int64_t>(rows.rows.at(0).at(0)), 0);
-    EXPECT_EQ(h_.MessageTexts(), (std::vector<std::string>{"Are you sure you want to delete this record?",
-                                                           "Are you sure you want to delete this record?"}));
+    EXPECT_EQ(h_.MessageTexts(),
+              (std::vector<std::string>{"Are you sure you want to delete this record?",
+                                        "Are you sure you want to delete this record?"}));
 }
 
 TEST_F(KtxSql1Test, ADisabledDeleteButtonTakesTheDeleteKeyWithIt) {
@@ -683,8 +731,10 @@ TEST_F(KtxSql1Test, SelectModeOpensOnTheCallersRowAndReturnsTheChosenRow) {
         int response;
         const char* id;  // the buffer afterwards
     } cases[] = {
-        {"double-click", [](test::Script& s) { s.DoubleClick("?LIST", 2); }, RequestCompleted, "I0042"},
-        {"select button", [](test::Script& s) { s.ChooseRow("?LIST", 3).Press("?SELECT"); }, RequestCompleted, "I0043"},
+        {"double-click", [](test::Script& s) { s.DoubleClick("?LIST", 2); }, RequestCompleted,
+         "I0042"},
+        {"select button", [](test::Script& s) { s.ChooseRow("?LIST", 3).Press("?SELECT"); },
+         RequestCompleted, "I0043"},
         {"esc", [](test::Script& s) { s.Key("?LIST", kEscKey); }, RequestCancelled, nullptr},
         {"exit", [](test::Script& s) { s.Press("?EXIT"); }, RequestCancelled, nullptr},
         {"close box", [](test::Script& s) { s.Close(); }, RequestCancelled, nullptr},
@@ -733,7 +783,8 @@ TEST_F(KtxSql1Test, FiltersOnPrefixAliasesWithQuotedNamesAndCorrelatedSubqueries
     // Flagged rows out, blocked groups out (quoted names in another case than declared), and
     // only items of a group that has a row with a higher ID in the same group.
     options_.global_filter =
-        "KTI.\"FLAG\"=0 and KTG.\"blocked\"=0 and exists (select 1 from DBA.KTXITEM x where x.\"Grp\" = "
+        "KTI.\"FLAG\"=0 and KTG.\"blocked\"=0 and exists (select 1 from DBA.KTXITEM x where "
+        "x.\"Grp\" = "
         "KTI.\"Grp\" and x.ItemID > KTI.\"ItemID\")";
     options_.where_clause = "isnull(KTI.\"Note\", '') = ''";
     options_.page_rows = 30;
@@ -758,7 +809,8 @@ TEST_F(KtxSql1Test, UpdateQueueSetsARowsIcon) {
         .Check([](const WindowView& w) {
             const auto& rows = w.Control("?LIST").rows;
             ASSERT_EQ(rows.size(), 8u);
-            for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].cells[0].icon, i == 6 ? 1 : 0) << i;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i].cells[0].icon, i == 6 ? 1 : 0) << i;
             EXPECT_EQ(rows[6].cells[0].text, "I0007");
         })
         .Press("?EXIT");
@@ -804,7 +856,9 @@ TEST_F(KtxSql1Test, RefreshRowFromTableShowsTheStoredRowAndDropsOneTheFilterNoLo
     h_.On("KTX_ItemList")
         .ChooseRow("?LIST", 2)
         .Check([&](const WindowView&) {
-            ASSERT_TRUE(db_.db().ExecBatch("UPDATE KTXITEM SET Name = 'Renamed' WHERE ItemID = 'I0002'").ok());
+            ASSERT_TRUE(db_.db()
+                            .ExecBatch("UPDATE KTXITEM SET Name = 'Renamed' WHERE ItemID = 'I0002'")
+                            .ok());
         })
         .Press("?REFRESH")
         .Check([](const WindowView& w) {
@@ -812,11 +866,13 @@ TEST_F(KtxSql1Test, RefreshRowFromTableShowsTheStoredRowAndDropsOneTheFilterNoLo
             EXPECT_EQ(HighlightedId(w), "I0002");
         })
         .Check([&](const WindowView&) {
-            ASSERT_TRUE(db_.db().ExecBatch("UPDATE KTXITEM SET Note = 'OUT' WHERE ItemID = 'I0002'").ok());
+            ASSERT_TRUE(
+                db_.db().ExecBatch("UPDATE KTXITEM SET Note = 'OUT' WHERE ItemID = 'I0002'").ok());
         })
         .Press("?REFRESH")
         .Check([](const WindowView& w) {
-            EXPECT_EQ(Column(w, 0), (std::vector<std::string>{"I0001", "I0003", "I0004", "I0005", "I0006"}));
+            EXPECT_EQ(Column(w, 0),
+                      (std::vector<std::string>{"I0001", "I0003", "I0004", "I0005", "I0006"}));
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
@@ -826,7 +882,8 @@ TEST_F(KtxSql1Test, GetFieldSqlNameGivesTheNameAFilterWrites) {
     AddItems(db_.db(), 6);
     std::vector<std::string> names;
     options_.refresh = [&](KtxSql1& list) {
-        for (const char* field : {"KTI:Grp", "KTG:Description", "XYZ:Other"}) names.push_back(list.GetFieldSqlName(field));
+        for (const char* field : {"KTI:Grp", "KTG:Description", "XYZ:Other"})
+            names.push_back(list.GetFieldSqlName(field));
         // The way a dependent list filters on another list's row.
         list.ForceGlobalFilter(list.GetFieldSqlName("KTI:Grp") + " = " + db::SqlInt(2));
     };
@@ -838,7 +895,8 @@ TEST_F(KtxSql1Test, GetFieldSqlNameGivesTheNameAFilterWrites) {
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
-    EXPECT_EQ(names, (std::vector<std::string>{"KTI.\"Grp\"", "KTG.\"Description\"", "XYZ.\"Other\""}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"KTI.\"Grp\"", "KTG.\"Description\"", "XYZ.\"Other\""}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace cb::testing {
 
 class MessageRecorder {
-public:
+  public:
     explicit MessageRecorder(int stop_box_answer = kButtonIgnore) {
         SetMessageHandler([this, stop_box_answer](const MessageRequest& r) {
             std::lock_guard lock(mutex_);
@@ -28,7 +28,7 @@ public:
         boxes_.clear();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<MessageRequest> boxes_;
 };

@@ -15,9 +15,15 @@ namespace {
 TEST(ServerAmounts, EveryAmountOfTheDecimalIsStoredAndReadBackUnchanged) {
     testing::TempDatabase tmp;
     if (tmp.db().engine() != db::Engine::Postgres) GTEST_SKIP() << "the server is not under test";
-    const char* amounts[] = {"922337203685477.5807", "-922337203685477.5808", "1234567890123.4567",
-                             "98765432109876.5432",  "100000000000.0001",     "0.0001",
-                             "-0.0001",              "922337203685477",       "0"};
+    const char* amounts[] = {"922337203685477.5807",
+                             "-922337203685477.5808",
+                             "1234567890123.4567",
+                             "98765432109876.5432",
+                             "100000000000.0001",
+                             "0.0001",
+                             "-0.0001",
+                             "922337203685477",
+                             "0"};
     for (const char* text : amounts) {
         SCOPED_TRACE(text);
         testing::MessageRecorder boxes;
@@ -45,12 +51,13 @@ TEST(ServerAmounts, EveryAmountOfTheDecimalIsStoredAndReadBackUnchanged) {
 TEST(ServerAmounts, SumsAreExactToEveryDigit) {
     testing::TempDatabase tmp;
     if (tmp.db().engine() != db::Engine::Postgres) GTEST_SKIP() << "the server is not under test";
-    ASSERT_TRUE(tmp.db().ExecBatch(
-        "create table T (g integer, a numeric(19,4));"
-        "insert into T select 1, 0.1 from generate_series(1, 10000);"
-        "insert into T values (1, 0.0003);"
-        "insert into T values (3, 99999999999.9999), (3, 99999999999.9999);"
-        "insert into T values (5, 0.1), (5, 0.2), (5, -0.3);").ok());
+    ASSERT_TRUE(tmp.db()
+                    .ExecBatch("create table T (g integer, a numeric(19,4));"
+                               "insert into T select 1, 0.1 from generate_series(1, 10000);"
+                               "insert into T values (1, 0.0003);"
+                               "insert into T values (3, 99999999999.9999), (3, 99999999999.9999);"
+                               "insert into T values (5, 0.1), (5, 0.2), (5, -0.3);")
+                    .ok());
     const struct {
         const char* sql;
         const char* expected;

@@ -1,10 +1,11 @@
+#include "platform/bruma/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "support/fixtures/temp_database.h"
-#include "platform/bruma/settings.h"
 #include "platform/bruma/tables/config.h"
+#include "support/fixtures/temp_database.h"
 
 namespace cb::bruma {
 namespace {
@@ -14,8 +15,10 @@ TEST(Settings, ConfigValuesWithTheirDefault) {
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "G", "G", "0"), "0");
     EXPECT_EQ(SetConfig("UsePF_and_InvSch", "G", "G", "1"), 0);
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "G", "G", "0"), "1");
-    EXPECT_EQ(GetConfig("usepf_and_invsch ", "G", "G", "0"), "1");  // keys as the database compares them
-    EXPECT_EQ(SetConfig("UsePF_and_InvSch", "G", "G", "it's 2"), 0);  // overwritten, quotes are data
+    EXPECT_EQ(GetConfig("usepf_and_invsch ", "G", "G", "0"),
+              "1");  // keys as the database compares them
+    EXPECT_EQ(SetConfig("UsePF_and_InvSch", "G", "G", "it's 2"),
+              0);  // overwritten, quotes are data
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "G", "G", "0"), "it's 2");
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "X", "G", "none"), "none");  // another type
 }
@@ -36,14 +39,15 @@ TEST(Settings, ValuesAndKeysLongerThanTheStoreHoldsAreRefusedNotCut) {
     };
     const std::string plain_key = "Glo:DefaultBank";
     const Case cases[] = {
-        {&plain_key, &fits, true},   {&plain_key, &wide, true},      {&plain_key, &too_long, false},
-        {&key_fits, &fits, true},    {&key_too_long, &fits, false},
+        {&plain_key, &fits, true}, {&plain_key, &wide, true},     {&plain_key, &too_long, false},
+        {&key_fits, &fits, true},  {&key_too_long, &fits, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key->size());
         SCOPED_TRACE(c.value->size());
         ASSERT_EQ(SetConfig(*c.key, "G", "G", "old"), c.key == &key_too_long ? 90 : 0);
-        ASSERT_EQ(SetPreserved("CA", "ADMIN", *c.key, "old", "Preserved"), c.key == &key_too_long ? 90 : 0);
+        ASSERT_EQ(SetPreserved("CA", "ADMIN", *c.key, "old", "Preserved"),
+                  c.key == &key_too_long ? 90 : 0);
         EXPECT_EQ(SetConfig(*c.key, "G", "G", *c.value), c.stored ? 0 : 90);
         EXPECT_EQ(LastSettingsError().empty(), c.stored);
         EXPECT_EQ(SetPreserved("CA", "ADMIN", *c.key, *c.value, "Preserved"), c.stored ? 0 : 90);
@@ -109,7 +113,8 @@ TEST(ErrorClass, ProcedureNamesStackPerThread) {
     e.SetProcedureName();
     e.SetProcedureName();  // popping an empty stack is harmless
     EXPECT_EQ(e.GetProcedureName(), "");
-    EXPECT_NE(ErrorClass::MessageText(kMsgInsertIllegal), ErrorClass::MessageText(kMsgDeleteIllegal));
+    EXPECT_NE(ErrorClass::MessageText(kMsgInsertIllegal),
+              ErrorClass::MessageText(kMsgDeleteIllegal));
 }
 
 }  // namespace

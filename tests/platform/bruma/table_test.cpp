@@ -3,9 +3,9 @@
 #include <cctype>
 #include <thread>
 
-#include "support/fixtures/temp_database.h"
 #include "platform/bruma/globals.h"
 #include "platform/runtime/binding.h"
+#include "support/fixtures/temp_database.h"
 #include "test_tables.h"
 
 namespace cb::bruma {
@@ -100,8 +100,10 @@ TEST(TableDecl, CreateStatementsDeclareKeysAndTheTextCollation) {
     ASSERT_EQ(sql.size(), 3u);  // the table with its primary key, two indexes
     EXPECT_NE(sql[0].find("\"BankID\" TEXT COLLATE CBTEXT"), std::string::npos);
     EXPECT_NE(sql[0].find("PRIMARY KEY (\"BankID\")"), std::string::npos);
-    EXPECT_NE(sql[2].find("INDEX IF NOT EXISTS \"TTBANK_KEY3\" ON \"TTBANK\" (\"RegDate\", \"Description\")"),
-              std::string::npos);
+    EXPECT_NE(
+        sql[2].find(
+            "INDEX IF NOT EXISTS \"TTBANK_KEY3\" ON \"TTBANK\" (\"RegDate\", \"Description\")"),
+        std::string::npos);
     EXPECT_EQ(sql[1].find("UNIQUE"), std::string::npos);
 }
 

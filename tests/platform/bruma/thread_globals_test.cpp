@@ -31,12 +31,13 @@ TEST(ThreadGlobals, SupplierGroupRangeIsTheCallingThreads) {
         by_name = static_cast<std::int32_t>(ToInt(ResolveVariable("Glo:FromSuppGroup")->Get()));
         other_to = Glo.ToSuppGroup;
         ResolveVariable("GLO:ToSuppGroup")->Set(Value(std::int64_t{77}));
-        ResolveVariable("GLO:CCEditAllowed")->Set(Value(std::int64_t{1}));  // this thread's form only
+        ResolveVariable("GLO:CCEditAllowed")
+            ->Set(Value(std::int64_t{1}));  // this thread's form only
         cb::db::CloseThreadConnection();
     });
     other.join();
     EXPECT_EQ(other_from, 0);
-    EXPECT_EQ(by_name, 20);   // the login's preserved value
+    EXPECT_EQ(by_name, 20);  // the login's preserved value
     EXPECT_EQ(other_to, 0);  // none preserved: that thread's value stays
     EXPECT_EQ(Glo.FromSuppGroup, 3);
     EXPECT_EQ(Glo.ToSuppGroup, 9);
@@ -55,14 +56,15 @@ TEST(ThreadGlobals, SupplierGroupRangeFromTheSettingsFileOrTheLogin) {
     struct Case {
         const char* what;
         const char* limited;
-        const char* ini_from, *ini_to, *preserved_from;
+        const char *ini_from, *ini_to, *preserved_from;
         std::int32_t from, to;
     };
     const std::vector<Case> cases = {
         {"nothing stored anywhere: group 0 alone", "0", nullptr, nullptr, nullptr, 0, 0},
         {"the settings file's lower bound only", "0", "4", nullptr, nullptr, 4, 0},
         {"the settings file's two bounds", "0", "2", "5", nullptr, 2, 5},
-        {"by login, the preserved lower bound; the upper keeps its value", "1", "2", "5", "7", 7, 5},
+        {"by login, the preserved lower bound; the upper keeps its value", "1", "2", "5", "7", 7,
+         5},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SetConfig("ZUV_UserLimited", "G", "G", c.limited), 0);
@@ -73,7 +75,8 @@ TEST(ThreadGlobals, SupplierGroupRangeFromTheSettingsFileOrTheLogin) {
             ASSERT_TRUE(cb::PutIniEntry(".\\ap.ini", "Preserved", "Glo:ToSuppGroup", c.ini_to));
         }
         if (c.preserved_from != nullptr) {
-            ASSERT_EQ(SetPreserved("AP", "CLERK", "Glo:FromSuppGroup", c.preserved_from, "Preserved"), 0);
+            ASSERT_EQ(
+                SetPreserved("AP", "CLERK", "Glo:FromSuppGroup", c.preserved_from, "Preserved"), 0);
         }
         LoadSupplierGroupRange();
         EXPECT_EQ(Glo.FromSuppGroup, c.from) << c.what;

@@ -1,5 +1,7 @@
 // The translator: reading the table's byte layout, exact-text pairs, and a window shown by its
 // pairs once the translator is added to its manager.
+#include "platform/bruma/translator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/bruma/popup.h"
-#include "platform/bruma/translator.h"
 #include "platform/bruma/window_manager.h"
 #include "support/harness/harness.h"
 
@@ -19,7 +20,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // The table layout: ITEMS (2 bytes, little-endian), then the texts, each with its length byte.
 std::vector<std::uint8_t> Table(std::uint16_t items, const Pairs& pairs) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(items & 0xFF), static_cast<std::uint8_t>(items >> 8)};
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(items & 0xFF),
+                                    static_cast<std::uint8_t>(items >> 8)};
     for (const auto& [english, translated] : pairs) {
         for (const std::string* s : {&english, &translated}) {
             bytes.push_back(static_cast<std::uint8_t>(s->size()));
@@ -36,7 +38,7 @@ TEST(Translator, ReadsOnlyTheCountedPairsOfTheTable) {
     ASSERT_TRUE(t.AddTranslation(table));
     EXPECT_EQ(t.Count(), 2u);
     EXPECT_EQ(t.TranslateString("Cash Report"), "Laporan Kas");
-    EXPECT_EQ(t.TranslateString("s5"), "s5");  // beyond ITEMS: never read
+    EXPECT_EQ(t.TranslateString("s5"), "s5");              // beyond ITEMS: never read
     EXPECT_EQ(t.TranslateString("Our Bank"), "Our Bank");  // an empty translation keeps English
 
     // A table that ends before its ITEMS pairs adds nothing at all.
@@ -58,12 +60,13 @@ TEST(Translator, MatchesTheExactTextAndTheFirstPairWins) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Approve", "Sahkan"},
         {"UnApproved", "Tidak disahkan"},
-        {"Unapproved", "Unapproved"},                 // case counts
-        {"Transaction Type:", "Transaction Type:"},   // so do blanks
+        {"Unapproved", "Unapproved"},                // case counts
+        {"Transaction Type:", "Transaction Type:"},  // so do blanks
         {"Approve ", "Approve "},
         {"", ""},
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(t.TranslateString(text), shown) << "'" << text << "'";
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(t.TranslateString(text), shown) << "'" << text << "'";
 }
 
 TEST(Translator, PopupItemsAreShownByTheirPairs) {
@@ -82,7 +85,7 @@ TEST(Translator, PopupItemsAreShownByTheirPairs) {
 
 // A small window procedure that adds the translator in its set-up, as every window does.
 class TextsWindow : public WindowManager {
-public:
+  public:
     explicit TextsWindow(TranslatorClass& t) : WindowManager("FW_Texts"), translator_(t) {}
     int Init() override {
         if (const int rv = WindowManager::Init()) return rv;
@@ -95,7 +98,7 @@ public:
     }
     std::string kind;
 
-private:
+  private:
     TranslatorClass& translator_;
 };
 
@@ -118,7 +121,8 @@ TEST(Translator, WindowShowsPairedTextsAndLeavesTheRestInEnglish) {
             EXPECT_EQ(w.Title(), "Lihat Record Item...");
             EXPECT_EQ(w.Text("?TAB:GENERAL"), "Umum");
             EXPECT_EQ(w.Text("?KIND:PROMPT"), "Jenis:");
-            EXPECT_EQ(w.Rows("?LOC:Kind"), (std::vector<std::vector<std::string>>{{"  Kas Masuk "}, {"  Bank Receipt"}}));
+            EXPECT_EQ(w.Rows("?LOC:Kind"), (std::vector<std::vector<std::string>>{
+                                               {"  Kas Masuk "}, {"  Bank Receipt"}}));
             EXPECT_EQ(w.Text("?OUR:PROMPT"), "Our Bank");
             EXPECT_EQ(w.Control("?LIST").format.columns[0].header, "Kode Bank");
             EXPECT_EQ(w.Control("?LIST").format.columns[1].header, "Remarks");
@@ -144,7 +148,8 @@ TEST(Translator, WithoutPairsTheWindowStaysEnglish) {
     h.On("FW_Texts")
         .Check([](const test::WindowView& w) {
             EXPECT_EQ(w.Title(), "Browse Item Records...");
-            EXPECT_EQ(w.Rows("?LOC:Kind"), (std::vector<std::vector<std::string>>{{"  Cash Receipt"}, {"  Bank Receipt"}}));
+            EXPECT_EQ(w.Rows("?LOC:Kind"), (std::vector<std::vector<std::string>>{
+                                               {"  Cash Receipt"}, {"  Bank Receipt"}}));
             EXPECT_EQ(w.Text("?INSERT"), "&Insert");
         })
         .Press("?EXIT");

@@ -2,6 +2,8 @@
 // (written the way the module's forms are: slot values and overrides only), a pick list it
 // opens from a handler, and a drop list filled from a second table. Every test reads what the
 // database holds afterwards.
+#include "platform/bruma/window_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,7 +13,6 @@
 #include "platform/bruma/expression.h"
 #include "platform/bruma/file_drop.h"
 #include "platform/bruma/table.h"
-#include "platform/bruma/window_manager.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/temp_database.h"
@@ -53,7 +54,7 @@ bool alongside_refuses = false;
 // --- A pick list of kinds: leaves the chosen row in the FWK buffer ----------------------
 
 class PickKind : public WindowManager {
-public:
+  public:
     PickKind() : WindowManager("FW_PickKind") {}
 
     int Init() override {
@@ -65,7 +66,8 @@ public:
         Access::FWKIND.SetAtStart(FWK.KEY1);
         while (Access::FWKIND.GetNext() == 0) {
             kinds_.push_back(FWK.Kind.str());
-            rows_.push_back(ListRow{{ListCell{FWK.Kind.str()}, ListCell{FWK.Description.str()}}, {}});
+            rows_.push_back(
+                ListRow{{ListCell{FWK.Kind.str()}, ListCell{FWK.Description.str()}}, {}});
         }
         WindowBindings b;
         b.List("?LIST", rows_);
@@ -86,7 +88,7 @@ public:
         return rv;
     }
 
-private:
+  private:
     ListQueue rows_;
     std::vector<std::string> kinds_;
 };
@@ -99,7 +101,7 @@ void FW_PickKind() {
 // --- The record form ------------------------------------------------------------------
 
 class ItemForm : public WindowManager {
-public:
+  public:
     ItemForm() : WindowManager("FW_ItemForm") {}
 
     int Init() override {
@@ -212,7 +214,7 @@ public:
         return kLevelBenign;
     }
 
-private:
+  private:
     std::string kind_desc_;
     ListQueue kinds_;
     FileDropClass drop_;
@@ -226,7 +228,7 @@ void FW_ItemForm() {
 // --- Fixture --------------------------------------------------------------------------
 
 class WindowManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form_log.clear();
         kind_filter = "FWK:Active = 1";
@@ -258,23 +260,28 @@ protected:
     // Every stored item as "ID|Description|Kind|Amount", in ID order.
     std::vector<std::string> Items() {
         db::Rows rows;
-        EXPECT_TRUE(tmp_.db()
-                        .Query("SELECT ItemID, Description, Kind, Amount FROM FWITEM ORDER BY ItemID", {}, rows, 100)
-                        .ok());
+        EXPECT_TRUE(
+            tmp_.db()
+                .Query("SELECT ItemID, Description, Kind, Amount FROM FWITEM ORDER BY ItemID", {},
+                       rows, 100)
+                .ok());
         std::vector<std::string> out;
         for (const auto& r : rows.rows) {
             std::string line;
             for (std::size_t i = 0; i < r.size(); ++i) {
                 if (i) line += "|";
-                std::visit([&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::string>) line += v;
-                    else if constexpr (!std::is_same_v<T, std::monostate>) {
-                        std::ostringstream text;
-                        text << v;
-                        line += text.str();
-                    }
-                }, r[i]);
+                std::visit(
+                    [&](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, std::string>)
+                            line += v;
+                        else if constexpr (!std::is_same_v<T, std::monostate>) {
+                            std::ostringstream text;
+                            text << v;
+                            line += text.str();
+                        }
+                    },
+                    r[i]);
             }
             out.push_back(line);
         }
@@ -330,7 +337,8 @@ TEST_F(WindowManagerTest, ARefusedAmountStopsOkAndIsNeverStored) {
             SCOPED_TRACE(std::string(text) + (request == InsertRecord ? " insert" : " change"));
             Harness h;
             cb::test::Script form = h.On("FW_ItemForm");
-            if (request == InsertRecord) form.Set("?FWI:ItemID", "I2").Set("?FWI:Description", "Two");
+            if (request == InsertRecord)
+                form.Set("?FWI:ItemID", "I2").Set("?FWI:Description", "Two");
             form.Set("?FWI:Amount", text)
                 .Press("?OK")
                 .Check([&](const WindowView& w) {
@@ -423,9 +431,10 @@ TEST_F(WindowManagerTest, LookupOpenedFromAHandlerAndPostedAcceptedRunsAfterIt) 
 TEST_F(WindowManagerTest, CancelledLookupKeepsTheField) {
     AddItem("I1", "One", "C");
     Harness h;
-    h.On("FW_ItemForm").Press("?LOOKUP").Check([](const WindowView& w) {
-        EXPECT_EQ(w.Value("?FWI:Kind"), "C");
-    }).Press("?CANCEL");
+    h.On("FW_ItemForm")
+        .Press("?LOOKUP")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?FWI:Kind"), "C"); })
+        .Press("?CANCEL");
     h.On("Pick a Kind").Press("?EXIT");
     OnRow(ChangeRecord, "I1");
     ASSERT_TRUE(h.Run(FW_ItemForm));
@@ -440,11 +449,16 @@ TEST_F(WindowManagerTest, InsertChangeDeleteViewAndCancelWriteExactlyWhatTheySho
     {
         SCOPED_TRACE("insert");
         Harness h;
-        h.On("Record Will Be Added").Set("?FWI:ItemID", "I3").Set("?FWI:Description", "Three").Set("?FWI:Amount", "12.50").Press("?OK");
+        h.On("Record Will Be Added")
+            .Set("?FWI:ItemID", "I3")
+            .Set("?FWI:Description", "Three")
+            .Set("?FWI:Amount", "12.50")
+            .Press("?OK");
         GlobalRequest = InsertRecord;
         ASSERT_TRUE(h.Run(FW_ItemForm));
         EXPECT_EQ(GlobalResponse, RequestCompleted);
-        EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I2|Two|C|0", "I3|Three||12.5"}));
+        EXPECT_EQ(Items(),
+                  (std::vector<std::string>{"I1|One|C|0", "I2|Two|C|0", "I3|Three||12.5"}));
     }
     {
         SCOPED_TRACE("change");
@@ -453,7 +467,8 @@ TEST_F(WindowManagerTest, InsertChangeDeleteViewAndCancelWriteExactlyWhatTheySho
         OnRow(ChangeRecord, "I2");
         ASSERT_TRUE(h.Run(FW_ItemForm));
         EXPECT_EQ(GlobalResponse, RequestCompleted);
-        EXPECT_EQ(Items(), (std::vector<std::string>{"I1|One|C|0", "I2|Two changed|C|0", "I3|Three||12.5"}));
+        EXPECT_EQ(Items(),
+                  (std::vector<std::string>{"I1|One|C|0", "I2|Two changed|C|0", "I3|Three||12.5"}));
     }
     {
         SCOPED_TRACE("delete, No then Yes");
@@ -468,8 +483,9 @@ TEST_F(WindowManagerTest, InsertChangeDeleteViewAndCancelWriteExactlyWhatTheySho
         OnRow(DeleteRecord, "I1");
         ASSERT_TRUE(h.Run(FW_ItemForm));
         EXPECT_EQ(GlobalResponse, RequestCompleted);
-        EXPECT_EQ(h.MessageTexts(), (std::vector<std::string>{"Are you sure you want to delete this record?",
-                                                             "Are you sure you want to delete this record?"}));
+        EXPECT_EQ(h.MessageTexts(),
+                  (std::vector<std::string>{"Are you sure you want to delete this record?",
+                                            "Are you sure you want to delete this record?"}));
         EXPECT_EQ(Items(), (std::vector<std::string>{"I2|Two changed|C|0", "I3|Three||12.5"}));
     }
     {
@@ -484,10 +500,15 @@ TEST_F(WindowManagerTest, InsertChangeDeleteViewAndCancelWriteExactlyWhatTheySho
         EXPECT_EQ(Items(), (std::vector<std::string>{"I2|Two changed|C|0", "I3|Three||12.5"}));
     }
     {
-        SCOPED_TRACE("cancel after a change: asked, nothing written, the buffer as the caller left it");
+        SCOPED_TRACE(
+            "cancel after a change: asked, nothing written, the buffer as the caller left it");
         Harness h;
-        h.On("Record Will Be Changed").Set("?FWI:Description", "Dropped").Press("?CANCEL").Answer(kButtonNo)
-            .Press("?CANCEL").Answer(kButtonYes);
+        h.On("Record Will Be Changed")
+            .Set("?FWI:Description", "Dropped")
+            .Press("?CANCEL")
+            .Answer(kButtonNo)
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
         OnRow(ChangeRecord, "I3");
         ASSERT_TRUE(h.Run(FW_ItemForm));
         EXPECT_EQ(GlobalResponse, RequestCancelled);
@@ -509,7 +530,7 @@ TEST_F(WindowManagerTest, DeleteWarnAsksInPrimingAndNeverOpensTheWindow) {
     AddItem("I1", "One");
     AddItem("I2", "Two");
     class WarnForm : public ItemForm {
-    public:
+      public:
         int PrimeUpdate() override {
             DeleteAction = kDeleteWarn;
             return ItemForm::PrimeUpdate();
@@ -531,7 +552,7 @@ TEST_F(WindowManagerTest, DeleteWarnAsksInPrimingAndNeverOpensTheWindow) {
 
 TEST_F(WindowManagerTest, AutomaticDeleteDeletesInPrimingWithoutAQuestion) {
     class AutoForm : public ItemForm {
-    public:
+      public:
         int PrimeUpdate() override {
             DeleteAction = kDeleteAuto;
             return ItemForm::PrimeUpdate();
@@ -553,7 +574,8 @@ TEST_F(WindowManagerTest, AutomaticDeleteDeletesInPrimingWithoutAQuestion) {
         AddItem("I2", "Two");
         OnRow(DeleteRecord, "I1");
         if (c.gone) {
-            ASSERT_TRUE(tmp_.OpenSecond()->ExecBatch("DELETE FROM FWITEM WHERE ItemID = 'I1'").ok());
+            ASSERT_TRUE(
+                tmp_.OpenSecond()->ExecBatch("DELETE FROM FWITEM WHERE ItemID = 'I1'").ok());
         }
         Harness h;
         if (c.gone) h.Outside().Answer(kButtonOk);
@@ -570,7 +592,7 @@ TEST_F(WindowManagerTest, AutomaticDeleteDeletesInPrimingWithoutAQuestion) {
 
 TEST_F(WindowManagerTest, BatchInsertPrimesTheNextRowAndAnswersCompletedAtTheEnd) {
     class BatchForm : public ItemForm {
-    public:
+      public:
         int Init() override {
             const int rv = ItemForm::Init();
             InsertAction = kInsertBatch;
@@ -579,9 +601,11 @@ TEST_F(WindowManagerTest, BatchInsertPrimesTheNextRowAndAnswersCompletedAtTheEnd
     };
     Harness h;
     h.On("Record Will Be Added")
-        .Set("?FWI:ItemID", "I1").Press("?OK")
+        .Set("?FWI:ItemID", "I1")
+        .Press("?OK")
         .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?FWI:ItemID"), ""); })  // a fresh row
-        .Set("?FWI:ItemID", "I2").Press("?OK")
+        .Set("?FWI:ItemID", "I2")
+        .Press("?OK")
         .Press("?CANCEL");
     GlobalRequest = InsertRecord;
     ASSERT_TRUE(h.Run([] {
@@ -627,16 +651,21 @@ TEST_F(WindowManagerTest, WritesAlongsideTheRowStayOrGoWithIt) {
     writes_alongside = true;
     const auto log_rows = [this] {
         db::Rows rows;
-        EXPECT_TRUE(tmp_.db().Query("SELECT Description FROM FWKIND WHERE Kind = 'L'", {}, rows, 10).ok());
+        EXPECT_TRUE(
+            tmp_.db().Query("SELECT Description FROM FWKIND WHERE Kind = 'L'", {}, rows, 10).ok());
         return rows.rows.size();
     };
     {
         SCOPED_TRACE("refused change: the row keeps its text, no log row, the window stays");
         alongside_refuses = true;
         Harness h;
-        h.On("Record Will Be Changed").Set("?FWI:Description", "Refused").Press("?OK").Answer(kButtonOk)
+        h.On("Record Will Be Changed")
+            .Set("?FWI:Description", "Refused")
+            .Press("?OK")
+            .Answer(kButtonOk)
             .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?FWI:Description"), "Refused"); })
-            .Press("?CANCEL").Answer(kButtonYes);
+            .Press("?CANCEL")
+            .Answer(kButtonYes);
         OnRow(ChangeRecord, "I1");
         ASSERT_TRUE(h.Run(FW_ItemForm));
         EXPECT_EQ(h.MessageTexts().front(), "The log refused the write");
@@ -674,7 +703,8 @@ TEST_F(WindowManagerTest, ChangeByAnotherStationIsNotOverwritten) {
         .Set("?FWI:Description", "Mine")
         .Check([&](const WindowView&) {
             const db::SqlValue params[] = {std::string("Theirs"), std::string("I1")};
-            ASSERT_TRUE(other->Exec("UPDATE FWITEM SET Description = ? WHERE ItemID = ?", params).ok());
+            ASSERT_TRUE(
+                other->Exec("UPDATE FWITEM SET Description = ? WHERE ItemID = ?", params).ok());
         })
         .Press("?OK")
         .Answer(kButtonOk)
@@ -691,7 +721,10 @@ TEST_F(WindowManagerTest, ChangeByAnotherStationIsNotOverwritten) {
 TEST_F(WindowManagerTest, HistoryKeyRestoresAFieldFromTheLastStoredRow) {
     {
         Harness h;
-        h.On("FW_ItemForm").Set("?FWI:ItemID", "I1").Set("?FWI:Description", "Remembered").Press("?OK");
+        h.On("FW_ItemForm")
+            .Set("?FWI:ItemID", "I1")
+            .Set("?FWI:Description", "Remembered")
+            .Press("?OK");
         GlobalRequest = InsertRecord;
         ASSERT_TRUE(h.Run(FW_ItemForm));
     }
@@ -719,7 +752,8 @@ TEST_F(WindowManagerTest, DropListFilledFromATableWithAFilter) {
     h.On("Record Will Be Changed")
         .Check([](const WindowView& w) {
             // Active kinds but the excluded one, by the Dup key with the description appended.
-            EXPECT_EQ(w.Rows("?LOC:KindDesc"), (std::vector<std::vector<std::string>>{{"Advance"}, {"Bank"}}));
+            EXPECT_EQ(w.Rows("?LOC:KindDesc"),
+                      (std::vector<std::vector<std::string>>{{"Advance"}, {"Bank"}}));
             EXPECT_EQ(w.Value("?LOC:KindDesc"), "Bank");  // the stored row's choice
         })
         .ChooseRow("?LOC:KindDesc", 1)

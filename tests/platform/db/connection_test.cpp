@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/db/routines.h"
-#include "platform/runtime/message.h"
 #include "platform/db/sqlite_functions.h"
+#include "platform/runtime/message.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -68,7 +68,8 @@ TEST(ConnectionTest, FailuresGiveErrorNinetyWithTheEngineMessage) {
     };
     for (const auto& k : cases) {
         EXPECT_EQ(k.status.code, kDriverError) << k.part;
-        EXPECT_NE(lower(k.status.message).find(lower(k.part)), std::string::npos) << k.status.message;
+        EXPECT_NE(lower(k.status.message).find(lower(k.part)), std::string::npos)
+            << k.status.message;
     }
     // The batch stopped at its failing statement, after running the one before it.
     EXPECT_EQ(Count(*c, "select count(*) from T"), 1);
@@ -173,11 +174,20 @@ TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
         std::string a, b;
         int sign;
     } cases[] = {
-        {"ABC", "abc  ", 0}, {"", "   ", 0},  {"a", "B", -1},
-        {"ab", "a", 1},      {"a b", "a", 1}, {" a", "a", -1},
+        {"ABC", "abc  ", 0},
+        {"", "   ", 0},
+        {"a", "B", -1},
+        {"ab", "a", 1},
+        {"a b", "a", 1},
+        {" a", "a", -1},
         // The signs next to the letters fold to nothing: '@' '[' '_' '`' '{' keep their place.
-        {"Zz", "zZ", 0},     {"@", "a", -1},  {"[", "z", -1}, {"_", "A", -1}, {"`", "A", -1},
-        {"{", "Z", 1},       {"\xC3\x89", "\xC3\xA9", -1},  // other characters: their bytes
+        {"Zz", "zZ", 0},
+        {"@", "a", -1},
+        {"[", "z", -1},
+        {"_", "A", -1},
+        {"`", "A", -1},
+        {"{", "Z", 1},
+        {"\xC3\x89", "\xC3\xA9", -1},  // other characters: their bytes
     };
     for (const auto& k : cases) {
         int r = CompareModuleText(k.a, k.b);

@@ -61,22 +61,28 @@ TEST(DialectTest, ServerSpellings) {
     const Case cases[] = {
         {"Insert Into DBA.T(a) on existing skip values(1)", "Insert OR IGNORE Into T(a) values(1)",
          "Insert Into T(a) values(1) ON CONFLICT DO NOTHING"},
-        {"select a from T where Name like 'ab%'", "select a from T where Name like 'ab%' COLLATE CBTEXT",
+        {"select a from T where Name like 'ab%'",
+         "select a from T where Name like 'ab%' COLLATE CBTEXT",
          "select a from T where Name ILIKE 'ab%' COLLATE \"C\""},
         {"select a from T where Name not like ('%' || b || '%')",
          "select a from T where Name not like ('%' COLLATE CBTEXT || b || '%' COLLATE CBTEXT)",
          "select a from T where Name not ILIKE ('%' || b || '%') COLLATE \"C\""},
-        {"create table T (k text collate CBTEXT, x real)", "create table T (k text collate CBTEXT, x real)",
+        {"create table T (k text collate CBTEXT, x real)",
+         "create table T (k text collate CBTEXT, x real)",
          "create table T (k bpchar collate CBTEXT, x double precision)"},
         {"select real from T", "select real from T", "select real from T"},
         {"select 1 where 'a' = 'A ' and 'b' in ('B', 'c') and d = 'x'",
-         "select 1 where 'a' COLLATE CBTEXT = 'A ' COLLATE CBTEXT and 'b' COLLATE CBTEXT in ('B' COLLATE CBTEXT,"
+         "select 1 where 'a' COLLATE CBTEXT = 'A ' COLLATE CBTEXT and 'b' COLLATE CBTEXT in ('B' "
+         "COLLATE CBTEXT,"
          " 'c' COLLATE CBTEXT) and d = 'x' COLLATE CBTEXT",
-         "select 1 where CAST('a' AS bpchar) COLLATE CBTEXT = CAST('A ' AS bpchar) COLLATE CBTEXT and CAST('b' AS"
-         " bpchar) COLLATE CBTEXT in (CAST('B' AS bpchar) COLLATE CBTEXT, CAST('c' AS bpchar) COLLATE CBTEXT) and"
+         "select 1 where CAST('a' AS bpchar) COLLATE CBTEXT = CAST('A ' AS bpchar) COLLATE CBTEXT "
+         "and CAST('b' AS"
+         " bpchar) COLLATE CBTEXT in (CAST('B' AS bpchar) COLLATE CBTEXT, CAST('c' AS bpchar) "
+         "COLLATE CBTEXT) and"
          " d = 'x'"},
         {"select 'x' as 'It''s'", "select 'x' COLLATE CBTEXT as 'It''s'", "select 'x' as \"It's\""},
-        {"insert into T values (1234567890123.4567)", "", "insert into T values (1234567890123.4567)"},
+        {"insert into T values (1234567890123.4567)", "",
+         "insert into T values (1234567890123.4567)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.original);
@@ -93,7 +99,6 @@ TEST(DialectTest, ServerSpellings) {
     }
 }
 
-
 // The steps of amount arithmetic as each engine is sent them (what they compute is shown by
 // amount_arithmetic.test); arithmetic without an amount is left as written.
 TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
@@ -105,22 +110,28 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
         const char* server;
     };
     const Case cases[] = {
-        {"select a.Amount * b.Rate - 1 from A a, B b", "select cb_amount_sub(cb_amount_mul(a.Amount, b.Rate), 1) from A a, B b",
+        {"select a.Amount * b.Rate - 1 from A a, B b",
+         "select cb_amount_sub(cb_amount_mul(a.Amount, b.Rate), 1) from A a, B b",
          "select cb_amount_mul(a.Amount, b.Rate) - 1 from A a, B b"},
         {"select count(*), t.*, i + 1, Amount from T t where k = -1",
          "select count(*), t.*, i + 1, Amount from T t where k = -1",
          "select count(*), t.*, i + 1, Amount from T t where k = -1"},
-        {"select -Amount / 2, Amount / Paid, 2 * Paid from T", "select cb_amount_div(-Amount, 2), cb_amount_ratio(Amount, Paid), cb_amount_mul(Paid, 2) from T",
+        {"select -Amount / 2, Amount / Paid, 2 * Paid from T",
+         "select cb_amount_div(-Amount, 2), cb_amount_ratio(Amount, Paid), cb_amount_mul(Paid, 2) "
+         "from T",
          "select cb_amount_div(-Amount, 2), Amount / Paid, cb_amount_mul(Paid, 2) from T"},
         {"select isnull((select sum(p.Paid) from P p), 0) * 2 from DBA.T",
          "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T",
          "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T"},
-        {"select Key * Amount - Paid from T", "select cb_amount_sub(cb_amount_mul(Amount, Key), Paid) from T",
+        {"select Key * Amount - Paid from T",
+         "select cb_amount_sub(cb_amount_mul(Amount, Key), Paid) from T",
          "select cb_amount_mul(Amount, Key) - Paid from T"},
         {"update T set Amount = Amount - (if k = 1 then Paid else 0 endif) where Amount + 0.5 > 1",
-         "update T set Amount = cb_amount_sub(Amount, (CASE WHEN k = 1 THEN Paid ELSE 0 END)) where "
+         "update T set Amount = cb_amount_sub(Amount, (CASE WHEN k = 1 THEN Paid ELSE 0 END)) "
+         "where "
          "cb_amount_add(Amount, 0.5) > 1",
-         "update T set Amount = Amount - (CASE WHEN k = 1 THEN Paid ELSE 0 END) where Amount + 0.5 > 1"},
+         "update T set Amount = Amount - (CASE WHEN k = 1 THEN Paid ELSE 0 END) where Amount + 0.5 "
+         "> 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.original);

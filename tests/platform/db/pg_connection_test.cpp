@@ -20,7 +20,8 @@ TEST(ServerText, NamesParametersAndStatementsAreTheServersOwn) {
         const char* sent;
         int parameters;
     } cases[] = {
-        {"SELECT \"BankID\" FROM \"CABANKS\" WHERE \"BankID\" = ?1", "SELECT \"bankid\" FROM \"cabanks\" WHERE \"bankid\" = $1", 1},
+        {"SELECT \"BankID\" FROM \"CABANKS\" WHERE \"BankID\" = ?1",
+         "SELECT \"bankid\" FROM \"cabanks\" WHERE \"bankid\" = $1", 1},
         {"insert into T values (?, ?, ?)", "insert into T values ($1, $2, $3)", 3},
         {"select ?2, ?", "select $2, $3", 3},
         {"select 'it''s \"Q\" ?' , \"A\"\"b\"", "select 'it''s \"Q\" ?' , \"a\"\"b\"", 0},
@@ -36,8 +37,10 @@ TEST(ServerText, NamesParametersAndStatementsAreTheServersOwn) {
         EXPECT_EQ(parameters, c.parameters);
     }
     std::vector<std::string> statements;
-    NormaliseForServer("create table A (x int); ; insert into A values (';');\n", nullptr, &statements);
-    EXPECT_EQ(statements, (std::vector<std::string>{"create table A (x int);", " insert into A values (';');"}));
+    NormaliseForServer("create table A (x int); ; insert into A values (';');\n", nullptr,
+                       &statements);
+    EXPECT_EQ(statements, (std::vector<std::string>{"create table A (x int);",
+                                                    " insert into A values (';');"}));
 }
 
 TEST(DatabaseSetting, AServerStringOrAFileAndNoPasswordShown) {
@@ -48,7 +51,8 @@ TEST(DatabaseSetting, AServerStringOrAFileAndNoPasswordShown) {
     } cases[] = {
         {"/var/lib/cashbank/cashbank.db", Engine::Sqlite, "/var/lib/cashbank/cashbank.db"},
         {"cash=bank.db", Engine::Sqlite, "cash=bank.db"},
-        {"postgresql://clerk@db.example/cashbank", Engine::Postgres, "postgresql://clerk@db.example/cashbank"},
+        {"postgresql://clerk@db.example/cashbank", Engine::Postgres,
+         "postgresql://clerk@db.example/cashbank"},
         {"postgresql://clerk:s3cr%40t@db.example:5433/cashbank", Engine::Postgres,
          "postgresql://clerk:***@db.example:5433/cashbank"},
         {"POSTGRES://db/cb?sslmode=require&password=hunter2&user=u", Engine::Postgres,
@@ -68,7 +72,8 @@ TEST(DatabaseSetting, AServerStringOrAFileAndNoPasswordShown) {
     }
     // A server that cannot be reached: the message names it, never the password.
     Status status;
-    auto none = OpenPostgres("postgresql://clerk:hunter2@/cashbank?host=/nonexistent-socket-folder", status);
+    auto none = OpenPostgres("postgresql://clerk:hunter2@/cashbank?host=/nonexistent-socket-folder",
+                             status);
     EXPECT_FALSE(none);
     EXPECT_EQ(status.code, kDriverError);
     EXPECT_EQ(status.message.find("hunter2"), std::string::npos) << status.message;
@@ -77,7 +82,8 @@ TEST(DatabaseSetting, AServerStringOrAFileAndNoPasswordShown) {
 class OnTheServer : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!cb::testing::TestServer()) GTEST_SKIP() << "no PostgreSQL server for the tests (CB_TEST_PG)";
+        if (!cb::testing::TestServer())
+            GTEST_SKIP() << "no PostgreSQL server for the tests (CB_TEST_PG)";
         db_ = std::make_unique<testing::TempDatabase>(Engine::Postgres);
     }
     std::unique_ptr<testing::TempDatabase> db_;
@@ -131,9 +137,11 @@ TEST_F(OnTheServer, ADeadlockIsErrorNinetyWithTheServersMessage) {
 // COMMIT) is the commit's error, never a success, and nothing of it stays.
 TEST_F(OnTheServer, ACommitTheServerRefusesIsAnErrorAndKeepsNothing) {
     auto c = db_->Open();
-    ASSERT_TRUE(c && c->ExecBatch("create table P (id integer primary key);"
-                                  "create table C (p integer references P(id) deferrable initially deferred)")
-                         .ok());
+    ASSERT_TRUE(
+        c &&
+        c->ExecBatch("create table P (id integer primary key);"
+                     "create table C (p integer references P(id) deferrable initially deferred)")
+            .ok());
     {
         TransactionGuard guard(*c);
         ASSERT_TRUE(c->Exec("insert into C values (7)").ok());  // checked only at commit
@@ -157,10 +165,11 @@ TEST_F(OnTheServer, ACommitTheServerRefusesIsAnErrorAndKeepsNothing) {
 // parameter has no type of its own takes the values' types; a closed connection fails a run.
 TEST_F(OnTheServer, APreparedQueryIsPreparedOnceAndRunsOverTheCallersRows) {
     auto c = db_->Open();
-    ASSERT_TRUE(c && c->ExecBatch("create table T (k integer, v text, a numeric(19,4));"
-                                  "insert into T values (1, 'a long text that needs its own room', 1.5),"
-                                  " (2, 'b', 922337203685477.5807), (3, null, null)")
-                         .ok());
+    ASSERT_TRUE(c &&
+                c->ExecBatch("create table T (k integer, v text, a numeric(19,4));"
+                             "insert into T values (1, 'a long text that needs its own room', 1.5),"
+                             " (2, 'b', 922337203685477.5807), (3, null, null)")
+                    .ok());
     auto statements = [&] {
         Rows rows;
         EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements", {}, rows).ok());
@@ -206,7 +215,8 @@ TEST_F(OnTheServer, APreparedQueryIsPreparedOnceAndRunsOverTheCallersRows) {
     {
         TransactionGuard guard(*c);
         ASSERT_TRUE(c->Exec("insert into T values (4, 'd', 0)").ok());
-        EXPECT_EQ(divide->Run(std::vector<SqlValue>{std::int64_t{0}}, 1, out, rows).code, kDriverError);
+        EXPECT_EQ(divide->Run(std::vector<SqlValue>{std::int64_t{0}}, 1, out, rows).code,
+                  kDriverError);
         EXPECT_EQ(rows, 0u);
         ASSERT_TRUE(divide->Run(std::vector<SqlValue>{std::int64_t{5}}, 1, out, rows).ok());
         EXPECT_EQ(std::get<std::int64_t>(out[0][0]), 2);

@@ -8,11 +8,11 @@
 //
 // A record may start with "onlyif sqlite|postgres" or "skipif sqlite|postgres": where the
 // engines rightly answer otherwise (SQLite refuses an amount a double cannot carry, the
-// server's numeric holds it). Lines starting with '#' are comments. The server clock reads 2017-03-01 10:20:30, and the
-// test routines below are registered, so files can exercise the routine registry too.
-// Every file runs on both engines: SQLite in a temporary file, PostgreSQL in a schema of its
-// own on the server CB_TEST_PG names (skipped without it). Error parts match without case,
-// as the server folds names.
+// server's numeric holds it). Lines starting with '#' are comments. The server clock reads
+// 2017-03-01 10:20:30, and the test routines below are registered, so files can exercise the
+// routine registry too. Every file runs on both engines: SQLite in a temporary file, PostgreSQL in
+// a schema of its own on the server CB_TEST_PG names (skipped without it). Error parts match
+// without case, as the server folds names.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -235,7 +235,8 @@ TEST_P(SqlLogicTest, File) {
                 break;
             case Record::Kind::Error:
                 EXPECT_EQ(status.code, kDriverError);
-                EXPECT_NE(LowerCase(status.message).find(LowerCase(r.error_part)), std::string::npos)
+                EXPECT_NE(LowerCase(status.message).find(LowerCase(r.error_part)),
+                          std::string::npos)
                     << "message: " << status.message;
                 break;
             case Record::Kind::Query:
@@ -247,14 +248,14 @@ TEST_P(SqlLogicTest, File) {
     SetClockForTesting({});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SqlLogicTest,
-    ::testing::Combine(::testing::ValuesIn(TestFiles()),
-                       ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-    [](const auto& info) {
-        return std::get<0>(info.param) +
-               (std::get<1>(info.param) == Engine::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Files, SqlLogicTest,
+                         ::testing::Combine(::testing::ValuesIn(TestFiles()),
+                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) == Engine::Sqlite ? "_Sqlite"
+                                                                               : "_Postgres");
+                         });
 
 }  // namespace
 }  // namespace cb::db

@@ -72,9 +72,11 @@ class TempDatabase {
 inline Status RefuseInserts(Connection& db, const std::string& table, const std::string& message) {
     const std::string name = "refuse_" + table;
     if (db.engine() == Engine::Postgres) {
-        return db.ExecBatch("CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-                            " RAISE EXCEPTION '" + message + "'; END $$; CREATE TRIGGER " + name +
-                            " BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+        return db.ExecBatch("CREATE FUNCTION " + name +
+                            "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                            " RAISE EXCEPTION '" +
+                            message + "'; END $$; CREATE TRIGGER " + name + " BEFORE INSERT ON " +
+                            table + " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
     }
     return db.ExecBatch("CREATE TRIGGER " + name + " BEFORE INSERT ON " + table +
                         " BEGIN SELECT RAISE(ABORT, '" + message + "'); END");

@@ -2,6 +2,8 @@
 // and the order in which approvals make a header approved, the rebuilding of approval rows,
 // the checks (a passing and a refusing voucher each, and a failing statement), posting and
 // unposting, renumbering, temporary numbers and the views that must not show them.
+#include "platform/db/voucher_routines.h"
+
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -11,9 +13,8 @@
 
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
-#include "platform/schema/schema.h"
-#include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
+#include "platform/schema/schema.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -46,9 +47,11 @@ INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1703, 'IDR', 'USD', 160
 )sql";
 
 class VoucherRoutines : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        SetClockForTesting([] { return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)}; });
+        SetClockForTesting([] {
+            return ClockReading{Date::FromYmd(2017, 3, 1), Time::FromHms(10, 20, 30)};
+        });
         RegisterVoucherRoutines();
         db_ = temp_.Open();
         ASSERT_TRUE(db_);
@@ -92,38 +95,48 @@ protected:
     // Takes a table away so that a routine's statement on it fails (the server drops the views
     // that read it too; SQLite leaves them to fail when read).
     void DropTable(const std::string& table) {
-        Sql("drop table " + table + (testing::EngineUnderTest() == Engine::Postgres ? " cascade" : ""));
+        Sql("drop table " + table +
+            (testing::EngineUnderTest() == Engine::Postgres ? " cascade" : ""));
     }
 
     // A voucher of site JKT with one line per amount (expense list EXP, side C).
-    void Voucher(int sys, const std::string& type, std::vector<std::string> amounts, const std::string& number = "") {
+    void Voucher(int sys, const std::string& type, std::vector<std::string> amounts,
+                 const std::string& number = "") {
         const std::string no = number.empty() ? "V" + std::to_string(sys) : number;
-        Sql("insert into CATRHDR (SiteID, CATRSys, TrNo, TrType, DocType, TrDate, PeriodID, EntityID, InsertLoginID,"
-            " Approved, Posted, Void_, Printed) values ('JKT', " + std::to_string(sys) + ", " + SqlText(no) + ", " +
-            SqlText(type) + ", '1', '2017-03-01', 207, 'E01', 'CLERK', 0, 0, 0, 0)");
+        Sql("insert into CATRHDR (SiteID, CATRSys, TrNo, TrType, DocType, TrDate, PeriodID, "
+            "EntityID, InsertLoginID,"
+            " Approved, Posted, Void_, Printed) values ('JKT', " +
+            std::to_string(sys) + ", " + SqlText(no) + ", " + SqlText(type) +
+            ", '1', '2017-03-01', 207, 'E01', 'CLERK', 0, 0, 0, 0)");
         int line = 0;
         for (const std::string& a : amounts) Line(sys, ++line, "EXP", 501, a);
     }
     void Line(int sys, int line, const std::string& list, int coaid, const std::string& amount,
               const std::string& customer = "") {
-        Sql("insert into CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, CurrencyID, Amount, AmountCA, Amount1,"
-            " Amount2, CustomerID, XRRateAcc, XRRateCA) values ('JKT', " + std::to_string(sys) + ", " +
-            std::to_string(line) + ", " + SqlText(list) + ", " + std::to_string(coaid) + ", 'C', 'IDR', " + amount +
-            ", " + amount + ", " + amount + ", " + amount + ", " + SqlText(customer) + ", 1, 1)");
+        Sql("insert into CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, CurrencyID, "
+            "Amount, AmountCA, Amount1,"
+            " Amount2, CustomerID, XRRateAcc, XRRateCA) values ('JKT', " +
+            std::to_string(sys) + ", " + std::to_string(line) + ", " + SqlText(list) + ", " +
+            std::to_string(coaid) + ", 'C', 'IDR', " + amount + ", " + amount + ", " + amount +
+            ", " + amount + ", " + SqlText(customer) + ", 1, 1)");
     }
     void BuildApproval(int sys, const std::string& type, const std::string& total) {
-        Sql("Call DBA.CACreate_CATRHdr_Approval('JKT'," + std::to_string(sys) + "," + SqlText(type) + "," + total + ")");
+        Sql("Call DBA.CACreate_CATRHdr_Approval('JKT'," + std::to_string(sys) + "," +
+            SqlText(type) + "," + total + ")");
     }
     void SetApproved(int sys, int approver, int approved) {
         // As the windows write an approval row: through the table, the database derives the rest.
-        Sql("update CATRHDRAPPROVAL set Approved = " + std::to_string(approved) + " where SiteID = 'JKT' and CATRSys = " +
-            std::to_string(sys) + " and ApproverNo = " + std::to_string(approver));
+        Sql("update CATRHDRAPPROVAL set Approved = " + std::to_string(approved) +
+            " where SiteID = 'JKT' and CATRSys = " + std::to_string(sys) +
+            " and ApproverNo = " + std::to_string(approver));
     }
     std::string Header(int sys, const char* column) {
-        return Value(std::string("select ") + column + " from CATRHDR where SiteID = 'JKT' and CATRSys = " +
-                     std::to_string(sys));
+        return Value(std::string("select ") + column +
+                     " from CATRHDR where SiteID = 'JKT' and CATRSys = " + std::to_string(sys));
     }
-    std::string Count(const std::string& from_where) { return Value("select count(*) from " + from_where); }
+    std::string Count(const std::string& from_where) {
+        return Value("select count(*) from " + from_where);
+    }
 
     testing::TempDatabase temp_;
     std::unique_ptr<Connection> db_;
@@ -183,7 +196,7 @@ TEST_F(VoucherRoutines, ApprovalRowsComeFromTheDetailRowInForceForTheTotal) {
         const char* approvers;  // ApproverID of each row, in order
     };
     const Case cases[] = {
-        {"RANGE", "1000000", "A"},       // the last total of the first range
+        {"RANGE", "1000000", "A"},        // the last total of the first range
         {"RANGE", "1000000.0001", "AB"},  // the first of the second
         {"RANGE", "0", "A"},
         {"GRP", "5", "ABC"},
@@ -195,8 +208,9 @@ TEST_F(VoucherRoutines, ApprovalRowsComeFromTheDetailRowInForceForTheTotal) {
         SCOPED_TRACE(std::string(c.type) + " " + c.total);
         Voucher(sys, c.type, {});
         BuildApproval(sys, c.type, c.total);
-        EXPECT_EQ(List("select ApproverID from CATRHDRAPPROVAL where CATRSys = " + std::to_string(sys) +
-                           " and Approved = 0 order by ApproverNo", ""),
+        EXPECT_EQ(List("select ApproverID from CATRHDRAPPROVAL where CATRSys = " +
+                           std::to_string(sys) + " and Approved = 0 order by ApproverNo",
+                       ""),
                   c.approvers);
     }
     // The number of the detail row in force follows the voucher's line total.
@@ -230,11 +244,12 @@ TEST_F(VoucherRoutines, GroupOrderAndTheBeginningOfApproval) {
     Voucher(1, "GRP", {"100"});
     BuildApproval(1, "GRP", "100");
     auto allowed = [&](int approver, int group) {
-        return Value("select DBA.QY_AllowedToApprove('JKT',1, 'CA'," + std::to_string(approver) + "," +
-                     std::to_string(group) + ")");
+        return Value("select DBA.QY_AllowedToApprove('JKT',1, 'CA'," + std::to_string(approver) +
+                     "," + std::to_string(group) + ")");
     };
     auto may_unapprove = [&](int group) {
-        return Value("Select DBA.QY_AllowedToUnapprove('JKT',1,'CA'," + std::to_string(group) + ")");
+        return Value("Select DBA.QY_AllowedToUnapprove('JKT',1,'CA'," + std::to_string(group) +
+                     ")");
     };
     EXPECT_EQ(Value("Select DBA.GETDETAILAPPROVED('JKT',1,'CA')"), "0");
     EXPECT_EQ(allowed(1, 1), "1");
@@ -257,25 +272,28 @@ TEST_F(VoucherRoutines, ChecksPassRefuseAndFailWhenTheirStatementFails) {
     // Voucher 1 passes every check; voucher 2 fails each.
     Voucher(1, "PLAIN", {"100"});
     Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values"
-        " ('JKT', 1, 1, 1, 'ADM', 33.3333), ('JKT', 1, 1, 1, 'FIN', 33.3333), ('JKT', 1, 1, 1, 'OPS', 33.3334)");
+        " ('JKT', 1, 1, 1, 'ADM', 33.3333), ('JKT', 1, 1, 1, 'FIN', 33.3333), ('JKT', 1, 1, 1, "
+        "'OPS', 33.3334)");
     Line(1, 2, "TRV", 502, "50");  // an account that needs no split
     Line(1, 3, "AR", 201, "500", "C001");
-    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) values"
+    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, "
+        "Amount) values"
         " ('JKT', 1, 3, 0, 'JKT', 1, 1, 200), ('JKT', 1, 3, 0, 'JKT', 1, 2, 300)");
     Voucher(2, "PLAIN", {"100"});
     Line(2, 2, "EXP", 501, "10");
     Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values"
         " ('JKT', 2, 1, 1, 'ADM', 100), ('JKT', 2, 2, 1, 'ADM', 6)");
     Line(2, 3, "AR", 201, "500", "C001");
-    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) values"
+    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, "
+        "Amount) values"
         " ('JKT', 2, 3, 0, 'JKT', 1, 1, 300)");
     Line(2, 4, "TRV", 0, "1");
     Line(2, 5, "TRV", 9999, "1");
     struct Case {
-        const char* call;     // with %d for the voucher
-        const char* passing;  // its value for voucher 1
-        const char* refusing; // for voucher 2
-        const char* break_it; // a table without which the check cannot be made
+        const char* call;      // with %d for the voucher
+        const char* passing;   // its value for voucher 1
+        const char* refusing;  // for voucher 2
+        const char* break_it;  // a table without which the check cannot be made
     };
     const Case cases[] = {
         {"Select DBA.CATRHdr_CheckCC('JKT', %d)", "0", "2", "CATRCCDTL"},
@@ -314,15 +332,21 @@ TEST_F(VoucherRoutines, RoutinesInsideStatementsGiveWhatTheirCallsGive) {
     Voucher(2, "RANGE", {"999999", "2"});
     BuildApproval(2, "RANGE", "1000001");
     Line(2, 3, "AR", 201, "500", "C001");
-    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, Amount) values ('JKT', 2, 3, 0, 200)");
-    Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values ('JKT', 2, 2, 1, 'ADM', 2)");
+    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, Amount) values ('JKT', 2, "
+        "3, 0, 200)");
+    Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values ('JKT', "
+        "2, 2, 1, 'ADM', 2)");
     Line(2, 4, "TRV", 0, "1");
     Voucher(3, "NONE", {});
     const char* calls[] = {
-        "DBA.GETDETAILAPPROVED('JKT', %d, 'CA')",   "DBA.GetPK_Approval('JKT', %d, 'CA')",
-        "DBA.GetPK_Approval('JKT', %d, '')",        "DBA.QY_AllowedToApprove('JKT', %d, 'CA', 3, 2)",
-        "DBA.QY_AllowedToApprove('JKT', %d, 'CA', 1, 1)", "DBA.QY_AllowedToUnapprove('JKT', %d, 'CA', 1)",
-        "DBA.CA_CheckPmtAllocation('JKT', %d)",     "DBA.CATRHdr_CheckCC('JKT', %d)",
+        "DBA.GETDETAILAPPROVED('JKT', %d, 'CA')",
+        "DBA.GetPK_Approval('JKT', %d, 'CA')",
+        "DBA.GetPK_Approval('JKT', %d, '')",
+        "DBA.QY_AllowedToApprove('JKT', %d, 'CA', 3, 2)",
+        "DBA.QY_AllowedToApprove('JKT', %d, 'CA', 1, 1)",
+        "DBA.QY_AllowedToUnapprove('JKT', %d, 'CA', 1)",
+        "DBA.CA_CheckPmtAllocation('JKT', %d)",
+        "DBA.CATRHdr_CheckCC('JKT', %d)",
         "DBA.CA_CheckCOAID('JKT', %d)",
     };
     for (const char* call : calls) {
@@ -332,13 +356,15 @@ TEST_F(VoucherRoutines, RoutinesInsideStatementsGiveWhatTheirCallsGive) {
             SCOPED_TRACE(text);
             const std::string called = Value(std::string("Select ") + text);
             EXPECT_NE(called, "NULL");
-            EXPECT_EQ(Value(std::string("select ") + text + " from CATRHDR where CATRSys = " + std::to_string(sys)),
+            EXPECT_EQ(Value(std::string("select ") + text +
+                            " from CATRHDR where CATRSys = " + std::to_string(sys)),
                       called);
             // And over the rows: the key's values as the arguments.
             std::string over_rows = text;
-            over_rows.replace(over_rows.find("'JKT', " + std::to_string(sys)), 8 + (sys > 9), "SiteID, CATRSys");
-            EXPECT_EQ(Value("select count(*) from CATRHDR where CATRSys = " + std::to_string(sys) + " and " +
-                            over_rows + " = " + called),
+            over_rows.replace(over_rows.find("'JKT', " + std::to_string(sys)), 8 + (sys > 9),
+                              "SiteID, CATRSys");
+            EXPECT_EQ(Value("select count(*) from CATRHDR where CATRSys = " + std::to_string(sys) +
+                            " and " + over_rows + " = " + called),
                       "1");
         }
     }
@@ -355,25 +381,34 @@ TEST_F(VoucherRoutines, ApprovalRuleCasesOfTheRuleItself) {
         bool approved;
     };
     const Case cases[] = {
-        {{}, {}, false},                                       // no rows approve nothing
-        {{}, {{1, 1, true}, {2, 1, true}}, true},              // plain: every row
+        {{}, {}, false},                           // no rows approve nothing
+        {{}, {{1, 1, true}, {2, 1, true}}, true},  // plain: every row
         {{}, {{1, 1, true}, {2, 1, false}}, false},
-        {{.partial = true, .minimal = 5}, {{1, 1, true}, {2, 1, true}}, true},   // minimal above the rows: all
+        {{.partial = true, .minimal = 5},
+         {{1, 1, true}, {2, 1, true}},
+         true},  // minimal above the rows: all
         {{.partial = true, .minimal = 0}, {{1, 1, true}, {2, 1, false}}, true},  // minimal 0: one
         {{.partial = true, .minimal = 0}, {{1, 1, false}, {2, 1, false}}, false},
         // Sequential: only the approvals before the first open one count.
         {{.sequential = true}, {{1, 1, false}, {2, 1, true}, {3, 1, true}}, false},
-        {{.sequential = true, .partial = true, .minimal = 2}, {{1, 1, true}, {2, 1, true}, {3, 1, false}}, true},
-        {{.sequential = true, .partial = true, .minimal = 2}, {{1, 1, true}, {2, 1, false}, {3, 1, true}}, false},
+        {{.sequential = true, .partial = true, .minimal = 2},
+         {{1, 1, true}, {2, 1, true}, {3, 1, false}},
+         true},
+        {{.sequential = true, .partial = true, .minimal = 2},
+         {{1, 1, true}, {2, 1, false}, {3, 1, true}},
+         false},
         // By groups: a later group's approvals count once the groups before it are complete,
         // whatever the approvers' order inside the group.
         {{.sequential = true, .by_groups = true}, {{1, 1, true}, {2, 1, true}, {3, 2, true}}, true},
         {{.sequential = true, .by_groups = true, .partial = true, .minimal = 3},
-         {{1, 1, true}, {2, 1, true}, {3, 2, false}, {4, 2, true}}, true},
+         {{1, 1, true}, {2, 1, true}, {3, 2, false}, {4, 2, true}},
+         true},
         {{.sequential = true, .by_groups = true, .partial = true, .minimal = 3},
-         {{1, 1, true}, {2, 1, false}, {3, 2, true}, {4, 2, true}}, false},
+         {{1, 1, true}, {2, 1, false}, {3, 2, true}, {4, 2, true}},
+         false},
         {{.sequential = true, .by_groups = true, .partial = true, .minimal = 2},
-         {{1, 2, true}, {2, 1, false}, {3, 1, true}}, false},
+         {{1, 2, true}, {2, 1, false}, {3, 1, true}},
+         false},
         // Groups without the sequential flag: plain.
         {{.by_groups = true}, {{1, 2, true}, {2, 1, true}}, true},
     };
@@ -382,25 +417,33 @@ TEST_F(VoucherRoutines, ApprovalRuleCasesOfTheRuleItself) {
         SCOPED_TRACE("case " + std::to_string(++n));
         EXPECT_EQ(ApprovedByRule(c.rule, c.steps), c.approved);
         const std::string set = SqlText("R" + std::to_string(n)), sys = std::to_string(100 + n);
-        Sql("insert into QYAPPROVALSETDTL (PK, AppSetID, Module, AmountFrom, AmountTo, Sequential_, Group_, Partial_,"
-            " Minimal_) values (" + sys + ", " + set + ", 'CA', 0, 0, " + std::to_string(int{c.rule.sequential}) +
-            ", " + std::to_string(int{c.rule.by_groups}) + ", " + std::to_string(int{c.rule.partial}) + ", " +
-            std::to_string(c.rule.minimal) + ")");
-        Sql("insert into CATRTYPE (TrType, COAID, DocType, AppSetID) values (" + set + ", 101, '1', " + set + ")");
+        Sql("insert into QYAPPROVALSETDTL (PK, AppSetID, Module, AmountFrom, AmountTo, "
+            "Sequential_, Group_, Partial_,"
+            " Minimal_) values (" +
+            sys + ", " + set + ", 'CA', 0, 0, " + std::to_string(int{c.rule.sequential}) + ", " +
+            std::to_string(int{c.rule.by_groups}) + ", " + std::to_string(int{c.rule.partial}) +
+            ", " + std::to_string(c.rule.minimal) + ")");
+        Sql("insert into CATRTYPE (TrType, COAID, DocType, AppSetID) values (" + set +
+            ", 101, '1', " + set + ")");
         Voucher(100 + n, "R" + std::to_string(n), {"100"});
         for (const S& step : c.steps) {
-            Sql("insert into CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) values"
-                " ('JKT', " + sys + ", " + std::to_string(step.approver_no) + ", 'U" +
-                std::to_string(step.approver_no) + "', " + std::to_string(int{step.approved}) + ", " +
-                std::to_string(step.group_no) + ")");
+            Sql("insert into CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, "
+                "GroupNo) values"
+                " ('JKT', " +
+                sys + ", " + std::to_string(step.approver_no) + ", 'U" +
+                std::to_string(step.approver_no) + "', " + std::to_string(int{step.approved}) +
+                ", " + std::to_string(step.group_no) + ")");
         }
         EXPECT_EQ(Value("select coalesce(cb_voucher_approved('JKT', " + sys + "), -1)"),
-                  c.steps.empty() ? "-1" : c.approved ? "1" : "0");
+                  c.steps.empty() ? "-1"
+                  : c.approved    ? "1"
+                                  : "0");
         EXPECT_EQ(Header(100 + n, "Approved"), c.approved ? "1" : "0");
     }
     // A type without approval set: every approver, in any order.
     Voucher(99, "NONE", {"100"});
-    Sql("insert into CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) values"
+    Sql("insert into CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) "
+        "values"
         " ('JKT', 99, 2, 'B', 1, 1), ('JKT', 99, 1, 'A', 0, 1)");
     EXPECT_EQ(Header(99, "Approved"), "0");
     Sql("update CATRHDRAPPROVAL set Approved = 1 where CATRSys = 99 and ApproverNo = 1");
@@ -412,34 +455,42 @@ TEST_F(VoucherRoutines, ApprovalRuleCasesOfTheRuleItself) {
 // --- Posting ----------------------------------------------------------------------------------
 
 class Posting : public VoucherRoutines {
-protected:
+  protected:
     void SetUp() override {
         VoucherRoutines::SetUp();
         // An approved receipt: 100 of office expenses and 500 from a customer, allocated.
         Voucher(1, "RANGE", {"100"}, "CR-0001");
         Line(1, 2, "AR", 201, "500", "C001");
-        Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, SchNo_, Amount) values"
+        Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, SchSys, "
+            "SchNo_, Amount) values"
             " ('JKT', 1, 2, 0, 'JKT', 1, 1, 500)");
         BuildApproval(1, "RANGE", "600");
         SetApproved(1, 1, 1);
         ASSERT_EQ(Header(1, "Approved"), "1");
     }
-    Status Post(int sys) { return Run("NoResultCall DBA.CA_ManualPost('JKT'," + std::to_string(sys) + ",'ADMIN       ','B1')"); }
+    Status Post(int sys) {
+        return Run("NoResultCall DBA.CA_ManualPost('JKT'," + std::to_string(sys) +
+                   ",'ADMIN       ','B1')");
+    }
 };
 
 TEST_F(Posting, WritesTheVouchersJournalUnderItsNumberAndUnpostingTakesItBack) {
     Status status = Post(1);
     ASSERT_TRUE(status.ok()) << status.message;
     EXPECT_EQ(Header(1, "Posted"), "1");
-    EXPECT_EQ(Value("select JournalNo || '/' || BatchID || '/' || CATRSys from GLTRHDR"), "CR-0001/B1/1");
+    EXPECT_EQ(Value("select JournalNo || '/' || BatchID || '/' || CATRSys from GLTRHDR"),
+              "CR-0001/B1/1");
     // Two postings a line, the cash account opposite the contra account; the journal balances.
     EXPECT_EQ(Count("GLTRDTL where JournalNo = 'CR-0001'"), "4");
-    EXPECT_EQ(Value("select sum(case DC when 'D' then Amount1 else -Amount1 end) from GLTRDTL"), "0");
+    EXPECT_EQ(Value("select sum(case DC when 'D' then Amount1 else -Amount1 end) from GLTRDTL"),
+              "0");
     EXPECT_EQ(Value("select sum(Amount1) from GLTRDTL where COAID = 101 and DC = 'D'"), "600");
     // The customer line's receivable transaction, linked both ways, and its allocation's journal.
     EXPECT_EQ(Value("select TRManualRef || '/' || CustID from RPTRANSHDR"), "CR-0001/C001");
     EXPECT_EQ(Value("select Amount from RPTRANSHDR"), "500");
-    EXPECT_EQ(Value("select count(*) from CATRDTL d join RPTRANSHDR r on r.TRNo = d.TRNo where d.CA_DetSys = 2"), "1");
+    EXPECT_EQ(Value("select count(*) from CATRDTL d join RPTRANSHDR r on r.TRNo = d.TRNo where "
+                    "d.CA_DetSys = 2"),
+              "1");
     EXPECT_EQ(Value("select JournalFlag || '/' || JournalNo from RPPMTALLOCATION"), "1/CR-0001");
 
     status = Run("NoResultCall DBA.CA_ManualUnpost('JKT',1,'ADMIN       ')");
@@ -468,7 +519,8 @@ TEST_F(Posting, RefusesAVoucherItMayNotPostAndLeavesNothingWritten) {
         {"update CATRHDR set Posted = 1", "posted already"},
         {"update CATRHDR set TrNo = ':17'", "no number"},
         {"update CATRDTL set COAID = 0 where CA_DetSys = 1", "account"},
-        {"insert into GLTRHDR (JournalNo, SiteID, CATRSys) values ('CR-0001', 'SBY', 4)", "cannot be written"},
+        {"insert into GLTRHDR (JournalNo, SiteID, CATRSys) values ('CR-0001', 'SBY', 4)",
+         "cannot be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
@@ -501,7 +553,8 @@ TEST_F(VoucherRoutines, StateChangesAnswerFromTheStoredVoucher) {
     };
     const Case cases[] = {
         {"", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')", VoucherChange::Done,
-         "select Approved || '/' || ApprovedDate from CATRHDRAPPROVAL where CATRSys = 1 and ApproverNo = 1",
+         "select Approved || '/' || ApprovedDate from CATRHDRAPPROVAL where CATRSys = 1 and "
+         "ApproverNo = 1",
          "1/2017-03-01"},
         {"", "Select DBA.CA_ApproveStep('JKT',1,1,'a  ','2017-03-01')", VoucherChange::Done,
          "select Approved from CATRHDRAPPROVAL where CATRSys = 1 and ApproverNo = 1", "1"},
@@ -514,25 +567,31 @@ TEST_F(VoucherRoutines, StateChangesAnswerFromTheStoredVoucher) {
         {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1",
          "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')", VoucherChange::StepApproved,
          "select count(*) from CATRHDRAPPROVAL where ApproverNo = 1 and ApprovedDate is null", "1"},
-        {"update CATRHDR set Void_ = 1", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')", VoucherChange::Void,
-         "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
+        {"update CATRHDR set Void_ = 1", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')",
+         VoucherChange::Void, "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
         {"update CATRHDR set Posted = 1", "Select DBA.CA_ApproveStep('JKT',1,1,'A','2017-03-01')",
          VoucherChange::Posted, "select count(*) from CATRHDRAPPROVAL where Approved = 1", "0"},
         {"", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')", VoucherChange::Done,
          "select Void_ || '/' || ChangeLoginID from CATRHDR", "1/CLERK"},
-        {"update CATRHDR set Void_ = 1, ChangeLoginID = 'BOSS'", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')",
-         VoucherChange::Void, "select ChangeLoginID from CATRHDR", "BOSS"},
-        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 2", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')",
-         VoucherChange::InApproval, "select Void_ from CATRHDR", "0"},
-        {"update CATRHDR set Posted = 1", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')", VoucherChange::Posted,
+        {"update CATRHDR set Void_ = 1, ChangeLoginID = 'BOSS'",
+         "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')", VoucherChange::Void,
+         "select ChangeLoginID from CATRHDR", "BOSS"},
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 2",
+         "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')", VoucherChange::InApproval,
          "select Void_ from CATRHDR", "0"},
-        {"", "Select DBA.CA_VoidVoucher('JKT',7,'CLERK')", VoucherChange::Gone, "select Void_ from CATRHDR", "0"},
-        {"update CATRHDRAPPROVAL set Approved = 1", "Select DBA.CA_ChangeRemark('JKT',1,'It''s paid')",
-         VoucherChange::Done, "select HdrRemarks from CATRHDR", "It's paid"},
-        {"update CATRHDR set HdrRemarks = 'kept', Void_ = 1", "Select DBA.CA_ChangeRemark('JKT',1,'new')",
-         VoucherChange::Void, "select HdrRemarks from CATRHDR", "kept"},
-        {"update CATRHDR set HdrRemarks = 'kept', Posted = 1", "Select DBA.CA_ChangeRemark('JKT',1,'new')",
-         VoucherChange::Posted, "select HdrRemarks from CATRHDR", "kept"},
+        {"update CATRHDR set Posted = 1", "Select DBA.CA_VoidVoucher('JKT',1,'CLERK')",
+         VoucherChange::Posted, "select Void_ from CATRHDR", "0"},
+        {"", "Select DBA.CA_VoidVoucher('JKT',7,'CLERK')", VoucherChange::Gone,
+         "select Void_ from CATRHDR", "0"},
+        {"update CATRHDRAPPROVAL set Approved = 1",
+         "Select DBA.CA_ChangeRemark('JKT',1,'It''s paid')", VoucherChange::Done,
+         "select HdrRemarks from CATRHDR", "It's paid"},
+        {"update CATRHDR set HdrRemarks = 'kept', Void_ = 1",
+         "Select DBA.CA_ChangeRemark('JKT',1,'new')", VoucherChange::Void,
+         "select HdrRemarks from CATRHDR", "kept"},
+        {"update CATRHDR set HdrRemarks = 'kept', Posted = 1",
+         "Select DBA.CA_ChangeRemark('JKT',1,'new')", VoucherChange::Posted,
+         "select HdrRemarks from CATRHDR", "kept"},
     };
     Voucher(1, "PLAIN", {"100"});
     BuildApproval(1, "PLAIN", "100");
@@ -556,13 +615,17 @@ TEST_F(VoucherRoutines, AVoucherIsNeverVoidAndApprovedWhoeverWrites) {
         const char* reason;
     };
     const Case cases[] = {
-        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1", "update CATRHDR set Void_ = 1", "voided"},
-        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo < 3", "update CATRHDR set Void_ = 1", "voided"},
-        {"update CATRHDR set Void_ = 1", "update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1", "approved"},
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1",
+         "update CATRHDR set Void_ = 1", "voided"},
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo < 3",
+         "update CATRHDR set Void_ = 1", "voided"},
+        {"update CATRHDR set Void_ = 1",
+         "update CATRHDRAPPROVAL set Approved = 1 where ApproverNo = 1", "approved"},
         {"update CATRHDR set Void_ = 1", "update CATRHDR set Approved = 1", "approved"},
         {"update CATRHDR set Posted = 1", "update CATRHDR set Void_ = 1", "voided"},
         // A posted voucher keeps the approvals its journal was made under.
-        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo < 3; update CATRHDR set Posted = 1",
+        {"update CATRHDRAPPROVAL set Approved = 1 where ApproverNo < 3; update CATRHDR set Posted "
+         "= 1",
          "update CATRHDRAPPROVAL set Approved = 0 where ApproverNo = 1", "taken back"},
     };
     for (const Case& c : cases) {
@@ -570,7 +633,8 @@ TEST_F(VoucherRoutines, AVoucherIsNeverVoidAndApprovedWhoeverWrites) {
         ASSERT_TRUE(db_->Begin().ok());
         Sql(c.first);
         const std::string before = Header(1, "Void_ || '/' || Approved || '/' || Posted");
-        const std::string rows = List("select Approved from CATRHDRAPPROVAL order by ApproverNo", ",");
+        const std::string rows =
+            List("select Approved from CATRHDRAPPROVAL order by ApproverNo", ",");
         Status status = Run(c.second);
         EXPECT_EQ(status.code, kDriverError);
         EXPECT_NE(status.message.find(c.reason), std::string::npos) << status.message;
@@ -580,7 +644,8 @@ TEST_F(VoucherRoutines, AVoucherIsNeverVoidAndApprovedWhoeverWrites) {
     }
     // Nothing else is held back: the void voucher's other columns, the unposted voucher's rows.
     Sql("update CATRHDR set Void_ = 1; update CATRHDR set HdrRemarks = 'x', Approved = 0");
-    Sql("update CATRHDR set Void_ = 0; update CATRHDRAPPROVAL set Approved = 1; update CATRHDRAPPROVAL set Approved = 0");
+    Sql("update CATRHDR set Void_ = 0; update CATRHDRAPPROVAL set Approved = 1; update "
+        "CATRHDRAPPROVAL set Approved = 0");
 }
 
 // Two workstations, each on its own connection, send their changes of one voucher at the same
@@ -600,7 +665,8 @@ TEST_F(VoucherRoutines, TwoWorkstationsRacingOnOneVoucherNeverBothWin) {
     const Race races[] = {
         {"approve against void", approve, void_it, VoucherChange::Void, VoucherChange::InApproval},
         {"void against void", void_it, void_it, VoucherChange::Void, VoucherChange::Void},
-        {"approve against approve", approve, approve, VoucherChange::StepApproved, VoucherChange::StepApproved},
+        {"approve against approve", approve, approve, VoucherChange::StepApproved,
+         VoucherChange::StepApproved},
     };
     std::unique_ptr<Connection> stations[2] = {temp_.Open(), temp_.Open()};
     ASSERT_TRUE(stations[0] && stations[1]);
@@ -622,7 +688,8 @@ TEST_F(VoucherRoutines, TwoWorkstationsRacingOnOneVoucherNeverBothWin) {
                 start.arrive_and_wait();
                 status[i] = RunOriginalSql(*stations[i], sql[i], &rows);
                 if (status[i].ok() && !rows.rows.empty()) {
-                    if (const auto* v = std::get_if<std::int64_t>(&rows.rows.front().front())) found[i] = *v;
+                    if (const auto* v = std::get_if<std::int64_t>(&rows.rows.front().front()))
+                        found[i] = *v;
                 }
             };
             std::thread a(station, 0), b(station, 1);
@@ -631,17 +698,21 @@ TEST_F(VoucherRoutines, TwoWorkstationsRacingOnOneVoucherNeverBothWin) {
             ASSERT_TRUE(status[0].ok()) << status[0].message;
             ASSERT_TRUE(status[1].ok()) << status[1].message;
             const auto done = static_cast<std::int64_t>(VoucherChange::Done);
-            ASSERT_TRUE((found[0] == done) != (found[1] == done)) << "round " << round << ": " << found[0] << ", "
-                                                                  << found[1];
+            ASSERT_TRUE((found[0] == done) != (found[1] == done))
+                << "round " << round << ": " << found[0] << ", " << found[1];
             if (found[0] == done) {
                 ++first_won;
-                EXPECT_EQ(found[1], static_cast<std::int64_t>(race.second_loses)) << "round " << round;
+                EXPECT_EQ(found[1], static_cast<std::int64_t>(race.second_loses))
+                    << "round " << round;
             } else {
-                EXPECT_EQ(found[0], static_cast<std::int64_t>(race.first_loses)) << "round " << round;
+                EXPECT_EQ(found[0], static_cast<std::int64_t>(race.first_loses))
+                    << "round " << round;
             }
             const std::string s = std::to_string(sys);
-            ASSERT_EQ(Value("select count(*) from CATRHDR h where h.CATRSys = " + s + " and h.Void_ = 1 and exists"
-                            " (select 1 from CATRHDRAPPROVAL a where a.SiteID = h.SiteID and a.CATRSys = h.CATRSys"
+            ASSERT_EQ(Value("select count(*) from CATRHDR h where h.CATRSys = " + s +
+                            " and h.Void_ = 1 and exists"
+                            " (select 1 from CATRHDRAPPROVAL a where a.SiteID = h.SiteID and "
+                            "a.CATRSys = h.CATRSys"
                             " and a.Approved = 1)"),
                       "0");
         }
@@ -667,7 +738,8 @@ TEST_F(VoucherRoutines, ChangeOfNumberRenumbersTheVoucherAndWhatNamesIt) {
         {"NoResultCall DBA.CAChangeTRNo('CD-0001',':5','2','ADMIN')", "may not begin"},
         {"NoResultCall DBA.CAChangeTRNo('CD-0001','','2','ADMIN')", "empty"},
         {"NoResultCall DBA.CAChangeTRNo('CD-0001','CD-0001234567890','2','ADMIN')", "longer"},
-        {"NoResultCall DBA.CAChangeTRNo('CD-0001','CD-9','1','ADMIN')", "not found"},  // another kind
+        {"NoResultCall DBA.CAChangeTRNo('CD-0001','CD-9','1','ADMIN')",
+         "not found"},  // another kind
         {"NoResultCall DBA.CAChangeTRNo('CD-0001','CD-0009','2','ADMIN')", nullptr},
     };
     for (const Case& c : cases) {
@@ -684,7 +756,8 @@ TEST_F(VoucherRoutines, ChangeOfNumberRenumbersTheVoucherAndWhatNamesIt) {
     EXPECT_EQ(Header(2, "AdvanceNo"), "CD-0009");
     // A posted voucher's journal carries its number: it keeps it.
     Sql("update CATRHDR set Posted = 1 where CATRSys = 3");
-    EXPECT_EQ(Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')").code, kDriverError);
+    EXPECT_EQ(Run("NoResultCall DBA.CAChangeTRNo('CR-0003','CR-0004','1','ADMIN')").code,
+              kDriverError);
     // A void voucher keeps the number it was voided under, one in approval the number its
     // approvers saw: tested where the number is written, whatever the window saw before.
     Sql("update CATRHDR set Posted = 0, Void_ = 1 where CATRSys = 3");
@@ -702,26 +775,32 @@ TEST_F(VoucherRoutines, ChangeOfNumberRenumbersTheVoucherAndWhatNamesIt) {
 
 TEST_F(VoucherRoutines, TemporaryNumbersAreGivenAndTheirVouchersRemovedWithEveryRowOfThem) {
     // Two headers written before they have a number, by two logins; each gets its own.
-    Sql("insert into CATRHDR (SiteID, CATRSys, TrNo, TrType, InsertLoginID) values ('JKT', 1, '', 'PLAIN', 'CLERK')");
-    Sql("insert into CATRHDR (SiteID, CATRSys, TrType, InsertLoginID) values ('SBY', 1, 'PLAIN', 'ADMIN')");
+    Sql("insert into CATRHDR (SiteID, CATRSys, TrNo, TrType, InsertLoginID) values ('JKT', 1, '', "
+        "'PLAIN', 'CLERK')");
+    Sql("insert into CATRHDR (SiteID, CATRSys, TrType, InsertLoginID) values ('SBY', 1, 'PLAIN', "
+        "'ADMIN')");
     Voucher(2, "PLAIN", {"100"});
     const std::string first = Header(1, "TrNo");
     EXPECT_EQ(first.substr(0, 1), ":");
     EXPECT_NE(first, Value("select TrNo from CATRHDR where SiteID = 'SBY'"));
     // The first one gets a line, a cost-centre split, an allocation and approval rows.
     Line(1, 1, "AR", 201, "100", "C001");
-    Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values ('JKT', 1, 2, 1, '0', 5)");
-    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, Amount) values ('JKT', 1, 1, 0, 100)");
+    Sql("insert into CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Amount) values ('JKT', "
+        "1, 2, 1, '0', 5)");
+    Sql("insert into RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, Amount) values ('JKT', 1, "
+        "1, 0, 100)");
     BuildApproval(1, "PLAIN", "100");
     // Totals show it to its own form; the voucher list's partner view does not.
-    EXPECT_EQ(Value("select TAmount1 from VSUMCATRDTL where SiteID = 'JKT' and CATRSys = 1"), "100");
+    EXPECT_EQ(Value("select TAmount1 from VSUMCATRDTL where SiteID = 'JKT' and CATRSys = 1"),
+              "100");
     EXPECT_EQ(Count("VCATRHDR_CUSTSUPP"), "1");
     EXPECT_EQ(Count("VCATRHDR_CUSTSUPP where CATRSys = 2"), "1");
     // The next start of CLERK's program removes CLERK's; '' removes every login's.
     EXPECT_EQ(Value("Select DBA.CA_DeleteTemporaryVouchers('CLERK')"), "1");
     EXPECT_EQ(Count("CATRHDR where SiteID = 'JKT' and CATRSys = 1"), "0");
     for (const char* table : {"CATRDTL", "CATRCCDTL", "RPPMTALLOCATION", "CATRHDRAPPROVAL"}) {
-        EXPECT_EQ(Count(std::string(table) + " where SiteID = 'JKT' and CATRSys = 1"), "0") << table;
+        EXPECT_EQ(Count(std::string(table) + " where SiteID = 'JKT' and CATRSys = 1"), "0")
+            << table;
     }
     EXPECT_EQ(Value("Select DBA.CA_DeleteTemporaryVouchers('')"), "1");
     EXPECT_EQ(Count("CATRHDR"), "1");
@@ -729,8 +808,10 @@ TEST_F(VoucherRoutines, TemporaryNumbersAreGivenAndTheirVouchersRemovedWithEvery
 }
 
 TEST_F(VoucherRoutines, AllocationsAreNumberedPerLineAndLowerWhatIsOpen) {
-    Sql("insert into RPTRANSHDR (SiteID, Sys, TRNo, CustID, CurrencyID, Amount) values ('JKT', 1, 'INV-1', 'C001', 'IDR', 900)");
-    Sql("insert into RPPMTSCH (SiteID, Sys, No_, DueDate, Amount) values ('JKT', 1, 1, '2017-03-31', 500),"
+    Sql("insert into RPTRANSHDR (SiteID, Sys, TRNo, CustID, CurrencyID, Amount) values ('JKT', 1, "
+        "'INV-1', 'C001', 'IDR', 900)");
+    Sql("insert into RPPMTSCH (SiteID, Sys, No_, DueDate, Amount) values ('JKT', 1, 1, "
+        "'2017-03-31', 500),"
         " ('JKT', 1, 2, '2017-04-30', 400)");
     Voucher(1, "PLAIN", {});
     Line(1, 1, "AR", 201, "350", "C001");
@@ -738,8 +819,10 @@ TEST_F(VoucherRoutines, AllocationsAreNumberedPerLineAndLowerWhatIsOpen) {
     Line(2, 1, "AR", 201, "100", "C001");
     // Written with No_ 0, as the line forms write them: the database numbers them per line.
     for (const char* a : {"1, 1, 200", "1, 2, 100", "2, 1, 100"}) {
-        Sql(std::string("insert into RPPMTALLOCATION (SiteID, CATRSys, SchNo_, Amount, CA_DetSys, No_, SchSiteID,"
-                        " SchSys) values ('JKT', ") + a + ", 1, 0, 'JKT', 1)");
+        Sql(std::string("insert into RPPMTALLOCATION (SiteID, CATRSys, SchNo_, Amount, CA_DetSys, "
+                        "No_, SchSiteID,"
+                        " SchSys) values ('JKT', ") +
+            a + ", 1, 0, 'JKT', 1)");
     }
     EXPECT_EQ(List("select No_ from RPPMTALLOCATION where CATRSys = 1 order by No_", ","), "1,2");
     EXPECT_EQ(Value("select Discrepancy from VINVOICETOPAY where No_ = 1"), "200");
@@ -756,8 +839,8 @@ TEST_F(VoucherRoutines, ConversionBetweenCurrencies) {
         const char* value;  // nullptr: refused
     };
     const Case cases[] = {
-        {"Select DBA.GETCONVCURR(1703, 'USD', 'IDR', 2.5)", "40000"},   // one USD is 16000 IDR
-        {"Select DBA.GETCONVCURR(1703, 'IDR', 'USD', 40000)", "2.5"},   // the pair the other way
+        {"Select DBA.GETCONVCURR(1703, 'USD', 'IDR', 2.5)", "40000"},  // one USD is 16000 IDR
+        {"Select DBA.GETCONVCURR(1703, 'IDR', 'USD', 40000)", "2.5"},  // the pair the other way
         {"Select DBA.GETCONVCURR(1703, 'EUR', 'EUR', 12.34)", "12.340000"},
         {"Select DBA.GETCONVCURR(1703, 'EUR', 'IDR', 1)", nullptr},
         {"Select DBA.GETCONVCURR(1704, 'USD', 'IDR', 1)", nullptr},
@@ -768,7 +851,8 @@ TEST_F(VoucherRoutines, ConversionBetweenCurrencies) {
             EXPECT_EQ(Run(c.call).code, kDriverError);
         } else {
             std::string v = Value(c.call);
-            if (v.find('.') != std::string::npos && std::string(c.value).find('.') != std::string::npos) {
+            if (v.find('.') != std::string::npos &&
+                std::string(c.value).find('.') != std::string::npos) {
                 EXPECT_DOUBLE_EQ(std::stod(v), std::stod(c.value));
             } else {
                 EXPECT_EQ(v, c.value);

@@ -12,19 +12,19 @@
 namespace cb::test {
 
 struct BrowserFormLocals {
-    std::string user;    // LOC:User
-    std::string code;    // LOC:Code, 10 characters, required
-    Decimal amount;      // LOC:Amount
+    std::string user;         // LOC:User
+    std::string code;         // LOC:Code, 10 characters, required
+    Decimal amount;           // LOC:Amount
     std::int64_t active = 0;  // LOC:Active: 1 or 0
-    std::string kind;    // LOC:Kind: the chosen radio's text
-    std::string type;    // LOC:Type: "1" cash, "2" banks
+    std::string kind;         // LOC:Kind: the chosen radio's text
+    std::string type;         // LOC:Type: "1" cash, "2" banks
     std::int64_t count = 0;   // LOC:Count
-    std::string city;    // LOC:City
-    std::string remark;  // LOC:Remark
-    std::string status;  // LOC:Status: what the form last did
-    std::string bank_id; // LOC:BankID (the dialog)
-    std::string name;    // LOC:Name (the dialog)
-    ListQueue rows;      // ?LIST
+    std::string city;         // LOC:City
+    std::string remark;       // LOC:Remark
+    std::string status;       // LOC:Status: what the form last did
+    std::string bank_id;      // LOC:BankID (the dialog)
+    std::string name;         // LOC:Name (the dialog)
+    ListQueue rows;           // ?LIST
 
     WindowBindings Bindings() {
         WindowBindings b;

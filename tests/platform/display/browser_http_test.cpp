@@ -35,14 +35,15 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One client connection, as plain as a hostile local process would make it.
 class Socket {
-public:
+  public:
     explicit Socket(int port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<std::uint16_t>(port));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        connected_ =
+            fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     }
     ~Socket() {
         if (fd_ >= 0) ::close(fd_);
@@ -68,7 +69,8 @@ public:
             if (head != std::string::npos) {
                 std::size_t length = 0;
                 const auto cl = buffer_.find("Content-Length: ");
-                if (cl != std::string::npos && cl < head) length = std::stoul(buffer_.substr(cl + 16));
+                if (cl != std::string::npos && cl < head)
+                    length = std::stoul(buffer_.substr(cl + 16));
                 if (buffer_.size() >= head + 4 + length) {
                     std::string response = buffer_.substr(0, head + 4 + length);
                     buffer_.erase(0, head + 4 + length);
@@ -87,7 +89,7 @@ public:
         return closed_;
     }
 
-private:
+  private:
     bool Fill(SteadyClock::time_point end) {
         if (closed_) return false;
         const auto left = std::chrono::duration_cast<Ms>(end - SteadyClock::now()).count();
@@ -126,7 +128,7 @@ long ResidentKb() {
 }
 
 class BrowserHttpTest : public ::testing::Test {
-protected:
+  protected:
     void Serve(http::Limits limits = {}, Ms end_notice = Ms(0)) {
         BrowserOptions options;
         options.limits = limits;
@@ -174,9 +176,10 @@ protected:
         return s.ReadResponse(timeout);
     }
     json State(std::uint64_t since = 0, const std::string& key = "") {
-        return json::parse(Body(Ask(Get("/api/state?since=" + std::to_string(since),
-                                        key.empty() ? key_ : key), Ms(25000))),
-                           nullptr, false);
+        return json::parse(
+            Body(Ask(Get("/api/state?since=" + std::to_string(since), key.empty() ? key_ : key),
+                     Ms(25000))),
+            nullptr, false);
     }
     // The state once the form waits for the user.
     json WaitForForm() {
@@ -264,17 +267,19 @@ TEST_F(BrowserHttpTest, SlowAndSilentConnectionsAreClosedAtTheirLimits) {
     Serve(limits);
     struct Case {
         const char* what;
-        std::string first;        // sent at once
-        std::string trickle;      // then a byte every 50 ms
-        bool closed;              // within a second
+        std::string first;    // sent at once
+        std::string trickle;  // then a byte every 50 ms
+        bool closed;          // within a second
     };
     const std::string head = "GET /api/state HTTP/1.1\r\nHost: " + Host() + "\r\n";
     const Case cases[] = {
         {"silent", "", "", true},
         {"half a head", head, "", true},
         {"a head a byte at a time", "", head + "X-Slow: " + std::string(40, 'x'), true},
-        {"half a body", Post("/api/action", "{\"window\": 1, \"kind\": \"close\"}", key_)
-                            .substr(0, head.size() + 120), "", true},
+        {"half a body",
+         Post("/api/action", "{\"window\": 1, \"kind\": \"close\"}", key_)
+             .substr(0, head.size() + 120),
+         "", true},
         {"the page, idle after a request", Get("/api/state", key_), "", false},
     };
     for (const Case& c : cases) {
@@ -305,25 +310,34 @@ TEST_F(BrowserHttpTest, RefusedRequestsGetTheirAnswerAndTheirConnectionCloses) {
     const Case cases[] = {
         {"no key", Get("/api/state"), 403},
         {"a wrong key", Get("/api/state", std::string(64, '0')), 403},
-        {"another host", "GET /api/state HTTP/1.1\r\nHost: evil.example\r\nX-CB-Key: " + key_ +
-                             "\r\n\r\n", 421},
-        {"two Host headers", "GET /api/state HTTP/1.1\r\n" + host + "Host: evil.example\r\n"
-                             "X-CB-Key: " + key_ + "\r\n\r\n", 400},
-        {"two Host headers, both own", "GET /api/state HTTP/1.1\r\n" + host + host +
-                                           "X-CB-Key: " + key_ + "\r\n\r\n", 400},
+        {"another host",
+         "GET /api/state HTTP/1.1\r\nHost: evil.example\r\nX-CB-Key: " + key_ + "\r\n\r\n", 421},
+        {"two Host headers",
+         "GET /api/state HTTP/1.1\r\n" + host +
+             "Host: evil.example\r\n"
+             "X-CB-Key: " +
+             key_ + "\r\n\r\n",
+         400},
+        {"two Host headers, both own",
+         "GET /api/state HTTP/1.1\r\n" + host + host + "X-CB-Key: " + key_ + "\r\n\r\n", 400},
         {"not HTTP", "HELLO\r\n\r\n", 400},
         {"a folded header", "GET / HTTP/1.1\r\n" + host + " folded\r\n\r\n", 400},
-        {"length and chunked", "POST /api/action HTTP/1.1\r\n" + host +
-                                   "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
-        {"two lengths", "POST /api/action HTTP/1.1\r\n" + host +
-                            "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 400},
-        {"a body past the cap", "POST /api/action HTTP/1.1\r\n" + host +
-                                    "Content-Type: application/json\r\nX-CB-Key: " + key_ +
-                                    "\r\nContent-Length: 262145\r\n\r\n", 413},
-        {"a head past the cap", "GET / HTTP/1.1\r\n" + host + "X-Big: " +
-                                    std::string(17 * 1024, 'x') + "\r\n\r\n", 431},
-        {"another coding", "POST /api/action HTTP/1.1\r\n" + host +
-                               "Transfer-Encoding: gzip\r\n\r\n", 400},
+        {"length and chunked",
+         "POST /api/action HTTP/1.1\r\n" + host +
+             "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+         400},
+        {"two lengths",
+         "POST /api/action HTTP/1.1\r\n" + host +
+             "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+         400},
+        {"a body past the cap",
+         "POST /api/action HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nX-CB-Key: " +
+             key_ + "\r\nContent-Length: 262145\r\n\r\n",
+         413},
+        {"a head past the cap",
+         "GET / HTTP/1.1\r\n" + host + "X-Big: " + std::string(17 * 1024, 'x') + "\r\n\r\n", 431},
+        {"another coding",
+         "POST /api/action HTTP/1.1\r\n" + host + "Transfer-Encoding: gzip\r\n\r\n", 400},
     };
     for (const Case& c : cases) {
         Socket s(display_->Port());
@@ -341,9 +355,11 @@ TEST_F(BrowserHttpTest, EveryBodyIsCappedChunkedOrNot) {
                              "\r\nContent-Type: application/json\r\nX-CB-Key: " + key_ +
                              "\r\nTransfer-Encoding: chunked\r\n\r\n";
     // 1. A chunked action within the cap is read whole and reaches the window.
-    const std::string action = json{{"window", form["id"]}, {"kind", "set"},
-                                    {"control", Control(form, "?LOC:City")},
-                                    {"text", "chunked"}}.dump();
+    const std::string action = json{
+        {"window", form["id"]},
+        {"kind", "set"},
+        {"control", Control(form, "?LOC:City")},
+        {"text", "chunked"}}.dump();
     std::string chunked;
     for (std::size_t at = 0; at < action.size(); at += 7) {
         const std::string piece = action.substr(at, 7);
@@ -399,9 +415,11 @@ TEST_F(BrowserHttpTest, LongPollsHoldNoThreadOfTheServer) {
     const json form = Form(state);
     const auto start = SteadyClock::now();
     const std::string response = Ask(Post("/api/action",
-                                          json{{"window", form["id"]}, {"kind", "set"},
+                                          json{{"window", form["id"]},
+                                               {"kind", "set"},
                                                {"control", Control(form, "?LOC:Remark")},
-                                               {"text", "still served"}}.dump(),
+                                               {"text", "still served"}}
+                                              .dump(),
                                           key_),
                                      Ms(1000));
     EXPECT_EQ(Status(response), 200);
@@ -454,8 +472,11 @@ TEST_F(BrowserHttpTest, AnActionGivesOneStateWhichShowsWhatItDid) {
     poll.Send(Get("/api/state?since=" + std::to_string(version), key_));
     EXPECT_EQ(poll.ReadResponse(Ms(100)), "");  // nothing new yet
     Ask(Post("/api/action",
-             json{{"window", form["id"]}, {"kind", "set"}, {"control", Control(form, "?LOC:City")},
-                  {"text", "Bandung"}}.dump(),
+             json{{"window", form["id"]},
+                  {"kind", "set"},
+                  {"control", Control(form, "?LOC:City")},
+                  {"text", "Bandung"}}
+                 .dump(),
              key_));
     const json next = json::parse(Body(poll.ReadResponse(Ms(2000))), nullptr, false);
     ASSERT_TRUE(next.is_object());
@@ -482,10 +503,11 @@ TEST_F(BrowserHttpTest, TypeAheadPastTheQueueIsTakenInOrderAndNeverDropped) {
     std::vector<std::string> sent;
     for (int i = 0; i < 60; ++i) {
         sent.push_back(i % 3 == 0 ? "?INSERT" : "?DELETE");
-        page.Send(Post("/api/action",
-                       json{{"window", form["id"]}, {"kind", "press"},
-                            {"control", Control(form, sent.back())}}.dump(),
-                       key_));
+        page.Send(Post(
+            "/api/action",
+            json{{"window", form["id"]}, {"kind", "press"}, {"control", Control(form, sent.back())}}
+                .dump(),
+            key_));
         EXPECT_EQ(Status(page.ReadResponse(Ms(5000))), 200) << i;
     }
     for (int i = 0; i < 200; ++i) {
@@ -505,8 +527,8 @@ TEST_F(BrowserHttpTest, OpeningTheAddressAgainTakesTheSessionOverAndTheFirstPage
     RunForm();
     const json state = WaitForForm();
     Socket first(display_->Port());
-    first.Send(Get("/api/state?since=" + std::to_string(state["version"].get<std::uint64_t>()),
-                   key_));
+    first.Send(
+        Get("/api/state?since=" + std::to_string(state["version"].get<std::uint64_t>()), key_));
     EXPECT_EQ(first.ReadResponse(Ms(100)), "");
     const std::string second = OpenPage();
     ASSERT_EQ(second.size(), 64u);

@@ -25,7 +25,7 @@ namespace {
 using nlohmann::json;
 
 class BrowserDisplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BrowserOptions options;
         options.end_notice = std::chrono::milliseconds(0);  // the end's notice has its own test
@@ -178,8 +178,8 @@ TEST_F(BrowserDisplayTest, ThePrintedAddressOpensAPageWithAKeyOfItsOwn) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->status, 200);
     // A wrong token in the address opens nothing, nor does the token on another file.
-    for (const std::string& path : {"/?token=" + std::string(64, 'a'),
-                                   "/app.js?token=" + display_->Token()}) {
+    for (const std::string& path :
+         {"/?token=" + std::string(64, 'a'), "/app.js?token=" + display_->Token()}) {
         auto wrong = client_->Get(path.c_str());
         ASSERT_TRUE(wrong);
         EXPECT_EQ(wrong->status, 403) << path;
@@ -200,16 +200,16 @@ TEST_F(BrowserDisplayTest, ForeignOriginsAndHostsAreRefused) {
         {own, "http://evil.example", 403},
         {own, "null", 403},
         {own, "http://localhost:" + std::to_string(display_->Port()), 403},  // not the page's own
-        {"evil.example:" + std::to_string(display_->Port()), "", 421},      // a rebound name
+        {"evil.example:" + std::to_string(display_->Port()), "", 421},       // a rebound name
         {"127.0.0.1:1", "", 421},
     };
     for (const Case& c : cases) {
         httplib::Headers h = Session();
         h.emplace("Host", c.host);
         if (!c.origin.empty()) h.emplace("Origin", c.origin);
-        auto res = Post("/api/action",
-                        {{"window", w["id"]}, {"kind", "press"}, {"control", Control(w, "?OK")}},
-                        h);
+        auto res =
+            Post("/api/action",
+                 {{"window", w["id"]}, {"kind", "press"}, {"control", Control(w, "?OK")}}, h);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status) << c.host << " " << c.origin;
     }
@@ -244,11 +244,13 @@ TEST_F(BrowserDisplayTest, ActionsRoundTripIntoTheWindowsVariables) {
     EXPECT_EQ(w["controls"][Control(w, "?LOC:Code") - 1]["required"], true);
     EXPECT_FALSE(w["controls"][0].contains("use"));  // where values come from stays inside
 
-    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Code")}, {"text", "BCA"}})->status,
-              200);
-    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Amount")},
-                      {"text", "1,234.50"}})->status,
-              200);
+    ASSERT_EQ(
+        Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Code")}, {"text", "BCA"}})->status,
+        200);
+    ASSERT_EQ(
+        Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Amount")}, {"text", "1,234.50"}})
+            ->status,
+        200);
     ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?KIND:BANK")}})->status, 200);
     ASSERT_EQ(Act(w, {{"kind", "row"}, {"control", Control(w, "?LOC:Type")}, {"row", 2}})->status,
               200);
@@ -285,9 +287,10 @@ TEST_F(BrowserDisplayTest, AHeaderClickReachesTheWindowCodeAndItsOrderIsSent) {
             if (w->Event() == kEventHeaderPressed && w->Field() == w->Number("?LIST")) {
                 const int column = w->State().HeaderColumn(w->Field());
                 columns.push_back(column);
-                std::sort(locals_.rows.begin(), locals_.rows.end(), [&](const ListRow& a, const ListRow& b) {
-                    return a.cells[column - 1].text < b.cells[column - 1].text;
-                });
+                std::sort(locals_.rows.begin(), locals_.rows.end(),
+                          [&](const ListRow& a, const ListRow& b) {
+                              return a.cells[column - 1].text < b.cells[column - 1].text;
+                          });
                 w->Display("?LIST");
             } else if (w->Event() == kEventAccepted && w->Field() == w->Number("?OK")) {
                 w->Close();
@@ -299,7 +302,8 @@ TEST_F(BrowserDisplayTest, AHeaderClickReachesTheWindowCodeAndItsOrderIsSent) {
     ASSERT_EQ(Act(w, {{"kind", "header"}, {"control", list}, {"row", 2}})->status, 200);
     auto first_ids = [&](const json& window) {
         std::vector<std::string> ids;
-        for (const json& r : window["controls"][list - 1]["rows"]) ids.push_back(r["cells"][0]["text"]);
+        for (const json& r : window["controls"][list - 1]["rows"])
+            ids.push_back(r["cells"][0]["text"]);
         return ids;
     };
     for (int i = 0; i < 100 && first_ids(w).front() != "BCA"; ++i) {
@@ -315,7 +319,8 @@ TEST_F(BrowserDisplayTest, AHeaderClickReachesTheWindowCodeAndItsOrderIsSent) {
         state = State();
     }
     ASSERT_TRUE(state.contains("refused"));
-    EXPECT_NE(state["refused"]["text"].get<std::string>().find("there is no column 9"), std::string::npos);
+    EXPECT_NE(state["refused"]["text"].get<std::string>().find("there is no column 9"),
+              std::string::npos);
     w = Window(WaitFor("Browser Form"), "Browser Form");
     ASSERT_EQ(Act(w, {{"kind", "press"}, {"control", Control(w, "?OK")}})->status, 200);
     procedure_.join();
@@ -347,11 +352,11 @@ TEST_F(BrowserDisplayTest, OnlyTheFocusWindowCodeChoseCountsAsASelection) {
     };
     ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", code}, {"text", "BCA"}})->status, 200);
     until([&](const json& x) { return x["controls"][code - 1]["value"] == "BCA"; });
-    EXPECT_EQ(w["focus"], code);  // the focus went where the user typed...
+    EXPECT_EQ(w["focus"], code);         // the focus went where the user typed...
     EXPECT_EQ(w["selections"], before);  // ...which is no choice of the window's
-    ASSERT_EQ(Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Amount")}, {"text", "5"}})
-                  ->status,
-              200);
+    ASSERT_EQ(
+        Act(w, {{"kind", "set"}, {"control", Control(w, "?LOC:Amount")}, {"text", "5"}})->status,
+        200);
     until([&](const json& x) { return x["selections"].get<std::uint64_t>() != before; });
     EXPECT_EQ(w["selections"], before + 1);
     EXPECT_EQ(w["focus"], code);  // back on the code, as the window code said
@@ -425,11 +430,11 @@ TEST_F(BrowserDisplayTest, MalformedActionsAreRefusedAndTheRuntimeRefusalIsShown
     const json w = Window(WaitFor("Browser Form"), "Browser Form");
     const json bad[] = {
         {{"kind", "explode"}, {"control", 1}},
-        {{"kind", "press"}},                                   // no control
-        {{"kind", "press"}, {"control", "1"}},                 // not a number
-        {{"kind", "row"}, {"control", Control(w, "?LIST")}},   // no row
+        {{"kind", "press"}},                                     // no control
+        {{"kind", "press"}, {"control", "1"}},                   // not a number
+        {{"kind", "row"}, {"control", Control(w, "?LIST")}},     // no row
         {{"kind", "header"}, {"control", Control(w, "?LIST")}},  // no column
-        {{"kind", "header"}, {"row", 1}},                       // no list
+        {{"kind", "header"}, {"row", 1}},                        // no list
         {{"kind", "key"}, {"key", 70000}},
         {{"kind", "set"}, {"control", 4}, {"text", std::string(70000, 'x')}},
     };
@@ -495,8 +500,8 @@ TEST_F(BrowserDisplayTest, OnlyTheTopWindowOfAThreadTakesActions) {
         while (w->Accept()) {
             if (w->Event() != kEventAccepted) continue;
             if (w->Field() == w->Number("?INSERT")) {
-                auto d = Window::Open("test/browser_form", "P1$DIALOG", "BankForm",
-                                      locals_.Bindings());
+                auto d =
+                    Window::Open("test/browser_form", "P1$DIALOG", "BankForm", locals_.Bindings());
                 while (d->Accept())
                     if (d->Event() == kEventAccepted && d->Field() == d->Number("?SAVE")) {
                         saved = true;
@@ -544,9 +549,10 @@ TEST_F(BrowserDisplayTest, NoWindowOfTheProgramIsShownBeforeLogin) {
     });
     const json login = Window(WaitFor("Sign In"), "Sign In");
     EXPECT_FALSE(State()["loggedIn"].get<bool>());
-    ASSERT_EQ(Act(login, {{"kind", "set"}, {"control", Control(login, "?LOC:User")}, {"text", "bob"}})
-                  ->status,
-              200);
+    ASSERT_EQ(
+        Act(login, {{"kind", "set"}, {"control", Control(login, "?LOC:User")}, {"text", "bob"}})
+            ->status,
+        200);
     ASSERT_EQ(Act(login, {{"kind", "press"}, {"control", Control(login, "?SIGNIN")}})->status, 200);
     // The sign-in window goes; the form that follows it is not shown nor reachable.
     json s = State();
@@ -596,15 +602,18 @@ TEST_F(BrowserDisplayTest, APreviewsPdfIsServedAtItsAddressOnly) {
     ASSERT_TRUE(framed);
     EXPECT_EQ(framed->status, 200);
     ASSERT_NE(address.find("&k="), std::string::npos);
-    const std::string forged = address.substr(0, address.find("&k=")) + "&k=" + std::string(64, 'f');
+    const std::string forged =
+        address.substr(0, address.find("&k=")) + "&k=" + std::string(64, 'f');
     EXPECT_EQ(client_->Get(forged.c_str())->status, 403);
     // Another control, window or path gives nothing; neither do files outside the client.
     const int close = Control(w, "?CLOSE");
     const std::string id = std::to_string(w["id"].get<int>());
-    const std::vector<std::string> paths = {
-        "/api/pdf/" + id + "/" + std::to_string(close), "/api/pdf/999/1",
-        "/api/pdf/" + id + "/../../etc/passwd",         "/../CMakeLists.txt",
-        "/%2e%2e/CMakeLists.txt",                       "/index.html/../../CMakeLists.txt"};
+    const std::vector<std::string> paths = {"/api/pdf/" + id + "/" + std::to_string(close),
+                                            "/api/pdf/999/1",
+                                            "/api/pdf/" + id + "/../../etc/passwd",
+                                            "/../CMakeLists.txt",
+                                            "/%2e%2e/CMakeLists.txt",
+                                            "/index.html/../../CMakeLists.txt"};
     for (const std::string& path : paths) {
         auto r = client_->Get(path.c_str(), Session());
         ASSERT_TRUE(r);
@@ -638,7 +647,7 @@ TEST_F(BrowserDisplayTest, StoppingNeverAnswersForTheUser) {
     display_->Stop();
     procedure_.join();
     EXPECT_TRUE(stopped_);
-    EXPECT_EQ(answer, 0);  // not the default Yes
+    EXPECT_EQ(answer, 0);                                   // not the default Yes
     EXPECT_TRUE(display_->StateJson()["windows"].empty());  // unwinding closed the window
 }
 

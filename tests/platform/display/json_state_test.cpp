@@ -1,6 +1,8 @@
 // What the browser is sent of a window and when a window counts as seen: the description's
 // size whatever the code narrows, a password entry that sends only whether it holds text, the
 // reason a typed value was refused, and a window seen once a browser has been sent it.
+#include "platform/display/json_state.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -8,9 +10,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/display/browser.h"
 #include "browser_form.h"
-#include "platform/display/json_state.h"
+#include "platform/display/browser.h"
 #include "platform/runtime/window.h"
 
 namespace cb {
@@ -45,10 +46,14 @@ TEST(JsonState, AWindowsOwnTextsGoOutTranslatedItsDataDoesNot) {
     ListQueue types{ListRow{{ListCell{"Cash"}}, {}}, ListRow{{ListCell{"Banks"}}, {}}};
     w->SetRows(w->Number("?LOC:Type"), &types);
     w->Display(w->Number("?LOC:Type"));
-    const std::map<std::string, std::string, std::less<>> pairs{
-        {"Browser Form", "Formulir"}, {"&Code:", "&Kode:"}, {"The bank's code", "Kode bank"},
-        {"Cash", "Kas"}, {"Bank ID", "Kode Bank"}, {"Amounts", "Jumlah"}, {"Banks", "Bank"},
-        {"Name of the bank", "Nama bank"}};
+    const std::map<std::string, std::string, std::less<>> pairs{{"Browser Form", "Formulir"},
+                                                                {"&Code:", "&Kode:"},
+                                                                {"The bank's code", "Kode bank"},
+                                                                {"Cash", "Kas"},
+                                                                {"Bank ID", "Kode Bank"},
+                                                                {"Amounts", "Jumlah"},
+                                                                {"Banks", "Bank"},
+                                                                {"Name of the bank", "Nama bank"}};
     const json_state::Translate translate = [&](std::string_view text) {
         const auto it = pairs.find(text);
         return it == pairs.end() ? std::string(text) : it->second;
@@ -89,7 +94,7 @@ TEST(JsonState, AWindowsOwnTextsGoOutTranslatedItsDataDoesNot) {
 }
 
 class SessionOnHttp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         display_ = std::make_shared<BrowserDisplay>();
         std::string error;
@@ -111,8 +116,7 @@ protected:
         SetDisplay(nullptr);
     }
     std::string StateBody() {
-        auto res = client_->Get("/api/state",
-                                {{"X-CB-Key", key_}});
+        auto res = client_->Get("/api/state", {{"X-CB-Key", key_}});
         EXPECT_TRUE(res && res->status == 200);
         return res ? res->body : std::string();
     }
@@ -150,9 +154,8 @@ TEST_F(SessionOnHttp, APasswordIsNeverSentOnlyWhetherThereIsOne) {
     const json& w = state["windows"][0];
     auto post = [&](json action) {
         action["window"] = w["id"];
-        auto res = client_->Post("/api/action",
-                                 {{"X-CB-Key", key_}},
-                                 action.dump(), "application/json");
+        auto res =
+            client_->Post("/api/action", {{"X-CB-Key", key_}}, action.dump(), "application/json");
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << res->body;
     };

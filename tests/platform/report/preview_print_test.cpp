@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "platform/schema/all.h"
 #include "platform/report/report_test_support.h"
+#include "platform/schema/all.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -16,10 +16,12 @@ namespace cb::report {
 namespace {
 
 class PreviewPrintTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(database.db().Exec("insert into CABANKS(BankID, Description) values "
-                                       "('BCA', 'Bank Central')").ok());
+        ASSERT_TRUE(database.db()
+                        .Exec("insert into CABANKS(BankID, Description) values "
+                              "('BCA', 'Bank Central')")
+                        .ok());
         folder.Write("banks.json", R"({"title": "Master Bank",
             "query": "select BankID, Description from DBA.CABANKS",
             "columns": [{"field": "BankID"}, {"field": "Description"}]})");
@@ -47,7 +49,8 @@ TEST_F(PreviewPrintTest, PreviewShowsTheRenderedReportInItsWindow) {
         })
         .Press("?CLOSE");
     int result = -1;
-    ASSERT_TRUE(h.Run([&] { result = QY_CRPREVIEWPRINT(report, 0, "Master Bank", "None", "0", 0, 0); }));
+    ASSERT_TRUE(
+        h.Run([&] { result = QY_CRPREVIEWPRINT(report, 0, "Master Bank", "None", "0", 0, 0); }));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(h.OpenedWindows().size(), 1u);
     EXPECT_FALSE(pdf_path.empty());
@@ -66,7 +69,8 @@ TEST_F(PreviewPrintTest, PrintHandsThePdfToTheDisplay) {
     EXPECT_EQ(d.key_number, 0);
     EXPECT_EQ(d.mode, 1);
     EXPECT_EQ(std::filesystem::path(d.path).parent_path(), folder.out());
-    EXPECT_NE(testing::PdfBytesText(display->contents().at(0), folder.out() / "check").find("Bank Central"),
+    EXPECT_NE(testing::PdfBytesText(display->contents().at(0), folder.out() / "check")
+                  .find("Bank Central"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(d.path));  // taken by the display, the file goes
     auto perms = std::filesystem::status(folder.out()).permissions();
@@ -76,14 +80,18 @@ TEST_F(PreviewPrintTest, PrintHandsThePdfToTheDisplay) {
 }
 
 TEST_F(PreviewPrintTest, PrintingAVoucherMarksItPrinted) {
-    ASSERT_TRUE(database.db().Exec("insert into CATRHDR(SiteID, CATRSys, TrNo, Printed) values "
-                                   "('JKT', 7, 'CR/1', 0), ('JKT', 8, 'CR/2', 0), ('SBY', 7, 'CR/3', 0)").ok());
+    ASSERT_TRUE(database.db()
+                    .Exec("insert into CATRHDR(SiteID, CATRSys, TrNo, Printed) values "
+                          "('JKT', 7, 'CR/1', 0), ('JKT', 8, 'CR/2', 0), ('SBY', 7, 'CR/3', 0)")
+                    .ok());
     Load();
     testing::RecordingDisplayScope display;
     EXPECT_EQ(QY_CRPREVIEWPRINT(report, 0, "CA Cash Receipt", "CA", "JKT       ", 7, 1), 0);
     EXPECT_EQ(display->printed().at(0).key_text, "JKT");
     db::Rows rows;
-    ASSERT_TRUE(database.db().Query("select SiteID, CATRSys from CATRHDR where Printed = 1", {}, rows).ok());
+    ASSERT_TRUE(database.db()
+                    .Query("select SiteID, CATRSys from CATRHDR where Printed = 1", {}, rows)
+                    .ok());
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][0], db::SqlValue(std::string("JKT")));
     EXPECT_EQ(rows.rows[0][1], db::SqlValue(std::int64_t{7}));
@@ -94,7 +102,8 @@ TEST_F(PreviewPrintTest, PrintingAVoucherMarksItPrinted) {
     h.On("ReportPreview").Press("?CLOSE");
     ASSERT_TRUE(h.Run([&] { QY_CRPREVIEWPRINT(report, 0, "CA Cash Receipt", "CA", "JKT", 7, 0); }));
     rows = {};
-    ASSERT_TRUE(database.db().Query("select count(*) from CATRHDR where Printed = 1", {}, rows).ok());
+    ASSERT_TRUE(
+        database.db().Query("select count(*) from CATRHDR where Printed = 1", {}, rows).ok());
     EXPECT_EQ(rows.rows[0][0], db::SqlValue(std::int64_t{0}));
 }
 
@@ -106,11 +115,14 @@ TEST_F(PreviewPrintTest, APrintIntoAFolderWithPlantedLinksLeavesTheirTargetsAsTh
     std::ofstream(victim) << "keep me";
     std::filesystem::create_directories(folder.out());
     for (int n = 1; n <= 50; ++n) {
-        std::filesystem::create_symlink(victim, folder.out() / ("report-" + std::to_string(n) + ".pdf"));
+        std::filesystem::create_symlink(victim,
+                                        folder.out() / ("report-" + std::to_string(n) + ".pdf"));
     }
-    std::filesystem::create_symlink(folder.out().parent_path() / "none.pdf", folder.out() / "report-51.pdf");
+    std::filesystem::create_symlink(folder.out().parent_path() / "none.pdf",
+                                    folder.out() / "report-51.pdf");
     testing::RecordingDisplayScope display;
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(QY_CRPREVIEWPRINT(report, 0, "Master Bank", "None", "0", 0, 1), 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(QY_CRPREVIEWPRINT(report, 0, "Master Bank", "None", "0", 0, 1), 0);
     ASSERT_EQ(display->printed().size(), 2u);
     EXPECT_EQ(testing::ReadFile(victim), "keep me");
     EXPECT_FALSE(std::filesystem::exists(folder.out().parent_path() / "none.pdf"));

@@ -16,7 +16,8 @@ TEST(ReportDefinition, ReadsEveryPart) {
         "columns": [
             {"field": "a", "header": "A", "picture": "@s10", "width": 90},
             {"field": "b", "type": "amount", "picture": "@n-25.2", "total": true, "align": "left"}
-        ]})", "x.json", &error);
+        ]})",
+                                   "x.json", &error);
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->title, "Master Bank");
     EXPECT_TRUE(d->landscape);
@@ -55,18 +56,30 @@ TEST(ReportDefinition, RefusesBrokenFilesNamingThePlace) {
         {R"({"title": "t", )" + columns + "}", "\"query\" is missing"},
         {R"({"title": "t", "query": "  ", )" + columns + "}", "\"query\" is empty"},
         {R"({"title": "t", "query": "select 1", "columns": []})", "at least one column"},
-        {R"({"title": "t", "query": "select 1", "colums": [], )" + columns + "}", "unknown key \"colums\""},
-        {R"({"title": "t", "query": "select 1", "columns": [{"header": "A"}]})", "\"field\" is missing"},
-        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "type": "money"}]})", "unknown type \"money\""},
-        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "total": true}]})", "can be totalled"},
+        {R"({"title": "t", "query": "select 1", "colums": [], )" + columns + "}",
+         "unknown key \"colums\""},
+        {R"({"title": "t", "query": "select 1", "columns": [{"header": "A"}]})",
+         "\"field\" is missing"},
+        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "type": "money"}]})",
+         "unknown type \"money\""},
+        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "total": true}]})",
+         "can be totalled"},
         {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "type": "amount", "total_by": "c"}]})",
          "needs \"total\""},
-        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "width": 5}]})", "\"width\""},
-        {R"({"title": "t", "query": "select 1", "orientation": "up", )" + columns + "}", "\"orientation\""},
-        {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a"}, {"name": "A"}], )" + columns + "}", "named twice"},
-        {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a b"}], )" + columns + "}", "letters, digits"},
-        {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a", "type": "number"}], )" + columns + "}", "\"type\""},
-        {R"({"title": "t", "query": "select 1", "groups": [{"label": "x"}], )" + columns + "}", "group 1"},
+        {R"({"title": "t", "query": "select 1", "columns": [{"field": "a", "width": 5}]})",
+         "\"width\""},
+        {R"({"title": "t", "query": "select 1", "orientation": "up", )" + columns + "}",
+         "\"orientation\""},
+        {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a"}, {"name": "A"}], )" +
+             columns + "}",
+         "named twice"},
+        {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a b"}], )" + columns + "}",
+         "letters, digits"},
+        {R"({"title": "t", "query": "select 1", "parameters": [{"name": "a", "type": "number"}], )" +
+             columns + "}",
+         "\"type\""},
+        {R"({"title": "t", "query": "select 1", "groups": [{"label": "x"}], )" + columns + "}",
+         "group 1"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/bruma/carrier.h"
-#include "platform/schema/all.h"
 #include "platform/db/routines.h"
 #include "platform/report/report_files.h"
 #include "platform/report/report_routines.h"
 #include "platform/report/report_test_support.h"
+#include "platform/schema/all.h"
 #include "support/fixtures/temp_database.h"
 
 namespace cb::report {
@@ -26,16 +26,27 @@ TEST(ReportFiles, ANameFromOutsideStaysInsideTheFolder) {
         const char* name;
         bool allowed;
     } cases[] = {
-        {"2010015.json", true}, {"test/params.json", true}, {"  2010015.json  ", true},
-        {"", false}, {"../secret.json", false}, {"a/../../b.json", false}, {"/etc/passwd", false},
-        {"a\\b.json", false}, {"a//b.json", false}, {"./a.json", false}, {"a/", false},
-        {"a b.json", false}, {"c:x.json", false}, {"a\n.json", false},
+        {"2010015.json", true},
+        {"test/params.json", true},
+        {"  2010015.json  ", true},
+        {"", false},
+        {"../secret.json", false},
+        {"a/../../b.json", false},
+        {"/etc/passwd", false},
+        {"a\\b.json", false},
+        {"a//b.json", false},
+        {"./a.json", false},
+        {"a/", false},
+        {"a b.json", false},
+        {"c:x.json", false},
+        {"a\n.json", false},
     };
     for (const Case& c : cases) {
         auto path = ResolveReportFile(c.name);
         EXPECT_EQ(path.has_value(), c.allowed) << c.name;
         if (path) {
-            EXPECT_EQ(path->string().rfind(folder.reports().string() + "/", 0), 0u) << path->string();
+            EXPECT_EQ(path->string().rfind(folder.reports().string() + "/", 0), 0u)
+                << path->string();
         }
     }
 }
@@ -63,10 +74,12 @@ TEST(ReportFiles, TheIndexFindsPaddedIdentifiersAndSaysWhatIsWrong) {
 }
 
 class ReportObjectTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(database.db().Exec("insert into CABANKS(BankID, Description) values "
-                                       "('BCA', 'Bank Central'), ('BNI', 'Bank Negara')").ok());
+        ASSERT_TRUE(database.db()
+                        .Exec("insert into CABANKS(BankID, Description) values "
+                              "('BCA', 'Bank Central'), ('BNI', 'Bank Negara')")
+                        .ok());
         folder.Write("2010015.json", kBankReport);
     }
     testing::TempDatabase database;
@@ -89,7 +102,8 @@ TEST_F(ReportObjectTest, LoadsLogsOnTakesParametersAndRenders) {
     db::Status s = report.Render({}, pdf);
     ASSERT_TRUE(s.ok()) << s.message;
     std::string text = testing::PdfBytesText(pdf, folder.out());
-    for (const char* expected : {"Master Bank", "BCA", "Bank Central", "BNI", "Bank Negara", "SBY", "15-08-2017"})
+    for (const char* expected :
+         {"Master Bank", "BCA", "Bank Central", "BNI", "Bank Negara", "SBY", "15-08-2017"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("JKT"), std::string::npos);
 
@@ -131,11 +145,12 @@ TEST_F(ReportObjectTest, TheLogOnSecretIsKeptNowhere) {
     EXPECT_EQ(pdf.find(secret), std::string::npos);
     EXPECT_EQ(testing::PdfBytesText(pdf, folder.out()).find(secret), std::string::npos);
     EXPECT_EQ(report.LoadError().find(secret), std::string::npos);
-    for (const ParameterValue& p : report.Parameters()) EXPECT_EQ(p.text.find(secret), std::string::npos);
+    for (const ParameterValue& p : report.Parameters())
+        EXPECT_EQ(p.text.find(secret), std::string::npos);
 }
 
 class ReportRoutinesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterReportRoutines();
         folder.Write("report_index.json", R"({"reports": [{"id": "2010015", "file": "2010015.json"},
@@ -154,7 +169,8 @@ protected:
 
 TEST_F(ReportRoutinesTest, AnswerFileLabelAndPrintModeFromTheIndex) {
     const std::string id = "'2010015                         '";  // as the module sends it
-    EXPECT_EQ(One("Select DBA.QY_CallReportID(" + id + ")"), db::SqlValue(std::string("2010015.json")));
+    EXPECT_EQ(One("Select DBA.QY_CallReportID(" + id + ")"),
+              db::SqlValue(std::string("2010015.json")));
     EXPECT_EQ(One("Select DBA.QY_CallReportID('2000001')"), db::SqlValue(std::string()));
     EXPECT_EQ(One("Select DBA.QY_CallReportID('9999999')"), db::SqlValue(std::string()));
     EXPECT_EQ(One("Select DBA.QY_LabelReportID('2000001')"), db::SqlValue(std::string("Print")));

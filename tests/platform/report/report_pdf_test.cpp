@@ -86,17 +86,20 @@ TEST(ReportPdf, ManyRowsRunOverPagesThatRepeatTheHeaders) {
     testing::ReportFolder folder;
     ReportDefinition d;
     d.title = "Master Bank";
-    d.columns = {Col("BankID", "Bank ID"), Col("Description", "Description", ColumnType::Text, "", 300)};
+    d.columns = {Col("BankID", "Bank ID"),
+                 Col("Description", "Description", ColumnType::Text, "", 300)};
     ReportData data;
     data.columns = {"BankID", "Description"};
-    for (int i = 1; i <= 150; ++i) data.rows.push_back({"B" + std::to_string(i), std::string("Bank")});
+    for (int i = 1; i <= 150; ++i)
+        data.rows.push_back({"B" + std::to_string(i), std::string("Bank")});
     std::string pdf;
     int pages = 0;
     ASSERT_TRUE(RenderReportPdf(d, data, {}, pdf, &pages).ok());
     EXPECT_EQ(pages, 3);
     std::string text = PdfBytesText(pdf, folder.out());
     std::size_t headers = 0;
-    for (std::size_t at = text.find("Bank ID"); at != std::string::npos; at = text.find("Bank ID", at + 1))
+    for (std::size_t at = text.find("Bank ID"); at != std::string::npos;
+         at = text.find("Bank ID", at + 1))
         ++headers;
     EXPECT_EQ(headers, 3u);
     EXPECT_NE(text.find("B150"), std::string::npos);
@@ -160,8 +163,8 @@ TEST(ReportPdf, WinAnsiKeepsLatinLettersAndReplacesTheRest) {
     EXPECT_EQ(ToWinAnsi("Bank BCA"), "Bank BCA");
     EXPECT_EQ(ToWinAnsi("Caf\xC3\xA9"), "Caf\xE9");
     EXPECT_EQ(ToWinAnsi("\xE2\x82\xAC 5"), "\x80 5");
-    EXPECT_EQ(ToWinAnsi("\xE4\xB8\xAD"), "?");     // a character WinAnsi lacks
-    EXPECT_EQ(ToWinAnsi("a\xC3"), "a?");            // cut in the middle of a character
+    EXPECT_EQ(ToWinAnsi("\xE4\xB8\xAD"), "?");  // a character WinAnsi lacks
+    EXPECT_EQ(ToWinAnsi("a\xC3"), "a?");        // cut in the middle of a character
     EXPECT_EQ(ToWinAnsi("a\tb\nc"), "a b c");
 }
 

@@ -69,7 +69,7 @@ TEST(ReportQuery, NamedParametersBecomeNumberedOnesOutsideLiteralsAndComments) {
 }
 
 class ReportQueryOnDatabase : public ::testing::Test {
-protected:
+  protected:
     testing::TempDatabase database;
 };
 
@@ -78,8 +78,10 @@ TEST_F(ReportQueryOnDatabase, BindsTextAsTextAndDatesAsIsoOrNull) {
         "select :Site as a, typeof(:Site) as k, :Day as d, :Day is null as n from DBA.CABANKS "
         "union all select 'x', 'y', current date, 0 where 1 = 0");
     ReportData data;
-    std::vector<ParameterValue> values{Text("site", "7"), DateValue("Day", Date::FromYmd(2017, 3, 1))};
-    ASSERT_TRUE(database.db().Exec("insert into CABANKS(BankID, Description) values('B', 'b')").ok());
+    std::vector<ParameterValue> values{Text("site", "7"),
+                                       DateValue("Day", Date::FromYmd(2017, 3, 1))};
+    ASSERT_TRUE(
+        database.db().Exec("insert into CABANKS(BankID, Description) values('B', 'b')").ok());
     db::Status s = RunReportQuery(d, values, database.db(), data);
     ASSERT_TRUE(s.ok()) << s.message;
     ASSERT_EQ(data.rows.size(), 1u);
@@ -93,7 +95,8 @@ TEST_F(ReportQueryOnDatabase, BindsTextAsTextAndDatesAsIsoOrNull) {
 }
 
 TEST_F(ReportQueryOnDatabase, AValueCannotChangeTheStatement) {
-    ASSERT_TRUE(database.db().Exec("insert into CABANKS(BankID, Description) values('B', 'b')").ok());
+    ASSERT_TRUE(
+        database.db().Exec("insert into CABANKS(BankID, Description) values('B', 'b')").ok());
     ReportDefinition d = WithParameters("select BankID as a from DBA.CABANKS where BankID = :Site");
     ReportData data;
     std::vector<ParameterValue> values{Text("Site", "B' or '1'='1")};

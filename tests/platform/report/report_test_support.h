@@ -23,7 +23,7 @@ namespace cb::testing {
 
 // A folder for one test: reports are looked up in `reports/`, rendered into `out/`.
 class ReportFolder {
-public:
+  public:
     ReportFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cbreport-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
@@ -49,19 +49,19 @@ public:
     }
     // Copies a report file of the program's own folder (resources/reports) into this one.
     void CopyShipped(const std::string& name) const {
-        std::filesystem::copy_file(std::filesystem::path(CB_SOURCE_DIR) / "resources" / "reports" / name,
-                                   reports() / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::filesystem::path(CB_SOURCE_DIR) / "resources" / "reports" / name, reports() / name,
+            std::filesystem::copy_options::overwrite_existing);
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
 // Records printed documents and message boxes (each answered with its default button). A
 // window waiting for the user fails the test: these tests open none unless they say so.
 class RecordingDisplay : public Display {
-public:
+  public:
     UserAction NextAction(const WindowState& window) override {
         ADD_FAILURE() << "window \"" << window.title << "\" waits for the user";
         return UserAction{};
@@ -100,7 +100,7 @@ public:
     // Called while the report is still loaded in the report object.
     std::function<void(const PrintedDocument&)> on_print;
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<PrintedDocument> printed_;
     std::vector<std::string> contents_;
@@ -109,13 +109,15 @@ private:
 
 // Installs a RecordingDisplay for the test's scope.
 class RecordingDisplayScope {
-public:
-    RecordingDisplayScope() : display_(std::make_shared<RecordingDisplay>()) { SetDisplay(display_); }
+  public:
+    RecordingDisplayScope() : display_(std::make_shared<RecordingDisplay>()) {
+        SetDisplay(display_);
+    }
     ~RecordingDisplayScope() { SetDisplay(nullptr); }
     RecordingDisplay& operator*() { return *display_; }
     RecordingDisplay* operator->() { return display_.get(); }
 
-private:
+  private:
     std::shared_ptr<RecordingDisplay> display_;
 };
 

@@ -175,7 +175,7 @@ TEST(Accept, ARefusedEntryStopsOk) {
         {"1e400", "This is not a number"},
         {"1,5", "A comma groups the digits in threes"},
         {"99999999999999999999", "An amount lies between"},  // past what an amount holds
-        {"1\x01", "The text holds a control character"},  // never reaches the screen value
+        {"1\x01", "The text holds a control character"},     // never reaches the screen value
     };
     for (const auto& c : cases) {
         for (const bool by_enter : {false, true}) {
@@ -183,8 +183,10 @@ TEST(Accept, ARefusedEntryStopsOk) {
             test::Harness h;
             test::Script script = h.On("AcceptForm");
             script.Set("?LOC:Name", "BCA").Set("?LOC:Amount", c.text).ChooseTab("?SHEET1", 2);
-            if (by_enter) script.Key(kEnterKey);
-            else script.Press("?OK");
+            if (by_enter)
+                script.Key(kEnterKey);
+            else
+                script.Press("?OK");
             script
                 .Check([&](const test::WindowView& w) {
                     EXPECT_TRUE(w.Focused("?LOC:Amount"));
@@ -216,7 +218,8 @@ TEST(Accept, ARefusedEntryStopsOk) {
             }));
             EXPECT_EQ(at_ok, std::vector<Decimal>{Decimal::Parse("12.5")})
                 << "OK went on only once the amount was mended";
-            EXPECT_EQ(std::count(log.begin(), log.end(), "Rejected ?LOC:Amount"), 3) << ::testing::PrintToString(log);
+            EXPECT_EQ(std::count(log.begin(), log.end(), "Rejected ?LOC:Amount"), 3)
+                << ::testing::PrintToString(log);
             EXPECT_EQ(std::count(log.begin(), log.end(), "Completed"), 1);
             EXPECT_EQ(locals.amount, Decimal::Parse("12.5"));
         }
@@ -266,11 +269,11 @@ TEST(Accept, ARefusalEndsWithAValueFromWindowCodeAndStopsThePassFromAnyTab) {
 TEST(Accept, KeysReachAlertsAndEnterPressesTheDefaultButton) {
     test::Harness h;
     h.On("AcceptForm")
-        .Key(kCtrlF8)                 // alerted on the window
-        .Key("?LIST", kInsertKey)     // alerted on the list
-        .Key("?LOC:Name", kInsertKey) // not alerted there: nothing happens
-        .Key(kEnterKey)               // the default button
-        .Key(kDeleteKey)              // means nothing
+        .Key(kCtrlF8)                  // alerted on the window
+        .Key("?LIST", kInsertKey)      // alerted on the list
+        .Key("?LOC:Name", kInsertKey)  // not alerted there: nothing happens
+        .Key(kEnterKey)                // the default button
+        .Key(kDeleteKey)               // means nothing
         .Close();
     AcceptFormLocals locals;
     Log log;
@@ -312,10 +315,9 @@ TEST(Accept, RowsTabsRadiosAndChecksSetTheirVariablesBeforeTheEvent) {
         auto w = OpenAcceptForm(locals);
         log = test::RunLoop(*w, [&](Window& win) {
             if (win.Event() == kEventAccepted || win.Event() == kEventNewSelection)
-                seen.push_back(locals.type + "/" + locals.kind + "/" +
-                               ToText(test::GloFlag().Get()) + "/" +
-                               std::to_string(win.Selected("?LIST")) + "/" +
-                               std::to_string(win.KeyCode()));
+                seen.push_back(
+                    locals.type + "/" + locals.kind + "/" + ToText(test::GloFlag().Get()) + "/" +
+                    std::to_string(win.Selected("?LIST")) + "/" + std::to_string(win.KeyCode()));
         });
     }));
     EXPECT_EQ(log, (Log{"OpenWindow", "Selected ?LOC:Type", "NewSelection ?LOC:Type",

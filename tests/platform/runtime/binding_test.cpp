@@ -7,7 +7,7 @@ namespace cb {
 namespace {
 
 class FixedVariable : public Variable {
-public:
+  public:
     ValueType Type() const override { return ValueType::Int; }
     Value Get() const override { return value; }
     void Set(const Value& v) override { value = ConvertTo(ValueType::Int, v); }

@@ -61,9 +61,17 @@ TEST(DecimalTest, ParseRoundsExtraDecimalsAndStopsAtTheRange) {
 }
 
 TEST(DecimalTest, TextRoundTripsExactly) {
-    const char* texts[] = {
-        "0",      "12",  "-0.5", "1234.0001", "922337203685477.5807", "-922337203685477.5808",
-        "0.0001", "-100", "-0.0005", "100.25", "-7"};
+    const char* texts[] = {"0",
+                           "12",
+                           "-0.5",
+                           "1234.0001",
+                           "922337203685477.5807",
+                           "-922337203685477.5808",
+                           "0.0001",
+                           "-100",
+                           "-0.0005",
+                           "100.25",
+                           "-7"};
     for (const char* t : texts) {
         EXPECT_EQ(D(t).ToString(), t);
         EXPECT_EQ(D(D(t).ToString()), D(t));
@@ -230,14 +238,29 @@ TEST(DecimalTest, FromDoubleAgreesWithTheValuesShortestText) {
         auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
         return Decimal::TryParse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
     };
-    std::vector<double> values = {0.00005,  0.00015,  -0.00005, 0.000049999, 2.00005, 1.23455, 1.23445,
-                                  1.2345499999, 0.0,    -0.0,     1e-300,      0.99995, 9999.99995,
-                                  281474976.71065,      28147497671.0655,      1e15 + 0.5, 4503599627370495.5,
+    std::vector<double> values = {0.00005,
+                                  0.00015,
+                                  -0.00005,
+                                  0.000049999,
+                                  2.00005,
+                                  1.23455,
+                                  1.23445,
+                                  1.2345499999,
+                                  0.0,
+                                  -0.0,
+                                  1e-300,
+                                  0.99995,
+                                  9999.99995,
+                                  281474976.71065,
+                                  28147497671.0655,
+                                  1e15 + 0.5,
+                                  4503599627370495.5,
                                   -123456789012.34565};
     std::mt19937_64 rng(11);
     for (int i = 0; i < 20000; ++i) {
-        const int places = static_cast<int>(rng() % 7);           // 0..6 decimals written
-        const std::int64_t units = static_cast<std::int64_t>(rng() % 100000000000000ULL) >> (rng() % 40);
+        const int places = static_cast<int>(rng() % 7);  // 0..6 decimals written
+        const std::int64_t units =
+            static_cast<std::int64_t>(rng() % 100000000000000ULL) >> (rng() % 40);
         double v = static_cast<double>(units) / std::pow(10.0, places);
         if (rng() % 2) v = -v;
         values.push_back(v);

@@ -1,12 +1,13 @@
 // Typed text on its way into a use variable: lengths in characters, control characters and
 // bytes that are not text refused with a reason the user reads, and a password that never
 // enters the window's state.
+#include "platform/runtime/entry_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/runtime/display.h"
-#include "platform/runtime/entry_check.h"
 #include "platform/runtime/window.h"
 #include "support/harness/accept_form.h"
 #include "support/harness/harness.h"
@@ -35,12 +36,16 @@ TEST(EntryCheck, TypedTextIsTakenOrRefusedWithItsReason) {
     const TypedCase cases[] = {
         {"?LOC:Name", "a" + Repeat(kUmlautA, 5), true, ""},
         {"?LOC:Name", Repeat(kEAcute, 10), true, ""},
-        {"?LOC:Name", Repeat(kEAcute, 11), false, "At most 10 characters fit here; the text has 11."},
+        {"?LOC:Name", Repeat(kEAcute, 11), false,
+         "At most 10 characters fit here; the text has 11."},
         {"?LOC:Name", "ABCDEFGHIJ   ", true, ""},  // trailing blanks do not count
         {"?LOC:Name", "ABCDEFGHIJK", false, "At most 10 characters fit here; the text has 11."},
         {"?LOC:Name", std::string("N\0X", 3), false, "The text holds a NUL character"},
         {"?LOC:Name", "A\tB", true, ""},
-        {"?LOC:Name", "A\x01" "B", false, "The text holds a control character; only tab is taken."},
+        {"?LOC:Name",
+         "A\x01"
+         "B",
+         false, "The text holds a control character; only tab is taken."},
         {"?LOC:Name", "A\nB", false, "The text holds a control character; only tab is taken."},
         {"?LOC:Name", "A\x7F", false, "The text holds a control character"},
         {"?LOC:Name", "A\xC2\x85", false, "The text holds a control character"},  // U+0085
@@ -48,7 +53,8 @@ TEST(EntryCheck, TypedTextIsTakenOrRefusedWithItsReason) {
         {"?LOC:Name", "A\xC3", false, "The text holds bytes that are not characters."},
         {"?LOC:Remark", "one\r\ntwo\tthree", true, ""},
         {"?LOC:Remark", std::string("one\0", 4), false, "The text holds a NUL character"},
-        {"?LOC:Remark", "one\x1B", false, "The text holds a control character; only tab and new lines"},
+        {"?LOC:Remark", "one\x1B", false,
+         "The text holds a control character; only tab and new lines"},
         {"?LOC:Amount", "12.5", true, ""},
         {"?LOC:Amount", "abc", false, "This is not a number with at most 2 decimals."},
         {"?LOC:Amount", "1,5", false, "A comma groups the digits in threes"},
@@ -129,14 +135,14 @@ TEST(EntryCheck, Utf8Forms) {
     const std::pair<std::string, bool> cases[] = {
         {"plain", true},
         {"caf\xC3\xA9", true},
-        {"\xE2\x82\xAC", true},            // €
-        {"\xF0\x9F\x98\x80", true},        // an emoji, four bytes
-        {"\xC0\xAF", false},               // an overlong "/"
-        {"\xE0\x80\xAF", false},           // overlong in three bytes
-        {"\xED\xA0\x80", false},           // a surrogate
-        {"\xF4\x90\x80\x80", false},       // past U+10FFFF
-        {"\x80", false},                   // a continuation first
-        {"\xE2\x82", false},               // cut short
+        {"\xE2\x82\xAC", true},       // €
+        {"\xF0\x9F\x98\x80", true},   // an emoji, four bytes
+        {"\xC0\xAF", false},          // an overlong "/"
+        {"\xE0\x80\xAF", false},      // overlong in three bytes
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\x80", false},              // a continuation first
+        {"\xE2\x82", false},          // cut short
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(ValidUtf8(text), valid) << text;
     EXPECT_EQ(Utf8Length("a" + Repeat(kUmlautA, 5)), 6u);
@@ -209,7 +215,8 @@ TEST(EntryCheck, ARefusedPasswordStopsOkAndKeepsNoPasswordInTheState) {
         b.Bind("LOC:Login", login, 12).Bind("LOC:Password", password, 64);
         auto w = Window::Open("ds_login", "DS$LOGIN", "PasswordForm", b);
         while (w->Accept()) {
-            if (w->Event() == kEventAccepted && w->Field() == w->Number("?OK")) at_ok.push_back(password);
+            if (w->Event() == kEventAccepted && w->Field() == w->Number("?OK"))
+                at_ok.push_back(password);
         }
     }));
     EXPECT_EQ(at_ok, std::vector<std::string>{"fits"});

@@ -48,7 +48,8 @@ TEST(Headless, FailuresOfScriptsAndBoxes) {
         const char* expected;
     } cases[] = {
         {"no script", [](test::Harness&) {}, "but the test has no script for it"},
-        {"box without answer", [](test::Harness& h) { h.On("AcceptForm").Press("?LOOKUP").Close(); },
+        {"box without answer",
+         [](test::Harness& h) { h.On("AcceptForm").Press("?LOOKUP").Close(); },
          "message box \"Nothing to look up\" (title \"Information\") over window AcceptForm "
          "(\"Accept Form\") has no scripted answer (next step: close the window)"},
         {"answer the box lacks",
@@ -99,9 +100,12 @@ TEST(Headless, AReadOnlyContainerCoversTheControlsInIt) {
         std::function<void(test::Harness&)> script;
         const char* expected;
     } cases[] = {
-        {"entry", [](test::Harness& h) { h.On("AcceptForm").Set("?LOC:Name", "BCA"); }, "the control is read-only"},
-        {"radio", [](test::Harness& h) { h.On("AcceptForm").Press("?KIND:BANK"); }, "the option box is read-only"},
-        {"check", [](test::Harness& h) { h.On("AcceptForm").Press("?GLO:Flag"); }, "the control is read-only"},
+        {"entry", [](test::Harness& h) { h.On("AcceptForm").Set("?LOC:Name", "BCA"); },
+         "the control is read-only"},
+        {"radio", [](test::Harness& h) { h.On("AcceptForm").Press("?KIND:BANK"); },
+         "the option box is read-only"},
+        {"check", [](test::Harness& h) { h.On("AcceptForm").Press("?GLO:Flag"); },
+         "the control is read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +153,8 @@ TEST(Headless, ReadsWhatWindowsShowAndTheBoxesInOrder) {
         Message("Before any window");
         RestrictedForm();
     }));
-    EXPECT_EQ(h.MessageTexts(), (std::vector<std::string>{"Before any window", "Nothing to look up"}));
+    EXPECT_EQ(h.MessageTexts(),
+              (std::vector<std::string>{"Before any window", "Nothing to look up"}));
     EXPECT_EQ(h.Messages()[0].window, "");
     EXPECT_EQ(h.Messages()[1].request.icon, Icon::Information);
     const WindowState last = h.Closed("AcceptForm");

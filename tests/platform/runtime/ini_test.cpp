@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class IniTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("cb-ini-" + std::to_string(::getpid()) + "-" +
@@ -107,7 +107,8 @@ TEST_F(IniTest, FolderFallsBackToTheUsersConfigFolder) {
     // A home of the test's own: the user's folder may hold a CA.INI of its own, which the
     // name would then find, and a test never looks into it.
     const char* home = std::getenv("HOME");
-    const std::optional<std::string> saved_home = home ? std::optional<std::string>(home) : std::nullopt;
+    const std::optional<std::string> saved_home =
+        home ? std::optional<std::string>(home) : std::nullopt;
     ::setenv("HOME", (root_ / "home").c_str(), 1);
     EXPECT_EQ(ResolveIniFile("ca.ini"), root_ / "home" / ".config" / "cashbank" / "ca.ini");
     fs::create_directories(root_ / "home" / ".config" / "cashbank");
@@ -148,8 +149,8 @@ TEST_F(IniTest, TheSettingsFolderIsMadePrivateWhateverTheUmask) {
 TEST_F(IniTest, AFolderOthersCanWriteIsWarnedOf) {
     EXPECT_EQ(SettingsFolderWarning(), "") << "no folder yet: nothing to say";
     ASSERT_TRUE(PutIniEntry("ca.ini", "Preserved", "DefaultBank", "BCA"));
-    const std::pair<unsigned, bool> cases[] = {{0700, false}, {0750, false}, {0770, true},
-                                               {0702, true},  {0777, true}};
+    const std::pair<unsigned, bool> cases[] = {
+        {0700, false}, {0750, false}, {0770, true}, {0702, true}, {0777, true}};
     for (const auto& [mode, warned] : cases) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(folder_.c_str(), mode), 0);

@@ -11,7 +11,7 @@ namespace cb {
 namespace {
 
 class MessageHoldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetMessageHandler([this](const MessageRequest& r) {
             shown_.push_back(r.text);
@@ -46,7 +46,9 @@ TEST_F(MessageHoldTest, ToldBoxesWaitForTheLastHoldAndKeepTheirOrder) {
 TEST_F(MessageHoldTest, AQuestionCannotWaitForItsAnswer) {
     MessageHold hold;
     Message("told");
-    EXPECT_EQ(Message("Are you sure?", "Confirm", Icon::Question, kButtonYes | kButtonNo, kButtonNo), kButtonNo);
+    EXPECT_EQ(
+        Message("Are you sure?", "Confirm", Icon::Question, kButtonYes | kButtonNo, kButtonNo),
+        kButtonNo);
     EXPECT_EQ(shown_, std::vector<std::string>{"Are you sure?"});
     hold.Release();
     EXPECT_EQ(shown_, (std::vector<std::string>{"Are you sure?", "told"}));

@@ -116,20 +116,13 @@ TEST(PictureTest, ReadsNumbersBack) {
 // number than the one meant ("1,5" as 15).
 TEST(PictureTest, GroupingCommasMustGroupInThrees) {
     const ReadCase cases[] = {
-        {"1,500", "@n-14.2", Amount("1500")},
-        {"12,345,678.90", "@n-14.2", Amount("12345678.9")},
-        {"-1,234", "@n-14", Int(-1234)},
-        {"(1,234.50)", "@n(19.4)", Amount("-1234.5")},
-        {"1234", "@n-14", Int(1234)},
-        {"1,5", "@n-14.2", std::nullopt},
-        {"1,5", "@n-14", std::nullopt},
-        {"12,34", "@n-14.2", std::nullopt},
-        {"1234,567", "@n-14", std::nullopt},
-        {"1,2345", "@n-14", std::nullopt},
-        {",500", "@n-14", std::nullopt},
-        {"1,,500", "@n-14", std::nullopt},
-        {"1,500,", "@n-14", std::nullopt},
-        {"1,50.25", "@n-14.2", std::nullopt},
+        {"1,500", "@n-14.2", Amount("1500")}, {"12,345,678.90", "@n-14.2", Amount("12345678.9")},
+        {"-1,234", "@n-14", Int(-1234)},      {"(1,234.50)", "@n(19.4)", Amount("-1234.5")},
+        {"1234", "@n-14", Int(1234)},         {"1,5", "@n-14.2", std::nullopt},
+        {"1,5", "@n-14", std::nullopt},       {"12,34", "@n-14.2", std::nullopt},
+        {"1234,567", "@n-14", std::nullopt},  {"1,2345", "@n-14", std::nullopt},
+        {",500", "@n-14", std::nullopt},      {"1,,500", "@n-14", std::nullopt},
+        {"1,500,", "@n-14", std::nullopt},    {"1,50.25", "@n-14.2", std::nullopt},
         {"1.234,5", "@n-14.2", std::nullopt},  // no comma among the decimals
     };
     ExpectRead(std::begin(cases), std::end(cases));
@@ -150,10 +143,12 @@ TEST(PictureTest, ARefusalSaysWhatTheEntryTakes) {
         {"x", "@n3", "This is not a whole number of 0 or more."},
         {"x", "@n12.1", "This is not a number of 0 or more, with at most 1 decimal."},
         {"1,5", "@n-14.2",
-         "A comma groups the digits in threes (1,500); decimals follow a point (1.5). Type a number "
+         "A comma groups the digits in threes (1,500); decimals follow a point (1.5). Type a "
+         "number "
          "with at most 2 decimals."},
         {"-5", "@n12.2",
-         "A negative number is not taken here. Type a number of 0 or more, with at most 2 decimals."},
+         "A negative number is not taken here. Type a number of 0 or more, with at most 2 "
+         "decimals."},
         {"922337203685477.5808", "@n-25.4",
          "The number is too large. Type a number with at most 4 decimals."},
         {"99999999999999999999", "@n-14", "The number is too large. Type a whole number."},
@@ -199,14 +194,16 @@ TEST(PictureTest, FormatsAndReadsText) {
     EXPECT_EQ(FormatPicture(Value(std::string("BCA")), "s10"), "BCA");
     // Lengths count characters, as the fields do: "café" is four, never half a character.
     EXPECT_EQ(FormatPicture(Value(std::string("caf\xC3\xA9")), "@s4"), "caf\xC3\xA9");
-    EXPECT_EQ(FormatPicture(Value(std::string("\xC3\xA9\xC3\xA9\xC3\xA9")), "@s2"), "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(FormatPicture(Value(std::string("\xC3\xA9\xC3\xA9\xC3\xA9")), "@s2"),
+              "\xC3\xA9\xC3\xA9");
     EXPECT_EQ(FormatPicture(Int(42), "@S255"), "42");
     const ReadCase cases[] = {
         {"BCA", "@s3", Value(std::string("BCA"))},
         {"BCA    ", "@s3", Value(std::string("BCA"))},
         {"BCAX", "@s3", std::nullopt},
         {"", "@s10", Value(std::string())},
-        {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s6", Value(std::string("a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"))},
+        {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s6",
+         Value(std::string("a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"))},
         {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "@s5", std::nullopt},
     };
     ExpectRead(std::begin(cases), std::end(cases));
@@ -303,12 +300,25 @@ namespace {
 // held a longer text before (a list's cell reused from row to row); so does the plain text of
 // a value written over a buffer.
 TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
-    const Value values[] = {Amount("-1234.5"), Amount("0.00004"), Amount("-0.00005"), Amount("999999.99995"),
-                            Amount("-922337203685477.5808"), Int(0), Int(-9223372036854775807 - 1), Int(42),
-                            1e300, -2.675, std::string("a long text of the column"), std::string(""),
-                            Day(2017, 3, 1), Date(), Clock(17, 5, 9), Time()};
-    const char* pictures[] = {"@n-25.4", "@n-14.2", "@n14", "@n(15.2)", "@n010.1", "@n_12.3", "@n-5", "@n-20.6",
-                              "@s10", "@s3", "@d6", "@d12", "@t3", "@t4-", "", "@x9"};
+    const Value values[] = {Amount("-1234.5"),
+                            Amount("0.00004"),
+                            Amount("-0.00005"),
+                            Amount("999999.99995"),
+                            Amount("-922337203685477.5808"),
+                            Int(0),
+                            Int(-9223372036854775807 - 1),
+                            Int(42),
+                            1e300,
+                            -2.675,
+                            std::string("a long text of the column"),
+                            std::string(""),
+                            Day(2017, 3, 1),
+                            Date(),
+                            Clock(17, 5, 9),
+                            Time()};
+    const char* pictures[] = {"@n-25.4", "@n-14.2", "@n14", "@n(15.2)", "@n010.1", "@n_12.3",
+                              "@n-5",    "@n-20.6", "@s10", "@s3",      "@d6",     "@d12",
+                              "@t3",     "@t4-",    "",     "@x9"};
     for (const char* picture : pictures) {
         const ParsedPicture parsed(picture);
         std::string out = "left over from a cell shown before, longer than any value";
@@ -320,18 +330,26 @@ TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
             EXPECT_EQ(text, ToText(v));
             // A field of the value's kind, shown without a Value in between, shows the same.
             std::string typed = "left over from a cell shown before, longer than any value";
-            if (const auto* i = std::get_if<std::int64_t>(&v)) parsed.FormatInt(*i, typed);
-            else if (const auto* a = std::get_if<Decimal>(&v)) parsed.FormatAmount(*a, typed);
-            else if (const auto* r = std::get_if<double>(&v)) parsed.FormatReal(*r, typed);
-            else if (const auto* d = std::get_if<Date>(&v)) parsed.FormatDay(*d, typed);
-            else if (const auto* t = std::get_if<Time>(&v)) parsed.FormatClock(*t, typed);
-            else parsed.FormatText(std::get<std::string>(v), typed);
+            if (const auto* i = std::get_if<std::int64_t>(&v))
+                parsed.FormatInt(*i, typed);
+            else if (const auto* a = std::get_if<Decimal>(&v))
+                parsed.FormatAmount(*a, typed);
+            else if (const auto* r = std::get_if<double>(&v))
+                parsed.FormatReal(*r, typed);
+            else if (const auto* d = std::get_if<Date>(&v))
+                parsed.FormatDay(*d, typed);
+            else if (const auto* t = std::get_if<Time>(&v))
+                parsed.FormatClock(*t, typed);
+            else
+                parsed.FormatText(std::get<std::string>(v), typed);
             EXPECT_EQ(typed, out) << picture << " of " << ToText(v);
         }
         // A text field's text, read where the field keeps it, shows as the same text would.
-        for (const char* text : {"a long text of the column", "", "12.5", "2017-03-01", "17:05:09"}) {
+        for (const char* text :
+             {"a long text of the column", "", "12.5", "2017-03-01", "17:05:09"}) {
             parsed.FormatText(text, out);
-            EXPECT_EQ(out, FormatPicture(Value(std::string(text)), picture)) << picture << " of " << text;
+            EXPECT_EQ(out, FormatPicture(Value(std::string(text)), picture))
+                << picture << " of " << text;
         }
     }
 }

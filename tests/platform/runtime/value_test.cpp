@@ -93,14 +93,20 @@ TEST(ValueTest, TextAssignedToANumberIsANumberOfItsRangeOrZero) {
         std::int64_t min, max;
         std::int64_t expected;
     } cases[] = {
-        {"2147483647", INT32_MIN, INT32_MAX, 2147483647}, {"2147483648", INT32_MIN, INT32_MAX, 0},
-        {"-2147483648", INT32_MIN, INT32_MAX, INT32_MIN}, {"-2147483649", INT32_MIN, INT32_MAX, 0},
-        {"65537", INT16_MIN, INT16_MAX, 0},               {"4294967308", INT32_MIN, INT32_MAX, 0},
+        {"2147483647", INT32_MIN, INT32_MAX, 2147483647},
+        {"2147483648", INT32_MIN, INT32_MAX, 0},
+        {"-2147483648", INT32_MIN, INT32_MAX, INT32_MIN},
+        {"-2147483649", INT32_MIN, INT32_MAX, 0},
+        {"65537", INT16_MIN, INT16_MAX, 0},
+        {"4294967308", INT32_MIN, INT32_MAX, 0},
         {"9223372036854775807", INT64_MIN, INT64_MAX, INT64_MAX},
         {"99999999999999999999", INT64_MIN, INT64_MAX, 0},
-        {"12abc", INT64_MIN, INT64_MAX, 0},               {" 12 ", INT64_MIN, INT64_MAX, 12},
-        {"12.9", INT64_MIN, INT64_MAX, 12},               {"", INT64_MIN, INT64_MAX, 0},
-        {"1 2", INT64_MIN, INT64_MAX, 0},                 {"+7", INT64_MIN, INT64_MAX, 7},
+        {"12abc", INT64_MIN, INT64_MAX, 0},
+        {" 12 ", INT64_MIN, INT64_MAX, 12},
+        {"12.9", INT64_MIN, INT64_MAX, 12},
+        {"", INT64_MIN, INT64_MAX, 0},
+        {"1 2", INT64_MIN, INT64_MAX, 0},
+        {"+7", INT64_MIN, INT64_MAX, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,12 +122,15 @@ TEST(ValueTest, TextAssignedToANumberIsANumberOfItsRangeOrZero) {
 
 // What ConvertTo reports by throwing, an assignment takes as the type's empty value.
 TEST(ValueTest, AnAssignmentNeverThrows) {
-    EXPECT_EQ(ConvertAssigned(ValueType::Int, Value(std::string("99999999999999999999"))), Value(std::int64_t{0}));
+    EXPECT_EQ(ConvertAssigned(ValueType::Int, Value(std::string("99999999999999999999"))),
+              Value(std::int64_t{0}));
     EXPECT_EQ(ConvertAssigned(ValueType::Int, Value(1e19)), Value(std::int64_t{0}));
     EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::int64_t{1} << 62)), Value(Decimal()));
-    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::string("99999999999999999999"))), Value(Decimal()));
+    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::string("99999999999999999999"))),
+              Value(Decimal()));
     EXPECT_EQ(ConvertAssigned(ValueType::Date, Value(std::int64_t{1} << 40)), Value(Date()));
-    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::string("12.5"))), Value(Decimal::Parse("12.5")));
+    EXPECT_EQ(ConvertAssigned(ValueType::Amount, Value(std::string("12.5"))),
+              Value(Decimal::Parse("12.5")));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Window descriptions and list formats: what the reader accepts, what it refuses and why.
+#include "platform/runtime/window_description.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/runtime/list_format.h"
-#include "platform/runtime/window_description.h"
 
 namespace cb {
 namespace {
@@ -160,7 +161,8 @@ TEST(WindowDescription, LoadsFromTheWindowsFolderAndRefusesPathsOutsideIt) {
     ASSERT_NE(m->Find(""), nullptr);
     EXPECT_EQ(m->Find("")->title, "Accept Form");
     EXPECT_EQ(LoadWindowModule("test/accept_form").get(), m.get());  // read once, kept
-    for (const char* bad : {"../CMakeLists", "/etc/passwd", "test/../../x", "a\\b", "", "test//x"}) {
+    for (const char* bad :
+         {"../CMakeLists", "/etc/passwd", "test/../../x", "a\\b", "", "test//x"}) {
         EXPECT_EQ(LoadWindowModule(bad, &error), nullptr) << bad;
         EXPECT_NE(error.find("not allowed"), std::string::npos) << bad;
     }

@@ -1,12 +1,13 @@
 // A window opened from its description: bindings, Display and Update through pictures, and
 // the properties window code sets and reads.
+#include "platform/runtime/window.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "support/harness/accept_form.h"
 #include "support/harness/event_log.h"
 #include "support/harness/harness.h"
-#include "platform/runtime/window.h"
 
 namespace cb {
 namespace {
@@ -91,11 +92,12 @@ TEST(Window, TypedTextIsReadThroughThePictureOrRejected) {
                 amounts.push_back(locals.amount);
         });
     }));
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "OpenWindow", "Selected ?LOC:Amount", "Accepted ?LOC:Amount",
-                       "Rejected ?LOC:Amount", "Selected ?LOC:Name", "Rejected ?LOC:Name",
-                       "CloseWindow"}));
-    EXPECT_EQ(amounts, (std::vector<Decimal>{Decimal::Parse("1234.56"), Decimal::Parse("1234.56")}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"OpenWindow", "Selected ?LOC:Amount", "Accepted ?LOC:Amount",
+                                       "Rejected ?LOC:Amount", "Selected ?LOC:Name",
+                                       "Rejected ?LOC:Name", "CloseWindow"}));
+    EXPECT_EQ(amounts,
+              (std::vector<Decimal>{Decimal::Parse("1234.56"), Decimal::Parse("1234.56")}));
     EXPECT_EQ(locals.name, "");
 }
 
@@ -223,7 +225,8 @@ TEST(Window, AHeaderClickIsRefusedWhereTheUserCouldNotClick) {
     } cases[] = {
         {"disabled list", [](Window& w) { w.Disable("?LIST"); }, "?LIST", 1,
          "cannot click the header of column 1 of ?LIST: the control is disabled"},
-        {"hidden list", [](Window& w) { w.Hide("?LIST"); }, "?LIST", 1, "the control is not visible"},
+        {"hidden list", [](Window& w) { w.Hide("?LIST"); }, "?LIST", 1,
+         "the control is not visible"},
         {"no such column", [](Window&) {}, "?LIST", 3, "there is no column 3 (the list has 2)"},
         {"not a list", [](Window&) {}, "?LOC:Type", 1, "only a list has column headers"},
     };

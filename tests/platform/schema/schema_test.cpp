@@ -1,15 +1,16 @@
 // Schema creation: every declaration of the data library becomes a table (with an index per
 // key) or a view whose columns are the declared ones in order, and running it again on a
 // database that has the schema and rows changes nothing.
+#include "platform/schema/schema.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/schema/all.h"
-#include "platform/schema/schema.h"
 #include "platform/db/temp_database.h"
+#include "platform/schema/all.h"
 
 namespace cb::db {
 namespace {
@@ -30,20 +31,25 @@ struct Catalogue {
     const char* objects;
 };
 const Catalogue& CatalogueOf(const Connection& db) {
-    static const Catalogue sqlite{
-        "SELECT name FROM pragma_table_info(?1) ORDER BY cid",
-        "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk",
-        "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2",
-        "SELECT count(*) FROM sqlite_master"};
+    static const Catalogue sqlite{"SELECT name FROM pragma_table_info(?1) ORDER BY cid",
+                                  "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk",
+                                  "SELECT \"unique\" FROM pragma_index_list(?1) WHERE name = ?2",
+                                  "SELECT count(*) FROM sqlite_master"};
     static const Catalogue server{
-        "SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema()"
+        "SELECT column_name::text FROM information_schema.columns WHERE table_schema = "
+        "current_schema()"
         " AND table_name = lower(?1) ORDER BY ordinal_position",
-        "SELECT a.attname::text FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_attribute a"
-        " ON a.attrelid = c.oid AND a.attnum = ANY(i.indkey) JOIN pg_class x ON x.oid = i.indexrelid"
+        "SELECT a.attname::text FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN "
+        "pg_attribute a"
+        " ON a.attrelid = c.oid AND a.attnum = ANY(i.indkey) JOIN pg_class x ON x.oid = "
+        "i.indexrelid"
         " WHERE i.indisunique AND x.relname = lower(?1) || '_pkey' AND c.relname = lower(?1)"
-        " AND c.relnamespace = current_schema()::regnamespace ORDER BY array_position(i.indkey::int2[], a.attnum)",
-        "SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN pg_class x ON x.oid = i.indexrelid"
-        " JOIN pg_class t ON t.oid = i.indrelid WHERE t.relname = lower(?1) AND x.relname = lower(?2)"
+        " AND c.relnamespace = current_schema()::regnamespace ORDER BY "
+        "array_position(i.indkey::int2[], a.attnum)",
+        "SELECT CASE WHEN i.indisunique THEN 1 ELSE 0 END FROM pg_index i JOIN pg_class x ON x.oid "
+        "= i.indexrelid"
+        " JOIN pg_class t ON t.oid = i.indrelid WHERE t.relname = lower(?1) AND x.relname = "
+        "lower(?2)"
         " AND x.relnamespace = current_schema()::regnamespace",
         "SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace"};
     return db.engine() == Engine::Postgres ? server : sqlite;
@@ -84,7 +90,8 @@ TEST(CreateSchema, MakesEveryDeclaredTableAndViewWithItsColumnsAndKeys) {
         if (decl->kind == bruma::TableKind::Alias) {
             // A second buffer reads its base table: each of its columns must be there.
             const std::set<std::string> base(actual.begin(), actual.end());
-            for (const std::string& column : DeclaredColumns(*decl, *db)) EXPECT_TRUE(base.count(column)) << column;
+            for (const std::string& column : DeclaredColumns(*decl, *db))
+                EXPECT_TRUE(base.count(column)) << column;
             continue;
         }
         EXPECT_EQ(actual, DeclaredColumns(*decl, *db));
@@ -93,18 +100,21 @@ TEST(CreateSchema, MakesEveryDeclaredTableAndViewWithItsColumnsAndKeys) {
             if (key.primary) {
                 // The table's own primary key: its columns, in key order.
                 Rows pk;
-                status = db->Query(CatalogueOf(*db).primary_key, std::vector<SqlValue>{decl->sql_table}, pk);
+                status = db->Query(CatalogueOf(*db).primary_key,
+                                   std::vector<SqlValue>{decl->sql_table}, pk);
                 ASSERT_TRUE(status.ok()) << status.message;
                 std::vector<std::string> names;
                 for (const auto& row : pk.rows) names.push_back(std::get<std::string>(row.at(0)));
                 std::vector<std::string> wanted;
-                for (int column : key.columns) wanted.push_back(AsStored(*db, decl->column(column).name));
+                for (int column : key.columns)
+                    wanted.push_back(AsStored(*db, decl->column(column).name));
                 EXPECT_EQ(names, wanted) << key.name;
                 continue;
             }
             Rows index;
-            status = db->Query(CatalogueOf(*db).index_unique,
-                               std::vector<SqlValue>{decl->sql_table, decl->sql_table + "_" + key.name}, index);
+            status = db->Query(
+                CatalogueOf(*db).index_unique,
+                std::vector<SqlValue>{decl->sql_table, decl->sql_table + "_" + key.name}, index);
             ASSERT_TRUE(status.ok()) << status.message;
             ASSERT_EQ(index.rows.size(), 1u) << "no index for key " << key.name;
             EXPECT_EQ(std::get<std::int64_t>(index.rows[0][0]), key.unique ? 1 : 0) << key.name;
@@ -115,19 +125,78 @@ TEST(CreateSchema, MakesEveryDeclaredTableAndViewWithItsColumnsAndKeys) {
 // The tables and views the module's windows name; a declaration header missing from all.h
 // would leave its tables out of every database.
 TEST(CreateSchema, RegistryHoldsTheSuitesAndTheModulesTables) {
-    const char* const expected[] = {
-        "CATRHDR", "CATRDTL", "CATRCCDTL", "CATRHDRAPPROVAL", "CATRTYPE", "CATRTYPEUSERS", "CANUMBERING",
-        "CABANKS", "CA_CHECKBOOK", "CACHECKS", "CACHECKDTL", "CACHKTRTYPE", "CACASHACCOUNTS", "CACASHACCOUNTS2",
-        "CACONTRAACCLIST", "CACRCONTRAACCLIST", "CALOANCOLLATERAL", "CACASHACCOUNTS_PROJECTFINHISTORY",
-        "CADAILYCASHBALANCE", "DUMMYTOTALS", "GLCOA", "GLCOA2", "GLCOACC", "VCARECEIPT_COA", "QYPERIOD",
-        "QYXRPERIOD", "QYXRATE", "QYXRTYPE", "QYAPPROVALSET", "QYSETUP", "QYCONFIG", "QYPROJECTS", "QYCURRENCY",
-        "QYFORMSET", "QYEMPLOYEE", "QYEMPLOYEEENTITIES", "QYENTITY", "QYSITE", "LOGINENTITIES",
-        "QY_PRINTBUTTONPARAMETER", "QYTRANSCODE", "RPTRTYPE", "ARCUSTOMER", "ARCUSTOMERGROUPA", "ARCUSTOMERGROUPB",
-        "ARCUSTOMERGROUPC", "ARCUSTOMERGROUPD", "ARSALESREP", "ARGLGROUP", "ARGLGROUPDTL", "ARTABLENAMES",
-        "APSUPPLIER", "APSUPPLIERGROUPA", "APSUPPLIERGROUPB", "APGLGROUP", "APGLGROUPDTL", "APTABLENAMES",
-        "QYCOUNTRY", "QYTRTYPE", "GLJOURNALTYPE", "PRTRTYPE", "QYEXCEPTIONLOG", "FA_TRANS", "FA_ITEM",
-        "INLOADSHEET", "PRTRANSHDR", "MF_ORDERHDR", "MF_ORDERPURCHASE", "MF_PRTRANSHDR", "MF_SHIFTDTL",
-        "FA_CATEGORY", "QYDISPATCH"};
+    const char* const expected[] = {"CATRHDR",
+                                    "CATRDTL",
+                                    "CATRCCDTL",
+                                    "CATRHDRAPPROVAL",
+                                    "CATRTYPE",
+                                    "CATRTYPEUSERS",
+                                    "CANUMBERING",
+                                    "CABANKS",
+                                    "CA_CHECKBOOK",
+                                    "CACHECKS",
+                                    "CACHECKDTL",
+                                    "CACHKTRTYPE",
+                                    "CACASHACCOUNTS",
+                                    "CACASHACCOUNTS2",
+                                    "CACONTRAACCLIST",
+                                    "CACRCONTRAACCLIST",
+                                    "CALOANCOLLATERAL",
+                                    "CACASHACCOUNTS_PROJECTFINHISTORY",
+                                    "CADAILYCASHBALANCE",
+                                    "DUMMYTOTALS",
+                                    "GLCOA",
+                                    "GLCOA2",
+                                    "GLCOACC",
+                                    "VCARECEIPT_COA",
+                                    "QYPERIOD",
+                                    "QYXRPERIOD",
+                                    "QYXRATE",
+                                    "QYXRTYPE",
+                                    "QYAPPROVALSET",
+                                    "QYSETUP",
+                                    "QYCONFIG",
+                                    "QYPROJECTS",
+                                    "QYCURRENCY",
+                                    "QYFORMSET",
+                                    "QYEMPLOYEE",
+                                    "QYEMPLOYEEENTITIES",
+                                    "QYENTITY",
+                                    "QYSITE",
+                                    "LOGINENTITIES",
+                                    "QY_PRINTBUTTONPARAMETER",
+                                    "QYTRANSCODE",
+                                    "RPTRTYPE",
+                                    "ARCUSTOMER",
+                                    "ARCUSTOMERGROUPA",
+                                    "ARCUSTOMERGROUPB",
+                                    "ARCUSTOMERGROUPC",
+                                    "ARCUSTOMERGROUPD",
+                                    "ARSALESREP",
+                                    "ARGLGROUP",
+                                    "ARGLGROUPDTL",
+                                    "ARTABLENAMES",
+                                    "APSUPPLIER",
+                                    "APSUPPLIERGROUPA",
+                                    "APSUPPLIERGROUPB",
+                                    "APGLGROUP",
+                                    "APGLGROUPDTL",
+                                    "APTABLENAMES",
+                                    "QYCOUNTRY",
+                                    "QYTRTYPE",
+                                    "GLJOURNALTYPE",
+                                    "PRTRTYPE",
+                                    "QYEXCEPTIONLOG",
+                                    "FA_TRANS",
+                                    "FA_ITEM",
+                                    "INLOADSHEET",
+                                    "PRTRANSHDR",
+                                    "MF_ORDERHDR",
+                                    "MF_ORDERPURCHASE",
+                                    "MF_PRTRANSHDR",
+                                    "MF_SHIFTDTL",
+                                    "FA_CATEGORY",
+                                    "QYDISPATCH"};
     for (const char* name : expected) EXPECT_NE(bruma::FindTable(name), nullptr) << name;
     // Prefixes name buffers: two declarations may never share one.
     std::set<std::string> prefixes;
@@ -141,7 +210,9 @@ TEST(CreateSchema, SecondRunKeepsSchemaAndRows) {
     auto db = temp.Open();
     ASSERT_TRUE(db);
     ASSERT_TRUE(CreateSchema(*db).ok());
-    ASSERT_TRUE(db->Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')").ok());
+    ASSERT_TRUE(
+        db->Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')")
+            .ok());
     const std::int64_t objects = CountRows(*db, CatalogueOf(*db).objects);
 
     Status status = CreateSchema(*db);
@@ -156,11 +227,17 @@ TEST(CreateSchema, ViewsReadTheirTables) {
     auto db = temp.Open();
     ASSERT_TRUE(db);
     ASSERT_TRUE(CreateSchema(*db).ok());
-    ASSERT_TRUE(db->Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, Blocked_)"
-                         " VALUES ('AR', 1201, 'Customer payments', 2, 0)")
-                    .ok());
-    ASSERT_TRUE(db->Exec("INSERT INTO GLCOA (COAID, Code, LongDesc) VALUES (1201, '1201.01', 'Receivable')").ok());
-    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM CACRCONTRAACCLIST WHERE ListID = 'ar  ' AND COAID = 1201"), 1);
+    ASSERT_TRUE(
+        db->Exec("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, Blocked_)"
+                 " VALUES ('AR', 1201, 'Customer payments', 2, 0)")
+            .ok());
+    ASSERT_TRUE(
+        db->Exec("INSERT INTO GLCOA (COAID, Code, LongDesc) VALUES (1201, '1201.01', 'Receivable')")
+            .ok());
+    EXPECT_EQ(
+        CountRows(*db,
+                  "SELECT count(*) FROM CACRCONTRAACCLIST WHERE ListID = 'ar  ' AND COAID = 1201"),
+        1);
     EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM VCARECEIPT_COA WHERE Code = '1201.01'"), 1);
 }
 

@@ -4,22 +4,38 @@ namespace cb::test {
 
 std::string EventName(int event) {
     switch (event) {
-        case kEventAccepted: return "Accepted";
-        case kEventNewSelection: return "NewSelection";
-        case kEventAlertKey: return "AlertKey";
-        case kEventRejected: return "Rejected";
-        case kEventHeaderPressed: return "HeaderPressed";
-        case kEventSelected: return "Selected";
-        case kEventCloseWindow: return "CloseWindow";
-        case kEventCloseDown: return "CloseDown";
-        case kEventOpenWindow: return "OpenWindow";
-        case kEventLoseFocus: return "LoseFocus";
-        case kEventGainFocus: return "GainFocus";
-        case kEventTimer: return "Timer";
-        case kEventCompleted: return "Completed";
-        case kEventSized: return "Sized";
-        case kEventListRefresh: return "ListRefresh";
-        default: return "Event" + std::to_string(event);
+        case kEventAccepted:
+            return "Accepted";
+        case kEventNewSelection:
+            return "NewSelection";
+        case kEventAlertKey:
+            return "AlertKey";
+        case kEventRejected:
+            return "Rejected";
+        case kEventHeaderPressed:
+            return "HeaderPressed";
+        case kEventSelected:
+            return "Selected";
+        case kEventCloseWindow:
+            return "CloseWindow";
+        case kEventCloseDown:
+            return "CloseDown";
+        case kEventOpenWindow:
+            return "OpenWindow";
+        case kEventLoseFocus:
+            return "LoseFocus";
+        case kEventGainFocus:
+            return "GainFocus";
+        case kEventTimer:
+            return "Timer";
+        case kEventCompleted:
+            return "Completed";
+        case kEventSized:
+            return "Sized";
+        case kEventListRefresh:
+            return "ListRefresh";
+        default:
+            return "Event" + std::to_string(event);
     }
 }
 

@@ -74,7 +74,9 @@ Script& Script::Set(std::string control, std::string text) {
 Script& Script::Press(std::string control) {
     return Action(UserAction::Kind::Press, std::move(control));
 }
-Script& Script::Key(int key) { return Action(UserAction::Kind::Key, {}, {}, 0, key); }
+Script& Script::Key(int key) {
+    return Action(UserAction::Kind::Key, {}, {}, 0, key);
+}
 Script& Script::Key(std::string control, int key) {
     return Action(UserAction::Kind::Key, std::move(control), {}, 0, key);
 }
@@ -90,7 +92,9 @@ Script& Script::ChooseTab(std::string sheet, int tab) {
 Script& Script::ClickHeader(std::string list, int column) {
     return Action(UserAction::Kind::HeaderClick, std::move(list), {}, column);
 }
-Script& Script::Close() { return Action(UserAction::Kind::Close, {}); }
+Script& Script::Close() {
+    return Action(UserAction::Kind::Close, {});
+}
 
 Script& Script::Answer(int button) {
     ScriptStep step;
@@ -118,8 +122,12 @@ Harness::~Harness() {
     SetDisplay(nullptr);
 }
 
-Script Harness::On(std::string window) { return Script(display_->AddScript(std::move(window))); }
-Script Harness::Outside() { return Script(display_->Outside()); }
+Script Harness::On(std::string window) {
+    return Script(display_->AddScript(std::move(window)));
+}
+Script Harness::Outside() {
+    return Script(display_->Outside());
+}
 
 bool Harness::Run(const std::function<void()>& procedure) {
     bool clean = true;
@@ -151,12 +159,12 @@ std::vector<std::string> Harness::MessageTexts() const {
 WindowState Harness::Closed(const std::string& window) const {
     const auto closed = display_->ClosedWindows();
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
-        const bool same_name = it->procedure.size() == window.size() &&
-                               std::equal(window.begin(), window.end(), it->procedure.begin(),
-                                          [](char a, char b) {
-                                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                                     std::tolower(static_cast<unsigned char>(b));
-                                          });
+        const bool same_name =
+            it->procedure.size() == window.size() &&
+            std::equal(window.begin(), window.end(), it->procedure.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            });
         if (same_name || it->label == window || it->title == window) return *it;
     }
     ADD_FAILURE() << "no window " << window << " was closed";

@@ -3,7 +3,8 @@
 //
 //   cb::test::Harness h;
 //   h.On("MM_BankForm").Set("?CAB:BankID", "BCA").Press("?OK");
-//   h.On("MM_Bank").Check([](const cb::test::WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(), 1u); })
+//   h.On("MM_Bank").Check([](const cb::test::WindowView& w) { EXPECT_EQ(w.Rows("?LIST").size(),
+//   1u); })
 //    .Press("?EXIT");
 //   ASSERT_TRUE(h.Run([] { MM_Bank(); }));
 //
@@ -28,7 +29,7 @@ namespace cb::test {
 // Read-only view of a window's state with the questions tests ask. Naming a control the
 // window does not have fails the test (and reads as empty).
 class WindowView {
-public:
+  public:
     explicit WindowView(const WindowState& state) : state_(&state) {}
     const WindowState& State() const { return *state_; }
     const std::string& Title() const { return state_->title; }
@@ -50,34 +51,34 @@ public:
     bool Focused(const std::string& control) const;
     const std::optional<MessageRequest>& Box() const { return state_->message; }
 
-private:
+  private:
     const WindowState* state_;
 };
 
 // Steps for one window, in the order the user takes them.
 class Script {
-public:
+  public:
     explicit Script(WindowScript& script) : script_(&script) {}
     Script& Set(std::string control, std::string text);  // type into it and leave it
-    Script& Press(std::string control);                 // button, check box or radio
-    Script& Key(int key);                               // on the control with the focus
+    Script& Press(std::string control);                  // button, check box or radio
+    Script& Key(int key);                                // on the control with the focus
     Script& Key(std::string control, int key);
-    Script& ChooseRow(std::string control, int row);     // list or drop list, first row 1
+    Script& ChooseRow(std::string control, int row);  // list or drop list, first row 1
     Script& DoubleClick(std::string control, int row);
-    Script& ChooseTab(std::string sheet, int tab);       // first tab 1
-    Script& ClickHeader(std::string list, int column);   // a column header, first column 1
-    Script& Close();                                     // the close box
-    Script& Answer(int button);                          // the message box now shown
+    Script& ChooseTab(std::string sheet, int tab);      // first tab 1
+    Script& ClickHeader(std::string list, int column);  // a column header, first column 1
+    Script& Close();                                    // the close box
+    Script& Answer(int button);                         // the message box now shown
     Script& Check(std::function<void(const WindowView&)> check);
 
-private:
-    Script& Action(UserAction::Kind kind, std::string control, std::string text = {},
-                   int row = 0, int key = 0);
+  private:
+    Script& Action(UserAction::Kind kind, std::string control, std::string text = {}, int row = 0,
+                   int key = 0);
     WindowScript* script_;
 };
 
 class Harness {
-public:
+  public:
     Harness();   // installs a fresh headless display for this test
     ~Harness();  // and takes it away
 
@@ -105,7 +106,7 @@ public:
 
     HeadlessDisplay& Display() { return *display_; }
 
-private:
+  private:
     std::shared_ptr<HeadlessDisplay> display_;
     std::optional<int> exit_code_;
 };

@@ -10,7 +10,7 @@
 namespace cb::test {
 
 class MemoryVariable : public Variable {
-public:
+  public:
     explicit MemoryVariable(ValueType type, int size = 0)
         : type_(type), size_(size), value_(ConvertTo(type, Value())) {}
     ValueType Type() const override { return type_; }
@@ -18,12 +18,12 @@ public:
     Value Get() const override { return value_; }
     void Set(const Value& v) override {
         value_ = ConvertTo(type_, v);
-        if (auto* text = std::get_if<std::string>(&value_); text && size_ > 0 &&
-                                                            static_cast<int>(text->size()) > size_)
+        if (auto* text = std::get_if<std::string>(&value_);
+            text && size_ > 0 && static_cast<int>(text->size()) > size_)
             text->resize(static_cast<std::size_t>(size_));
     }
 
-private:
+  private:
     ValueType type_;
     int size_;
     Value value_;

@@ -10,23 +10,23 @@
 // else every approver must approve.
 #define CB_COLUMNS_QYAPPROVALSETDTL(COLUMN, KEY)                                           \
     COLUMN(PK, Long, 0)                                                                    \
-    COLUMN(AppSetID, CString, 10)   /* QYAPPROVALSET */                                    \
-    COLUMN(Module, CString, 3)      /* "CA" */                                             \
-    COLUMN(AmountFrom, Decimal, 0)  /* in force from this currency-1 total ... */          \
-    COLUMN(AmountTo, Decimal, 0)    /* ... up to this one, inclusive; 0 = no upper bound */ \
+    COLUMN(AppSetID, CString, 10)  /* QYAPPROVALSET */                                     \
+    COLUMN(Module, CString, 3)     /* "CA" */                                              \
+    COLUMN(AmountFrom, Decimal, 0) /* in force from this currency-1 total ... */           \
+    COLUMN(AmountTo, Decimal, 0)   /* ... up to this one, inclusive; 0 = no upper bound */ \
     COLUMN(Sequential_, Short, 0)                                                          \
     COLUMN(Group_, Byte, 0)                                                                \
     COLUMN(Partial_, Short, 0)                                                             \
-    COLUMN(Minimal_, Long, 0)       /* approvals needed when Partial_ is 1 */              \
+    COLUMN(Minimal_, Long, 0) /* approvals needed when Partial_ is 1 */                    \
     KEY(PK_, Primary, PK)                                                                  \
     KEY(FK_QYAPPROVALSETDTL_REF_QYAPPROVALSET, Dup, AppSetID)
 CB_DECLARE_TABLE(QYAPPROVALSETDTL, QYA2, CB_COLUMNS_QYAPPROVALSETDTL)
 
 // The approvers of a detail row; ApproverNo orders them (from 1), GroupNo groups them.
-#define CB_COLUMNS_QYAPPROVALSETUSERS(COLUMN, KEY)                                         \
-    COLUMN(PK, Long, 0)            /* QYAPPROVALSETDTL */                                  \
-    COLUMN(ApproverNo, Short, 0)                                                           \
-    COLUMN(ApproverID, CString, 12) /* a login */                                          \
-    COLUMN(GroupNo, Byte, 0)                                                               \
+#define CB_COLUMNS_QYAPPROVALSETUSERS(COLUMN, KEY) \
+    COLUMN(PK, Long, 0) /* QYAPPROVALSETDTL */     \
+    COLUMN(ApproverNo, Short, 0)                   \
+    COLUMN(ApproverID, CString, 12) /* a login */  \
+    COLUMN(GroupNo, Byte, 0)                       \
     KEY(KEY1, Primary, PK, ApproverNo)
 CB_DECLARE_TABLE(QYAPPROVALSETUSERS, QYA3, CB_COLUMNS_QYAPPROVALSETUSERS)

@@ -7,117 +7,119 @@
 
 // A receivable (CustID) or payable (SuppID) transaction. Posting a voucher makes one per line
 // that posts to a partner: TRManualRef is then the voucher's TrNo and Src* its line.
-#define CB_COLUMNS_RPTRANSHDR(COLUMN, KEY)                                                 \
-    COLUMN(SiteID, CString, 10)                                                            \
-    COLUMN(Sys, Long, 0)             /* number within the site, from 1 */                  \
-    COLUMN(TRNo, CString, 15)                                                              \
-    COLUMN(TrType, CString, 5)       /* RPTRTYPE */                                        \
-    COLUMN(TrDate, Date, 0)                                                                \
-    COLUMN(PeriodID, Long, 0)                                                              \
-    COLUMN(EntityID, CString, 10)                                                          \
-    COLUMN(CustID, CString, 10)                                                            \
-    COLUMN(SuppID, CString, 10)                                                            \
-    COLUMN(CurrencyID, Text, 3)                                                            \
-    COLUMN(Amount, Decimal, 0)       /* in CurrencyID; negative for a credit note */       \
-    COLUMN(NetAmt, Decimal, 0)                                                             \
-    COLUMN(TRManualRef, CString, 25)                                                       \
-    COLUMN(TRManualRef2, CString, 25)                                                      \
-    COLUMN(ProjectID, CString, 10)                                                         \
-    COLUMN(OrderNo, CString, 255)                                                          \
-    COLUMN(ShipNo, CString, 255)                                                           \
-    COLUMN(TaxInvoiceNo, CString, 25)                                                      \
-    COLUMN(Remarks, CString, 200)                                                          \
-    COLUMN(SrcSiteID, CString, 10)   /* the voucher line posting made it from */           \
-    COLUMN(SrcCATRSys, Long, 0)                                                            \
-    COLUMN(SrcCA_DetSys, Long, 0)                                                          \
-    KEY(KEY1, Primary, SiteID, Sys)                                                        \
-    KEY(NO_, Dup, TRNo)                                                                    \
+#define CB_COLUMNS_RPTRANSHDR(COLUMN, KEY)                                     \
+    COLUMN(SiteID, CString, 10)                                                \
+    COLUMN(Sys, Long, 0) /* number within the site, from 1 */                  \
+    COLUMN(TRNo, CString, 15)                                                  \
+    COLUMN(TrType, CString, 5) /* RPTRTYPE */                                  \
+    COLUMN(TrDate, Date, 0)                                                    \
+    COLUMN(PeriodID, Long, 0)                                                  \
+    COLUMN(EntityID, CString, 10)                                              \
+    COLUMN(CustID, CString, 10)                                                \
+    COLUMN(SuppID, CString, 10)                                                \
+    COLUMN(CurrencyID, Text, 3)                                                \
+    COLUMN(Amount, Decimal, 0) /* in CurrencyID; negative for a credit note */ \
+    COLUMN(NetAmt, Decimal, 0)                                                 \
+    COLUMN(TRManualRef, CString, 25)                                           \
+    COLUMN(TRManualRef2, CString, 25)                                          \
+    COLUMN(ProjectID, CString, 10)                                             \
+    COLUMN(OrderNo, CString, 255)                                              \
+    COLUMN(ShipNo, CString, 255)                                               \
+    COLUMN(TaxInvoiceNo, CString, 25)                                          \
+    COLUMN(Remarks, CString, 200)                                              \
+    COLUMN(SrcSiteID, CString, 10) /* the voucher line posting made it from */ \
+    COLUMN(SrcCATRSys, Long, 0)                                                \
+    COLUMN(SrcCA_DetSys, Long, 0)                                              \
+    KEY(KEY1, Primary, SiteID, Sys)                                            \
+    KEY(NO_, Dup, TRNo)                                                        \
     KEY(FK_SRC, Dup, SrcSiteID, SrcCATRSys)
 CB_DECLARE_TABLE(RPTRANSHDR, RPT, CB_COLUMNS_RPTRANSHDR)
 
 // Payment schedule of an invoice: what is due when. PaymentCloseFlag 0 open, 1 closed.
-#define CB_COLUMNS_RPPMTSCH(COLUMN, KEY)                                                   \
-    COLUMN(SiteID, CString, 10)                                                            \
-    COLUMN(Sys, Long, 0)                                                                   \
-    COLUMN(No_, Long, 0)                                                                   \
-    COLUMN(DueDate, Date, 0)                                                               \
-    COLUMN(Amount, Decimal, 0)                                                             \
-    COLUMN(NetAmt, Decimal, 0)                                                             \
-    COLUMN(PrincipalAmt, Decimal, 0)                                                       \
-    COLUMN(InterestAmt, Decimal, 0)                                                        \
-    COLUMN(PaymentCloseFlag, Short, 0)                                                     \
+#define CB_COLUMNS_RPPMTSCH(COLUMN, KEY) \
+    COLUMN(SiteID, CString, 10)          \
+    COLUMN(Sys, Long, 0)                 \
+    COLUMN(No_, Long, 0)                 \
+    COLUMN(DueDate, Date, 0)             \
+    COLUMN(Amount, Decimal, 0)           \
+    COLUMN(NetAmt, Decimal, 0)           \
+    COLUMN(PrincipalAmt, Decimal, 0)     \
+    COLUMN(InterestAmt, Decimal, 0)      \
+    COLUMN(PaymentCloseFlag, Short, 0)   \
     KEY(KEY1, Primary, SiteID, Sys, No_)
 CB_DECLARE_TABLE(RPPMTSCH, RPS, CB_COLUMNS_RPPMTSCH)
 
 // Allocation of a voucher line to a schedule. No_ written 0 gets the line's next number from
 // the database. TrNo is the receivable or payable transaction posting made from the line.
-#define CB_COLUMNS_RPPMTALLOCATION(COLUMN, KEY)                                            \
-    COLUMN(SiteID, CString, 10)                                                            \
-    COLUMN(CATRSys, Long, 0)                                                               \
-    COLUMN(CA_DetSys, Long, 0)                                                             \
-    COLUMN(No_, Long, 0)                                                                   \
-    COLUMN(TrNo, CString, 15)                                                              \
-    COLUMN(TrDate, Date, 0)                                                                \
-    COLUMN(SchSiteID, CString, 10)  /* the schedule: RPPMTSCH */                           \
-    COLUMN(SchSys, Long, 0)                                                                \
-    COLUMN(SchNo_, Long, 0)                                                                \
-    COLUMN(Amount, Decimal, 0)      /* in the schedule's currency */                       \
-    COLUMN(EntryDate, Date, 0)                                                             \
-    COLUMN(PrincipalAmt, Decimal, 0)                                                       \
-    COLUMN(InterestAmt, Decimal, 0)                                                        \
-    COLUMN(FromMovt, Text, 1)       /* "1" = made from a movement */                       \
-    COLUMN(FromCA_, Byte, 0)        /* 1 = entered in this module */                       \
-    COLUMN(AllocationFlag, Byte, 0)                                                        \
-    COLUMN(JournalFlag, Byte, 0)    /* 1 = its journal was written at posting */           \
-    COLUMN(JournalNo, CString, 15)                                                         \
-    KEY(RPPMTALLOCATION, Primary, SiteID, CATRSys, CA_DetSys, No_)                         \
-    KEY(FK_CA, Dup, SiteID, CATRSys, CA_DetSys)                                            \
-    KEY(FK_Inv, Dup, SchSiteID, SchSys, SchNo_)                                            \
+#define CB_COLUMNS_RPPMTALLOCATION(COLUMN, KEY)                               \
+    COLUMN(SiteID, CString, 10)                                               \
+    COLUMN(CATRSys, Long, 0)                                                  \
+    COLUMN(CA_DetSys, Long, 0)                                                \
+    COLUMN(No_, Long, 0)                                                      \
+    COLUMN(TrNo, CString, 15)                                                 \
+    COLUMN(TrDate, Date, 0)                                                   \
+    COLUMN(SchSiteID, CString, 10) /* the schedule: RPPMTSCH */               \
+    COLUMN(SchSys, Long, 0)                                                   \
+    COLUMN(SchNo_, Long, 0)                                                   \
+    COLUMN(Amount, Decimal, 0) /* in the schedule's currency */               \
+    COLUMN(EntryDate, Date, 0)                                                \
+    COLUMN(PrincipalAmt, Decimal, 0)                                          \
+    COLUMN(InterestAmt, Decimal, 0)                                           \
+    COLUMN(FromMovt, Text, 1) /* "1" = made from a movement */                \
+    COLUMN(FromCA_, Byte, 0)  /* 1 = entered in this module */                \
+    COLUMN(AllocationFlag, Byte, 0)                                           \
+    COLUMN(JournalFlag, Byte, 0) /* 1 = its journal was written at posting */ \
+    COLUMN(JournalNo, CString, 15)                                            \
+    KEY(RPPMTALLOCATION, Primary, SiteID, CATRSys, CA_DetSys, No_)            \
+    KEY(FK_CA, Dup, SiteID, CATRSys, CA_DetSys)                               \
+    KEY(FK_Inv, Dup, SchSiteID, SchSys, SchNo_)                               \
     KEY(FK_RPTR, Dup, TrNo)
 CB_DECLARE_TABLE(RPPMTALLOCATION, PMA, CB_COLUMNS_RPPMTALLOCATION)
 
 // Every schedule with what is paid and still open. Allocations of void vouchers pay nothing.
-#define CB_COLUMNS_VINVOICETOPAY(COLUMN, KEY)                                              \
-    COLUMN(SiteID, CString, 10)                                                            \
-    COLUMN(Sys, Long, 0)                                                                   \
-    COLUMN(No_, Long, 0)                                                                   \
-    COLUMN(EntityID, CString, 10)                                                          \
-    COLUMN(PeriodID, Long, 0)                                                              \
-    COLUMN(TRDate, Date, 0)                                                                \
-    COLUMN(TRNo, CString, 15)                                                              \
-    COLUMN(DueDate, Date, 0)                                                               \
-    COLUMN(TRManualRef, CString, 25)                                                       \
-    COLUMN(TRManualRef2, CString, 25)                                                      \
-    COLUMN(CustID, CString, 10)                                                            \
-    COLUMN(SuppID, CString, 10)                                                            \
-    COLUMN(CurrencyID, Text, 3)                                                            \
-    COLUMN(NetAmt, Decimal, 0)                                                             \
-    COLUMN(Amount, Decimal, 0)                                                             \
-    COLUMN(AmtPaid, Decimal, 0)                                                            \
-    COLUMN(Discrepancy, Decimal, 0)  /* Amount - AmtPaid: what is still open */            \
-    COLUMN(PrincipalAmt, Decimal, 0)                                                       \
-    COLUMN(PrincPaid, Decimal, 0)                                                          \
-    COLUMN(PrincDiscrepancy, Decimal, 0)                                                   \
-    COLUMN(InterestAmt, Decimal, 0)                                                        \
-    COLUMN(IntPaid, Decimal, 0)                                                            \
-    COLUMN(IntDiscrepancy, Decimal, 0)                                                     \
-    COLUMN(OrderNo, CString, 255)                                                          \
-    COLUMN(ShipNo, CString, 255)                                                           \
-    COLUMN(TaxInvoiceNo, CString, 25)                                                      \
-    COLUMN(Remarks, CString, 200)                                                          \
-    COLUMN(PaymentCloseFlag, Short, 0)                                                     \
+#define CB_COLUMNS_VINVOICETOPAY(COLUMN, KEY)                                  \
+    COLUMN(SiteID, CString, 10)                                                \
+    COLUMN(Sys, Long, 0)                                                       \
+    COLUMN(No_, Long, 0)                                                       \
+    COLUMN(EntityID, CString, 10)                                              \
+    COLUMN(PeriodID, Long, 0)                                                  \
+    COLUMN(TRDate, Date, 0)                                                    \
+    COLUMN(TRNo, CString, 15)                                                  \
+    COLUMN(DueDate, Date, 0)                                                   \
+    COLUMN(TRManualRef, CString, 25)                                           \
+    COLUMN(TRManualRef2, CString, 25)                                          \
+    COLUMN(CustID, CString, 10)                                                \
+    COLUMN(SuppID, CString, 10)                                                \
+    COLUMN(CurrencyID, Text, 3)                                                \
+    COLUMN(NetAmt, Decimal, 0)                                                 \
+    COLUMN(Amount, Decimal, 0)                                                 \
+    COLUMN(AmtPaid, Decimal, 0)                                                \
+    COLUMN(Discrepancy, Decimal, 0) /* Amount - AmtPaid: what is still open */ \
+    COLUMN(PrincipalAmt, Decimal, 0)                                           \
+    COLUMN(PrincPaid, Decimal, 0)                                              \
+    COLUMN(PrincDiscrepancy, Decimal, 0)                                       \
+    COLUMN(InterestAmt, Decimal, 0)                                            \
+    COLUMN(IntPaid, Decimal, 0)                                                \
+    COLUMN(IntDiscrepancy, Decimal, 0)                                         \
+    COLUMN(OrderNo, CString, 255)                                              \
+    COLUMN(ShipNo, CString, 255)                                               \
+    COLUMN(TaxInvoiceNo, CString, 25)                                          \
+    COLUMN(Remarks, CString, 200)                                              \
+    COLUMN(PaymentCloseFlag, Short, 0)                                         \
     KEY(PK, Unique, SiteID, Sys, No_)
-CB_DECLARE_VIEW(VINVOICETOPAY, VIN3, CB_COLUMNS_VINVOICETOPAY,
-                "select s.SiteID, s.Sys, s.No_, t.EntityID, t.PeriodID, t.TrDate as TRDate, t.TRNo, s.DueDate,"
-                " t.TRManualRef, t.TRManualRef2, t.CustID, t.SuppID, t.CurrencyID, s.NetAmt, s.Amount,"
-                " p.AmtPaid, s.Amount - p.AmtPaid as Discrepancy, s.PrincipalAmt, p.PrincPaid,"
-                " s.PrincipalAmt - p.PrincPaid as PrincDiscrepancy, s.InterestAmt, p.IntPaid,"
-                " s.InterestAmt - p.IntPaid as IntDiscrepancy, t.OrderNo, t.ShipNo, t.TaxInvoiceNo, t.Remarks,"
-                " s.PaymentCloseFlag"
-                " from RPPMTSCH s join RPTRANSHDR t on t.SiteID = s.SiteID and t.Sys = s.Sys"
-                " join (select s2.SiteID, s2.Sys, s2.No_, coalesce(sum(a.Amount), 0) as AmtPaid,"
-                " coalesce(sum(a.PrincipalAmt), 0) as PrincPaid, coalesce(sum(a.InterestAmt), 0) as IntPaid"
-                " from RPPMTSCH s2 left join RPPMTALLOCATION a on a.SchSiteID = s2.SiteID and a.SchSys = s2.Sys"
-                " and a.SchNo_ = s2.No_ and not exists(select 1 from CATRHDR h where h.SiteID = a.SiteID"
-                " and h.CATRSys = a.CATRSys and h.Void_ <> 0)"
-                " group by s2.SiteID, s2.Sys, s2.No_) p on p.SiteID = s.SiteID and p.Sys = s.Sys and p.No_ = s.No_")
+CB_DECLARE_VIEW(
+    VINVOICETOPAY, VIN3, CB_COLUMNS_VINVOICETOPAY,
+    "select s.SiteID, s.Sys, s.No_, t.EntityID, t.PeriodID, t.TrDate as TRDate, t.TRNo, s.DueDate,"
+    " t.TRManualRef, t.TRManualRef2, t.CustID, t.SuppID, t.CurrencyID, s.NetAmt, s.Amount,"
+    " p.AmtPaid, s.Amount - p.AmtPaid as Discrepancy, s.PrincipalAmt, p.PrincPaid,"
+    " s.PrincipalAmt - p.PrincPaid as PrincDiscrepancy, s.InterestAmt, p.IntPaid,"
+    " s.InterestAmt - p.IntPaid as IntDiscrepancy, t.OrderNo, t.ShipNo, t.TaxInvoiceNo, t.Remarks,"
+    " s.PaymentCloseFlag"
+    " from RPPMTSCH s join RPTRANSHDR t on t.SiteID = s.SiteID and t.Sys = s.Sys"
+    " join (select s2.SiteID, s2.Sys, s2.No_, coalesce(sum(a.Amount), 0) as AmtPaid,"
+    " coalesce(sum(a.PrincipalAmt), 0) as PrincPaid, coalesce(sum(a.InterestAmt), 0) as IntPaid"
+    " from RPPMTSCH s2 left join RPPMTALLOCATION a on a.SchSiteID = s2.SiteID and a.SchSys = s2.Sys"
+    " and a.SchNo_ = s2.No_ and not exists(select 1 from CATRHDR h where h.SiteID = a.SiteID"
+    " and h.CATRSys = a.CATRSys and h.Void_ <> 0)"
+    " group by s2.SiteID, s2.Sys, s2.No_) p on p.SiteID = s.SiteID and p.Sys = s.Sys and p.No_ = "
+    "s.No_")
