@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/amount_picture.h"
 #include "common/templates/record_form.h"
 #include "lists/account_pick.h"
 #include "master/ms_change_date_cl.h"
@@ -164,8 +165,7 @@ class CashAccountForm : public cb::templates::RecordForm {
     void OwnSetup() override {
         cb::Window& w = *window();
         use_pf_ = std::atoi(cb::bruma::GetConfig("UsePF_and_InvSch", "G", "G", "0").c_str());
-        amount_picture_ =
-            cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+        amount_picture_ = cb::AmountPicture();
         for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain"})
             w.SetPicture(Control(c), amount_picture_);
         w.SetColumnPicture(Control("?LIST7"), kCollateralAmountColumn, amount_picture_);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "common/amount_picture.h"
 #include "common/templates/process_window.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -57,8 +58,7 @@ class ChangeDateCL : public cb::templates::ProcessWindow {
         remain_ = CAC3.CLRemain;
         due_ = CAC3.LoanDueDate;
         result_ = GLO.CURRENTLOGIN.str();
-        const std::string picture =
-            cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+        const std::string picture = cb::AmountPicture();
         window()->SetPicture(Control("?LOC:CreditLimit"), picture);
         window()->SetPicture(Control("?LOC:CLRemain"), picture);
         const std::optional<Decimal> applied =

@@ -3,6 +3,7 @@
 // at the same moment both keep theirs; the currency starts as "IDR".
 #include "master/ms_loan_collateral_form.h"
 
+#include "common/amount_picture.h"
 #include "common/templates/record_form.h"
 #include "platform/bruma/settings.h"
 #include "platform/bruma/tables/ca_accounts.h"
@@ -51,8 +52,7 @@ class LoanCollateralForm : public cb::templates::RecordForm {
     }
 
     void OwnSetup() override {
-        const std::string picture =
-            cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+        const std::string picture = cb::AmountPicture();
         window()->SetPicture(Control("?CAL:Amount"), picture);
         window()->Display();
     }

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/amount_picture.h"
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/settings.h"
@@ -247,8 +248,7 @@ class LoanHistory : public cb::templates::SqlListWindow {
     }
 
     void OwnSetup() override {
-        const std::string picture =
-            cb::bruma::GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+        const std::string picture = cb::AmountPicture();
         for (const char* c : {"?CAC3:CreditLimit", "?CAC3:CLRemain", "?LOC:TotalLoanAmount",
                               "?LOC:TotalARAmount"}) {
             window()->SetPicture(Control(c), picture);

@@ -474,8 +474,4 @@ void RefreshEmployeeName(std::string& employee_name) {
         employee_name = QYEM.EmpName.str();
 }
 
-std::string AmountPicture() {
-    return Clip(GetConfig("CA_AmtFormat", "G", "G", "2")) == "4" ? "@n-25.4" : "@n-25.2";
-}
-
 }  // namespace cb::vouchers

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/amount_picture.h"
 #include "common/rights.h"
 #include "platform/bruma/file_drop.h"
 #include "platform/runtime/control.h"
@@ -161,8 +162,5 @@ Outcome EmployeeAccepted(const std::function<int()>& lookup, bool required, bool
 
 // The employee's name for ?EMPSTR when CAT4:EmployeeID is found; unchanged otherwise.
 void RefreshEmployeeName(std::string& employee_name);
-// AmountPicture: "@n-25.4" when "CA_AmtFormat" is "4", else "@n-25.2" (the line list's
-// amount columns, the three totals and the standard rate).
-std::string AmountPicture();
 
 }  // namespace cb::vouchers

@@ -552,7 +552,7 @@ void VoucherHeaderForm::ColumnsAndPictures() {
         w.Hide("?GLO:CCY2");
         w.SetColumnWidth(list, 10, 0);
     }
-    const std::string picture = vouchers::AmountPicture();
+    const std::string picture = cb::AmountPicture();
     for (int column = 7; column <= 10; ++column) w.SetColumnPicture(list, column, picture);
     for (const char* c :
          {"?VSU1:TAMOUNTCA", "?VSU1:TAMOUNT1", "?VSU1:TAMOUNT2", "?CAT4:XRSTDRATE"}) {

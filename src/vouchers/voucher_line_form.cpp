@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "common/amount_picture.h"
 #include "lists/account_pick.h"
 #include "lists/mt_list_cal3.h"
 #include "lists/mt_list_customer.h"
@@ -487,8 +488,7 @@ void VoucherLineForm::ApplyPictures() {
     // Four places with the amount format "4", two otherwise. The rate, the allocation number
     // and the unallocated remainder are designed with pictures of their own, so they are
     // given the amount picture either way; the cost-centre amounts keep four places.
-    const std::string picture =
-        GetConfig("CA_AmtFormat", "G", "G", "2") == "4" ? "@n-25.4" : "@n-25.2";
+    const std::string picture = cb::AmountPicture();
     for (const char* c :
          {"?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:XRRATEACC", "?LOC:TOTAL_ALOKASI",
           "?LOC:DISCREPANCYALLOCATION", "?ALC:AMOUNT", "?ALC:NETAMOUNT", "?ALC:TAMOUNT3"}) {

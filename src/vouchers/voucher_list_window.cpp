@@ -247,7 +247,7 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = 0;
     // 1.9 The amount picture.
-    window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::vouchers::AmountPicture());
+    window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel())
         window()->Unhide(Control("?CHANGETRNO"));

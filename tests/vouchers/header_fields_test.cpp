@@ -636,11 +636,11 @@ TEST_F(HeaderFields, TheTypeDropsFilterByKindLoginAndUsableAccount) {
 }
 
 TEST_F(HeaderFields, TheAmountPictureFollowsTheAmountFormat) {
-    EXPECT_EQ(cb::vouchers::AmountPicture(), "@n-25.2");
+    EXPECT_EQ(cb::AmountPicture(), "@n-25.2");
     Config("CA_AmtFormat", "4");
-    EXPECT_EQ(cb::vouchers::AmountPicture(), "@n-25.4");
+    EXPECT_EQ(cb::AmountPicture(), "@n-25.4");
     Config("CA_AmtFormat", "3");
-    EXPECT_EQ(cb::vouchers::AmountPicture(), "@n-25.2");
+    EXPECT_EQ(cb::AmountPicture(), "@n-25.2");
 }
 
 }  // namespace
