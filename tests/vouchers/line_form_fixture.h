@@ -24,6 +24,40 @@
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
+// The controls a line of a closed period leaves disabled, every line form alike.
+inline const std::vector<std::string> kClosedLineControls = {"?CAT2:LISTID",
+                                                             "?CALLLOOKUP",
+                                                             "?LOC:ACCCODE",
+                                                             "?CALLLOOKUP:5",
+                                                             "?CAT2:CURRENCYID:4",
+                                                             "?CAT2:AMOUNT",
+                                                             "?CAT2:AMOUNT1",
+                                                             "?CAT2:AMOUNT2",
+                                                             "?CAT2:REMARKS",
+                                                             "?CAT2:CUSTOMERID",
+                                                             "?CALLLOOKUP:3",
+                                                             "?CAT2:SUPPLIERID",
+                                                             "?CALLLOOKUP:4",
+                                                             "?PMA:SCHNO_",
+                                                             "?CALLLOOKUP:2",
+                                                             "?ALC:TAMOUNT3",
+                                                             "?SAVE",
+                                                             "?CLEAR",
+                                                             "?DELETE",
+                                                             "?LOC:USETPL",
+                                                             "?LOC:TPL",
+                                                             "?CALLLOOKUP:6",
+                                                             "?CCI:CC_ID",
+                                                             "?CALLLOOKUP:7",
+                                                             "?CCI:PCT_",
+                                                             "?CCI:PCT",
+                                                             "?CCI:AMOUNT",
+                                                             "?SAVE:2",
+                                                             "?CLEAR:2",
+                                                             "?DELETE:2",
+                                                             "?SHOWALL",
+                                                             "?COSTCENTERDTL"};
+
 namespace cb::test {
 
 class LineFormTest : public ::testing::Test {

@@ -313,40 +313,9 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
     h_.On("MT_Detail2")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Changing transaction detail");
-            for (const char* c : {"?CAT2:LISTID",
-                                  "?CALLLOOKUP",
-                                  "?LOC:ACCCODE",
-                                  "?CALLLOOKUP:5",
-                                  "?CAT2:CURRENCYID:4",
-                                  "?CAT2:AMOUNT",
-                                  "?CAT2:AMOUNT1",
-                                  "?CAT2:AMOUNT2",
-                                  "?CAT2:REMARKS",
-                                  "?CAT2:CUSTOMERID",
-                                  "?CALLLOOKUP:3",
-                                  "?CAT2:SUPPLIERID",
-                                  "?CALLLOOKUP:4",
-                                  "?CAT2:PROJECTID",
-                                  "?CAT2:PROJECTID:CL",
-                                  "?PMA:SCHNO_",
-                                  "?CALLLOOKUP:2",
-                                  "?ALC:TAMOUNT3",
-                                  "?SAVE",
-                                  "?CLEAR",
-                                  "?DELETE",
-                                  "?LOC:USETPL",
-                                  "?LOC:TPL",
-                                  "?CALLLOOKUP:6",
-                                  "?CCI:CC_ID",
-                                  "?CALLLOOKUP:7",
-                                  "?CCI:PCT_",
-                                  "?CCI:PCT",
-                                  "?CCI:AMOUNT",
-                                  "?SAVE:2",
-                                  "?CLEAR:2",
-                                  "?DELETE:2",
-                                  "?SHOWALL",
-                                  "?COSTCENTERDTL"}) {
+            std::vector<std::string> closed = kClosedLineControls;
+            closed.insert(closed.begin() + 13, {"?CAT2:PROJECTID", "?CAT2:PROJECTID:CL"});
+            for (const std::string& c : closed) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
         })

@@ -120,38 +120,7 @@ TEST_F(FreezeLineTest, AFreedLineOfAClosedPeriodIsLockedWhole) {
         })
         .Set("?CAT2:REMARKS", "closed")
         .Check([](const WindowView& w) {
-            for (const char* c : {"?CAT2:LISTID",
-                                  "?CALLLOOKUP",
-                                  "?LOC:ACCCODE",
-                                  "?CALLLOOKUP:5",
-                                  "?CAT2:CURRENCYID:4",
-                                  "?CAT2:AMOUNT",
-                                  "?CAT2:AMOUNT1",
-                                  "?CAT2:AMOUNT2",
-                                  "?CAT2:REMARKS",
-                                  "?CAT2:CUSTOMERID",
-                                  "?CALLLOOKUP:3",
-                                  "?CAT2:SUPPLIERID",
-                                  "?CALLLOOKUP:4",
-                                  "?PMA:SCHNO_",
-                                  "?CALLLOOKUP:2",
-                                  "?ALC:TAMOUNT3",
-                                  "?SAVE",
-                                  "?CLEAR",
-                                  "?DELETE",
-                                  "?LOC:USETPL",
-                                  "?LOC:TPL",
-                                  "?CALLLOOKUP:6",
-                                  "?CCI:CC_ID",
-                                  "?CALLLOOKUP:7",
-                                  "?CCI:PCT_",
-                                  "?CCI:PCT",
-                                  "?CCI:AMOUNT",
-                                  "?SAVE:2",
-                                  "?CLEAR:2",
-                                  "?DELETE:2",
-                                  "?SHOWALL",
-                                  "?COSTCENTERDTL"}) {
+            for (const std::string& c : kClosedLineControls) {
                 EXPECT_FALSE(w.Enabled(c)) << c;
             }
         })
