@@ -29,6 +29,7 @@
 #include "platform/schema/schema.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
 
 namespace cb::host {
@@ -185,6 +186,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
     RegisterReceiptLineForm();
+    RegisterDisbursementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 
