@@ -318,9 +318,11 @@ class Workspace : public cb::templates::SqlListWindow {
         w.Display();
     }
 
+    // Both lists read again from their page's first row (a page read earlier in this event
+    // would otherwise only be shown again).
     void Refill() {
-        List().Reset(1);
-        SecondList()->Reset(1);
+        List().ResetQueue();
+        SecondList()->ResetQueue();
         FollowTransaction();
         window()->Display();
     }
@@ -414,8 +416,8 @@ class Workspace : public cb::templates::SqlListWindow {
         if (!date_.IsNull()) {
             // The saved transaction has left the tab: the one now at its place is current.
             const int row = remembered_row_;
-            List().Reset(1);
-            SecondList()->Reset(1);
+            List().ResetQueue();
+            SecondList()->ResetQueue();
             const int rows =
                 static_cast<int>(window()->State().Find(Control("?LIST:2"))->rows.size());
             if (rows > 0)
@@ -476,8 +478,8 @@ class Workspace : public cb::templates::SqlListWindow {
             cb::Message(cb::bruma::LastCarrierStatus().message, "Reconciliation Match",
                         cb::Icon::Stop);
         }
-        List().Reset(1);
-        SecondList()->Reset(1);
+        List().ResetQueue();
+        SecondList()->ResetQueue();
         w.Display();
         return cb::bruma::kLevelNotify;
     }

@@ -151,8 +151,8 @@ class UnmatchWindow : public cb::templates::SqlListWindow {
                 cb::Message(cb::bruma::LastCarrierStatus().message, "Unmatch Reconciliation",
                             cb::Icon::Stop);
             }
-            List().Reset(1);
-            SecondList()->Reset(1);
+            List().ResetQueue();
+            SecondList()->ResetQueue();
             Post(cb::kEventCloseWindow);
             return cb::bruma::kLevelNotify;
         }
