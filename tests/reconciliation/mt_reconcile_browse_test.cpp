@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/report/report_test_support.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/runtime/message.h"
+#include "platform/schema/demo_reconciliation.h"
 #include "reconcile_fixture.h"
 #include "reconciliation/mt_reconcile.h"
 #include "reconciliation/reconcile_shared.h"
@@ -202,6 +204,40 @@ TEST_F(Workspace, NetsThatAgreeOfferMatchButUnequalSidesAreRefused) {
               (std::vector<std::string>{"0"}));
     // The workspace took its own account's stored beginning, not another's.
     EXPECT_EQ(cb::reconciliation::BankBalance(), cb::Decimal::FromInt(500));
+}
+
+// Both prints: the period's reconciled movements, and the bank's balance from its stored
+// beginning beside the book's ending with the unreconciled items.
+TEST_F(WorkspaceTabs, BothPrintsShowTheAccountsPeriod) {
+    cb::testing::ReportFolder folder;
+    folder.CopyShipped("2010011.json");
+    folder.CopyShipped("2010012.json");
+    folder.Write("report_index.json", R"({"reports": [{"id": "2010011", "file": "2010011.json"},
+        {"id": "2010012", "file": "2010012.json"}]})");
+    cb::db::demo::Writer writer(db_.db());
+    cb::db::AddReconciliationPrintParameters(writer);
+    ASSERT_TRUE(writer.status().ok()) << writer.status().message;
+    Exec(
+        "INSERT INTO CA_BEGINBALANCE (COAID, PeriodID, Amount) VALUES (1103, 314, 1000), "
+        "(1103, 313, 777), (1104, 314, 555)");
+    h_.On("MT_ReconcileBrowse").Press("?PRINTRECON").Press("?PRINTBANKRECON").Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReconcileBrowse));
+    EXPECT_TRUE(h_.Messages().empty());
+    const auto printed = h_.Printed();
+    ASSERT_EQ(printed.size(), 2u);
+    const std::string reconciled =
+        cb::testing::PdfBytesText(printed[0].bytes, folder.out() / "reconciled");
+    for (const char* expected :
+         {"Reconciled Bank Statement", "BR-F", "BD-D", "BR-H", "25.00", "40.00"})
+        EXPECT_NE(reconciled.find(expected), std::string::npos) << expected << "\n" << reconciled;
+    EXPECT_EQ(reconciled.find("BR-A"), std::string::npos) << reconciled;
+    const std::string bank = cb::testing::PdfBytesText(printed[1].bytes, folder.out() / "bank");
+    // 1,000 stored for this account and period, 25 in and 40 out: 985; the book ends at 141.
+    for (const char* expected : {"Bank beginning balance", "1,000.00", "Bank ending balance",
+                                 "985.00", "Book ending balance", "141.00", "BR-A", "BR-E"})
+        EXPECT_NE(bank.find(expected), std::string::npos) << expected << "\n" << bank;
+    EXPECT_EQ(bank.find("777"), std::string::npos) << bank;
+    EXPECT_EQ(bank.find("555"), std::string::npos) << bank;
 }
 
 }  // namespace
