@@ -21,6 +21,8 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/window.h"
+#include "reconciliation/mt_reconcile.h"
+#include "reconciliation/mt_reconcile_form.h"
 #include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_cash_in.h"
 
@@ -61,8 +63,8 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
     {G::Transactions, "Pending Approval", "MT_PendingApproval", nullptr},
     {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", nullptr},
-    {G::Transactions, "Bank Reconciliation", "MT_Reconcile", nullptr},
-    {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", nullptr},
+    {G::Transactions, "Bank Reconciliation", "MT_Reconcile", &MT_Reconcile},
+    {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", &MT_ReconcileFormOfVoucher},
 
     {G::Process, "Batch Post", "MP_BatchPost", nullptr},
     {G::Process, "Batch Unpost", "MP_BatchUnpost", nullptr},
