@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "approval/batch_posting.h"
+#include "approval/period_processes.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/ms_set_default.h"
@@ -64,11 +66,11 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Bank Reconciliation", "MT_Reconcile", nullptr},
     {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", nullptr},
 
-    {G::Process, "Batch Post", "MP_BatchPost", nullptr},
-    {G::Process, "Batch Unpost", "MP_BatchUnpost", nullptr},
-    {G::Process, "Period Close", "MP_PeriodClose", nullptr},
-    {G::Process, "Period Reopen", "MP_PeriodReopen", nullptr},
-    {G::Process, "Transfer Balance", "MP_TransferBalance", nullptr},
+    {G::Process, "Batch Post", "MP_BatchPost", &MP_BatchPost},
+    {G::Process, "Batch Unpost", "MP_BatchUnpost", &MP_BatchUnpost},
+    {G::Process, "Period Close", "MP_PeriodClose", &MP_PeriodClose},
+    {G::Process, "Period Reopen", "MP_PeriodReopen", &MP_PeriodReopen},
+    {G::Process, "Transfer Balance", "MP_TransferBalance", &MP_TransferBalance},
     {G::Process, "Advance Write-Off", "CA_WriteOffAdv", nullptr},
 
     {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", nullptr},
