@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "approval/batch_posting.h"
+#include "approval/exception_log.h"
 #include "approval/period_processes.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
@@ -77,7 +78,7 @@ const MenuEntry kEntries[] = {
     {G::Reports, "Cash Flow", "MR_CashFlow", nullptr},
     {G::Reports, "Check Status", "MR_CheckStatus", nullptr},
     {G::Reports, "Cash Reports", "MR_CashReport", nullptr},
-    {G::Reports, "Exception Log", "MR_ExceptionLog", nullptr},
+    {G::Reports, "Exception Log", "MR_ExceptionLog", &MR_ExceptionLog},
 };
 
 const MenuEntry kSplash{G::Master, "Splash", kSplashProcedure, &CA_Logo};

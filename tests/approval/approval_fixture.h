@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/rights.h"
+#include "platform/db/period_routines.h"
 #include "vouchers/voucher_list_fixture.h"
 
 namespace cb::test {
@@ -14,8 +15,9 @@ class ProcessTest : public VoucherListTest {
   public:
     void SetUp() override {
         VoucherListTest::SetUp();
+        cb::db::RegisterPeriodRoutines();
         for (const char* name : {"MP_PeriodClose", "MP_PeriodReopen", "MP_TransferBalance",
-                                 "MP_BatchPost", "MP_BatchUnpost"}) {
+                                 "MP_BatchPost", "MP_BatchUnpost", "BrowseCA_QYExceptionLog"}) {
             Grant(name, 0xFFFFFFFFu);
         }
         cb::access::Logout();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/routines.h"
+#include "platform/runtime/date_time.h"
 #include "platform/runtime/text.h"
 
 namespace cb::db {
@@ -356,6 +357,66 @@ Status BatchUnpost(RoutineCall& call) {
     return BatchRun(call, "CA_BatchUnpost", BatchSelection::Posted, "CA_ManualUnpost", 0, {});
 }
 
+// --- The exception log's reading -------------------------------------------------------
+
+// QY_InsertTempExceptionLog(from, to, login, module): the module's entries of from..to (an
+// entry of the last day counts whatever its time) copied under a new session, whose number is
+// the result. The session is drawn in the same transaction, from a counter of its own, so two
+// readings never share one, also when one of them finds nothing.
+Status InsertTempExceptionLog(RoutineCall& call) {
+    const char* name = "QY_InsertTempExceptionLog";
+    const auto from = Date::TryParseIso(ClipCopy(ValueText(call.Arg(0))));
+    const auto to = Date::TryParseIso(ClipCopy(ValueText(call.Arg(1))));
+    if (!from || !to) return Refused(name, "the dates must be given as year-month-day");
+    const std::string module = ClipCopy(ValueText(call.Arg(3)));
+    Connection& db = call.db;
+    // 1. The session.
+    const std::vector<SqlValue> table{std::string("QYTEMPEXCEPTIONLOG")};
+    if (Status s = db.Exec("UPDATE QYTEMPSESSION SET LastSession = LastSession + 1 WHERE "
+                           "WorkTable = ?1",
+                           table);
+        !s.ok())
+        return s;
+    if (db.Changes() == 0) {
+        if (Status s = db.Exec("INSERT INTO QYTEMPSESSION (WorkTable, LastSession) SELECT ?1, "
+                               "coalesce(max(SessionID), 0) + 1 FROM QYTEMPEXCEPTIONLOG",
+                               table);
+            !s.ok())
+            return s;
+    }
+    SqlValue session_value;
+    if (Status s = QueryValue(db, "SELECT LastSession FROM QYTEMPSESSION WHERE WorkTable = ?1",
+                              table, session_value);
+        !s.ok())
+        return s;
+    const auto session = WholeNumber(session_value);
+    if (!session) return Refused(name, "no session could be drawn");
+    // 2. The entries, split into their date and time.
+    Rows entries;
+    const std::vector<SqlValue> range{module, from->ToIso(),
+                                      Date::FromDayNumber(to->DayNumber() + 1).ToIso()};
+    if (Status s = db.Query("SELECT Sys, EventDate, EventStatus, EventStr, Menu, Submenu, UserID"
+                            " FROM QYEXCEPTIONLOG WHERE Module = ?1 AND EventDate >= ?2 AND "
+                            "EventDate < ?3 ORDER BY Sys",
+                            range, entries);
+        !s.ok())
+        return s;
+    for (const auto& r : entries.rows) {
+        const std::string stamp = ValueText(r[1]);
+        const SqlValue date = stamp.size() >= 10 ? SqlValue{stamp.substr(0, 10)} : SqlValue{};
+        const SqlValue time = stamp.size() >= 19 ? SqlValue{stamp.substr(11, 8)} : SqlValue{};
+        const std::vector<SqlValue> row{*session, r[0], date, time, r[2], r[3], r[4], r[5], r[6]};
+        if (Status s = db.Exec("INSERT INTO QYTEMPEXCEPTIONLOG (SessionID, Sys, EventDate_DATE,"
+                               " EventDate_TIME, EventStatus, EventStr, Menu, Submenu, UserID)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                               row);
+            !s.ok())
+            return s;
+    }
+    call.Return(*session);
+    return Status::Ok();
+}
+
 }  // namespace
 
 Status PeriodOpenForChange(Connection& db, const char* routine, std::int64_t period) {
@@ -379,6 +440,7 @@ void RegisterPeriodRoutines() {
         RegisterRoutine("CA_BatchCount", BatchCount);
         RegisterRoutine("CA_BatchPost", BatchPost);
         RegisterRoutine("CA_BatchUnpost", BatchUnpost);
+        RegisterRoutine("QY_InsertTempExceptionLog", InsertTempExceptionLog);
     });
 }
 

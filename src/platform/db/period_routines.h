@@ -1,7 +1,8 @@
 // The database's routines of the period processes and of batch posting: closing, reopening
 // and carrying balances forward, the fixed-currency test of the partners' ledger groups, the
 // posting and unposting of whole ranges of vouchers, and the count of the vouchers a batch run
-// would take, over the same selection the run takes them by.
+// would take, over the same selection the run takes them by; and the copy of the exception
+// log's entries that a reading of the log lists.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,8 @@ namespace cb::db {
 //       from entity, to entity) -> the vouchers posted; each by CA_ManualPost on its own,
 //       a voucher that cannot be posted is left whole
 //   CA_BatchUnpost(login, from date, ..., to entity) -> the vouchers unposted, likewise
+//   QY_InsertTempExceptionLog(from date, to date, login, module) -> a new session, under which
+//       the module's exception-log entries of the dates are copied into QYTEMPEXCEPTIONLOG
 // Every one runs in one transaction and refuses (error 90 with the reason) rather than report
 // a check it could not make as passed.
 void RegisterPeriodRoutines();
