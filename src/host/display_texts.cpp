@@ -103,6 +103,8 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Yakin akan membatalkan record ini?|Record yang dibatalkan tidak dapat dikembalikan."},
         {"Choose a site, an entity and a period from the lists.",
          "Pilih site, entitas dan periode dari daftar."},
+        // The period processes' own words.
+        {"to", "sampai"},
         // The voucher forms' labels of the display (their tips).
         {"Relation:|The chosen line's partner, account, remarks and couple number",
          "Relasi:|Rekanan, akun, keterangan dan nomor pasangan dari baris yang dipilih"},
