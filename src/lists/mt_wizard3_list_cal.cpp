@@ -70,7 +70,7 @@ class WizardListPick : public cb::templates::SelectListWindow {
                 filter += " and isnull(CAC5.\"ConnType\",0) <> 4";
         }
         // Receive-check and issue-check vouchers never use a wizard list.
-        if (kind == "5" || kind == "8") filter += " and CAC5.\"Wizard_\" = 0";
+        if (kind == "5" || kind == "8") filter += " and isnull(CAC5.\"Wizard_\",0) = 0";
         slots.global_filter = filter;
     }
 

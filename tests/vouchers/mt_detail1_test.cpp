@@ -481,3 +481,40 @@ TEST_F(DisbursementLineTest, AnAdvanceVouchersNewLineTakesTheFirstLinesList) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The rate checks: a list or an account whose currency has no rate in the voucher's rate
+// period leaves the line with the message; so does a chosen currency without one.
+TEST_F(DisbursementLineTest, ListsAccountsAndCurrenciesWithoutARateLeave) {
+    LoadHeader(10);
+    h_.On("MT_Detail1")
+        .Set("?CAT2:LISTID", "EURO")
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trimmed(w.Value("?CAT2:LISTID")), "");
+            EXPECT_EQ(Trimmed(w.Value("?LOC:ACCCODE")), "");
+        })
+        .Set("?CAT2:LISTID", "OPEN")
+        .Set("?LOC:ACCCODE", "10-010")
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trimmed(w.Value("?LOC:ACCCODE")), "");
+            EXPECT_EQ(Trimmed(w.Value("?CAT2:CURRENCYID")), "");
+        })
+        .Set("?LOC:ACCCODE", "2-020")
+        .ChooseRow("?CAT2:CURRENCYID", 1)  // EUR
+        .Answer(kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(Trimmed(w.Value("?CAT2:CURRENCYID")), ""); })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(h_.MessageTexts(),
+              (std::vector<std::string>{"Exchange Rate for Currency EUR is not exists",
+                                        "Exchange Rate for Currency EUR is not exists",
+                                        "Exchange Rate for Currency EUR is not exists", kLeave}));
+}
+
+}  // namespace
+}  // namespace cb::test
