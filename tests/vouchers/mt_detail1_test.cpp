@@ -518,3 +518,39 @@ TEST_F(DisbursementLineTest, ListsAccountsAndCurrenciesWithoutARateLeave) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The advance flag is written with the line: a save that does not stand leaves the header,
+// in the database and in the header form's buffer, as it was.
+TEST_F(DisbursementLineTest, ARefusedSaveLeavesTheHeaderWithoutTheAdvanceFlag) {
+    if (db_.db().engine() != cb::db::Engine::Sqlite)
+        GTEST_SKIP() << "the refusal is an SQLite trigger";
+    LoadHeader(10);
+    h_.On("MT_Detail1")
+        .Set("?CAT2:LISTID", "ADV")
+        .Set("?CAT2:AMOUNT", "10")
+        .Check([this](const WindowView&) {
+            // The database refuses the header's write.
+            Exec(
+                "CREATE TRIGGER refuse_header BEFORE UPDATE ON CATRHDR BEGIN SELECT "
+                "RAISE(ABORT, 'refused'); END");
+        })
+        .Press("?OK")
+        .Answer(kButtonOk)
+        .Check([this](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Adding transaction detail") << "the form stays open";
+            Exec("DROP TRIGGER refuse_header");
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    const std::vector<std::string> before = Rows("SELECT Advance_ FROM CATRHDR WHERE CATRSys = 10");
+    EXPECT_EQ(RunForm(InsertRecord), RequestCancelled);
+    EXPECT_EQ(Rows("SELECT Advance_ FROM CATRHDR WHERE CATRSys = 10"), before);
+    EXPECT_EQ(CAT4.Advance_, 0);
+    EXPECT_TRUE(Line(10, 1).empty()) << "the cancelled line is gone";
+}
+
+}  // namespace
+}  // namespace cb::test
