@@ -202,6 +202,7 @@ class InvoicePick : public cb::templates::SelectListWindow {
 // A list run to its end; a completed choice leaves the whole schedule row in the buffer (the
 // forms read its period, dates and parts, which the list does not select).
 void RunPick(Partner partner, Columns layout, const std::string& entity, int sign) {
+    Relate::VINVOICETOPAY.OpenTable();
     {
         InvoicePick window(partner, layout, entity, sign);
         window.Procedure();
@@ -209,13 +210,16 @@ void RunPick(Partner partner, Columns layout, const std::string& entity, int sig
     if (GlobalResponse == cb::bruma::RequestCompleted &&
         Access::VINVOICETOPAY.GetByKey(VINVOICETOPAY_Record::PK) != 0)
         GlobalResponse = cb::bruma::RequestCancelled;  // the schedule is gone meanwhile
+    Relate::VINVOICETOPAY.CloseTable();
 }
 
 // The entity of the line's account, "" when the account is missing.
 std::string LineEntity() {
+    Relate::GLCOA.OpenTable();
     GLC7.COAID = CAT2.COAID;
-    if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) return "";
-    return ClipCopy(GLC7.EntityID.str());
+    const bool found = Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0;
+    Relate::GLCOA.CloseTable();
+    return found ? ClipCopy(GLC7.EntityID.str()) : "";
 }
 
 }  // namespace
