@@ -9,6 +9,7 @@
 #include <string>
 
 #include "allocation/allocation_forms.h"
+#include "allocation/allocation_picks.h"
 #include "common/amount_picture.h"
 #include "common/header_forms.h"
 #include "common/rights.h"
@@ -249,5 +250,6 @@ void RegisterAllocationWindows() {
     RegisterListWindow("MT_Allocation", MT_Allocation);
     RegisterListWindow("MR_BookVoucherAllocation", MR_BookVoucherAllocation);
     RegisterListWindow("MT_PendingViewAllocation", MT_PendingViewAllocation);
+    vouchers::RegisterAllocationProcedures(MT_CHOOSEALLOCATION, MT_CHOOSETYPEALLOCATION1);
 }
 }  // namespace cb

@@ -248,6 +248,36 @@ Decimal TabChosenMaximum(bool by_size, Decimal unallocated, Decimal schedule_amo
     return base + row_amount;
 }
 
+TabAmount TabAmountAccepted(bool copy_mode, bool changing, bool by_size, Decimal typed,
+                            Decimal maximum, Decimal schedule_amount,
+                            std::optional<Decimal> open_now, Decimal stored) {
+    const bool negative = by_size && schedule_amount < Decimal();
+    // Beyond `limit` in the schedule's direction.
+    const auto beyond = [negative](Decimal amount, Decimal limit) {
+        return negative ? amount < limit : amount > limit;
+    };
+    const auto wrong_sign = [&](Decimal amount) {
+        if (!by_size) return false;
+        return negative ? amount > Decimal() : amount < Decimal();
+    };
+    if (copy_mode && changing) {
+        if (open_now && beyond(typed, stored) && beyond(typed, *open_now + stored))
+            return {stored, true};
+        return {typed, false};
+    }
+    if (copy_mode) {
+        if (wrong_sign(typed)) return {open_now.value_or(maximum), false};
+        if (beyond(typed, maximum)) return {maximum, true};
+        return {typed, false};
+    }
+    if (wrong_sign(typed)) return {maximum, false};
+    if (!beyond(typed, maximum)) return {typed, false};
+    // Above the maximum: the maximum, and no more than the schedule has open now.
+    Decimal amount = maximum;
+    if (open_now && beyond(amount, *open_now + stored)) amount = *open_now + stored;
+    return {amount, false};
+}
+
 bool OverAllocated(Decimal schedule_amount, Decimal open_after_write) {
     if (schedule_amount < Decimal()) return open_after_write > Decimal();
     return open_after_write < Decimal();

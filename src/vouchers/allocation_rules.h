@@ -142,6 +142,21 @@ Decimal TabProposal(std::string_view doc_type, bool copy_mode, bool by_size, Dec
 Decimal TabChosenMaximum(bool by_size, Decimal unallocated, Decimal schedule_amount,
                          Decimal open_amount, Decimal row_amount);
 
+// The tab's amount to pay after it was typed. `maximum` is the entry's maximum, `open_now` the
+// schedule's open amount read again (nullopt: not found), `stored` the chosen allocation's
+// amount (changing) or 0. Copy mode keeps a new allocation within the maximum and a changed one
+// within the schedule's open amount plus what it held; without copy mode the amount stays
+// within the maximum and what the schedule has open now. The disbursement form (`by_size`)
+// compares a negative schedule's amounts by size, and a typed amount of the other sign becomes
+// the maximum (copy mode: the open amount).
+struct TabAmount {
+    Decimal amount;
+    bool select_again = false;  // the field is selected again
+};
+TabAmount TabAmountAccepted(bool copy_mode, bool changing, bool by_size, Decimal typed,
+                            Decimal maximum, Decimal schedule_amount,
+                            std::optional<Decimal> open_now, Decimal stored);
+
 // --- Writes ------------------------------------------------------------------------------------
 // The schedule, after the write, is paid beyond its amount: more than was open was allocated
 // (by size for a credit note, whose amount and open amount are negative).

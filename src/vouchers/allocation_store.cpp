@@ -1,6 +1,7 @@
 #include "vouchers/allocation_store.h"
 
 #include <functional>
+#include <mutex>
 
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_vouchers.h"
@@ -323,6 +324,38 @@ CopyResult CopyAllocationsIntoLine(const AllocationLineKey& line, const std::str
         CAT2.Amount2 = amounts.amount2;
     }
     return result;
+}
+
+namespace {
+struct AllocationProcedures {
+    std::mutex mutex;
+    AllocationFormProcedure form;
+    std::function<void()> schedule_pick;
+};
+AllocationProcedures& Procedures() {
+    static AllocationProcedures p;
+    return p;
+}
+}  // namespace
+
+void RegisterAllocationProcedures(AllocationFormProcedure form,
+                                  std::function<void()> schedule_pick) {
+    AllocationProcedures& p = Procedures();
+    std::lock_guard lock(p.mutex);
+    p.form = std::move(form);
+    p.schedule_pick = std::move(schedule_pick);
+}
+
+AllocationFormProcedure AllocationFormCall() {
+    AllocationProcedures& p = Procedures();
+    std::lock_guard lock(p.mutex);
+    return p.form;
+}
+
+std::function<void()> SchedulePickCall() {
+    AllocationProcedures& p = Procedures();
+    std::lock_guard lock(p.mutex);
+    return p.schedule_pick;
 }
 
 void TellCopyResult(const CopyResult& result) {

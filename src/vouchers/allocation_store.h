@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -115,5 +116,15 @@ CopyResult CopyAllocationsIntoLine(const AllocationLineKey& line, const std::str
                                    std::int64_t header_sys);
 // Tells the user what a copy did not do (nothing for NotApplied and Written).
 void TellCopyResult(const CopyResult& result);
+
+// The allocation windows the line forms open belong to a higher floor: the allocation folder
+// registers them here when the program starts. The form (MT_CHOOSEALLOCATION) takes the line's
+// unallocated amount with the request in GlobalRequest; the schedule pick list
+// (MT_CHOOSETYPEALLOCATION1) leaves its choice in VINVOICETOPAY. Empty while none is registered.
+using AllocationFormProcedure = std::function<void(Decimal unallocated)>;
+void RegisterAllocationProcedures(AllocationFormProcedure form,
+                                  std::function<void()> schedule_pick);
+AllocationFormProcedure AllocationFormCall();
+std::function<void()> SchedulePickCall();
 
 }  // namespace cb::vouchers
