@@ -198,6 +198,32 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Baris rekening koran ini termasuk dalam pencocokan: batalkan pencocokannya dahulu."},
         {"The remark of a posted or void voucher cannot be changed.",
          "Keterangan voucher yang sudah diposting atau dibatalkan tidak dapat diubah."},
+        // Payment allocation: the forms' refusals and the copy into the line.
+        {"Cannot change detail from approved transaction.",
+         "Tidak dapat mengubah detail dari transaksi yang sudah disahkan."},
+        {"Cannot create allocation from closed period!",
+         "Tidak dapat membuat alokasi dari periode yang sudah ditutup!"},
+        {"Closing rate for period ", "Kurs penutupan untuk periode "},
+        {" is not available. |You must supply the rate for correct calculation of unrealized forex "
+         "reversal.",
+         " tidak tersedia. |Anda harus mengisi kurs untuk perhitungan pembalikan selisih kurs yang "
+         "belum terealisasi dengan benar."},
+        {"Escrow account of selected ProjectID doesn't have same GLCOA with cash account of "
+         "transaction type. Do you want to continue?",
+         "Akun escrow dari ProjectID yang dipilih tidak sama GLCOA-nya dengan akun kas tipe "
+         "transaksi. Apakah Anda ingin melanjutkan?"},
+        {"The account of this line cannot be read.", "Akun baris ini tidak dapat dibaca."},
+        {"The amount is more than the schedule still has open.",
+         "Jumlah melebihi sisa jadwal yang belum dibayar."},
+        {"The line's amounts do not follow its allocations: a rate of the line or of the voucher "
+         "is 0.",
+         "Jumlah baris tidak mengikuti alokasinya: kurs baris atau voucher bernilai 0."},
+        {"The period of this allocation cannot be read.",
+         "Periode alokasi ini tidak dapat dibaca."},
+        {"The suite setup cannot be read.", "Pengaturan suite tidak dapat dibaca."},
+        {"The transaction type of this voucher cannot be read.",
+         "Tipe transaksi voucher ini tidak dapat dibaca."},
+        {"The voucher of this line cannot be read.", "Voucher baris ini tidak dapat dibaca."},
     };
     return pairs;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "allocation/mt_allocation.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -189,6 +190,8 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
     RegisterReceiptLineForm();
+    // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
+    RegisterAllocationWindows();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 
