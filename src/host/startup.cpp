@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "bonds/bonds.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -19,6 +20,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/bond_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/suite_routines.h"
@@ -185,6 +187,9 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
     RegisterReceiptLineForm();
+    // The surety bond windows the bank voucher lists open by name.
+    db::RegisterBondRoutines();
+    RegisterBondWindows();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 
