@@ -23,6 +23,8 @@
 #include "platform/db/bond_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
+#include "platform/db/period_routines.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
@@ -183,6 +185,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
+    db::RegisterReconciliationRoutines();
+    db::RegisterPeriodRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();

@@ -10,6 +10,8 @@
 #include "platform/bruma/tables/ca_bonds.h"
 #include "platform/bruma/tables/ca_checks.h"
 #include "platform/bruma/tables/ca_contra.h"
+#include "platform/bruma/tables/ca_periods.h"
+#include "platform/bruma/tables/ca_reconciliation.h"
 #include "platform/bruma/tables/ca_types.h"
 #include "platform/bruma/tables/ca_voucher_views.h"
 #include "platform/bruma/tables/ca_vouchers.h"

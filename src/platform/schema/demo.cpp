@@ -17,6 +17,7 @@
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_reconciliation.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
 
@@ -800,6 +801,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddPartnerHistory(w, today, options);
     AddEmployeesAndProjects(w, today, creator);
     AddEmployeeDemo(w, today);
+    AddReconciliationDemo(w, today);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
