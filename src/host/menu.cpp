@@ -6,6 +6,7 @@
 #include "approval/batch_posting.h"
 #include "approval/exception_log.h"
 #include "approval/period_processes.h"
+#include "bonds/bonds.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/ms_set_default.h"
@@ -46,7 +47,7 @@ const MenuEntry kEntries[] = {
     {G::Master, "Contra-Account Lists", "MM_ContraAccount", &MM_ContraAccount},
     {G::Master, "Employees", "MM_Employee", &MM_Employee},
     {G::Master, "Check Book", "MM_CheckBook", &MM_CheckBookOfChosenAccount},
-    {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
+    {G::Master, "Surety Bond Groups", "MM_BondGroup", &MM_BondGroup},
 
     {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", &MS_CashAccount},
     {G::Setup, "Bank Accounts", "MS_BankAccount", &MS_BankAccount},

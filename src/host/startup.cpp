@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "allocation/mt_allocation.h"
+#include "bonds/bonds.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -20,6 +21,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/bond_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
@@ -192,6 +194,9 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterReceiptLineForm();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
+    // The surety bond windows the bank voucher lists open by name.
+    db::RegisterBondRoutines();
+    RegisterBondWindows();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

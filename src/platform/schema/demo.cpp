@@ -15,6 +15,7 @@
 
 #include "platform/schema/all.h"
 #include "platform/schema/demo_bank_receipts.h"
+#include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_employees.h"
 #include "platform/schema/demo_reconciliation.h"
 #include "platform/schema/demo_vouchers.h"
@@ -812,6 +813,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddBondDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 
