@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "checks/mt_receive_check1.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -184,6 +185,7 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();

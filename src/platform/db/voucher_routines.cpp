@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/db/check_routines.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
@@ -1024,6 +1025,7 @@ void RegisterVoucherRoutines() {
         RegisterRoutine("CA_DeleteTemporaryVouchers", DeleteTemporaryVouchers);
         RegisterRoutine("GETCONVCURR", ConvertCurrency);
         RegisterServerTwins();
+        RegisterCheckRoutines();
     });
 }
 
