@@ -63,7 +63,8 @@ class CheckModel : public ::testing::Test {
     }
     Texts Check(const std::string& number) {
         return Query(
-            "SELECT IO, Amount, coalesce(CAST(Date_Deposited AS TEXT), '-'), coalesce(CAST(Date_Cleared AS TEXT), '-'), "
+            "SELECT IO, Amount, coalesce(CAST(Date_Deposited AS TEXT), '-'), "
+            "coalesce(CAST(Date_Cleared AS TEXT), '-'), "
             "Cleared_, Cancelled_, Bounced_ FROM CACHECKS WHERE ChkNo = '" +
             number + "'");
     }
@@ -79,14 +80,15 @@ TEST_F(CheckModel, ProcessedFurtherByKindAndTransID) {
         bool further;
     };
     const Case cases[] = {
-        {0, "5", 1, false},   {0, "8", 3, false},  {2, "8", 3, false},  {100, "8", 3, false},
-        {5, "8", 3, true},    {6, "8", 3, true},   {4, "8", 3, true},   {7, "8", 3, true},
-        {3, "8", 3, true},    {5, "1", 4, false},  {5, "9", 4, false},
+        {0, "5", 1, false}, {0, "8", 3, false}, {2, "8", 3, false}, {100, "8", 3, false},
+        {5, "8", 3, true},  {6, "8", 3, true},  {4, "8", 3, true},  {7, "8", 3, true},
+        {3, "8", 3, true},  {5, "1", 4, false}, {5, "9", 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind_added) + " on kind " + c.doc_type);
         Exec("DELETE FROM CACHECKDTL WHERE CATRSys IN (3, 4)");
-        if (c.kind_added != 0) AddRow(c.voucher, 1, "X-" + std::to_string(c.kind_added), c.kind_added, "10", "E01");
+        if (c.kind_added != 0)
+            AddRow(c.voucher, 1, "X-" + std::to_string(c.kind_added), c.kind_added, "10", "E01");
         EXPECT_EQ(cb::checks::ProcessedFurther("JKT", c.voucher, c.doc_type,
                                                cb::bruma::SqlReaction::NoCheck),
                   std::optional<bool>(c.further));
@@ -108,11 +110,12 @@ TEST(CheckCountRule, BySetting) {
         const char* setting;
         CheckLimit limit;
     };
-    const Case cases[] = {{"5", "1", CheckLimit::OnePerLine}, {"5", "2", CheckLimit::OnePerVoucher},
-                          {"5", "3", CheckLimit::None},       {"5", "", CheckLimit::None},
-                          {"8", "2", CheckLimit::OnePerVoucher}, {"8", "1", CheckLimit::None},
-                          {"8", "", CheckLimit::None},        {"6", "2", CheckLimit::None},
-                          {"7", "1", CheckLimit::None}};
+    const Case cases[] = {
+        {"5", "1", CheckLimit::OnePerLine},    {"5", "2", CheckLimit::OnePerVoucher},
+        {"5", "3", CheckLimit::None},          {"5", "", CheckLimit::None},
+        {"8", "2", CheckLimit::OnePerVoucher}, {"8", "1", CheckLimit::None},
+        {"8", "", CheckLimit::None},           {"6", "2", CheckLimit::None},
+        {"7", "1", CheckLimit::None}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.doc_type) + "/" + c.setting);
         EXPECT_EQ(cb::checks::CountRule(c.doc_type, c.setting), c.limit);
@@ -225,10 +228,10 @@ TEST_F(CheckModel, ChangeAmountMovesPeriodAndAmountsTogether) {
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(Query("SELECT XRPeriod, XRStdRate FROM CATRHDR WHERE CATRSys = 1"),
               Texts{"1701|15000"});
-    ASSERT_TRUE(cb::db::RunOriginalSql(
-                    db_.db(), "NoResultCall DBA.CA_ChangeAmount('JKT', 1, 1702, 'IDR', 'USD')",
-                    nullptr)
-                    .ok());
+    ASSERT_TRUE(
+        cb::db::RunOriginalSql(
+            db_.db(), "NoResultCall DBA.CA_ChangeAmount('JKT', 1, 1702, 'IDR', 'USD')", nullptr)
+            .ok());
     EXPECT_EQ(Query("SELECT XRPeriod, XRStdRate, Amount, Amount1, Amount2 FROM CATRHDR WHERE "
                     "CATRSys = 1"),
               Texts{"1702|16000|1600000|1600000|100"});
