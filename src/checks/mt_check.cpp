@@ -64,7 +64,10 @@ class CheckWindow : public cb::templates::SqlListWindow {
     explicit CheckWindow(std::int16_t header_request)
         : SqlListWindow("MT_Check", "telbu$telbu038"),
           header_request_(header_request),
-          rows_(*this) {
+          rows_(*this),
+          line_site_(ClipCopy(CAT2.SiteID.str())),
+          line_sys_(CAT2.CATRSys),
+          line_no_(CAT2.CA_DetSys) {
         OpenedTables = {&Relate::CACHECKDTL, &Relate::CATRDTL,        &Relate::CATRHDR,
                         &Relate::GLCOA,      &Relate::VSUMCACHECKDTL, &Relate::VSUMCATRDTL,
                         &Relate::DUMMYTOTALS};
@@ -116,9 +119,6 @@ class CheckWindow : public cb::templates::SqlListWindow {
     }
 
     void BuildFilter(cb::templates::ListSlots& slots) override {
-        line_site_ = ClipCopy(CAT2.SiteID.str());
-        line_sys_ = CAT2.CATRSys;
-        line_no_ = CAT2.CA_DetSys;
         slots.where_clause = "CAC4.\"SITEID\" = " + SqlText(line_site_) +
                              " AND CAC4.\"CATRSYS\" = " + SqlInt(line_sys_) +
                              " AND CAC4.\"CA_DETSYS\" = " + SqlInt(line_no_);
