@@ -154,13 +154,37 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
                    : cb::bruma::kLevelNotify;
     }
 
+    // A voucher whose checks went further (deposited, cleared...) keeps its lines: none is
+    // added or removed, and once it is approved or in approval its header stays as it is.
+    void OwnSetup() override {
+        VoucherHeaderForm::OwnSetup();
+        if (!NewVoucher()) {
+            const auto further = cb::checks::ProcessedFurther(
+                CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
+            further_ = !further || *further;
+        }
+    }
+
     int TakeEvent() override {
         const int rv = VoucherHeaderForm::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) ChecksButton();
+        if (window() != nullptr && window()->IsOpen()) {
+            ChecksButton();
+            if (further_) FurtherLocks();
+        }
         return rv;
     }
 
   private:
+    void FurtherLocks() {
+        cb::Window& w = *window();
+        w.Disable("?INSERT");
+        w.Disable("?DELETE");
+        if (!Locked()) return;
+        for (const char* c :
+             {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID", "?CAT4:TRNO", "?CAT4:XRSTDRATE"})
+            w.Disable(c);
+    }
+
     // Checks: a type that carries checks and a voucher with a line.
     void ChecksButton() {
         CAT.TrType = CAT4.TrType.str();
@@ -201,6 +225,8 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
         }
         return true;
     }
+
+    bool further_ = false;
 };
 
 }  // namespace

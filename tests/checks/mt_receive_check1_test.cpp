@@ -193,5 +193,38 @@ TEST_F(ReceiveChecks, AVoucherIsVoided) {
     EXPECT_EQ(Header(sys, "Void_"), "1");
 }
 
+// A voucher with a deposited check opens with its line Insert and Delete disabled.
+TEST_F(ReceiveChecks, AVoucherWhoseCheckWentFurtherKeepsItsLines) {
+    const int sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'"));
+    struct Case {
+        int kind;
+        bool locked;
+    };
+    for (const Case& c : {Case{1, false}, Case{5, true}}) {
+        SCOPED_TRACE(c.kind);
+        Exec("DELETE FROM CACHECKDTL WHERE ChkNo = 'X-1'");
+        Exec(
+            "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, Amount) VALUES "
+            "('JKT', " +
+            std::to_string(sys) + ", 1, 'X-1', " + std::to_string(c.kind) + ", 0)");
+        CAT4.Clear();
+        CAT4.SiteID = "JKT";
+        CAT4.CATRSys = sys;
+        ASSERT_EQ(Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1), 0);
+        GlobalRequest = cb::bruma::ChangeRecord;
+        Harness h;
+        h.On("MT_ReceiveCheck1Form")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Disabled("?INSERT"), c.locked);
+                EXPECT_EQ(w.Disabled("?DELETE"), c.locked);
+                EXPECT_TRUE(w.Enabled("?CHANGE"));
+                EXPECT_TRUE(w.Enabled("?CHECKS"));
+            })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run(MT_ReceiveCheck1Form));
+    }
+}
+
 }  // namespace
 }  // namespace cb::test
