@@ -10,6 +10,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "allocation/mt_allocation.h"
+#include "bonds/bonds.h"
+#include "checks/mt_receive_check1.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -19,6 +22,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/bond_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
@@ -189,8 +193,14 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
     RegisterDisbursementLineForm();
+    // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
+    RegisterAllocationWindows();
+    // The surety bond windows the bank voucher lists open by name.
+    db::RegisterBondRoutines();
+    RegisterBondWindows();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

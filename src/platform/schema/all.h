@@ -7,6 +7,7 @@
 #include "platform/bruma/tables/ar.h"
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/bruma/tables/ca_banks.h"
+#include "platform/bruma/tables/ca_bonds.h"
 #include "platform/bruma/tables/ca_checks.h"
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/bruma/tables/ca_periods.h"
