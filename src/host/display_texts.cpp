@@ -85,6 +85,8 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"File Error", "Kesalahan File"},
         {"This window is not available yet.", "Jendela ini belum tersedia."},
         {"The voucher form is not available yet.", "Formulir voucher belum tersedia."},
+        {"Cannot delete approved record.", "Record yang sudah disahkan tidak dapat dihapus."},
+        {"Cannot delete Approved record.", "Record yang sudah disahkan tidak dapat dihapus."},
         {"You do not have access to this window.", "Anda tidak memiliki akses ke jendela ini."},
         {"Cannot delete detail from approved transaction.",
          "Detail transaksi yang sudah disahkan tidak dapat dihapus."},

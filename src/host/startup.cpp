@@ -28,7 +28,9 @@
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
 #include "vouchers/mt_bank_in_form.h"
+#include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail2.h"
 
 namespace cb::host {
@@ -184,6 +186,8 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterCashDisbursementForm();
+    RegisterBankDisbursementForm();
     RegisterReceiptLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();

@@ -29,6 +29,8 @@ using cb::db::SqlText;
 
 const HeaderKind kCashReceiptFields{"1", "CashReceiptBackdated", "CashReceiptPostdated", true};
 const HeaderKind kBankReceiptFields{"3", "BankReceiptBackdated", "BankReceiptPostdated", false};
+const HeaderKind kCashDisbursementFields{"2", "", "", false, false};
+const HeaderKind kBankDisbursementFields{"4", "", "", true, false};
 
 namespace {
 
@@ -301,6 +303,10 @@ std::optional<bool> DateEditable(const FieldState& state, int request, RightsMas
     if (!limited) return true;
     if (state.enforce == 1) return IsInsert(request) || lifted;
     return std::nullopt;
+}
+
+bool DisbursementDateEditable(const FieldState& state, int request, RightsMask rights) {
+    return (rights & kChangeTrDateRight) != 0 || (IsInsert(request) && state.enforce == 0);
 }
 
 bool DayWindowAllows(FieldState& state, const HeaderKind& kind, int request) {
