@@ -877,7 +877,7 @@ bool VoucherHeaderForm::LineDeleteAllowed() {
 }
 
 int VoucherHeaderForm::CallLineForm(int request) {
-    const HeaderFormProcedure form = LineForm(slots_.line_form);
+    const LineFormProcedure form = LineForm(slots_.line_form);
     if (!form) {
         Message(Translate("The line form is not available yet."), Translate("Information"),
                 Icon::Information);
@@ -885,7 +885,7 @@ int VoucherHeaderForm::CallLineForm(int request) {
         return RequestCancelled;
     }
     GlobalRequest = request;
-    form();
+    form(slots_.line_form_flag);
     const int response = GlobalResponse;
     Reset();
     if (CAT4.Approved != 1 && state_->opening_request == ChangeRecord &&
