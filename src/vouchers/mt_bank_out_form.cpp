@@ -26,6 +26,7 @@ class BankDisbursementForm : public cb::templates::VoucherHeaderForm {
                .insert_caption = "New Bank Disbursement",
                .change_caption = "Change/View Bank Disbursement",
                .line_form = "MT_Detail1",
+               .line_form_flag = 1,
                .fields = &cb::vouchers::kBankDisbursementFields,
                .reconciled_guard = true,
                .locked_delete = {.text = "Cannot delete Approved record.",

@@ -24,6 +24,7 @@ class CashDisbursementForm : public cb::templates::VoucherHeaderForm {
                .insert_caption = "New Cash Disbursement ",
                .change_caption = "Change/View Cash Disbursement",
                .line_form = "MT_Detail1",
+               .line_form_flag = 1,
                .fields = &cb::vouchers::kCashDisbursementFields,
                .locked_delete = {.text = "Cannot delete approved record.",
                                  .title = "Warning",

@@ -80,7 +80,15 @@ class DisbursementForms : public VoucherListTest {
             "INSERT INTO CACONTRAACCLIST (ListID, COAID, Description) VALUES ('TRF-CASH', 1101, "
             "'Transfer to the petty cash')");
         lines_ = {kSupplierLine, kFreeLine};
-        cb::RegisterLineForm("MT_Detail1", [this] {
+        cb::RegisterLineForm("MT_Detail1", [this](int flag) {
+            EXPECT_EQ(flag, 1);  // the disbursement forms pass the disbursement flag
+            if (GlobalRequest == 3) {
+                Exec("DELETE FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = " +
+                     std::to_string(CAT2.CATRSys) +
+                     " AND CA_DetSys = " + std::to_string(CAT2.CA_DetSys));
+                GlobalResponse = RequestCompleted;
+                return;
+            }
             if (GlobalRequest != 1 || next_line_ >= lines_.size()) {
                 GlobalResponse = RequestCancelled;
                 return;
@@ -387,6 +395,25 @@ TEST_F(DisbursementForms, TheAdvanceFlagFollowsTheLinesAndNeedsItsEmployee) {
         })
         .Press("?CANCEL");
     ASSERT_TRUE(again.Run([&] { CallForm(MT_CashOutForm, 2, advance); }));
+
+    // Deleting the advance's last line: the empty list clears the flag, the employee and
+    // its name; OK stores them cleared.
+    Harness deleting;
+    deleting.On("MT_CashOutForm")
+        .ChooseRow("?LIST", 1)
+        .Press("?DELETE")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Rows("?LIST").empty());
+            EXPECT_EQ(w.Value("?CAT4:ADVANCE_"), "0");
+            EXPECT_EQ(w.Value("?CAT4:EMPLOYEEID"), "");
+            EXPECT_EQ(w.Value("?EMPSTR"), "");
+            EXPECT_TRUE(w.Hidden("?CAT4:EMPLOYEEID"));
+        })
+        .Press("?OK");
+    ASSERT_TRUE(deleting.Run([&] { CallForm(MT_CashOutForm, 2, advance); }));
+    EXPECT_TRUE(deleting.Messages().empty()) << deleting.MessageTexts().front();
+    EXPECT_EQ(Header(advance, "Advance_"), "0");
+    EXPECT_EQ(Header(advance, "EmployeeID"), "");
 
     // A stored flag the lines do not bear out goes: lines without advance clear it, the ID
     // stays in the record.
