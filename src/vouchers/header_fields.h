@@ -32,6 +32,12 @@ struct HeaderKind {
     // The disbursement forms have none: their date follows the TrDate right alone, and a new
     // voucher's date is editable by everyone while "CA_ENFORCE_SERVER_DATE" is 0.
     bool server_date_window = true;
+    // The bank disbursement form writes the two messages of a type change (its refusal and the
+    // new-rate notice) without their full stop, its others with it.
+    bool bare_type_messages = false;
+    // The cash disbursement form's wording of the missing rate period after a change of date;
+    // empty: "There is no appropriate Exchange Rate ID for this type.".
+    std::string no_rate_after_date{};
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"
