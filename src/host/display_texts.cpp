@@ -338,6 +338,26 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Tanggal Berlaku Sampai harus setelah Tanggal Berlaku Dari."},
         {"There is no appropriate Exchange Rate ID for this type.",
          "Tidak ada ID Kurs yang sesuai untuk tipe ini."},
+        // The check windows.
+        {"Check No is not unique.", "No. Cek sudah ada."},
+        {"Check number cannot be empty.", "No. Cek tidak boleh kosong."},
+        {"Tolerance of receive check effective date exceeded",
+         "Toleransi tanggal efektif cek masuk terlampaui"},
+        {"Access Denied!|Cannot process because this check is unapproved.",
+         "Akses Ditolak!|Tidak dapat diproses karena cek ini belum disahkan."},
+        {"Access Denied!|Cannot change because check has been approved.",
+         "Akses Ditolak!|Tidak dapat diubah karena cek sudah disahkan."},
+        {"\"From Bank\" cannot be empty!", "\"Dari Bank\" tidak boleh kosong!"},
+        {"Incomplete Bank ID for this Cash/Bank Account",
+         "Kode Bank untuk Akun Kas/Bank ini belum lengkap"},
+        {"Cannot delete this record because Check exist.",
+         "Record ini tidak dapat dihapus karena ada Cek."},
+        {"Cannot approve document !|Entity header must be same with entity check(s).",
+         "Dokumen tidak dapat disahkan!|Entitas header harus sama dengan entitas cek."},
+        {"The check-processing wizard is not available yet.",
+         "Wizard pemrosesan cek belum tersedia."},
+        {"The line's amount in the cash account's currency does not fit.",
+         "Jumlah baris dalam mata uang akun kas terlalu besar."},
     };
     return pairs;
 }
@@ -386,6 +406,8 @@ const std::vector<SentenceForm>& Sentences() {
         {"The voucher was approved meanwhile; {p}", "Sementara itu voucher sudah disahkan; {1}"},
         {"The voucher was unapproved meanwhile; {p}",
          "Sementara itu pengesahan voucher sudah dibatalkan; {1}"},
+        {"Check amount is not same with voucher total.|Discrepancy in home currency 1 is {v}",
+         "Jumlah cek tidak sama dengan total voucher.|Selisih dalam mata uang 1 adalah {1}"},
     };
     return forms;
 }

@@ -12,6 +12,7 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_receive_check1.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -195,6 +196,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankReceiptForm();
     RegisterCashDisbursementForm();
     RegisterBankDisbursementForm();
+    RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
