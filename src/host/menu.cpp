@@ -61,13 +61,8 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
     {G::Transactions, "Cash Disbursements", "MT_CashOut", &MT_CashOut},
     {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
-<<<<<<< HEAD
     {G::Transactions, "Bank Disbursements", "MT_BankOut", &MT_BankOut},
-    {G::Transactions, "Receive Checks", "MT_ReceiveCheck", nullptr},
-=======
-    {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
     {G::Transactions, "Receive Checks", "MT_ReceiveCheck1", &MT_ReceiveCheck1},
->>>>>>> main
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
     {G::Transactions, "Issue Checks", "MT_Issue", nullptr},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
