@@ -37,6 +37,7 @@
 #include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_cash_out_form.h"
+#include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
 
 namespace cb::host {
@@ -203,6 +204,7 @@ StartResult StartHost(const HostSettings& settings) {
     // The surety bond windows the bank voucher lists open by name.
     db::RegisterBondRoutines();
     RegisterBondWindows();
+    RegisterDisbursementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 
