@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/library.h"
+#include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
@@ -185,6 +186,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
     RegisterReceiptLineForm();
+    RegisterCostCentreWindows();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

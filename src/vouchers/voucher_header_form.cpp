@@ -415,10 +415,12 @@ void VoucherHeaderForm::OwnSetup() {
         DropLists[0].filter = own;
         DropLists[1].filter = own;
     }
-    // Cost centres and allocations have no window in this module yet.
+    // Allocations have no window in this module yet; the cost-centre window is found by name
+    // and follows the selected line (LineSelected).
     for (const char* button : {"?COSTCENTER", "?PMT_ALLOCATION"}) {
         w.Disable(button);
-        w.SetTip(Control(button), Translate("This window is not available yet."));
+        if (std::string_view(button) != "?COSTCENTER" || !ListWindow("MT_CostCenter"))
+            w.SetTip(Control(button), Translate("This window is not available yet."));
     }
 }
 
@@ -719,7 +721,16 @@ void VoucherHeaderForm::LineSelected() {
     CAT2.CATRSys = CAT4.CATRSys;
     Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1);
     RelationText();
-    // Cost centres and allocations open no window yet: their buttons stay disabled.
+    // The cost-centre window, for a line whose account needs a split.
+    if (ListWindow("MT_CostCenter")) {
+        SqlCarrierView needs(kSlotInt);
+        const bool split = CAT2.COAID != 0 &&
+                           needs.Run("Select 1 From GLCOACC Where COAID=" + SqlInt(CAT2.COAID),
+                                     SqlReaction::Untitled) == 0 &&
+                           needs.Next() == 0;
+        split ? w.Enable("?COSTCENTER") : w.Disable("?COSTCENTER");
+    }
+    // Allocations open no window yet: their button stays disabled.
     if (NewVoucher()) state_->relation.clear();
     w.Display();
 }
@@ -920,6 +931,14 @@ int VoucherHeaderForm::React(int field) {
     } else if (field == Control("?APPROVE")) {
         Update();
         ApproveButton();
+    } else if (field == Control("?COSTCENTER") && !AcceptAll()) {
+        // The screen into the buffers; the line, its voucher and its account in theirs.
+        Update();
+        if (const auto open = ListWindow("MT_CostCenter")) {
+            LineSelected();
+            open();
+            Reset(0);
+        }
     }
     return kLevelBenign;
 }
