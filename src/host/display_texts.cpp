@@ -137,6 +137,19 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"Approval record not found.", "Record pengesahan tidak ditemukan."},
         {"The remark of a posted or void voucher cannot be changed.",
          "Keterangan voucher yang sudah diposting atau dibatalkan tidak dapat diubah."},
+        // The cost-centre windows.
+        {"Cost Center total amount isn't same with detail amount",
+         "Total jumlah pusat biaya tidak sama dengan jumlah detail"},
+        {"Cost Center total must be same with detail amount",
+         "Total pusat biaya harus sama dengan jumlah detail"},
+        {"Total Percentage is more than 100%", "Total persentase lebih dari 100%"},
+        {"There are CC ID with zero percent", "Ada kode pusat biaya dengan persentase nol"},
+        {"Change the template ?", "Ganti template ?"},
+        {"Cannot change detail from approved transaction.",
+         "Detail transaksi yang sudah disahkan tidak dapat diubah."},
+        {"Cost centres of the group", "Pusat biaya kelompok ini"},
+        {"Cost centres of the template", "Pusat biaya template ini"},
+        {"Cost-center groups of the account", "Kelompok pusat biaya akun ini"},
     };
     return pairs;
 }
@@ -181,6 +194,8 @@ const std::vector<SentenceForm>& Sentences() {
         {"The voucher was approved meanwhile; {p}", "Sementara itu voucher sudah disahkan; {1}"},
         {"The voucher was unapproved meanwhile; {p}",
          "Sementara itu pengesahan voucher sudah dibatalkan; {1}"},
+        {"Cannot find TemplateID {v}", "Template {1} tidak ditemukan"},
+        {"Choose CC ID for CC No '{n}'", "Pilih kode pusat biaya untuk kelompok '{1}'"},
     };
     return forms;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/templates/record_form.h"
+#include "vouchers/line_cost_centre_tab.h"
 #include "vouchers/line_rules.h"
 
 namespace cb::templates {
@@ -197,6 +198,7 @@ class VoucherLineForm : public RecordForm {
     Decimal alc_amount_, alc_net_, alc_to_pay_;
     std::string alc_trno_, alc_ccy_;
     Date alc_date_;
+    std::unique_ptr<vouchers::LineCostCentreTab> cc_tab_;  // the cost-centre tab's steps
 };
 
 }  // namespace cb::templates
