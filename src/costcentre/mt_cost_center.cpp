@@ -73,7 +73,11 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
                         &Relate::QYCCTPL,      &Relate::QYCCTPLDTL,  &Relate::QYCONFIG,
                         &Relate::VCCDTL,       &Relate::VSUMCACCDTL, &Relate::QYPERIOD,
                         &Relate::GLCOSTCENTER, &Relate::CATRDTL,     &Relate::GLCOA};
-        // The line, its voucher and its account, as the caller left them.
+        // The line, its voucher and its account, as the caller left them; the caller finds its
+        // buffers so again when the window closes, whatever the window read meanwhile.
+        caller_header_ = CAT4;
+        caller_line_ = CAT2;
+        caller_account_ = GLC7;
         line_ = {CAT2.SiteID.str(), CAT2.CATRSys, CAT2.CA_DetSys};
         coaid_ = CAT2.COAID;
         line_amount_ = CAT2.Amount;
@@ -239,6 +243,13 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
         return kLevelBenign;
     }
 
+    void Closing() override {
+        SqlListWindow::Closing();
+        CAT4 = caller_header_;
+        CAT2 = caller_line_;
+        GLC7 = caller_account_;
+    }
+
   private:
     std::string RowsFilter(std::optional<std::int32_t> group) const {
         if (!group) return "1 = 2";
@@ -334,6 +345,9 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
     }
 
     bool viewer_;
+    CATRHDR_Record caller_header_;
+    CATRDTL_Record caller_line_;
+    GLCOA_Record caller_account_;
     v::SplitLine line_;
     std::int32_t coaid_ = 0;
     cb::Decimal line_amount_;

@@ -87,9 +87,11 @@ TEST_F(CostCentreTemplateTest, ALineWithoutRowsTakesTheTemplateFromThePickList) 
 TEST_F(CostCentreTemplateTest, AFailedDeleteLeavesTheOldSplit) {
     Split(1, "D1", "100", "100");
     Split(2, "P1", "100", "100");
-    Exec(
-        "CREATE TRIGGER refuse_split_delete BEFORE DELETE ON CATRCCDTL BEGIN SELECT "
-        "RAISE(ABORT, 'split rows are kept'); END");
+    ASSERT_TRUE(cb::testing::RunTriggerSql(db_.db(),
+                                           "CREATE TRIGGER refuse_split_delete BEFORE DELETE ON "
+                                           "CATRCCDTL BEGIN SELECT RAISE(ABORT, 'split rows are "
+                                           "kept'); END")
+                    .ok());
     h_.On("MT_CostCenter")
         .Press("?LOC:UseTemplate")
         .Set("?LOC:TemplateID", "DEPT")
