@@ -21,8 +21,10 @@ FormMap& Forms() {
     return forms;
 }
 
-FormMap& LineForms() {
-    static FormMap forms;
+using LineFormMap = std::map<std::string, LineFormProcedure, std::less<>>;
+
+LineFormMap& LineForms() {
+    static LineFormMap forms;
     return forms;
 }
 
@@ -31,7 +33,8 @@ FormMap& ListWindows() {
     return windows;
 }
 
-void Register(FormMap& forms, std::string_view name, HeaderFormProcedure procedure) {
+template <class Map, class Procedure>
+void Register(Map& forms, std::string_view name, Procedure procedure) {
     std::lock_guard<std::mutex> guard(Lock());
     if (procedure)
         forms[std::string(name)] = std::move(procedure);
@@ -39,10 +42,11 @@ void Register(FormMap& forms, std::string_view name, HeaderFormProcedure procedu
         forms.erase(it);
 }
 
-HeaderFormProcedure Find(const FormMap& forms, std::string_view name) {
+template <class Map>
+typename Map::mapped_type Find(const Map& forms, std::string_view name) {
     std::lock_guard<std::mutex> guard(Lock());
     const auto it = forms.find(name);
-    return it == forms.end() ? HeaderFormProcedure{} : it->second;
+    return it == forms.end() ? typename Map::mapped_type{} : it->second;
 }
 
 }  // namespace
@@ -55,11 +59,11 @@ HeaderFormProcedure HeaderForm(std::string_view name) {
     return Find(Forms(), name);
 }
 
-void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure) {
+void RegisterLineForm(std::string_view name, LineFormProcedure procedure) {
     Register(LineForms(), name, std::move(procedure));
 }
 
-HeaderFormProcedure LineForm(std::string_view name) {
+LineFormProcedure LineForm(std::string_view name) {
     return Find(LineForms(), name);
 }
 

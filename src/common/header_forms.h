@@ -4,9 +4,11 @@
 // itself here under its procedure name, so a list does not depend on the form's code and
 // runs, with a clear message, before its form exists.
 //
-// The line forms (MT_Detail2 for receipt lines) are found the same way by the header forms:
-// the request in GlobalRequest, the line in the thread's CATRDTL buffer, the header in
-// CATRHDR; only GlobalResponse is read afterwards.
+// The line forms (MT_Detail2 for receipt lines, MT_Detail1 for the disbursement and check
+// lines) are found the same way by the header forms: the request in GlobalRequest, the line in
+// the thread's CATRDTL buffer, the header in CATRHDR; only GlobalResponse is read afterwards.
+// A line form is called with the header form's argument: the disbursement flag, 1 from the
+// cash and bank disbursement and issue-check forms, 0 from the others (MT_Detail2 ignores it).
 #pragma once
 
 #include <functional>
@@ -23,8 +25,9 @@ void RegisterHeaderForm(std::string_view name, HeaderFormProcedure procedure);
 HeaderFormProcedure HeaderForm(std::string_view name);
 
 // The line forms, by their procedure names, as the header forms above.
-void RegisterLineForm(std::string_view name, HeaderFormProcedure procedure);
-HeaderFormProcedure LineForm(std::string_view name);
+using LineFormProcedure = std::function<void(int disbursement_flag)>;
+void RegisterLineForm(std::string_view name, LineFormProcedure procedure);
+LineFormProcedure LineForm(std::string_view name);
 
 // The windows a voucher list opens that belong to another part of the module (the surety
 // bond windows MP_BondBankIn and MP_VoidBondBankIn of the bank receipt list), by name; a

@@ -6,7 +6,12 @@
 #include "vouchers/mt_detail2.h"
 
 #include "common/header_forms.h"
+#include "lists/account_pick.h"
 #include "lists/mt_getprojectfinancingdetsys.h"
+#include "lists/mt_list_cal3.h"
+#include "lists/mt_list_customer.h"
+#include "lists/mt_list_project.h"
+#include "lists/mt_list_supplier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/runtime/event.h"
@@ -32,6 +37,34 @@ cb::templates::LineFormDecl ReceiptDecl() {
     decl.quick_entry = {{"1", "CA_QuickForm1"}, {"3", "CA_QuickForm3"}};
     decl.entity_kinds = {"1", "3"};
     decl.project_kind = "3";
+    decl.opened_tables = {
+        &Relate::APGLGROUPDTL,      &Relate::APSUPPLIER,        &Relate::APTABLENAMES,
+        &Relate::ARCUSTOMER,        &Relate::ARGLGROUPDTL,      &Relate::ARTABLENAMES,
+        &Relate::CACRCONTRAACCLIST, &Relate::CACONTRAACCLIST,   &Relate::CATRCCDTL,
+        &Relate::CATRDTL,           &Relate::CATRHDR,           &Relate::CATRTYPE,
+        &Relate::DUMMYTOTALS,       &Relate::GLCOSTCENTERNAMES, &Relate::QYCCTPL,
+        &Relate::QYCCTPLDTL,        &Relate::QYCONFIG,          &Relate::QYCURRENCY,
+        &Relate::QYPERIOD,          &Relate::QYXRPERIOD,        &Relate::QYXRATE,
+        &Relate::RPPMTALLOCATION,   &Relate::VCARECEIPT_COA,    &Relate::VCCDTL,
+        &Relate::VINVOICETOPAY,     &Relate::VSUMCACCDTL,       &Relate::GLCOA,
+        &Relate::GLCOACC,           &Relate::QYPROJECTS,        &Relate::CACHECKDTL,
+        &Relate::GLCOSTCENTER,      &Relate::LOGINENTITIES};
+    // History: list, rate, currency, the amounts, remarks and the partners.
+    decl.history = {{"?CAT2:LISTID", 4},      {"?CAT2:CURRENCYID:4", 20}, {"?CAT2:AMOUNT", 9},
+                    {"?CAT2:AMOUNT1", 11},    {"?CAT2:AMOUNT2", 12},      {"?CAT2:REMARKS", 17},
+                    {"?CAT2:CUSTOMERID", 13}, {"?CAT2:PROJECTID", 25},    {"?CAT2:SUPPLIERID", 14}};
+    decl.lookups = {{1, [] { MT_ListCAL3(); }},
+                    {2, [] { MT_ListCOAID3(); }},
+                    {4, [] { MT_CHOOSECUSTOMER(); }},
+                    {5, [] { MT_ListProject(CAT2.COAID); }},
+                    {6, [] { MT_CHOOSESUPPLIER(); }}};
+    // A fixed account stays disabled after the rights are reset.
+    decl.rights_reset_rule = [](cb::Window& win) {
+        if (CAC7.FixedCOAID == 1) {
+            win.Disable("?LOC:ACCCODE");
+            win.Disable("?CALLLOOKUP:5");
+        }
+    };
     decl.rights = cb::RightsDecl{"UpdateCAReceipt",
                                  "Access|Chg_Approve|CC Save|CC Delete|CC Template|CC Insert|CC "
                                  "Change|CC Show All||Pmt Save/Change|Pmt "
@@ -355,7 +388,7 @@ class ReceiptLineForm : public cb::templates::VoucherLineForm {
 }  // namespace
 
 void cb::RegisterReceiptLineForm() {
-    RegisterLineForm("MT_Detail2", MT_Detail2);
+    RegisterLineForm("MT_Detail2", [](int) { MT_Detail2(); });
 }
 
 void MT_Detail2() {

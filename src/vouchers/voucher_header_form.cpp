@@ -77,6 +77,21 @@ std::string HeaderKeySql() {
     return "SiteID=" + SqlText(CAT4.SiteID.str()) + " and CATRSys=" + SqlInt(CAT4.CATRSys);
 }
 
+// Payment Allocation for the line in CAT2: its own contra list connects its partner (suppliers
+// 1, customers 2), allows allocation, and the line has a currency. A missing list keeps the
+// button as it was; while the Invoices Paid window is not registered it stays disabled.
+void AllocationButtonForLine(cb::Window& w) {
+    if (!ListWindow("MT_Allocation")) return;
+    CAC5.ListID = CAT2.ListID.str();
+    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1) != 0) return;
+    const bool partner = (CAC5.ConnType == 1 && !Clip(CAT2.SupplierID.str()).empty()) ||
+                         (CAC5.ConnType == 2 && !Clip(CAT2.CustomerID.str()).empty());
+    if (partner && !Clip(CAT2.CurrencyID.str()).empty() && CAC5.PmtAlloc_ == 1)
+        w.Enable("?PMT_ALLOCATION");
+    else
+        w.Disable("?PMT_ALLOCATION");
+}
+
 }  // namespace
 
 // The form's state for one call (the LOC: values of the window).
@@ -415,11 +430,12 @@ void VoucherHeaderForm::OwnSetup() {
         DropLists[0].filter = own;
         DropLists[1].filter = own;
     }
-    // Allocations have no window in this module yet; the cost-centre window is found by name
-    // and follows the selected line (LineSelected).
+    // Each button waits for its window, found by name: the cost-centre window follows the
+    // selected line (LineSelected), Invoices Paid waits for a line.
     for (const char* button : {"?COSTCENTER", "?PMT_ALLOCATION"}) {
         w.Disable(button);
-        if (std::string_view(button) != "?COSTCENTER" || !ListWindow("MT_CostCenter"))
+        if (!ListWindow(std::string_view(button) == "?COSTCENTER" ? "MT_CostCenter"
+                                                                  : "MT_Allocation"))
             w.SetTip(Control(button), Translate("This window is not available yet."));
     }
 }
@@ -721,6 +737,7 @@ void VoucherHeaderForm::LineSelected() {
     CAT2.CATRSys = CAT4.CATRSys;
     Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1);
     RelationText();
+    AllocationButtonForLine(w);
     // The cost-centre window, for a line whose account needs a split.
     if (ListWindow("MT_CostCenter")) {
         SqlCarrierView needs(kSlotInt);
@@ -730,7 +747,6 @@ void VoucherHeaderForm::LineSelected() {
                            needs.Next() == 0;
         split ? w.Enable("?COSTCENTER") : w.Disable("?COSTCENTER");
     }
-    // Allocations open no window yet: their button stays disabled.
     if (NewVoucher()) state_->relation.clear();
     w.Display();
 }
@@ -814,7 +830,7 @@ bool VoucherHeaderForm::LineDeleteAllowed() {
 }
 
 int VoucherHeaderForm::CallLineForm(int request) {
-    const HeaderFormProcedure form = LineForm(slots_.line_form);
+    const LineFormProcedure form = LineForm(slots_.line_form);
     if (!form) {
         Message(Translate("The line form is not available yet."), Translate("Information"),
                 Icon::Information);
@@ -822,7 +838,7 @@ int VoucherHeaderForm::CallLineForm(int request) {
         return RequestCancelled;
     }
     GlobalRequest = request;
-    form();
+    form(slots_.line_form_flag);
     const int response = GlobalResponse;
     Reset();
     if (CAT4.Approved != 1 && state_->opening_request == ChangeRecord &&
@@ -938,6 +954,16 @@ int VoucherHeaderForm::React(int field) {
             LineSelected();
             open();
             Reset(0);
+        }
+    } else if (field == Control("?PMT_ALLOCATION")) {
+        // The line's amounts may follow its allocations: the list reads them again.
+        if (const HeaderFormProcedure invoices_paid = ListWindow("MT_Allocation")) {
+            Update();
+            invoices_paid();
+            Reset(0);
+            Reset(1);
+            EmbeddedList(0).ResetQueue();
+            Post(kEventNewSelection, Control("?LIST"));
         }
     }
     return kLevelBenign;

@@ -42,6 +42,7 @@ class VoucherHeaderForm : public RecordForm {
         std::string insert_caption;  // "New Cash Receipt "
         std::string change_caption;  // "Change/View Cash Receipt "
         std::string line_form;       // "MT_Detail2", found through the line-form registry
+        int line_form_flag = 0;      // the line form's argument (MT_Detail1's disbursement flag)
         // What the field rules need of the kind (vouchers/header_fields.h): the server-date
         // day limits' keys and the messages' form.
         const vouchers::HeaderKind* fields = nullptr;

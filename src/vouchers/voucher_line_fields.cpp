@@ -37,11 +37,13 @@ struct PartnerControls {
     int lookup;  // the pick list's number for Run (the template's Lookups)
 };
 
-PartnerControls ControlsOf(Partner partner) {
+PartnerControls ControlsOf(Partner partner, const LineFormDecl& decl) {
     if (partner == Partner::Customer) {
-        return {"?CAT2:CUSTOMERID:PROMPT", "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?LOC:CUSTNAME", 4};
+        return {"?CAT2:CUSTOMERID:PROMPT", "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?LOC:CUSTNAME",
+                decl.customer_lookup};
     }
-    return {"?CAT2:SUPPLIERID:PROMPT", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?LOC:SUPPNAME", 6};
+    return {"?CAT2:SUPPLIERID:PROMPT", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4", "?LOC:SUPPNAME",
+            decl.supplier_lookup};
 }
 
 std::string PartnerIdOf(Partner partner) {
@@ -68,10 +70,11 @@ void TakePartnerPick(Partner partner) {
 }
 
 // One GL-group test: the list posts to it, the group's account it needs, the refusal's text.
+enum class GroupAccount { Regular, Deferred, Advance };
 struct GroupAccountTest {
     bool posts;
-    bool advance;
-    const char* message;
+    GroupAccount account;
+    std::string message;
 };
 
 struct PartnerGroup {
@@ -79,19 +82,26 @@ struct PartnerGroup {
     bool posts_any;
 };
 
-PartnerGroup GroupOf(Partner partner) {
+// The tests of the partner's group for the line's list. `deferred`: the regular account is the
+// deferred-payment account (a check voucher whose setup sends checks there); `customer_end`
+// ends the customer messages.
+PartnerGroup GroupOf(Partner partner, const ContraListRow& list, bool deferred,
+                     const std::string& customer_end) {
+    const GroupAccount regular = deferred ? GroupAccount::Deferred : GroupAccount::Regular;
     if (partner == Partner::Customer) {
-        return {{{CAC7.PostAR_ == 1, false,
-                  "Account ID must be in 'Account Receivable' in Customer GL Group."},
-                 {CAC7.PostARAdv_ == 1, true,
-                  "Account ID must be in 'Account Advance' in Customer GL Group."}},
-                CAC7.PostAR_ == 1 || CAC7.PostARAdv_ == 1};
+        const std::string account = deferred ? "Deferred Payment account" : "Account Receivable";
+        return {{{list.post_ar == 1, regular,
+                  "Account ID must be in '" + account + "' in Customer GL Group" + customer_end},
+                 {list.post_ar_adv == 1, GroupAccount::Advance,
+                  "Account ID must be in 'Account Advance' in Customer GL Group" + customer_end}},
+                list.post_ar == 1 || list.post_ar_adv == 1};
     }
-    return {{{CAC7.PostAP_ == 1, false,
-              "Account ID must be in 'Account Payable' in Supplier GL Group."},
-             {CAC7.PostAPAdv_ == 1, true,
+    const std::string account = deferred ? "Deferred Payment account" : "Account Payable";
+    return {{{list.post_ap == 1, regular,
+              "Account ID must be in '" + account + "' in Supplier GL Group."},
+             {list.post_ap_adv == 1, GroupAccount::Advance,
               "Account ID must be in 'Account Advance' in Supplier GL Group."}},
-            CAC7.PostAP_ == 1 || CAC7.PostAPAdv_ == 1};
+            list.post_ap == 1 || list.post_ap_adv == 1};
 }
 
 // The partner's group row for the entity of the account in GLC7 (ARG22 or APG2).
@@ -106,9 +116,26 @@ bool ReadPartnerGroup(Partner partner) {
     return Access::APGLGROUPDTL.GetByKey(APGLGROUPDTL_Record::KEY1) == 0;
 }
 
-std::int32_t GroupAccount(Partner partner, bool advance) {
-    if (partner == Partner::Customer) return advance ? ARG22.AR_Advance : ARG22.AR_Acc;
-    return advance ? APG2.AP_Advance : APG2.AP_Acc;
+std::int32_t GroupAccountOf(Partner partner, GroupAccount account) {
+    if (partner == Partner::Customer) {
+        if (account == GroupAccount::Advance) return ARG22.AR_Advance;
+        return account == GroupAccount::Deferred ? ARG22.AR_DeferredPmt : ARG22.AR_Acc;
+    }
+    if (account == GroupAccount::Advance) return APG2.AP_Advance;
+    return account == GroupAccount::Deferred ? APG2.AP_DeferredPmt : APG2.AP_Acc;
+}
+
+// The receivable (payable) setup sends check lines to the deferred-payment account: its row 1
+// with the switch 0. A missing row sends them nowhere else.
+bool ChecksToDeferred(Partner partner) {
+    if (partner == Partner::Customer) {
+        ART.ID = 1;
+        return Access::ARTABLENAMES.GetByKey(ARTABLENAMES_Record::KEY1) == 0 &&
+               ART.CheckToReceivable_ == 0;
+    }
+    APT.ID = 1;
+    return Access::APTABLENAMES.GetByKey(APTABLENAMES_Record::KEY1) == 0 &&
+           APT.CheckToPayable_ == 0;
 }
 
 bool PartnerBlocked(Partner partner) {
@@ -149,11 +176,11 @@ std::optional<int> SingleEntityFlagOf(std::string_view kind) {
 
 bool VoucherLineForm::ProjectFinancing() const {
     return !decl_.project_kind.empty() && GetConfig("UsePF_and_InvSch", "G", "G", "0") == "1" &&
-           CAT4.DocType == decl_.project_kind && CAC7.ConnType == 4;
+           CAT4.DocType == decl_.project_kind && LineList().conn_type == 4;
 }
 
 bool VoucherLineForm::CopiesAllocation() const {
-    return GLO.CACOPYALLOCATION == 1 && CAC7.ConnType != 0 && CAC7.PmtAlloc_ == 1;
+    return GLO.CACOPYALLOCATION == 1 && LineList().conn_type != 0 && LineList().pmt_alloc == 1;
 }
 
 bool VoucherLineForm::LoginHasEntity(const std::string& entity) {
@@ -193,7 +220,7 @@ void VoucherLineForm::ShowPartnerRows(int conn_type) {
         for (const char* c : controls) visible ? w.Unhide(c) : w.Hide(c);
     };
     for (const Partner partner : {Partner::Customer, Partner::Supplier}) {
-        const PartnerControls c = ControlsOf(partner);
+        const PartnerControls c = ControlsOf(partner, decl_);
         row({c.prompt, c.field, c.button, c.name},
             partner == Partner::Customer ? shown.customer : shown.supplier);
     }
@@ -253,20 +280,24 @@ void VoucherLineForm::CheckPartnerGLGroup(Partner partner) {
     // 1.-2. The group's account of each kind the list posts to (its regular account, then its
     //       advance account): a different line account is refused and emptied.
     ReadLineList();
-    const PartnerGroup group = GroupOf(partner);
+    bool deferred = false;
+    for (const std::string& kind : decl_.deferred_kinds)
+        deferred = deferred || CAT4.DocType == kind;
+    deferred = deferred && ChecksToDeferred(partner);
+    const PartnerGroup group = GroupOf(partner, LineList(), deferred, decl_.customer_message_end);
     for (const GroupAccountTest& test : group.tests) {
         if (test.posts && ReadPartner(partner, PartnerIdOf(partner)) && ReadLineAccount() &&
-            ReadPartnerGroup(partner) && CAT2.COAID != GroupAccount(partner, test.advance)) {
+            ReadPartnerGroup(partner) && CAT2.COAID != GroupAccountOf(partner, test.account)) {
             cb::Message(Translate(test.message), Translate("Warning"), cb::Icon::Stop);
             CAT2.COAID = 0;
             AccCode = "0";
-            window()->Select(CAC7.FixedCOAID == 1 ? "?CAT2:LISTID" : "?LOC:ACCCODE");
+            window()->Select(LineList().fixed_coaid == 1 ? "?CAT2:LISTID" : "?LOC:ACCCODE");
         }
     }
     // 3. A missing or blocked partner leaves the line; so does one whose group has no
     //    accounts for the account's entity.
     cb::Window& w = *window();
-    const PartnerControls controls = ControlsOf(partner);
+    const PartnerControls controls = ControlsOf(partner, decl_);
     std::string& name = partner == Partner::Customer ? CustName : SuppName;
     if (!ReadPartner(partner, PartnerIdOf(partner))) {
         Reset();
@@ -276,7 +307,9 @@ void VoucherLineForm::CheckPartnerGLGroup(Partner partner) {
         return;
     }
     if (PartnerBlocked(partner)) {
-        SetPartnerId(partner, "");  // the remembered partner: none
+        // The remembered partner: the one the line had when opened, or none.
+        const std::string& opened = partner == Partner::Customer ? OpenCustomer : OpenSupplier;
+        SetPartnerId(partner, decl_.blocked_partner_restored ? opened : std::string());
         name.clear();
         Reset();
         return;
@@ -298,12 +331,13 @@ void VoucherLineForm::CheckPartnerGLGroups() {
 
 int VoucherLineForm::PartnerAccepted(Partner partner) {
     cb::Window& w = *window();
-    const PartnerControls controls = ControlsOf(partner);
+    const PartnerControls controls = ControlsOf(partner, decl_);
     const std::string typed = ClipCopy(PartnerIdOf(partner));
     // 1. Empty and not required: nothing. Missing: the pick list at the typed ID.
     if (typed.empty() && !w.Required(controls.field)) return kLevelBenign;
     if (!ReadPartner(partner, typed)) {
-        if (Run(controls.lookup, SelectRecord) != RequestCompleted) {
+        if ((partner == Partner::Supplier && !decl_.typed_supplier_picks) ||
+            Run(controls.lookup, SelectRecord) != RequestCompleted) {
             // The refused ID leaves the line and the window: OK takes the window's values into
             // the record, so a field still showing it would store it again.
             SetPartnerId(partner, "");
@@ -354,7 +388,7 @@ int VoucherLineForm::PartnerAccepted(Partner partner) {
 
 int VoucherLineForm::PartnerButton(Partner partner) {
     Update();
-    const PartnerControls controls = ControlsOf(partner);
+    const PartnerControls controls = ControlsOf(partner, decl_);
     if (!AcceptAll()) Post(cb::kEventAccepted, Control(controls.field));
     SeedPartnerPick(partner);
     if (Run(controls.lookup, SelectRecord) == RequestCompleted) TakePartnerPick(partner);
@@ -363,12 +397,12 @@ int VoucherLineForm::PartnerButton(Partner partner) {
 }
 
 bool VoucherLineForm::SelectMissingPartner() {
-    if (CAC7.ConnType == 1 && CAT2.SupplierID.empty()) {
-        window()->Select(ControlsOf(Partner::Supplier).field);
+    if (LineList().conn_type == 1 && CAT2.SupplierID.empty()) {
+        window()->Select(ControlsOf(Partner::Supplier, decl_).field);
         return true;
     }
-    if (CAC7.ConnType == 2 && CAT2.CustomerID.empty()) {
-        window()->Select(ControlsOf(Partner::Customer).field);
+    if (LineList().conn_type == 2 && CAT2.CustomerID.empty()) {
+        window()->Select(ControlsOf(Partner::Customer, decl_).field);
         return true;
     }
     return false;
@@ -376,7 +410,7 @@ bool VoucherLineForm::SelectMissingPartner() {
 
 int VoucherLineForm::FieldRule(int field) {
     for (const Partner partner : {Partner::Customer, Partner::Supplier}) {
-        const PartnerControls controls = ControlsOf(partner);
+        const PartnerControls controls = ControlsOf(partner, decl_);
         if (field == Control(controls.field)) return PartnerAccepted(partner);
         if (field == Control(controls.button)) return PartnerButton(partner);
     }
@@ -386,7 +420,7 @@ int VoucherLineForm::FieldRule(int field) {
 std::optional<int> VoucherLineForm::OkRule() {
     // 1. A changed account of a free list, on a line opened for change.
     ReadLineList();
-    AccountChanged = Request == ChangeRecord && CAC7.ConnType == 0 && AccCode != OpenAccCode;
+    AccountChanged = Request == ChangeRecord && LineList().conn_type == 0 && AccCode != OpenAccCode;
     // 2. A partner list needs its partner.
     if (SelectMissingPartner()) return kRefuse;
     // 3. A new line, or a free line whose account changed: its project and its account.
@@ -396,10 +430,13 @@ std::optional<int> VoucherLineForm::OkRule() {
             return kRefuse;
         }
         if (CAT2.COAID == 0) {
-            window()->Select(CAC7.FixedCOAID == 1 ? "?CAT2:LISTID" : "?LOC:ACCCODE");
+            window()->Select(LineList().fixed_coaid == 1 ? "?CAT2:LISTID" : "?LOC:ACCCODE");
             return kRefuse;
         }
-        if (CopiesAllocation() && TotalAllocated.IsZero()) {
+        bool zero_kind = decl_.allocation_copy_zero_kinds.empty();
+        for (const std::string& kind : decl_.allocation_copy_zero_kinds)
+            zero_kind = zero_kind || CAT4.DocType == kind;
+        if (zero_kind && CopiesAllocation() && TotalAllocated.IsZero()) {
             CAT2.Amount = CAT2.AmountCA = CAT2.Amount1 = CAT2.Amount2 = Decimal();
         }
     }

@@ -10,11 +10,6 @@
 #include <string_view>
 
 #include "common/amount_picture.h"
-#include "lists/account_pick.h"
-#include "lists/mt_list_cal3.h"
-#include "lists/mt_list_customer.h"
-#include "lists/mt_list_project.h"
-#include "lists/mt_list_supplier.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
@@ -34,23 +29,6 @@ using cb::db::SqlText;
 namespace {
 
 thread_local CATRDTL_Record line_history;
-
-// One whole number through the carrier; nullopt when the statement failed (after its box).
-std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
-    SqlCarrierView view(kSlotInt);
-    if (view.Run(sql, reaction) != 0) return std::nullopt;
-    if (view.Next(reaction) != 0)
-        return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
-    return DUM.IntSlot;
-}
-
-std::optional<Decimal> CarrierAmount(const std::string& sql, SqlReaction reaction) {
-    SqlCarrierView view(kSlotAmount);
-    if (view.Run(sql, reaction) != 0) return std::nullopt;
-    if (view.Next(reaction) != 0)
-        return view.ErrorCode() != 0 ? std::nullopt : std::optional<Decimal>(Decimal());
-    return DUM.AmountSlot;
-}
 
 // CCI:CC_NO, the cost-centre group the thread's open line form works on. The group drop list
 // writes its choice into it and shows the group it holds, and the cost-centre list's filter is
@@ -76,16 +54,6 @@ cb::Variable* ResolveFormGroup(std::string_view name) {
     return &variable;
 }
 
-// The lower lists (the line's allocations, its cost-centre rows of the chosen group) show
-// rows only: the entry rules of those tabs are not built yet, so their Insert, Change and
-// Delete refuse.
-class ShowingList : public SqlList {
-  protected:
-    bool InsertGuard() override { return false; }
-    bool ChangeGuard() override { return false; }
-    bool DeleteGuard() override { return false; }
-};
-
 }  // namespace
 
 VoucherLineForm::~VoucherLineForm() {
@@ -100,18 +68,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     form_group = &cc_no_;
     PrimaryFile = &Access::CATRDTL;
     PrimaryTable = &Relate::CATRDTL;
-    // The files the form reads.
-    OpenedTables = {&Relate::APGLGROUPDTL,      &Relate::APSUPPLIER,        &Relate::APTABLENAMES,
-                    &Relate::ARCUSTOMER,        &Relate::ARGLGROUPDTL,      &Relate::ARTABLENAMES,
-                    &Relate::CACRCONTRAACCLIST, &Relate::CACONTRAACCLIST,   &Relate::CATRCCDTL,
-                    &Relate::CATRDTL,           &Relate::CATRHDR,           &Relate::CATRTYPE,
-                    &Relate::DUMMYTOTALS,       &Relate::GLCOSTCENTERNAMES, &Relate::QYCCTPL,
-                    &Relate::QYCCTPLDTL,        &Relate::QYCONFIG,          &Relate::QYCURRENCY,
-                    &Relate::QYPERIOD,          &Relate::QYXRPERIOD,        &Relate::QYXRATE,
-                    &Relate::RPPMTALLOCATION,   &Relate::VCARECEIPT_COA,    &Relate::VCCDTL,
-                    &Relate::VINVOICETOPAY,     &Relate::VSUMCACCDTL,       &Relate::GLCOA,
-                    &Relate::GLCOACC,           &Relate::QYPROJECTS,        &Relate::CACHECKDTL,
-                    &Relate::GLCOSTCENTER,      &Relate::LOGINENTITIES};
+    OpenedTables = decl_.opened_tables;
     RightsSlot = decl_.rights;
     FirstFieldSlot = 0;  // the contra list, by name once the window is open (OwnSetup)
     OkButton = "?OK";
@@ -120,17 +77,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     Caption.view = "View Record";
     Caption.insert = "Adding transaction detail";
     Caption.change = "Changing transaction detail";
-    // History: list, rate, currency, the amounts, remarks and the partners.
-    SetHistory(CAT2, line_history,
-               {{"?CAT2:LISTID", 4},
-                {"?CAT2:CURRENCYID:4", 20},
-                {"?CAT2:AMOUNT", 9},
-                {"?CAT2:AMOUNT1", 11},
-                {"?CAT2:AMOUNT2", 12},
-                {"?CAT2:REMARKS", 17},
-                {"?CAT2:CUSTOMERID", 13},
-                {"?CAT2:PROJECTID", 25},
-                {"?CAT2:SUPPLIERID", 14}});
+    SetHistory(CAT2, line_history, decl_.history);
     // A new line is numbered and written when it is primed; rows saved under it go with it
     // when it is never completed.
     PrimeKeySlot = &CATRDTL_Record::KEY1;
@@ -138,18 +85,14 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
                       {&Access::CATRCCDTL, &CATRCCDTL_Record::FK}};
     // Lookups by number: the pick lists the handlers open through Run.
     // (No field or button of their own: the member's handlers open them.)
-    const auto lookup = [](int number, std::function<void()> pick) {
+    for (auto& [number, pick] : decl_.lookups) {
         LookupSlot slot;
         slot.number = number;
-        slot.pick = std::move(pick);
-        return slot;
-    };
-    Lookups = {lookup(1, [] { MT_ListCAL3(); }), lookup(2, [] { MT_ListCOAID3(); }),
-               lookup(4, [] { MT_CHOOSECUSTOMER(); }),
-               lookup(5, [] { MT_ListProject(CAT2.COAID); }),
-               lookup(6, [] { MT_CHOOSESUPPLIER(); })};
+        slot.pick = pick;
+        Lookups.push_back(std::move(slot));
+    }
     // The currency and cost-centre group drop lists.
-    DropLists = {{"?CAT2:CURRENCYID:4",
+    DropLists = {{decl_.currency_control,
                   &Relate::QYCURRENCY,
                   &QYCURRENCY_Record::KEY1,
                   "",
@@ -167,21 +110,29 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
                   {{"vCC:coaid", "CAT2:COAID"}}}};
     // The two lists of the lower sheet.
     ListSlots allocations;
-    allocations.name = "SQL3";
+    allocations.name = decl_.allocation_list;
     allocations.prefix = "PMA";
     allocations.joins = {{"VIN3:PK", "PMA:SchSiteID,PMA:SchSys,PMA:SchNo_"}};
     allocations.select_fields = {
-        {"PMA:SiteID"}, {"PMA:CATRSys"}, {"PMA:CA_DetSys"},   {"PMA:No_", "PMA:RPPMTALLOCATION"},
-        {"PMA:Amount"}, {"VIN3:TRNo"},   {"VIN3:CurrencyID"}, {"VIN3:OrderNo"},
-        {"VIN3:ShipNo"}};
+        {"PMA:SiteID"}, {"PMA:CATRSys"}, {"PMA:CA_DetSys"}, {"PMA:No_", "PMA:RPPMTALLOCATION"}};
+    if (decl_.allocation_schedule_column) allocations.select_fields.push_back({"PMA:SchNo_"});
+    for (const char* f :
+         {"PMA:Amount", "VIN3:TRNo", "VIN3:CurrencyID", "VIN3:OrderNo", "VIN3:ShipNo"}) {
+        allocations.select_fields.push_back({f});
+    }
     allocations.queue_fields = {{1, "VIN3:TRNo"},    {2, "VIN3:CurrencyID"}, {3, "PMA:Amount"},
-                                {4, "VIN3:OrderNo"}, {5, "VIN3:ShipNo"},     {6, "PMA:No_"},
-                                {0, "PMA:SiteID"},   {0, "PMA:CATRSys"},     {0, "PMA:CA_DetSys"}};
+                                {4, "VIN3:OrderNo"}, {5, "VIN3:ShipNo"},     {6, "PMA:No_"}};
+    if (decl_.allocation_schedule_column) allocations.queue_fields.push_back({0, "PMA:SchNo_"});
+    for (const char* f : {"PMA:SiteID", "PMA:CATRSys", "PMA:CA_DetSys"}) {
+        allocations.queue_fields.push_back({0, f});
+    }
     allocations.list = "?LIST";
     allocations.insert = "?INSERT";
     allocations.change = "?CHANGE";
     allocations.del = "?DELETE";
-    allocation_list_ = std::make_unique<ShowingList>();
+    allocation_list_ = std::make_unique<vouchers::AllocationTabList>(
+        [this](int request) { return AllocationListUpdate(request); },
+        [this] { return AllocationDeleteAllowed(); });
     cc_tab_ = std::make_unique<vouchers::LineCostCentreTab>(vouchers::CostCentreTabHost{
         *this, cc_no_, cc_id_, cc_description_, cc_pct_flag_, cc_pct_, cc_amount_, cc_amount1_,
         cc_amount2_, t_pct_, t_amount_, use_tpl_, tpl_, [this] { return RightsInForce(); },
@@ -193,7 +144,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     cost_centre_list_ = vouchers::CostCentreRowsList(*cc_tab_);
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
-    centres.name = "SQL7";
+    centres.name = decl_.cost_centre_list;
     centres.prefix = "CATC";
     centres.joins = {{"GLC8:KEY1", "CATC:CC_No,CATC:CC_ID"}};
     centres.select_fields = {{"CATC:SiteID"},
@@ -215,6 +166,23 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     EmbeddedLists.push_back({centres, cost_centre_list_.get()});
 }
 
+std::optional<std::int64_t> VoucherLineForm::QueryInt(const std::string& sql,
+                                                      SqlReaction reaction) {
+    SqlCarrierView view(kSlotInt);
+    if (view.Run(sql, reaction) != 0) return std::nullopt;
+    if (view.Next(reaction) != 0)
+        return view.ErrorCode() != 0 ? std::nullopt : std::optional<std::int64_t>(0);
+    return DUM.IntSlot;
+}
+
+std::optional<Decimal> VoucherLineForm::QueryAmount(const std::string& sql, SqlReaction reaction) {
+    SqlCarrierView view(kSlotAmount);
+    if (view.Run(sql, reaction) != 0) return std::nullopt;
+    if (view.Next(reaction) != 0)
+        return view.ErrorCode() != 0 ? std::nullopt : std::optional<Decimal>(Decimal());
+    return DUM.AmountSlot;
+}
+
 // --- Shared rules ------------------------------------------------------------------------------
 
 bool VoucherLineForm::VoucherLocked() const {
@@ -232,12 +200,25 @@ bool VoucherLineForm::ReadHeaderAgain() {
     return Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0;
 }
 
+bool VoucherLineForm::DeleteAllowedByHeader() {
+    return !(ReadHeaderAgain() && VoucherLocked());
+}
+
+bool VoucherLineForm::LineHasCheckRows() {
+    const std::optional<std::int64_t> found =
+        QueryInt("Select 1 where exists(select 1 from DBA.CACheckDtl where SiteID = " +
+                     SqlText(CAT2.SiteID.str()) + " and CATRSys=" + SqlInt(CAT2.CATRSys) +
+                     " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) + ")",
+                 SqlReaction::Untitled);
+    return !found || *found == 1;
+}
+
 bool VoucherLineForm::LineHasAllocation() {
     const std::optional<std::int64_t> found =
-        CarrierInt("Select 1 where exists(select 1 from DBA.RPPmtAllocation where SiteID = " +
-                       SqlText(CAT2.SiteID.str()) + " and CATRSys=" + SqlInt(CAT2.CATRSys) +
-                       " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) + ")",
-                   SqlReaction::Untitled);
+        QueryInt("Select 1 where exists(select 1 from DBA.RPPmtAllocation where SiteID = " +
+                     SqlText(CAT2.SiteID.str()) + " and CATRSys=" + SqlInt(CAT2.CATRSys) +
+                     " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) + ")",
+                 SqlReaction::Untitled);
     return !found || *found == 1;
 }
 
@@ -250,7 +231,7 @@ std::optional<double> VoucherLineForm::LookUpLineRate(const std::string& currenc
 }
 
 bool VoucherLineForm::CheckCurrencyRate(const std::string& currency) {
-    const std::optional<std::int64_t> found = CarrierInt(
+    const std::optional<std::int64_t> found = QueryInt(
         "Select 1 where exists (select * from DBA.QYXRate where XRPeriod=" + SqlInt(CAT4.XRPeriod) +
             " AND Ccy2=" + SqlText(currency) + ")",
         SqlReaction::Untitled);
@@ -285,7 +266,7 @@ void VoucherLineForm::ComputeLineAmounts() {
 }
 
 void VoucherLineForm::ComputeAllocationTotals() {
-    const std::optional<Decimal> total = CarrierAmount(
+    const std::optional<Decimal> total = QueryAmount(
         "select Sum(amount) from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
             " and CATrSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys),
         SqlReaction::Untitled);
@@ -332,9 +313,9 @@ void VoucherLineForm::ResizeLineWindow() {
 
 void VoucherLineForm::ApplyAllocationTabRule() {
     if (window() == nullptr) return;
-    const bool shown =
-        vouchers::AllocationTabShown(CAC7.ConnType, CAT2.CustomerID.str(), CAT2.SupplierID.str(),
-                                     CAT2.CurrencyID.str(), CAC7.PmtAlloc_);
+    const bool shown = vouchers::AllocationTabShown(LineList().conn_type, CAT2.CustomerID.str(),
+                                                    CAT2.SupplierID.str(), CAT2.CurrencyID.str(),
+                                                    LineList().pmt_alloc);
     if (shown)
         window()->Unhide("?PMT_ALLOCATION");
     else
@@ -348,38 +329,18 @@ bool VoucherLineForm::LineClosed() {
 
 void VoucherLineForm::LockClosedLine() {
     if (window() == nullptr || !LineClosed()) return;
-    for (const char* c : {"?CAT2:LISTID",
-                          "?CALLLOOKUP",
-                          "?LOC:ACCCODE",
-                          "?CALLLOOKUP:5",
-                          "?CAT2:CURRENCYID:4",
-                          "?CAT2:AMOUNT",
-                          "?CAT2:AMOUNT1",
-                          "?CAT2:AMOUNT2",
-                          "?CAT2:REMARKS",
-                          "?CAT2:CUSTOMERID",
-                          "?CALLLOOKUP:3",
-                          "?CAT2:SUPPLIERID",
-                          "?CALLLOOKUP:4",
-                          "?PMA:SCHNO_",
-                          "?CALLLOOKUP:2",
-                          "?ALC:TAMOUNT3",
-                          "?SAVE",
-                          "?CLEAR",
-                          "?DELETE",
-                          "?LOC:USETPL",
-                          "?LOC:TPL",
-                          "?CALLLOOKUP:6",
-                          "?CCI:CC_ID",
-                          "?CALLLOOKUP:7",
-                          "?CCI:PCT_",
-                          "?CCI:PCT",
-                          "?CCI:AMOUNT",
-                          "?SAVE:2",
-                          "?CLEAR:2",
-                          "?DELETE:2",
-                          "?SHOWALL",
-                          "?COSTCENTERDTL"}) {
+    for (const char* c :
+         {"?CAT2:LISTID",     "?CALLLOOKUP",     "?LOC:ACCCODE",
+          "?CALLLOOKUP:5",    CurrencyControl(), "?CAT2:AMOUNT",
+          "?CAT2:AMOUNT1",    "?CAT2:AMOUNT2",   "?CAT2:REMARKS",
+          "?CAT2:CUSTOMERID", "?CALLLOOKUP:3",   "?CAT2:SUPPLIERID",
+          "?CALLLOOKUP:4",    "?PMA:SCHNO_",     "?CALLLOOKUP:2",
+          "?ALC:TAMOUNT3",    "?SAVE",           "?CLEAR",
+          "?DELETE",          "?LOC:USETPL",     "?LOC:TPL",
+          "?CALLLOOKUP:6",    "?CCI:CC_ID",      decl_.cost_centre_id_button.c_str(),
+          "?CCI:PCT_",        "?CCI:PCT",        "?CCI:AMOUNT",
+          "?SAVE:2",          "?CLEAR:2",        "?DELETE:2",
+          "?SHOWALL",         "?COSTCENTERDTL"}) {
         window()->Disable(c);
     }
 }
@@ -388,16 +349,15 @@ void VoucherLineForm::FreezeAllocatedLine() {
     if (window() == nullptr) return;
     cb::Window& w = *window();
     // A query that fails counts as an allocation: the line stays frozen rather than freed.
-    const std::optional<std::int64_t> found = CarrierInt(
+    const std::optional<std::int64_t> found = QueryInt(
         "Select first 1 from DBA.RPPmtAllocation where SiteID=" + SqlText(CAT2.SiteID.str()) +
             " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys=" + SqlInt(CAT2.CA_DetSys) +
             " order by 1",
         SqlReaction::Untitled);
     const bool allocated = !found || *found > 0;
     const std::initializer_list<const char*> frozen = {
-        "?CAT2:LISTID",  "?CALLLOOKUP",        "?LOC:ACCCODE",
-        "?CALLLOOKUP:5", "?CAT2:CURRENCYID:4", "?CAT2:CUSTOMERID",
-        "?CALLLOOKUP:3", "?CAT2:SUPPLIERID",   "?CALLLOOKUP:4"};
+        "?CAT2:LISTID",     "?CALLLOOKUP",   "?LOC:ACCCODE",     "?CALLLOOKUP:5", CurrencyControl(),
+        "?CAT2:CUSTOMERID", "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4"};
     if (allocated) {
         for (const char* c : frozen) w.Disable(c);
         return;
@@ -405,12 +365,21 @@ void VoucherLineForm::FreezeAllocatedLine() {
     for (const char* c : frozen) w.Enable(c);
     // A list's fixed account and an account's fixed currency stay as they are.
     ReadLineList();
-    if (CAC7.FixedCOAID == 1) EnableAccountCode(false);
-    if (ReadLineAccount() && GLC7.FixedCcy != 0) w.Disable("?CAT2:CURRENCYID:4");
+    if (LineList().fixed_coaid == 1) EnableAccountCode(false);
+    if (ReadLineAccount() && GLC7.FixedCcy != 0) w.Disable(CurrencyControl());
     LockClosedLine();
 }
 
 bool VoucherLineForm::ReadLineList() {
+    if (decl_.contra_lists == LineFormDecl::ContraLists::All) {
+        CAC5.ListID = CAT2.ListID.str();
+        if (CAT2.ListID.empty() ||
+            Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1) != 0) {
+            CAC5.Clear();
+            return false;
+        }
+        return true;
+    }
     CAC7.ListID = CAT2.ListID.str();
     if (CAT2.ListID.empty() ||
         Access::CACRCONTRAACCLIST.GetByKey(CACRCONTRAACCLIST_Record::ListID_) != 0) {
@@ -418,6 +387,27 @@ bool VoucherLineForm::ReadLineList() {
         return false;
     }
     return true;
+}
+
+ContraListRow VoucherLineForm::LineList() const {
+    ContraListRow row;
+    const auto take = [&row](const auto& list) {
+        row.list_id = list.ListID.str();
+        row.coaid = list.COAID;
+        row.conn_type = list.ConnType;
+        row.blocked = list.Blocked_;
+        row.post_ar = list.PostAR_;
+        row.post_ap = list.PostAP_;
+        row.post_ar_adv = list.PostARAdv_;
+        row.post_ap_adv = list.PostAPAdv_;
+        row.pmt_alloc = list.PmtAlloc_;
+        row.fixed_coaid = list.FixedCOAID;
+    };
+    if (decl_.contra_lists == LineFormDecl::ContraLists::All)
+        take(CAC5);
+    else
+        take(CAC7);
+    return row;
 }
 
 bool VoucherLineForm::ReadLineAccount() {
@@ -477,18 +467,20 @@ int VoucherLineForm::PrimeUpdate() {
     if (Request != DeleteRecord) return RecordForm::PrimeUpdate();
     // Deleting a line: the question, the allocations, the voucher's state; then the framework
     // deletes it without showing the form.
-    const int answer =
-        Message(Translate(" Are you sure you want to delete the highlighted record?"),
-                Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo, kButtonNo);
+    const LineFormDecl::DeleteTexts& texts = decl_.delete_texts;
+    const int answer = Message(Translate(texts.question), Translate("Confirm Delete"),
+                               Icon::Question, kButtonYes | kButtonNo, kButtonNo);
     if (answer != kButtonYes) return kLevelNotify;
     if (LineHasAllocation()) {
-        Message(Translate(" Cannot delete this record because payment allocations exist."),
-                Translate("Warning"), Icon::Stop);
+        Message(Translate(texts.allocations), Translate("Warning"), Icon::Stop);
         return kLevelNotify;
     }
-    if (ReadHeaderAgain() && VoucherLocked()) {
-        Message(Translate(" Cannot delete detail from approved transaction."), Translate("Warning"),
-                Icon::Stop);
+    if (!texts.checks.empty() && LineHasCheckRows()) {
+        Message(Translate(texts.checks), Translate("Warning"), Icon::Stop);
+        return kLevelNotify;
+    }
+    if (!DeleteAllowedByHeader()) {
+        Message(Translate(texts.locked), Translate("Warning"), Icon::Stop);
         return kLevelNotify;
     }
     DeleteAction = kDeleteAuto;
@@ -510,17 +502,8 @@ void VoucherLineForm::ApplyPictures() {
     w.SetColumnPicture("?LIST", 6, picture);
 }
 
-void VoucherLineForm::OwnSetup() {
+void VoucherLineForm::LockOnOpening() {
     cb::Window& w = *window();
-    // 3. The focus starts on the contra list (and returns there for quick entry's next line).
-    FirstField = Control("?CAT2:LISTID");
-    // 9. The supplier-group range of this thread.
-    LoadSupplierGroupRange();
-    // 10.-11. The login stamp; the pictures by the amount format.
-    CAT2.LastLoginID = GLO.CURRENTLOGIN.str();
-    ApplyPictures();
-    // 12.
-    if (GetConfig("CCShowAll", "G", "G", "0") != "1") w.Hide("?SHOWALL");
     // 13. The voucher lock: a closed period, or a void, approved, posted or approval-begun voucher.
     const std::optional<bool> open = PeriodOpen();
     const bool locked = VoucherLocked();
@@ -550,8 +533,7 @@ void VoucherLineForm::OwnSetup() {
             Access::CACHECKDTL.GetNext() == 0 && CAC4.SiteID == CAT2.SiteID.str() &&
             CAC4.CATRSys == CAT2.CATRSys && CAC4.CA_DetSys == CAT2.CA_DetSys;
         if (LineHasAllocation() || checks || locked || (open && !*open)) {
-            for (const char* c :
-                 {"?CAT2:LISTID", "?CALLLOOKUP", "?CAT2:CURRENCYID:4", "?CAT2:AMOUNT"})
+            for (const char* c : {"?CAT2:LISTID", "?CALLLOOKUP", CurrencyControl(), "?CAT2:AMOUNT"})
                 w.Disable(c);
             if (!CAT2.CustomerID.empty()) {
                 w.Disable("?CAT2:CUSTOMERID");
@@ -563,6 +545,21 @@ void VoucherLineForm::OwnSetup() {
             }
         }
     }
+}
+
+void VoucherLineForm::OwnSetup() {
+    cb::Window& w = *window();
+    // 3. The focus starts on the contra list (and returns there for quick entry's next line).
+    FirstField = Control("?CAT2:LISTID");
+    // 9. The supplier-group range of this thread.
+    LoadSupplierGroupRange();
+    // 10.-11. The login stamp; the pictures by the amount format.
+    CAT2.LastLoginID = GLO.CURRENTLOGIN.str();
+    ApplyPictures();
+    // 12.
+    if (GetConfig("CCShowAll", "G", "G", "0") != "1") w.Hide("?SHOWALL");
+    // 13.-15. The locks of the voucher, the period and the partner.
+    LockOnOpening();
     // 16. The cost-centre permission starts closed. A stored line takes its side and the cash
     //     account's rate from the voucher's type again, as a new one did at priming: a line
     //     stored with a stale side or a rate of 0 would otherwise be saved with them, and its
@@ -584,32 +581,21 @@ void VoucherLineForm::OwnSetup() {
     // 19. Change only: the cost-centre tab; the account code enabled unless fixed or posted.
     if (Request == ChangeRecord) {
         OpenAccCode = AccCode;
-        if (CAT4.Posted != 0 || CAT4.Void_ != 0 || CAC7.FixedCOAID == 1 ||
-            ((CAT4.Approved != 0 ||
-              GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) &&
-             CAC7.ConnType != 0)) {
-            EnableAccountCode(false);
-        }
+        OpenAccountForChange();
     }
     // 20. Totals, the tabs and the height.
     ComputeAllocationTotals();
     RefreshCostCentreTab();
     design_height_ = w.Height();
-    // The rights' rules of every line form: a fixed account stays disabled after a refresh;
-    // the editing of the lower tabs waits for their own rules.
+    OpeningDone();
+    // The rights' rules: the form's own, then those of every line form: the editing of the
+    // cost-centre tab waits for its own rules.
     if (WindowRights* rights = RightsInForce()) {
-        rights->reset_rule = [](cb::Window& win) {
-            if (CAC7.FixedCOAID == 1) {
-                win.Disable("?LOC:ACCCODE");
-                win.Disable("?CALLLOOKUP:5");
-            }
-        };
-        rights->apply_rule = [](cb::Window& win) {
+        rights->reset_rule = decl_.rights_reset_rule;
+        rights->apply_rule = [own = decl_.rights_apply_rule](cb::Window& win) {
+            if (own) own(win);
             win.Hide("?INSERT:2");
             win.Hide("?CHANGE:2");
-            for (const char* c : {"?GROUP1", "?GROUPPMTSAVE", "?GROUPPMTDELETE"}) {
-                win.Disable(c);
-            }
         };
     }
     w.Display();
@@ -658,6 +644,14 @@ void VoucherLineForm::RelatedRows() {
     }
 }
 
+void VoucherLineForm::OpenAccountForChange() {
+    if (CAT4.Posted != 0 || CAT4.Void_ != 0 || LineList().fixed_coaid == 1 ||
+        ((CAT4.Approved != 0 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) &&
+         LineList().conn_type != 0)) {
+        EnableAccountCode(false);
+    }
+}
+
 // --- Events ------------------------------------------------------------------------------------
 
 int VoucherLineForm::TakeEvent() {
@@ -691,7 +685,7 @@ std::optional<int> VoucherLineForm::CheckBefore(int field) {
     if (field == 0 || field != Control("?OK") || ViewMode()) return std::nullopt;
     // 1. The voucher read again: an approved, posted or void one, or one in approval, is not
     //    changed by its lines.
-    if (!ReadHeaderAgain() || VoucherLocked()) {
+    if (!ReadHeaderAgain() || (VoucherLocked() && !LockedVoucherChangeAllowed())) {
         Message(Translate(" Cannot insert/change/delete detail from approved transaction."),
                 Translate("Warning"), Icon::Exclamation);
         return kLevelNotify;
@@ -699,7 +693,7 @@ std::optional<int> VoucherLineForm::CheckBefore(int field) {
     // 2. A line needs a currency.
     Update();
     if (CAT2.CurrencyID.empty()) {
-        window()->Select("?CAT2:CURRENCYID:4");
+        window()->Select(CurrencyControl());
         return kLevelNotify;
     }
     // 3. The login of the save.
@@ -711,6 +705,7 @@ std::optional<int> VoucherLineForm::CheckBefore(int field) {
 int VoucherLineForm::React(int field) {
     if (field == 0 || AcceptAll()) return kLevelBenign;
     if (const std::optional<int> rv = cc_tab_->Accepted(field)) return *rv;
+    if (const std::optional<int> tab = AllocationTabRule(field)) return *tab;
     if (field == Control("?CAT2:AMOUNT")) {
         if (const int rv = FieldRule(field); rv != 0) return rv;
         ComputeLineAmounts();

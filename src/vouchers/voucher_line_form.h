@@ -9,6 +9,7 @@
 // PrepareLineForChange, FieldRule, OkRule), calling the shared ones for the rest.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "common/templates/record_form.h"
+#include "platform/bruma/carrier.h"
+#include "vouchers/line_allocation_tab.h"
 #include "vouchers/line_cost_centre_tab.h"
 #include "vouchers/line_rules.h"
 
@@ -35,6 +38,66 @@ struct LineFormDecl {
     std::vector<std::string> entity_kinds;
     // The kind whose project lists finance a project (UsePF_and_InvSch); empty: none.
     std::string project_kind;
+
+    // The contra lists of the form's lines: the receipt lines' view (CAC7) or the lists
+    // themselves (CAC5). Every read of the line's list, and every rule that asks it, goes to
+    // that buffer (VoucherLineForm::LineList).
+    enum class ContraLists { Receipt, All };
+    ContraLists contra_lists = ContraLists::Receipt;
+    // The files the form opens, in this order.
+    std::vector<bruma::RelationManager*> opened_tables;
+    // The history key's fields: control, CATRDTL column (first 1).
+    std::vector<std::pair<std::string, int>> history;
+    // The pick lists opened through Run, by number; a member may add those that need its own
+    // state to Lookups itself.
+    std::vector<std::pair<int, std::function<void()>>> lookups;
+    // The line-currency drop list of the window, and the cost-centre ID's lookup button.
+    std::string currency_control = "?CAT2:CURRENCYID:4";
+    std::string cost_centre_id_button = "?CALLLOOKUP:7";
+    // The identifiers of the allocation and cost-centre lists; the allocation list keeps each
+    // row's schedule number as a hidden field after its "No" column.
+    std::string allocation_list = "SQL3";
+    std::string cost_centre_list = "SQL7";
+    bool allocation_schedule_column = false;
+    // The delete's question and refusals; `checks` empty: a line's check rows refuse nothing.
+    struct DeleteTexts {
+        std::string question = " Are you sure you want to delete the highlighted record?";
+        std::string allocations = " Cannot delete this record because payment allocations exist.";
+        std::string checks;
+        std::string locked = " Cannot delete detail from approved transaction.";
+    };
+    DeleteTexts delete_texts;
+    // Where the partner rules of a form differ: the pick lists' numbers; the end of the customer
+    // group messages; the kinds whose partner lines need the group's deferred-payment account
+    // while the receivable (payable) setup's check switch is 0; a blocked partner puts back
+    // the one the line had when the form opened (else none); a typed supplier not found opens
+    // the pick list (else it is emptied).
+    int customer_lookup = 4;
+    int supplier_lookup = 6;
+    std::string customer_message_end = ".";
+    std::vector<std::string> deferred_kinds;
+    bool blocked_partner_restored = false;
+    bool typed_supplier_picks = true;
+    // The kinds whose new lines in allocation-copy mode are saved with amounts 0 while nothing
+    // is allocated; empty: every kind.
+    std::vector<std::string> allocation_copy_zero_kinds;
+    // The form's own rights rules, run after the template's at the end of ResetRights and of
+    // ApplyRights.
+    std::function<void(cb::Window&)> rights_reset_rule;
+    std::function<void(cb::Window&)> rights_apply_rule;
+    // The allocation tab's differences (line_allocation_tab.h).
+    vouchers::AllocationTabDecl allocation_tab;
+};
+
+// The fields of the line's contra list that the rules ask, as the form's buffer holds them.
+struct ContraListRow {
+    std::string list_id;
+    std::int32_t coaid = 0;
+    int conn_type = 0;
+    int blocked = 0;
+    int post_ar = 0, post_ap = 0, post_ar_adv = 0, post_ap_adv = 0;
+    int pmt_alloc = 0;
+    int fixed_coaid = 0;
 };
 
 class VoucherLineForm : public RecordForm {
@@ -57,6 +120,20 @@ class VoucherLineForm : public RecordForm {
     virtual void PrimeNewLineOpen() {}
     // A stored line opened for change: partner and project fields, enabling.
     virtual void PrepareLineForChange() {}
+    // The opening's locks of the voucher, its period and the line's partner (before the line's
+    // list is read); the template's: a closed line locked with its project, the unallocated
+    // rest hidden in allocation-copy mode, Amount2 without a second currency, and a stored
+    // line with allocations or check rows, of a locked voucher or a closed period, keeps its
+    // list, currency, amount and partner.
+    virtual void LockOnOpening();
+    // A line opened for change: its account code closed when the list fixes it, the voucher is
+    // posted or void, or a connected list's voucher is approved or in approval.
+    virtual void OpenAccountForChange();
+    // The last step of the opening, before the window is shown.
+    virtual void OpeningDone() {}
+    // The delete's test of the voucher: true when the line may go. The template's: the header
+    // read again, and refused when it is locked.
+    virtual bool DeleteAllowedByHeader();
     // Accepted handlers of the controls (only outside the accept-all pass); non-0 ends the
     // event with it. The template's answer the customer and supplier with their buttons; a
     // member answers its own controls and leaves the rest to it.
@@ -67,19 +144,32 @@ class VoucherLineForm : public RecordForm {
     // (where project financing applies) and its account, and in allocation-copy mode one with
     // nothing allocated is saved with its amounts 0.
     virtual std::optional<int> OkRule();
+    // OK on a voucher that is approved or in approval: refused unless the member allows this
+    // one change (the header read again is in CAT4).
+    virtual bool LockedVoucherChangeAllowed() { return false; }
 
     // --- What the template keeps beside the record -----------------------------------------
     std::string AccCode;      // LOC:ACCCODE: the code of the line's account
     std::string OpenAccCode;  // LOC:OpenAccCode: the code when a change was opened
     std::string CustName, SuppName, ProjectDesc;
     std::string RememberedProject;
-    std::string AccountEntity;    // entity of the line's account
-    Decimal TotalAllocated;       // LOC:TOTAL_ALOKASI
-    Decimal Unallocated;          // LOC:DISCREPANCYALLOCATION: Amount - TotalAllocated
-    bool AccountChanged = false;  // LOC:AccountChanged
+    std::string OpenCustomer, OpenSupplier;  // the partners the line had when the form opened
+    std::string AccountEntity;               // entity of the line's account
+    Decimal TotalAllocated;                  // LOC:TOTAL_ALOKASI
+    Decimal Unallocated;                     // LOC:DISCREPANCYALLOCATION: Amount - TotalAllocated
+    bool AccountChanged = false;             // LOC:AccountChanged
     const LineFormDecl& Decl() const { return decl_; }
+    // The line's contra list as last read into the form's buffer (LineFormDecl::contra_lists).
+    ContraListRow LineList() const;
+    // The line-currency drop list of this window.
+    const char* CurrencyControl() const { return decl_.currency_control.c_str(); }
 
     // --- Shared rules --------------------------------------------------------------------
+    // One whole number or amount through a carrier: nullopt when the statement failed (after
+    // the reaction's box); no row gives 0.
+    static std::optional<std::int64_t> QueryInt(const std::string& sql,
+                                                bruma::SqlReaction reaction);
+    static std::optional<Decimal> QueryAmount(const std::string& sql, bruma::SqlReaction reaction);
     // The line's side from the voucher's type (inflow "C", else "D") and XRRateCA from the
     // currency of the type's cash account (kept when the period has no rate for it). Every
     // opening takes them, for a new line or a stored one.
@@ -92,6 +182,8 @@ class VoucherLineForm : public RecordForm {
     bool ReadHeaderAgain();
     // The line has an allocation row; a query that fails counts as one (the locks hold).
     bool LineHasAllocation();
+    // The line has a check row; a query that fails counts as one.
+    bool LineHasCheckRows();
     // The rate of `currency` in the voucher's rate period (QYXRATE with Ccy1 = GLO:CCY1).
     std::optional<double> LookUpLineRate(const std::string& currency);
     // The rate-existence check: the warning when no rate of the period names the currency.
@@ -160,7 +252,7 @@ class VoucherLineForm : public RecordForm {
     int PickButton(int number, const char* field, const std::function<void()>& seed,
                    const std::function<void()>& take);
 
-    // The receipt contra list of the line into CAC7 (cleared when there is none).
+    // The line's contra list into the form's buffer (cleared when there is none).
     bool ReadLineList();
     // The line's account into GLC7 (cleared when there is none).
     bool ReadLineAccount();
@@ -168,6 +260,19 @@ class VoucherLineForm : public RecordForm {
     // The lines' where clauses of the lower lists, for the line in CAT2.
     std::string AllocationFilter() const;
     std::string CostCentreFilter() const;
+
+    // --- The allocation tab (line_allocation_tab.cpp) -------------------------------------
+    // Its controls' accepted handlers; nullopt for every other control.
+    std::optional<int> AllocationTabRule(int field);
+    // The allocation list's update call (MT_CHOOSEALLOCATION) and its delete's guard.
+    int AllocationListUpdate(int request);
+    bool AllocationDeleteAllowed();
+    // A row of the allocation list chosen: the entry group holds it for a change.
+    void AllocationRowChosen();
+    void ClearAllocationEntry();
+    // The chosen allocation's schedule, by the row's own key.
+    void ReadAllocationSchedule();
+    int TakeFieldEvent() override;
 
     void OwnSetup() override;
     std::optional<int> CheckBefore(int field) override;
@@ -198,6 +303,15 @@ class VoucherLineForm : public RecordForm {
     Decimal alc_amount_, alc_net_, alc_to_pay_;
     std::string alc_trno_, alc_ccy_;
     Date alc_date_;
+    vouchers::AllocationEntry alc_entry_;
+    // The tab's own steps (line_allocation_tab.cpp).
+    void ScheduleLookup();
+    void TabScheduleAccepted();
+    void TabAmountAccepted();
+    int TabSave();
+    void TabClear();
+    void AllocationsChanged(bool copy);
+    bool ReadRememberedSchedule();
     std::unique_ptr<vouchers::LineCostCentreTab> cc_tab_;  // the cost-centre tab's steps
 };
 

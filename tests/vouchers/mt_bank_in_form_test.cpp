@@ -49,7 +49,8 @@ class BankReceiptForm : public VoucherListTest {
         GLO.CCY2 = "USD";
         GLO.CACURRENTXRPERIOD = (today.Year() % 100) * 100 + today.Month();
         GLO.CAIMMEDIATEAPPROVE = 0;
-        cb::RegisterLineForm("MT_Detail2", [this] {
+        cb::RegisterLineForm("MT_Detail2", [this](int flag) {
+            EXPECT_EQ(flag, 0);  // the receipt forms pass no disbursement flag
             if (GlobalRequest == 1) {
                 const std::string sys = std::to_string(CAT4.CATRSys);
                 const std::string next =

@@ -43,7 +43,8 @@ class CashReceiptForm : public VoucherListTest {
         GLO.CAIMMEDIATEAPPROVE = 0;
         // The line form's stand-in: a new line of the header in the buffer, 100 in every
         // currency unless the test says otherwise; a delete removes the selected line.
-        cb::RegisterLineForm("MT_Detail2", [this] {
+        cb::RegisterLineForm("MT_Detail2", [this](int flag) {
+            EXPECT_EQ(flag, 0);  // the receipt forms pass no disbursement flag
             line_requests_.push_back(GlobalRequest);
             if (GlobalRequest == 1) {
                 const std::string key =
