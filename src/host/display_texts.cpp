@@ -213,6 +213,17 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Baris rekening koran ini termasuk dalam pencocokan: batalkan pencocokannya dahulu."},
         {"The remark of a posted or void voucher cannot be changed.",
          "Keterangan voucher yang sudah diposting atau dibatalkan tidak dapat diubah."},
+        // The cost-centre windows.
+        {"Cost Center total amount isn't same with detail amount",
+         "Total jumlah pusat biaya tidak sama dengan jumlah detail"},
+        {"Cost Center total must be same with detail amount",
+         "Total pusat biaya harus sama dengan jumlah detail"},
+        {"Total Percentage is more than 100%", "Total persentase lebih dari 100%"},
+        {"There are CC ID with zero percent", "Ada kode pusat biaya dengan persentase nol"},
+        {"Change the template ?", "Ganti template ?"},
+        {"Cost centres of the group", "Pusat biaya kelompok ini"},
+        {"Cost centres of the template", "Pusat biaya template ini"},
+        {"Cost-center groups of the account", "Kelompok pusat biaya akun ini"},
         // Payment allocation: the forms' refusals and the copy into the line.
         {"Cannot change detail from approved transaction.",
          "Tidak dapat mengubah detail dari transaksi yang sudah disahkan."},
@@ -419,6 +430,8 @@ const std::vector<SentenceForm>& Sentences() {
         {"The voucher was approved meanwhile; {p}", "Sementara itu voucher sudah disahkan; {1}"},
         {"The voucher was unapproved meanwhile; {p}",
          "Sementara itu pengesahan voucher sudah dibatalkan; {1}"},
+        {"Cannot find TemplateID {v}", "Template {1} tidak ditemukan"},
+        {"Choose CC ID for CC No '{n}'", "Pilih kode pusat biaya untuk kelompok '{1}'"},
         {"Check amount is not same with voucher total.|Discrepancy in home currency 1 is {v}",
          "Jumlah cek tidak sama dengan total voucher.|Selisih dalam mata uang 1 adalah {1}"},
     };

@@ -14,6 +14,7 @@
 #include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
 #include "common/library.h"
+#include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
@@ -199,6 +200,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
+    RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
     // The surety bond windows the bank voucher lists open by name.

@@ -444,10 +444,12 @@ void VoucherHeaderForm::OwnSetup() {
         DropLists[0].filter = own;
         DropLists[1].filter = own;
     }
-    // Cost centres have no window in this module yet; Invoices Paid waits for a line.
+    // Each button waits for its window, found by name: the cost-centre window follows the
+    // selected line (LineSelected), Invoices Paid waits for a line.
     for (const char* button : {"?COSTCENTER", "?PMT_ALLOCATION"}) {
         w.Disable(button);
-        if (std::string_view(button) == "?COSTCENTER" || !ListWindow("MT_Allocation"))
+        if (!ListWindow(std::string_view(button) == "?COSTCENTER" ? "MT_CostCenter"
+                                                                  : "MT_Allocation"))
             w.SetTip(Control(button), Translate("This window is not available yet."));
     }
 }
@@ -660,6 +662,10 @@ void VoucherHeaderForm::Open() {
         state_->last_employee.empty()) {
         window()->Select(Control("?CAT4:EMPLOYEEID"));
     }
+    // The line highlighted as the form opens counts as chosen, so the buttons that follow the
+    // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
+    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
+        Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
         Post(kEventHeightChanged);
@@ -767,7 +773,15 @@ void VoucherHeaderForm::LineSelected() {
     Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1);
     RelationText();
     AllocationButtonForLine(w);
-    // Cost centres open no window yet: their button stays disabled.
+    // The cost-centre window, for a line whose account needs a split.
+    if (ListWindow("MT_CostCenter")) {
+        SqlCarrierView needs(kSlotInt);
+        const bool split = CAT2.COAID != 0 &&
+                           needs.Run("Select 1 From GLCOACC Where COAID=" + SqlInt(CAT2.COAID),
+                                     SqlReaction::Untitled) == 0 &&
+                           needs.Next() == 0;
+        split ? w.Enable("?COSTCENTER") : w.Disable("?COSTCENTER");
+    }
     if (NewVoucher() && !slots_.new_voucher_shows_relation) state_->relation.clear();
     w.Display();
 }
@@ -1015,6 +1029,14 @@ int VoucherHeaderForm::React(int field) {
     } else if (field == Control("?APPROVE")) {
         Update();
         ApproveButton();
+    } else if (field == Control("?COSTCENTER") && !AcceptAll()) {
+        // The screen into the buffers; the line, its voucher and its account in theirs.
+        Update();
+        if (const auto open = ListWindow("MT_CostCenter")) {
+            LineSelected();
+            open();
+            Reset(0);
+        }
     } else if (field == Control("?PMT_ALLOCATION")) {
         // The line's amounts may follow its allocations: the list reads them again.
         if (const HeaderFormProcedure invoices_paid = ListWindow("MT_Allocation")) {
