@@ -8,12 +8,15 @@
 // user's work in between is never overwritten.
 #include "reconciliation/mt_reconcile_browse.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/amount_picture.h"
 #include "common/rights.h"
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
+#include "platform/bruma/expression.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/bruma/tables/ca_reconciliation.h"
@@ -446,6 +449,20 @@ class Workspace : public cb::templates::SqlListWindow {
         else
             window()->Disable(Control("?MATCH"));
         window()->Display();
+        BindReportValues();
+    }
+
+    // The names the reports' evaluated parameters may use, as the last refresh left them.
+    void BindReportValues() {
+        report_names_.clear();
+        const std::pair<const char*, cb::Value> names[] = {
+            {"Glo:BankBalance", cb::reconciliation::BankBalance()},
+            {"Glo:EndingBalance", totals_.bank_ending},
+            {"StartDate_", period_.start},
+            {"EndDate_", period_.end},
+            {"CPEB_", totals_.ending}};
+        for (const auto& [name, value] : names)
+            report_names_.push_back(std::make_unique<cb::bruma::BoundName>(name, value));
     }
 
     std::int32_t account_ = 0;
@@ -455,6 +472,7 @@ class Workspace : public cb::templates::SqlListWindow {
     cb::Date date_;
     cb::reconciliation::Period period_;
     cb::reconciliation::Totals totals_;
+    std::vector<std::unique_ptr<cb::bruma::BoundName>> report_names_;
     cb::reconciliation::BankTransactionRows bank_rows_;
     cb::reconciliation::StatementLineRows statement_rows_;
 };
