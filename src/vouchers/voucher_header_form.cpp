@@ -918,6 +918,8 @@ int VoucherHeaderForm::CallLineForm(int request) {
     GlobalRequest = request;
     form(slots_.line_form_flag);
     const int response = GlobalResponse;
+    // The line as the form left it may now allocate its partner's invoices (or no longer).
+    if (response == RequestCompleted && request != DeleteRecord) AllocationButtonForLine(*window());
     Reset();
     if (CAT4.Approved != 1 && state_->opening_request == ChangeRecord &&
         GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
