@@ -13,6 +13,7 @@
 #include "common/header_forms.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/suite_routines.h"
+#include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
 #include "vouchers/voucher_list_fixture.h"
@@ -224,6 +225,36 @@ TEST_F(ReceiveChecks, AVoucherWhoseCheckWentFurtherKeepsItsLines) {
             .Press("?CANCEL");
         ASSERT_TRUE(h.Run(MT_ReceiveCheck1Form));
     }
+}
+
+class ReceiveChecksPrint : public ReceiveChecks {
+  protected:
+    void SetUp() override {
+        ReceiveChecks::SetUp();
+        folder_.CopyShipped("2000005.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+// The voucher's report: its header, its line and the line's check with its number.
+TEST_F(ReceiveChecksPrint, TheReportShowsTheVoucherItsLinesAndTheirChecks) {
+    const std::string remarks = "Check of PT Maju Jaya (new)";
+    const int sys =
+        std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" + remarks + "'"));
+    h_.On("MT_ReceiveCheck1").ChooseRow("?LIST", RowOf(remarks)).Press("?PRINT").Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck1));
+    EXPECT_TRUE(h_.Messages().empty()) << h_.MessageTexts().front();
+    const auto printed = h_.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].document.title, "CA Received Checks");
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
+    for (const std::string& expected :
+         {Header(sys, "TrNo"), std::string("BG-100001"), std::string("MANDIRI"),
+          std::string("Check for INV-0001"), std::string("4,500,000.00")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(text.find("BG-100002"), std::string::npos);  // only the chosen voucher
 }
 
 }  // namespace
