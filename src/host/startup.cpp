@@ -10,6 +10,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "allocation/mt_allocation.h"
+#include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
 #include "common/library.h"
 #include "frame/telbu.h"
@@ -20,8 +22,11 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/bond_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
+#include "platform/db/period_routines.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
@@ -182,11 +187,18 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
+    db::RegisterReconciliationRoutines();
+    db::RegisterPeriodRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
     RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
+    // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
+    RegisterAllocationWindows();
+    // The surety bond windows the bank voucher lists open by name.
+    db::RegisterBondRoutines();
+    RegisterBondWindows();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

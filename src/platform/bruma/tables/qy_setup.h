@@ -37,6 +37,7 @@ CB_DECLARE_TABLE(QYFORMSET, QYFS, CB_COLUMNS_QYFORMSET)
     COLUMN(ProjectEndDate, Date, 0)                                                 \
     COLUMN(BankLoanAccount, Long, 0) /* COAID of the financing bank-loan account */ \
     COLUMN(LoanStartDate, Date, 0)                                                  \
+    COLUMN(EscrowAccount, Long, 0) /* COAID of the escrow account, 0 none */        \
     KEY(KEY1, Primary, ProjectID)
 CB_DECLARE_TABLE(QYPROJECTS, QYP2, CB_COLUMNS_QYPROJECTS)
 
