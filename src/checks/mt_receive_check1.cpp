@@ -38,39 +38,6 @@ void Warn(const std::string& text, cb::Icon icon) {
     cb::Message(text, "Warning", icon);
 }
 
-// The receive-check tests of an approval: the checks' entity, the check total against the
-// lines' total in currency 1, the effective-date tolerance. A failing question refuses.
-bool ReceiveCheckApprovalTests() {
-    const std::string site = SqlText(Clip(CAT4.SiteID.str()));
-    const std::string sys = SqlInt(CAT4.CATRSys);
-    const auto entity = AskNumber("Select DBA.CATRHdr_CheckEntity(" + site + "," + sys + ")",
-                                  SqlReaction::Untitled);
-    if (!entity) return false;
-    if (*entity != 0) {
-        Warn("Cannot approve document !|Entity header must be same with entity check(s).",
-             cb::Icon::Exclamation);
-        return false;
-    }
-    // The check total against the lines: both sums read as amounts.
-    cb::bruma::SqlCarrierView view(cb::bruma::kSlotAmount, 0, SqlReaction::Untitled);
-    if (view.Run("select (select isnull(sum(Amount1),0) from DBA.CACheckDtl where SiteID=" + site +
-                     " and CATRSys=" + sys +
-                     ") - isnull((select TAmount1 from DBA.VSUMCATRDTL where SiteID=" + site +
-                     " and CATRSys=" + sys + "),0)",
-                 SqlReaction::Untitled) != 0) {
-        return false;
-    }
-    if (view.Next() != 0 && view.ErrorCode() != 0) return false;
-    const cb::Decimal difference = DUM.AmountSlot;
-    if (difference != cb::Decimal()) {
-        Warn("Check amount is not same with voucher total.|Discrepancy in home currency 1 is " +
-                 cb::ClipCopy(GLO.CCY1.str()) + " " + difference.ToString(),
-             cb::Icon::Exclamation);
-        return false;
-    }
-    return true;
-}
-
 class ReceiveCheckList : public VoucherListWindow {
   public:
     ReceiveCheckList() : VoucherListWindow("MT_ReceiveCheck1", "telbu$MT_ReceiveCheck1", Slots()) {}
@@ -96,7 +63,7 @@ class ReceiveCheckList : public VoucherListWindow {
         if (CAT4.Approved == 1) return true;
         QYP.PeriodID = GLO.CURRENTPERIOD;
         if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0 || QYP.CAStatus != 0) return true;
-        return ReceiveCheckApprovalTests();
+        return cb::checks::ReceiveCheckApprovalTests();
     }
 
     void OwnSetup() override {
@@ -172,6 +139,25 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
             if (further_) FurtherLocks();
         }
         return rv;
+    }
+
+    bool MoreApprovalTests() override { return cb::checks::ReceiveCheckApprovalTests(); }
+
+    // A voucher whose check was deposited or cleared stays approved.
+    bool UnapproveAllowed() override {
+        const auto cleared =
+            AskNumber("Select DBA.CA_CheckClear(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
+                          SqlInt(CAT4.CATRSys) + ")",
+                      SqlReaction::Untitled);
+        if (!cleared) return false;
+        if (*cleared != 0) {
+            Warn(
+                "Access Denied!|Cannot unapprove document because this check is already "
+                "deposited.",
+                cb::Icon::Exclamation);
+            return false;
+        }
+        return true;
     }
 
   private:

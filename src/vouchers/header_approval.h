@@ -40,6 +40,10 @@ struct ApprovalKind {
     // Bank vouchers: a voucher that is reconciled or carries a bank date, as stored, is not
     // unapproved.
     bool reconciled_guard = false;
+    // A kind's own tests of an approval (after the common ones) and of an unapprove; a
+    // message shown and false refuses. Empty: none.
+    std::function<bool()> more_approval_tests{};
+    std::function<bool()> unapprove_allowed{};
 };
 
 // --- The Approval tab -----------------------------------------------------------------------

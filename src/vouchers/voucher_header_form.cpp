@@ -956,6 +956,8 @@ void VoucherHeaderForm::ApproveButton() {
     vouchers::ApprovalKind kind;
     kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
     kind.reconciled_guard = slots_.reconciled_guard;
+    kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
     SetApproveCaption(r.caption);
@@ -1148,6 +1150,8 @@ int VoucherHeaderForm::TakeCompleted() {
                 vouchers::ApprovalKind kind;
                 kind.save_header = [] { return Access::CATRHDR.PutRow(); };
                 kind.reconciled_guard = slots_.reconciled_guard;
+                kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }
         } else {

@@ -128,7 +128,7 @@ TEST_F(CheckWindows, ACheckIsDeletedAndAnotherEnteredThroughTheCheckForm) {
     EXPECT_EQ(h_.MessageTexts(), (Texts{"Are you sure you want to delete the highlighted record?",
                                         "Check No is not unique."}));
     EXPECT_EQ(Rows(new_), Texts{"BG-200001|1|4500000|BNI|1111"});
-    EXPECT_EQ(Query("SELECT ChkNo, IO, Amount FROM CACHECKS WHERE ChkNo LIKE 'BG-2%'"),
+    EXPECT_EQ(Query("SELECT ChkNo, IO, Amount FROM CACHECKS WHERE ChkNo = 'BG-200001'"),
               Texts{"BG-200001|1|4500000"});
     EXPECT_EQ(Query("SELECT count(*) FROM CACHECKS WHERE ChkNo = 'BG-100001'"), Texts{"0"});
     EXPECT_EQ(Line(new_), Texts{"4500000|4500000|4500000"});

@@ -78,10 +78,11 @@ class ReceiveChecks : public VoucherListTest {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
     }
     int RowOf(const std::string& remarks) {
-        return std::stoi(One(
-            "SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND TrNo NOT LIKE ':%' AND CATRSys "
-            "<= (SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" +
-            remarks + "')"));
+        return std::stoi(
+            One("SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND substr(TrNo, 1, 1) <> ':' "
+                "AND CATRSys "
+                "<= (SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" +
+                remarks + "')"));
     }
 };
 
