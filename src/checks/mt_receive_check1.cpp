@@ -109,6 +109,14 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
         return VoucherHeaderForm::CheckBefore(field);
     }
 
+    int React(int field) override {
+        const int rv = VoucherHeaderForm::React(field);
+        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
+            !AcceptAll())
+            ChangeAmounts();
+        return rv;
+    }
+
     // The edit-and-delete log row goes with the delete: both or neither.
     int WriteAlongside(int request) override {
         if (request != cb::bruma::DeleteRecord) return VoucherHeaderForm::WriteAlongside(request);
@@ -125,6 +133,8 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
     // added or removed, and once it is approved or in approval its header stays as it is.
     void OwnSetup() override {
         VoucherHeaderForm::OwnSetup();
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
         if (!NewVoucher()) {
             const auto further = cb::checks::ProcessedFurther(
                 CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
@@ -161,6 +171,32 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
     }
 
   private:
+    // A voucher with lines moved to another rate period (typed, or found after a date
+    // change): the database recomputes its lines and totals at the new period's rates. The
+    // form's header is saved first and read back after, so the form goes on from what the
+    // routine wrote; when the routine refuses, the old period comes back, so the period and
+    // the amounts never disagree.
+    void ChangeAmounts() {
+        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
+        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
+        if (lines && *lines && SaveHeader()) {
+            const int failed = cb::bruma::CarrierStatement(
+                "NoResultCall DBA.CA_ChangeAmount(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
+                    SqlInt(CAT4.CATRSys) + "," + SqlInt(CAT4.XRPeriod) + "," +
+                    SqlText(Clip(GLO.CCY1.str())) + "," + SqlText(Clip(GLO.CCY2.str())) + ")",
+                SqlReaction::Untitled);
+            if (failed != 0) {
+                CAT4.XRPeriod = period_seen_;
+                CAT4.XRStdRate = std_rate_seen_;
+                SaveHeader();
+            }
+            RereadRowNow();
+            Reset(1);
+        }
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
+    }
+
     void FurtherLocks() {
         cb::Window& w = *window();
         w.Disable("?INSERT");
@@ -213,6 +249,9 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
     }
 
     bool further_ = false;
+    // The rate period (and its standard rate) the voucher's amounts were last computed at.
+    std::int32_t period_seen_ = 0;
+    cb::Decimal std_rate_seen_;
 };
 
 }  // namespace

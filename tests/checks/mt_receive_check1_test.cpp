@@ -228,6 +228,40 @@ TEST_F(ReceiveChecks, AVoucherWhoseCheckWentFurtherKeepsItsLines) {
     }
 }
 
+// Another rate period typed on a voucher with lines: the lines and the totals are computed
+// again at its rates, with the period, and the form shows what the database wrote.
+TEST_F(ReceiveChecks, ANewRatePeriodRecomputesTheLinesWithIt) {
+    const int sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'"));
+    const cb::Date today = cb::Date::Today();
+    const int tax_period = (today.Year() % 100) * 100 + 50 + today.Month();
+    const std::string line_before =
+        Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)).at(0);
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = sys;
+    ASSERT_EQ(Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1), 0);
+    GlobalRequest = cb::bruma::ChangeRecord;
+    Harness h;
+    h.On("MT_ReceiveCheck1Form")
+        .Set("?CAT4:XRPERIOD", std::to_string(tax_period))
+        .Answer(cb::kButtonOk)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT4:XRPERIOD"), "2,6" + std::to_string(tax_period).substr(2));
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck1Form));
+    EXPECT_EQ(Header(sys, "XRPeriod"), std::to_string(tax_period));
+    const cb::Decimal rate = cb::Decimal::FromInt(16100 + 25 * today.Month());
+    EXPECT_EQ(Query("SELECT XRStdRate FROM CATRHDR WHERE CATRSys = " + std::to_string(sys)),
+              Texts{rate.ToString()});
+    const std::string line_after =
+        Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)).at(0);
+    EXPECT_NE(line_after, line_before);
+    EXPECT_EQ(Query("SELECT Amount2 FROM CATRHDR WHERE CATRSys = " + std::to_string(sys)),
+              Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)));
+}
+
 class ReceiveChecksPrint : public ReceiveChecks {
   protected:
     void SetUp() override {
