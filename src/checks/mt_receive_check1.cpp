@@ -54,6 +54,7 @@ class ReceiveCheckList : public VoucherListWindow {
             "Access|Insert|Change|Delete|Post/Unpost||Print||Void|Restrict Change "
             "No|Approve|Preview|Checks Wizard|Reprint|Hdr Remarks|||||||||||||||||";
         slots.right_slots = {.approve = 11, .remarks = 15, .preview = 12, .reprint = 14};
+        slots.order_from_own_rule = true;
         return slots;
     }
 

@@ -54,6 +54,9 @@ class VoucherListWindow : public SqlListWindow {
         std::string void_bond_procedure{};
         // What a failed closing-rate query shows before the driver's message.
         std::string closing_rate_failure = "Closing Rate = ";
+        // The approval order comes from this voucher's rule alone: without a rule row no
+        // order applies (else the sequential flag of the window's last approval stays).
+        bool order_from_own_rule = false;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);

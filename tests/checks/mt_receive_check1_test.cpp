@@ -262,6 +262,43 @@ TEST_F(ReceiveChecks, ANewRatePeriodRecomputesTheLinesWithIt) {
               Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)));
 }
 
+// The buttons by the selected voucher's state.
+TEST_F(ReceiveChecks, TheButtonsFollowTheVouchersState) {
+    const std::string void_remarks = "Check of PT Maju Jaya (new)";
+    struct Case {
+        const char* remarks;
+        bool approve, post, void_;
+        const char* post_caption;
+    };
+    const Case cases[] = {{"Check of PT Maju Jaya (new)", true, false, true, "&Post"},
+                          {"Check of CV Sinar (approved)", false, true, false, "&Post"},
+                          {"Check of PT Maju Jaya (posted)", false, true, false, "&Unpost"}};
+    auto list = h_.On("MT_ReceiveCheck1");
+    for (const Case& c : cases) {
+        list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {
+            SCOPED_TRACE(c.remarks);
+            EXPECT_EQ(w.Enabled("?APPROVE"), c.approve);
+            EXPECT_EQ(w.Enabled("?POSTED"), c.post);
+            EXPECT_EQ(w.Text("?POSTED"), c.post_caption);
+            EXPECT_EQ(w.Enabled("?VOID"), c.void_);
+            EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        });
+    }
+    // A void voucher: only Preview is left.
+    list.ChooseRow("?LIST", RowOf(void_remarks))
+        .Press("?VOID")
+        .Answer(cb::kButtonYes)
+        .Check([](const WindowView& w) {
+            EXPECT_FALSE(w.Enabled("?APPROVE"));
+            EXPECT_FALSE(w.Enabled("?POSTED"));
+            EXPECT_FALSE(w.Enabled("?VOID"));
+            EXPECT_FALSE(w.Enabled("?PRINT"));
+            EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck1));
+}
+
 class ReceiveChecksPrint : public ReceiveChecks {
   protected:
     void SetUp() override {
