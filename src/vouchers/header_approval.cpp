@@ -381,12 +381,14 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
         }
         if (kind.save_header && kind.save_header() != 0) return result;
         if (!VoucherApprovable(amount1, true, state.cc_check, kind.tests)) return result;
+        if (kind.more_approval_tests && !kind.more_approval_tests()) return result;
     }
     // 3. What stops an unapprove.
     if (!approve && CAT4.Approved == 1) {
         if (kind.tests != VoucherTests::Receipt && SettledAdvanceRefuses()) return result;
         if (AllocatedRefuses()) return result;
         if (kind.reconciled_guard && ReconciledRefuses()) return result;
+        if (kind.unapprove_allowed && !kind.unapprove_allowed()) return result;
     }
     // 4.
     const auto pk = RuleInForce();
@@ -466,6 +468,7 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     // 2. Only a voucher not yet approved, in an open period, and only after its tests.
     if (CAT4.Approved == 1 || !PeriodOpen()) return false;
     if (!VoucherApprovable(CAT4.Amount, true, state.cc_check, kind.tests)) return false;
+    if (kind.more_approval_tests && !kind.more_approval_tests()) return false;
     // 3.
     const auto pk = RuleInForce();
     if (!pk) return false;

@@ -54,6 +54,10 @@ struct ApprovalKind {
     // Bank disbursements: an unapprove writes the header (as shown) before the approval row;
     // a row changed elsewhere since the form read it refuses the unapprove.
     bool unapprove_writes_header = false;
+    // A kind's own tests of an approval (after the common ones) and of an unapprove; a
+    // message shown and false refuses. Empty: none.
+    std::function<bool()> more_approval_tests{};
+    std::function<bool()> unapprove_allowed{};
 };
 
 // --- The Approval tab -----------------------------------------------------------------------

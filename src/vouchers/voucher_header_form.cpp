@@ -1060,6 +1060,8 @@ void VoucherHeaderForm::ApproveButton() {
     kind.reconciled_guard = slots_.reconciled_guard;
     kind.tests = slots_.approval_tests;
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
+    kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
     SetApproveCaption(r.caption);
@@ -1267,6 +1269,8 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.save_header = [] { return Access::CATRHDR.PutRow(); };
                 kind.reconciled_guard = slots_.reconciled_guard;
                 kind.tests = slots_.approval_tests;
+                kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }
         } else {

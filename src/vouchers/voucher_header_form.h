@@ -126,6 +126,10 @@ class VoucherHeaderForm : public RecordForm {
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
+    // A kind's own tests of Approve and Immediate Approve (after the common ones), and of
+    // Unapprove; a message shown and false refuses.
+    virtual bool MoreApprovalTests() { return true; }
+    virtual bool UnapproveAllowed() { return true; }
 
   private:
     class LineList;

@@ -550,6 +550,7 @@ void VoucherListWindow::Approve() {
     const auto pk = ask("Select DBA.GetPK_Approval(" + site + "," + sys + ",'CA')");
     if (!pk) return;
     int group_flag = 0;
+    if (voucher_.order_from_own_rule) sequential_ = 0;
     QYA2.PK = static_cast<std::int32_t>(*pk);
     if (*pk != 0 && Access::QYAPPROVALSETDTL.GetByKey(QYAPPROVALSETDTL_Record::PK_) == 0) {
         sequential_ = QYA2.Sequential_;

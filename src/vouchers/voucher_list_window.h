@@ -64,6 +64,9 @@ class VoucherListWindow : public SqlListWindow {
         // At opening, a voucher that can still be voided leaves Post as it is (the cash
         // disbursements); the others disable Post then.
         bool opening_keeps_post = false;
+        // The approval order comes from this voucher's rule alone: without a rule row no
+        // order applies (else the sequential flag of the window's last approval stays).
+        bool order_from_own_rule = false;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);
