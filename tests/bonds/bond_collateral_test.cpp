@@ -30,8 +30,8 @@ class BondCollateral : public BondTest {
         MM_BondGroupForm();
     }
     std::string Credit(const std::string& group) {
-        return One("SELECT CreditLimit || '|' || CLRemain FROM CABONDGROUP WHERE BondGroupID = '" +
-                   group + "'");
+        return One("SELECT CreditLimit, CLRemain FROM CABONDGROUP WHERE BondGroupID = '" + group +
+                   "'");
     }
     std::int64_t usd_ = 0;
 };
@@ -161,7 +161,7 @@ TEST_F(BondCollateral, DeleteAndIgnoreRefusedBeyondTheBondsAndDeleteLogged) {
     ASSERT_TRUE(h.Run([] { OpenGroup("SBG-BNI"); }));
     EXPECT_EQ(One("SELECT count(*) FROM CABONDCOLLATERAL WHERE BondGroupID = 'SBG-BNI'"), "1");
     EXPECT_EQ(Credit("SBG-BNI"), "2000000000|" + std::to_string(2'000'000'000 - 250'001'000));
-    EXPECT_EQ(One("SELECT EventStr || '|' || Module || '|' || Menu || '|' || Submenu FROM "
+    EXPECT_EQ(One("SELECT EventStr, Module, Menu, Submenu FROM "
                   "QYEXCEPTIONLOG"),
               "User (CLERK) delete collateral for BondGroupID=SBG-BNI, Type=BankGuarantee, "
               "Amount=USD 60000, Expired=31-12-" +

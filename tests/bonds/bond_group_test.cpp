@@ -180,8 +180,8 @@ TEST_F(BondGroupForm, PercentageCapsAndOk) {
     EXPECT_EQ(h_.MessageTexts(), (Texts{"Loan to Value percentage cannot higher than 100",
                                         "CL Applied for Other Ccy cannot higher than 100",
                                         "Due Date must be later than Start Date."}));
-    EXPECT_EQ(One("SELECT SuretyBondPct || '|' || LoanToValuePct || '|' || AdminFeePct || '|' || "
-                  "OtherCCYCLPct || '|' || CreditLimit || '|' || CurrencyID FROM CABONDGROUP "
+    EXPECT_EQ(One("SELECT SuretyBondPct, LoanToValuePct, AdminFeePct, "
+                  "OtherCCYCLPct, CreditLimit, CurrencyID FROM CABONDGROUP "
                   "WHERE BondGroupID = 'SBG-X'"),
               "100|100|-5|100|0|IDR");
 }
