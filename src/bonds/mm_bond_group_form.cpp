@@ -94,6 +94,8 @@ class CollateralRows : public cb::templates::SqlList {
   public:
     explicit CollateralRows(BondGroupForm& form) : form_(form) {}
     int CallUpdate(int request) override;
+    // The type column shows the kind's text, as the collateral form's drop list does.
+    void FillQueueField(cb::ListRow& row, int column) override;
 
   private:
     BondGroupForm& form_;
@@ -208,6 +210,8 @@ class BondGroupForm : public cb::templates::RecordForm {
                                     SqlReaction::Untitled);
     }
 
+    std::string Shown(const char* text) const { return Translate(text); }
+
   protected:
     void PrimeFields() override {
         RecordForm::PrimeFields();
@@ -249,6 +253,9 @@ class BondGroupForm : public cb::templates::RecordForm {
                  {"?CAG:CurrencyID", "?Insert8", "?Change8", "?Delete8", "?ChangeDate"})
                 w.Disable(Control(c));
         }
+        // The list holds this group's collateral only (a new group's: none yet).
+        EmbeddedLists[0].slots.where_clause =
+            "CAR.\"BONDGROUPID\" = " + SqlText(CAG.BondGroupID.str());
         w.Display();
     }
 
@@ -375,6 +382,23 @@ class BondGroupForm : public cb::templates::RecordForm {
 
     CollateralRows rows_{*this};
 };
+
+void CollateralRows::FillQueueField(cb::ListRow& row, int column) {
+    SqlList::FillQueueField(row, column);
+    if (column != 2 || row.cells.size() < 2) return;
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"Deposit", "Deposit"},
+        {"BankGuarantee", "Bank Guarantee"},
+        {"VehicleReg", "Vehicle Reg"},
+        {"LandDeed", "Land Deed"},
+        {"PerformanceBond", "PerformanceBond"},
+        {"BidBond", "Bid Bond"},
+        {"Other", "Other"}};
+    for (const auto& [stored, shown] : kinds) {
+        if (cb::TextEquals(cb::Clip(CAR.Type_.str()), stored))
+            row.cells[1].text = form_.Shown(shown);
+    }
+}
 
 int CollateralRows::CallUpdate(int request) {
     const auto refused = [] {
