@@ -189,9 +189,23 @@ class BondGroupForm : public cb::templates::RecordForm {
             "select CreditLimit from DBA.CABondGroup where BondGroupID = " + SqlText(id),
             SqlReaction::Untitled);
         if (!limit) return;
-        CAG.CreditLimit = *limit;
-        CAG.CLRemain = *remain;
+        TakeStored({&CABONDGROUP_Record::CreditLimit, &CABONDGROUP_Record::CLRemain}, {});
         window()->Display();
+    }
+
+    // Columns the database wrote meanwhile, taken from the stored row, which becomes the row
+    // the form goes on from (OK compares with it); the other values on screen stay.
+    void TakeStored(std::initializer_list<Decimal CABONDGROUP_Record::*> amounts,
+                    std::initializer_list<cb::Date CABONDGROUP_Record::*> dates) {
+        const CABONDGROUP_Record edits = CAG;
+        if (RereadRowNow() != 0) {
+            CAG = edits;
+            return;
+        }
+        CABONDGROUP_Record stored = CAG;
+        CAG = edits;
+        for (auto column : amounts) CAG.*column = stored.*column;
+        for (auto column : dates) CAG.*column = stored.*column;
     }
 
     // The deleted collateral, still in CAR, goes to the exception log.
@@ -293,6 +307,7 @@ class BondGroupForm : public cb::templates::RecordForm {
         if (field == Control("?ChangeDate")) {
             Update();
             MM_BondGroupChDate();
+            TakeStored({}, {&CABONDGROUP_Record::BondStartDate, &CABONDGROUP_Record::BondDueDate});
             Reset(1);
             return kRefuse;
         }

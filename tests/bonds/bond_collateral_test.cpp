@@ -43,7 +43,13 @@ TEST_F(BondCollateral, NumbersAndCreditLimitInMixedCurrencies) {
         "INSERT INTO CABONDCOLLATERAL (BondGroupID, No_, Type_, CurrencyID, Amount, Ignored) "
         "VALUES ('SBG-NEW', 1, 'Deposit', 'IDR', 1000000, 0), ('SBG-NEW', 2, 'Deposit', 'IDR', "
         "5, 1), ('SBG-NEW', 5, 'Other', 'IDR', 20, 0)");
-    h_.On("MM_BondGroupForm").ChooseTab("?CurrentTab", 2).Press("?Insert8").Press("?Cancel");
+    // The description typed before waits for OK, which the stored credit limit does not stop.
+    h_.On("MM_BondGroupForm")
+        .Set("?CAG:Desc_", "Edited before")
+        .ChooseTab("?CurrentTab", 2)
+        .Press("?Insert8")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAG:Desc_"), "Edited before"); })
+        .Press("?OK");
     h_.On("MM_BondCollateralForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Value("?CAR:No_"), "6");
@@ -64,6 +70,7 @@ TEST_F(BondCollateral, NumbersAndCreditLimitInMixedCurrencies) {
               (Texts{"1DepositIDR", "2DepositIDR", "5OtherIDR", "6BankGuaranteeUSD"}));
     const std::string limit = std::to_string(1000000 + 20 + 100 * usd_);
     EXPECT_EQ(Credit("SBG-NEW"), limit + "|" + limit);
+    EXPECT_EQ(One("SELECT Desc_ FROM CABONDGROUP WHERE BondGroupID = 'SBG-NEW'"), "Edited before");
 
     // Two stations adding at once both keep theirs.
     Harness h;

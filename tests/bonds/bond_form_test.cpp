@@ -161,7 +161,8 @@ TEST_F(BondForm, DeleteRefusalsAndTheRemainingLimit) {
     Harness h;  // a display of its own, after the loop's
     h.On("MM_BondForm").Press("?OK").Answer(kButtonYes);
     ASSERT_TRUE(h.Run([] { Open(cb::bruma::DeleteRecord, "SB-001"); }));
-    EXPECT_EQ(One("SELECT count(*) FROM CABOND WHERE BondID IN ('SB-001', 'SB-002', 'SB-003')"), "2");
+    EXPECT_EQ(One("SELECT count(*) FROM CABOND WHERE BondID IN ('SB-001', 'SB-002', 'SB-003')"),
+              "2");
     EXPECT_EQ(One("SELECT CLRemain FROM CABONDGROUP WHERE BondGroupID = 'SBG-BNI'"),
               std::to_string(std::stoll(limit) - 250'000'000));
 }
