@@ -198,6 +198,32 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Baris rekening koran ini termasuk dalam pencocokan: batalkan pencocokannya dahulu."},
         {"The remark of a posted or void voucher cannot be changed.",
          "Keterangan voucher yang sudah diposting atau dibatalkan tidak dapat diubah."},
+        // Payment allocation: the forms' refusals and the copy into the line.
+        {"Cannot change detail from approved transaction.",
+         "Tidak dapat mengubah detail dari transaksi yang sudah disahkan."},
+        {"Cannot create allocation from closed period!",
+         "Tidak dapat membuat alokasi dari periode yang sudah ditutup!"},
+        {"Closing rate for period ", "Kurs penutupan untuk periode "},
+        {" is not available. |You must supply the rate for correct calculation of unrealized forex "
+         "reversal.",
+         " tidak tersedia. |Anda harus mengisi kurs untuk perhitungan pembalikan selisih kurs yang "
+         "belum terealisasi dengan benar."},
+        {"Escrow account of selected ProjectID doesn't have same GLCOA with cash account of "
+         "transaction type. Do you want to continue?",
+         "Akun escrow dari ProjectID yang dipilih tidak sama GLCOA-nya dengan akun kas tipe "
+         "transaksi. Apakah Anda ingin melanjutkan?"},
+        {"The account of this line cannot be read.", "Akun baris ini tidak dapat dibaca."},
+        {"The amount is more than the schedule still has open.",
+         "Jumlah melebihi sisa jadwal yang belum dibayar."},
+        {"The line's amounts do not follow its allocations: a rate of the line or of the voucher "
+         "is 0.",
+         "Jumlah baris tidak mengikuti alokasinya: kurs baris atau voucher bernilai 0."},
+        {"The period of this allocation cannot be read.",
+         "Periode alokasi ini tidak dapat dibaca."},
+        {"The suite setup cannot be read.", "Pengaturan suite tidak dapat dibaca."},
+        {"The transaction type of this voucher cannot be read.",
+         "Tipe transaksi voucher ini tidak dapat dibaca."},
+        {"The voucher of this line cannot be read.", "Voucher baris ini tidak dapat dibaca."},
         // The surety bond windows: their texts and boxes.
         {"(%)", "(%)"},
         {"Addressed To:", "Ditujukan Kepada:"},
@@ -310,6 +336,26 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Tanggal Berlaku Sampai harus setelah Tanggal Berlaku Dari."},
         {"There is no appropriate Exchange Rate ID for this type.",
          "Tidak ada ID Kurs yang sesuai untuk tipe ini."},
+        // The check windows.
+        {"Check No is not unique.", "No. Cek sudah ada."},
+        {"Check number cannot be empty.", "No. Cek tidak boleh kosong."},
+        {"Tolerance of receive check effective date exceeded",
+         "Toleransi tanggal efektif cek masuk terlampaui"},
+        {"Access Denied!|Cannot process because this check is unapproved.",
+         "Akses Ditolak!|Tidak dapat diproses karena cek ini belum disahkan."},
+        {"Access Denied!|Cannot change because check has been approved.",
+         "Akses Ditolak!|Tidak dapat diubah karena cek sudah disahkan."},
+        {"\"From Bank\" cannot be empty!", "\"Dari Bank\" tidak boleh kosong!"},
+        {"Incomplete Bank ID for this Cash/Bank Account",
+         "Kode Bank untuk Akun Kas/Bank ini belum lengkap"},
+        {"Cannot delete this record because Check exist.",
+         "Record ini tidak dapat dihapus karena ada Cek."},
+        {"Cannot approve document !|Entity header must be same with entity check(s).",
+         "Dokumen tidak dapat disahkan!|Entitas header harus sama dengan entitas cek."},
+        {"The check-processing wizard is not available yet.",
+         "Wizard pemrosesan cek belum tersedia."},
+        {"The line's amount in the cash account's currency does not fit.",
+         "Jumlah baris dalam mata uang akun kas terlalu besar."},
     };
     return pairs;
 }
@@ -358,6 +404,8 @@ const std::vector<SentenceForm>& Sentences() {
         {"The voucher was approved meanwhile; {p}", "Sementara itu voucher sudah disahkan; {1}"},
         {"The voucher was unapproved meanwhile; {p}",
          "Sementara itu pengesahan voucher sudah dibatalkan; {1}"},
+        {"Check amount is not same with voucher total.|Discrepancy in home currency 1 is {v}",
+         "Jumlah cek tidak sama dengan total voucher.|Selisih dalam mata uang 1 adalah {1}"},
     };
     return forms;
 }

@@ -7,6 +7,7 @@
 #include "approval/exception_log.h"
 #include "approval/period_processes.h"
 #include "bonds/bonds.h"
+#include "checks/mt_receive_check1.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/ms_set_default.h"
@@ -59,7 +60,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
     {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
     {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
-    {G::Transactions, "Receive Checks", "MT_ReceiveCheck", nullptr},
+    {G::Transactions, "Receive Checks", "MT_ReceiveCheck1", &MT_ReceiveCheck1},
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
     {G::Transactions, "Issue Checks", "MT_Issue", nullptr},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},

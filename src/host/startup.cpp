@@ -10,7 +10,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_receive_check1.h"
 #include "common/library.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
@@ -190,7 +192,10 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
+    // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
+    RegisterAllocationWindows();
     // The surety bond windows the bank voucher lists open by name.
     db::RegisterBondRoutines();
     RegisterBondWindows();

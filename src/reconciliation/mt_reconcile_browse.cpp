@@ -395,8 +395,8 @@ class Workspace : public cb::templates::SqlListWindow {
             return cb::bruma::kLevelNotify;
         }
         Tick("update DBA.CA_BankBalance set FMatch = 1 - FMatch where SiteID=" +
-             cb::db::SqlText(cb::ClipCopy(CR3.SiteID.str())) + " and Sys=" + cb::db::SqlInt(CR3.Sys) +
-             " and FMatch<=1 and Reconcile=0");
+             cb::db::SqlText(cb::ClipCopy(CR3.SiteID.str())) +
+             " and Sys=" + cb::db::SqlInt(CR3.Sys) + " and FMatch<=1 and Reconcile=0");
         RefreshTotals();
         return cb::bruma::kLevelNotify;
     }

@@ -77,6 +77,21 @@ std::string HeaderKeySql() {
     return "SiteID=" + SqlText(CAT4.SiteID.str()) + " and CATRSys=" + SqlInt(CAT4.CATRSys);
 }
 
+// Payment Allocation for the line in CAT2: its own contra list connects its partner (suppliers
+// 1, customers 2), allows allocation, and the line has a currency. A missing list keeps the
+// button as it was; while the Invoices Paid window is not registered it stays disabled.
+void AllocationButtonForLine(cb::Window& w) {
+    if (!ListWindow("MT_Allocation")) return;
+    CAC5.ListID = CAT2.ListID.str();
+    if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::KEY1) != 0) return;
+    const bool partner = (CAC5.ConnType == 1 && !Clip(CAT2.SupplierID.str()).empty()) ||
+                         (CAC5.ConnType == 2 && !Clip(CAT2.CustomerID.str()).empty());
+    if (partner && !Clip(CAT2.CurrencyID.str()).empty() && CAC5.PmtAlloc_ == 1)
+        w.Enable("?PMT_ALLOCATION");
+    else
+        w.Disable("?PMT_ALLOCATION");
+}
+
 }  // namespace
 
 // The form's state for one call (the LOC: values of the window).
@@ -415,10 +430,11 @@ void VoucherHeaderForm::OwnSetup() {
         DropLists[0].filter = own;
         DropLists[1].filter = own;
     }
-    // Cost centres and allocations have no window in this module yet.
+    // Cost centres have no window in this module yet; Invoices Paid waits for a line.
     for (const char* button : {"?COSTCENTER", "?PMT_ALLOCATION"}) {
         w.Disable(button);
-        w.SetTip(Control(button), Translate("This window is not available yet."));
+        if (std::string_view(button) == "?COSTCENTER" || !ListWindow("MT_Allocation"))
+            w.SetTip(Control(button), Translate("This window is not available yet."));
     }
 }
 
@@ -719,7 +735,8 @@ void VoucherHeaderForm::LineSelected() {
     CAT2.CATRSys = CAT4.CATRSys;
     Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1);
     RelationText();
-    // Cost centres and allocations open no window yet: their buttons stay disabled.
+    AllocationButtonForLine(w);
+    // Cost centres open no window yet: their button stays disabled.
     if (NewVoucher()) state_->relation.clear();
     w.Display();
 }
@@ -920,6 +937,16 @@ int VoucherHeaderForm::React(int field) {
     } else if (field == Control("?APPROVE")) {
         Update();
         ApproveButton();
+    } else if (field == Control("?PMT_ALLOCATION")) {
+        // The line's amounts may follow its allocations: the list reads them again.
+        if (const HeaderFormProcedure invoices_paid = ListWindow("MT_Allocation")) {
+            Update();
+            invoices_paid();
+            Reset(0);
+            Reset(1);
+            EmbeddedList(0).ResetQueue();
+            Post(kEventNewSelection, Control("?LIST"));
+        }
     }
     return kLevelBenign;
 }

@@ -140,7 +140,9 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     allocations.insert = "?INSERT";
     allocations.change = "?CHANGE";
     allocations.del = "?DELETE";
-    allocation_list_ = std::make_unique<ShowingList>();
+    allocation_list_ = std::make_unique<vouchers::AllocationTabList>(
+        [this](int request) { return AllocationListUpdate(request); },
+        [this] { return AllocationDeleteAllowed(); });
     cost_centre_list_ = std::make_unique<ShowingList>();
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
@@ -585,16 +587,15 @@ void VoucherLineForm::OwnSetup() {
     design_height_ = w.Height();
     OpeningDone();
     // The rights' rules: the form's own, then those of every line form: the editing of the
-    // lower tabs waits for their own rules.
+    // cost-centre tab waits for its own rules.
     if (WindowRights* rights = RightsInForce()) {
         rights->reset_rule = decl_.rights_reset_rule;
         rights->apply_rule = [own = decl_.rights_apply_rule](cb::Window& win) {
             if (own) own(win);
             win.Hide("?INSERT:2");
             win.Hide("?CHANGE:2");
-            for (const char* c : {"?GROUP1", "?GROUPPMTSAVE", "?GROUPPMTDELETE", "?COSTCENTERDTL",
-                                  "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?LOC:USETPL",
-                                  "?LOC:TPL", "?CALLLOOKUP:6"}) {
+            for (const char* c : {"?COSTCENTERDTL", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL",
+                                  "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6"}) {
                 win.Disable(c);
             }
         };
@@ -702,6 +703,7 @@ std::optional<int> VoucherLineForm::CheckBefore(int field) {
 
 int VoucherLineForm::React(int field) {
     if (field == 0 || AcceptAll()) return kLevelBenign;
+    if (const std::optional<int> tab = AllocationTabRule(field)) return *tab;
     if (field == Control("?CAT2:AMOUNT")) {
         if (const int rv = FieldRule(field); rv != 0) return rv;
         ComputeLineAmounts();

@@ -19,6 +19,7 @@
 
 #include "common/templates/record_form.h"
 #include "platform/bruma/carrier.h"
+#include "vouchers/line_allocation_tab.h"
 #include "vouchers/line_rules.h"
 
 namespace cb::templates {
@@ -83,6 +84,8 @@ struct LineFormDecl {
     // ApplyRights.
     std::function<void(cb::Window&)> rights_reset_rule;
     std::function<void(cb::Window&)> rights_apply_rule;
+    // The allocation tab's differences (line_allocation_tab.h).
+    vouchers::AllocationTabDecl allocation_tab;
 };
 
 // The fields of the line's contra list that the rules ask, as the form's buffer holds them.
@@ -257,6 +260,19 @@ class VoucherLineForm : public RecordForm {
     std::string AllocationFilter() const;
     std::string CostCentreFilter() const;
 
+    // --- The allocation tab (line_allocation_tab.cpp) -------------------------------------
+    // Its controls' accepted handlers; nullopt for every other control.
+    std::optional<int> AllocationTabRule(int field);
+    // The allocation list's update call (MT_CHOOSEALLOCATION) and its delete's guard.
+    int AllocationListUpdate(int request);
+    bool AllocationDeleteAllowed();
+    // A row of the allocation list chosen: the entry group holds it for a change.
+    void AllocationRowChosen();
+    void ClearAllocationEntry();
+    // The chosen allocation's schedule, by the row's own key.
+    void ReadAllocationSchedule();
+    int TakeFieldEvent() override;
+
     void OwnSetup() override;
     std::optional<int> CheckBefore(int field) override;
     int React(int field) override;
@@ -286,6 +302,15 @@ class VoucherLineForm : public RecordForm {
     Decimal alc_amount_, alc_net_, alc_to_pay_;
     std::string alc_trno_, alc_ccy_;
     Date alc_date_;
+    vouchers::AllocationEntry alc_entry_;
+    // The tab's own steps (line_allocation_tab.cpp).
+    void ScheduleLookup();
+    void TabScheduleAccepted();
+    void TabAmountAccepted();
+    int TabSave();
+    void TabClear();
+    void AllocationsChanged(bool copy);
+    bool ReadRememberedSchedule();
 };
 
 }  // namespace cb::templates

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/db/check_routines.h"
 #include "platform/db/period_routines.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
@@ -1030,6 +1031,7 @@ void RegisterVoucherRoutines() {
         RegisterRoutine("CA_DeleteTemporaryVouchers", DeleteTemporaryVouchers);
         RegisterRoutine("GETCONVCURR", ConvertCurrency);
         RegisterServerTwins();
+        RegisterCheckRoutines();
     });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
@@ -133,11 +134,17 @@ void AddPeriods(Writer& w, Date today) {
             .StartDate = first,
             .EndDate = first.LastOfMonth(),
             .CAStatus = static_cast<std::int16_t>(current ? 0 : 1),
+            // Last month is closed for receivables: an allocation of a line of that period
+            // to a customer's invoice is refused.
+            .ARStatus = static_cast<std::int16_t>(month == today.Month() - 1 ? 1 : 0),
             .CATransferBalance_ = 1,
             .StartingPeriod_ = static_cast<std::int16_t>(month == 1 ? 1 : 0),
             // A month gone by has had its closing rate (its rate period), so a voucher of
-            // the current month can be posted.
-            .ClosingRateID = month < today.Month() ? (year % 100) * 100 + month : 0});
+            // the current month can be posted; but the month two back still lacks it, so an
+            // invoice of that month cannot be paid from this month yet.
+            .ClosingRateID = month < today.Month() && month != today.Month() - 2
+                                 ? (year % 100) * 100 + month
+                                 : 0});
     }
 }
 
@@ -763,7 +770,9 @@ void AddEmployeesAndProjects(Writer& w, Date today, const std::string& creator) 
                             .BankDisbDocNo = "",
                             .ProjectStartDate = Date::FromYmd(year, 2, 1),
                             .ProjectEndDate = Date::FromYmd(year, 12, 31),
-                            .BankLoanAccount = Coaid(1, 141)});
+                            .BankLoanAccount = Coaid(1, 141),
+                            // Receipts for its invoices belong on the USD bank account.
+                            .EscrowAccount = Coaid(1, 112)});
     w.Add(QYPROJECTS_Record{.ProjectID = "PRJ02",
                             .Description = "Office renovation",
                             .ThirdPartyFinancing = 0,
@@ -806,6 +815,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBondDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddReceiveCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

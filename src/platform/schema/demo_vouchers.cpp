@@ -112,6 +112,58 @@ void AddInvoices(demo::Writer& w, Date today, std::int32_t period) {
         {4, "PINV-0001", "", "S001", {8'000'000, 0}},
         {5, "PINV-0002", "", "S002", {1'500'000, 1'000'000}},
     };
+    // The cases the allocation windows meet, each an invoice of its own: a supplier's credit
+    // note (negative), a USD invoice, an invoice two periods back (whose period lacks its
+    // closing rate), a schedule with interest, an invoice taken into a collection and one of
+    // the escrow project PRJ01.
+    struct CaseDef {
+        std::int32_t sys;
+        const char* number;
+        const char* customer;
+        const char* supplier;
+        const char* currency;
+        std::int64_t amount;
+        std::int64_t interest;
+        int months_back;
+        const char* project;
+    };
+    const CaseDef cases[] = {
+        {6, "PCN-0001", "", "S001", "IDR", -1'250'000, 0, 0, ""},
+        {7, "INV-0004", "C001", "", "USD", 1'500, 0, 0, ""},
+        {8, "INV-0005", "C002", "", "IDR", 4'000'000, 0, 2, ""},
+        {9, "INV-0006", "C001", "", "IDR", 3'300'000, 300'000, 0, ""},
+        {10, "INV-0007", "C002", "", "IDR", 900'000, 0, 0, ""},
+        {11, "INV-0008", "C001", "", "IDR", 6'000'000, 0, 0, "PRJ01"},
+    };
+    for (const CaseDef& c : cases) {
+        const Date first = Date::FromYmd(today.Year(), today.Month(), 1);
+        const Date date = c.months_back == 0 ? today.AddDays(-5) : first.AddMonths(-c.months_back);
+        w.Add(RPTRANSHDR_Record{.SiteID = "JKT",
+                                .Sys = c.sys,
+                                .TRNo = c.number,
+                                .TrType = "",
+                                .TrDate = date,
+                                .PeriodID = period - c.months_back,
+                                .EntityID = "E01",
+                                .CustID = c.customer,
+                                .SuppID = c.supplier,
+                                .CurrencyID = c.currency,
+                                .Amount = Whole(c.amount),
+                                .NetAmt = Whole(c.amount),
+                                .TRManualRef = std::string("REF-") + c.number,
+                                .ProjectID = c.project});
+        w.Add(RPPMTSCH_Record{.SiteID = "JKT",
+                              .Sys = c.sys,
+                              .No_ = 1,
+                              .DueDate = date.AddDays(30),
+                              .Amount = Whole(c.amount),
+                              .NetAmt = Whole(c.amount),
+                              .PrincipalAmt = Whole(c.amount - c.interest),
+                              .InterestAmt = Whole(c.interest),
+                              .PaymentCloseFlag = 0});
+    }
+    w.Add(ARCOLLECTIONDTL_Record{
+        .CollectionNo = "COL-0001", .LineNo = 1, .InvoiceNo = "INV-0007", .Selected = 2});
     for (const InvoiceDef& i : invoices) {
         const std::int64_t total = i.amounts[0] + i.amounts[1];
         w.Add(RPTRANSHDR_Record{.SiteID = "JKT",

@@ -58,7 +58,10 @@ const Check kInvariants[] = {
      " n.TrType || n.SeqSet where cast(substr(h.TrNo, length(n.TrType || n.SeqSet) + 1) as "
      "integer) >= n.NextNo"},
     {"an invoice schedule paid beyond its amount",
-     "select TRNo from VINVOICETOPAY where Discrepancy < 0"},
+     "select TRNo from VINVOICETOPAY where (Amount > 0 and Discrepancy < 0) or (Amount < 0 and "
+     "Discrepancy > 0)"},
+    {"a schedule whose principal and interest do not make its open amount",
+     "select TRNo from VINVOICETOPAY where PrincDiscrepancy + IntDiscrepancy <> Discrepancy"},
 };
 
 // Each must count at least one voucher.

@@ -32,7 +32,9 @@
     COLUMN(SrcCA_DetSys, Long, 0)                                              \
     KEY(KEY1, Primary, SiteID, Sys)                                            \
     KEY(NO_, Dup, TRNo)                                                        \
-    KEY(FK_SRC, Dup, SrcSiteID, SrcCATRSys)
+    KEY(FK_SRC, Dup, SrcSiteID, SrcCATRSys)                                    \
+    KEY(CUST_, Dup, CustID)                                                    \
+    KEY(SUPP_, Dup, SuppID)
 CB_DECLARE_TABLE(RPTRANSHDR, RPT, CB_COLUMNS_RPTRANSHDR)
 
 // Payment schedule of an invoice: what is due when. PaymentCloseFlag 0 open, 1 closed.
@@ -51,32 +53,54 @@ CB_DECLARE_TABLE(RPPMTSCH, RPS, CB_COLUMNS_RPPMTSCH)
 
 // Allocation of a voucher line to a schedule. No_ written 0 gets the line's next number from
 // the database. TrNo is the receivable or payable transaction posting made from the line.
-#define CB_COLUMNS_RPPMTALLOCATION(COLUMN, KEY)                               \
-    COLUMN(SiteID, CString, 10)                                               \
-    COLUMN(CATRSys, Long, 0)                                                  \
-    COLUMN(CA_DetSys, Long, 0)                                                \
-    COLUMN(No_, Long, 0)                                                      \
-    COLUMN(TrNo, CString, 15)                                                 \
-    COLUMN(TrDate, Date, 0)                                                   \
-    COLUMN(SchSiteID, CString, 10) /* the schedule: RPPMTSCH */               \
-    COLUMN(SchSys, Long, 0)                                                   \
-    COLUMN(SchNo_, Long, 0)                                                   \
-    COLUMN(Amount, Decimal, 0) /* in the schedule's currency */               \
-    COLUMN(EntryDate, Date, 0)                                                \
-    COLUMN(PrincipalAmt, Decimal, 0)                                          \
-    COLUMN(InterestAmt, Decimal, 0)                                           \
-    COLUMN(FromMovt, Text, 1) /* "1" = made from a movement */                \
-    COLUMN(FromCA_, Byte, 0)  /* 1 = entered in this module */                \
-    COLUMN(AllocationFlag, Byte, 0)                                           \
-    COLUMN(JournalFlag, Byte, 0) /* 1 = its journal was written at posting */ \
-    COLUMN(JournalNo, CString, 15)                                            \
-    KEY(RPPMTALLOCATION, Primary, SiteID, CATRSys, CA_DetSys, No_)            \
-    KEY(FK_CA, Dup, SiteID, CATRSys, CA_DetSys)                               \
-    KEY(FK_Inv, Dup, SchSiteID, SchSys, SchNo_)                               \
+#define CB_COLUMNS_RPPMTALLOCATION(COLUMN, KEY)                                \
+    COLUMN(SiteID, CString, 10)                                                \
+    COLUMN(CATRSys, Long, 0)                                                   \
+    COLUMN(CA_DetSys, Long, 0)                                                 \
+    COLUMN(No_, Long, 0)                                                       \
+    COLUMN(TrNo, CString, 15)                                                  \
+    COLUMN(TrDate, Date, 0)                                                    \
+    COLUMN(SchSiteID, CString, 10) /* the schedule: RPPMTSCH */                \
+    COLUMN(SchSys, Long, 0)                                                    \
+    COLUMN(SchNo_, Long, 0)                                                    \
+    COLUMN(Amount, Decimal, 0) /* in the line's (= the schedule's) currency */ \
+    COLUMN(EntryDate, Date, 0)                                                 \
+    COLUMN(PrincipalAmt, Decimal, 0)                                           \
+    COLUMN(InterestAmt, Decimal, 0)                                            \
+    COLUMN(FromMovt, Text, 1) /* "1" = made from a movement */                 \
+    COLUMN(FromCA_, Byte, 0)  /* 1 = entered in this module */                 \
+    COLUMN(AllocationFlag, Byte, 0)                                            \
+    COLUMN(JournalFlag, Byte, 0) /* 1 = its journal was written at posting */  \
+    COLUMN(JournalNo, CString, 15)                                             \
+    KEY(RPPMTALLOCATION, Primary, SiteID, CATRSys, CA_DetSys, No_)             \
+    KEY(FK_CA, Dup, SiteID, CATRSys, CA_DetSys)                                \
+    KEY(FK_Inv, Dup, SchSiteID, SchSys, SchNo_)                                \
     KEY(FK_RPTR, Dup, TrNo)
 CB_DECLARE_TABLE(RPPMTALLOCATION, PMA, CB_COLUMNS_RPPMTALLOCATION)
 
-// Every schedule with what is paid and still open. Allocations of void vouchers pay nothing.
+// Collection lines of the receivables module: an invoice taken into a collection (Selected
+// 2) is not offered for payment from a voucher line.
+#define CB_COLUMNS_ARCOLLECTIONDTL(COLUMN, KEY)          \
+    COLUMN(CollectionNo, CString, 15)                    \
+    COLUMN(LineNo, Long, 0)                              \
+    COLUMN(InvoiceNo, CString, 15) /* RPTRANSHDR.TRNo */ \
+    COLUMN(Selected, Short, 0)     /* 2 = taken */       \
+    KEY(KEY1, Primary, CollectionNo, LineNo)             \
+    KEY(InvoiceNo_, Dup, InvoiceNo)
+CB_DECLARE_TABLE(ARCOLLECTIONDTL, ARCD, CB_COLUMNS_ARCOLLECTIONDTL)
+
+// What the allocations of one schedule pay, summed through FK_Inv for the rows a query reads
+// only (a correlated sum, never a grouping of every allocation). Allocations of void vouchers
+// pay nothing.
+#define CB_SCHEDULE_PAID(column)                                                       \
+    "(select coalesce(sum(a." column                                                   \
+    "), 0) from RPPMTALLOCATION a where a.SchSiteID = "                                \
+    "s.SiteID and a.SchSys = s.Sys and a.SchNo_ = s.No_ and not exists(select 1 from " \
+    "CATRHDR h where h.SiteID = a.SiteID and h.CATRSys = a.CATRSys and h.Void_ <> 0))"
+
+// Every schedule with what is paid and still open. NetAmt is the whole invoice's amount. The
+// principal of a schedule is what is not interest, and an allocation without a split pays
+// principal, so PrincDiscrepancy + IntDiscrepancy = Discrepancy on every row.
 #define CB_COLUMNS_VINVOICETOPAY(COLUMN, KEY)                                  \
     COLUMN(SiteID, CString, 10)                                                \
     COLUMN(Sys, Long, 0)                                                       \
@@ -106,20 +130,19 @@ CB_DECLARE_TABLE(RPPMTALLOCATION, PMA, CB_COLUMNS_RPPMTALLOCATION)
     COLUMN(TaxInvoiceNo, CString, 25)                                          \
     COLUMN(Remarks, CString, 200)                                              \
     COLUMN(PaymentCloseFlag, Short, 0)                                         \
-    KEY(PK, Unique, SiteID, Sys, No_)
+    KEY(PK, Unique, SiteID, Sys, No_)                                          \
+    KEY(FK_to_ARCollectionDtl, Dup, TRNo)
 CB_DECLARE_VIEW(
     VINVOICETOPAY, VIN3, CB_COLUMNS_VINVOICETOPAY,
     "select s.SiteID, s.Sys, s.No_, t.EntityID, t.PeriodID, t.TrDate as TRDate, t.TRNo, s.DueDate,"
-    " t.TRManualRef, t.TRManualRef2, t.CustID, t.SuppID, t.CurrencyID, s.NetAmt, s.Amount,"
-    " p.AmtPaid, s.Amount - p.AmtPaid as Discrepancy, s.PrincipalAmt, p.PrincPaid,"
-    " s.PrincipalAmt - p.PrincPaid as PrincDiscrepancy, s.InterestAmt, p.IntPaid,"
-    " s.InterestAmt - p.IntPaid as IntDiscrepancy, t.OrderNo, t.ShipNo, t.TaxInvoiceNo, t.Remarks,"
-    " s.PaymentCloseFlag"
-    " from RPPMTSCH s join RPTRANSHDR t on t.SiteID = s.SiteID and t.Sys = s.Sys"
-    " join (select s2.SiteID, s2.Sys, s2.No_, coalesce(sum(a.Amount), 0) as AmtPaid,"
-    " coalesce(sum(a.PrincipalAmt), 0) as PrincPaid, coalesce(sum(a.InterestAmt), 0) as IntPaid"
-    " from RPPMTSCH s2 left join RPPMTALLOCATION a on a.SchSiteID = s2.SiteID and a.SchSys = s2.Sys"
-    " and a.SchNo_ = s2.No_ and not exists(select 1 from CATRHDR h where h.SiteID = a.SiteID"
-    " and h.CATRSys = a.CATRSys and h.Void_ <> 0)"
-    " group by s2.SiteID, s2.Sys, s2.No_) p on p.SiteID = s.SiteID and p.Sys = s.Sys and p.No_ = "
-    "s.No_")
+    " t.TRManualRef, t.TRManualRef2, t.CustID, t.SuppID, t.CurrencyID, t.NetAmt, s.Amount,"
+    " " CB_SCHEDULE_PAID("Amount") " as AmtPaid,"
+    " s.Amount - " CB_SCHEDULE_PAID("Amount") " as Discrepancy,"
+    " s.Amount - s.InterestAmt as PrincipalAmt,"
+    " " CB_SCHEDULE_PAID("Amount") " - " CB_SCHEDULE_PAID("InterestAmt") " as PrincPaid,"
+    " s.Amount - s.InterestAmt - " CB_SCHEDULE_PAID("Amount") " + " CB_SCHEDULE_PAID(
+        "InterestAmt") " as PrincDiscrepancy,"
+    " s.InterestAmt, " CB_SCHEDULE_PAID("InterestAmt") " as IntPaid,"
+    " s.InterestAmt - " CB_SCHEDULE_PAID("InterestAmt") " as IntDiscrepancy,"
+    " t.OrderNo, t.ShipNo, t.TaxInvoiceNo, t.Remarks, s.PaymentCloseFlag"
+    " from RPPMTSCH s join RPTRANSHDR t on t.SiteID = s.SiteID and t.Sys = s.Sys")
