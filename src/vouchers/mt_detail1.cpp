@@ -127,8 +127,6 @@ cb::templates::LineFormDecl DisbursementDecl() {
                                   {RightBit(9), "?CHANGE", RightEffect::Disable},
                                   {RightBit(10), "?GROUPPMTDELETE", RightEffect::Disable},
                                   {RightBit(10), "?DELETE", RightEffect::Disable}}};
-    // The cost-centre ID pick list waits for the cost-centre entry of this form.
-    decl.rights_apply_rule = [](cb::Window& win) { win.Disable("?CALLLOOKUP:8"); };
     // The allocation page: negative schedules compared by size, no escrow question, the
     // refusals without a leading blank, and Clear keeps the remembered schedule.
     decl.allocation_tab.by_size = true;
@@ -279,9 +277,6 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         // The rights in force before the first event: the account code asks Chg_Approve.
         if (cb::WindowRights* rights = RightsInForce()) rights->FetchRights();
         SetAccountCodeState();
-        // The pick lists of the cost-centre entry wait for that entry.
-        for (const char* c : {"?CALLLOOKUP:6", "?CALLLOOKUP:8"})
-            w.SetTip(Control(c), Translate("This window is not available yet."));
     }
 
     // --- Events ------------------------------------------------------------------------------
