@@ -117,6 +117,9 @@ class Workspace : public cb::templates::SqlListWindow {
         // The statement list's buttons; a double click ticks here, so Change has Enter.
         SecondList()->InitUpdate("?INSERT", cb::kInsertKey, "?CHANGE", cb::kEnterKey, "?DELETE",
                                  cb::kDeleteKey);
+        // The template's binding alerted the double click on the statement list for Change;
+        // here it is the list's accepted event again, as on the bank transaction list.
+        window()->Unalert(Control("?LIST"), cb::kMouseLeft2);
         SecondList()->ApplyOrder(1);
         ShowTab(kUnreconciled);
         return rv;
