@@ -640,10 +640,6 @@ void VoucherHeaderForm::ApproveButtonAtRefresh() {
 
 void VoucherHeaderForm::Open() {
     RecordForm::Open();
-    // The line highlighted as the form opens counts as chosen, so the buttons that follow the
-    // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
-    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
-        Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
         Post(kEventHeightChanged);
