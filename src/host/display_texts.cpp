@@ -85,6 +85,8 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"File Error", "Kesalahan File"},
         {"This window is not available yet.", "Jendela ini belum tersedia."},
         {"The voucher form is not available yet.", "Formulir voucher belum tersedia."},
+        {"Cannot delete approved record.", "Record yang sudah disahkan tidak dapat dihapus."},
+        {"Cannot delete Approved record.", "Record yang sudah disahkan tidak dapat dihapus."},
         {"You do not have access to this window.", "Anda tidak memiliki akses ke jendela ini."},
         {"Cannot delete detail from approved transaction.",
          "Detail transaksi yang sudah disahkan tidak dapat dihapus."},
@@ -103,6 +105,19 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Yakin akan membatalkan record ini?|Record yang dibatalkan tidak dapat dikembalikan."},
         {"Choose a site, an entity and a period from the lists.",
          "Pilih site, entitas dan periode dari daftar."},
+        // The disbursement and check line form's refusals.
+        {"Cannot delete this record because Check exist.",
+         "Record ini tidak dapat dihapus karena ada cek."},
+        {"Account ID must be in 'Account Receivable' in Customer GL Group",
+         "Kode akun harus 'Akun Piutang' pada Kelompok GL Pelanggan"},
+        {"Account ID must be in 'Account Advance' in Customer GL Group",
+         "Kode akun harus 'Akun Uang Muka' pada Kelompok GL Pelanggan"},
+        {"Account ID must be in 'Deferred Payment account' in Customer GL Group",
+         "Kode akun harus 'Akun Pembayaran Tertunda' pada Kelompok GL Pelanggan"},
+        {"Account ID must be in 'Deferred Payment account' in Supplier GL Group.",
+         "Kode akun harus 'Akun Pembayaran Tertunda' pada Kelompok GL Pemasok."},
+        {"Detail amount must be greater than or equal with total allocated.",
+         "Jumlah detail harus lebih besar atau sama dengan total alokasi."},
         // The period processes' own words.
         {"to", "sampai"},
         // The voucher forms' labels of the display (their tips).

@@ -35,7 +35,10 @@
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
 #include "vouchers/mt_bank_in_form.h"
+#include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_cash_out_form.h"
+#include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
 
 namespace cb::host {
@@ -193,6 +196,8 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterCashDisbursementForm();
+    RegisterBankDisbursementForm();
     RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
     RegisterCostCentreWindows();
@@ -201,6 +206,7 @@ StartResult StartHost(const HostSettings& settings) {
     // The surety bond windows the bank voucher lists open by name.
     db::RegisterBondRoutines();
     RegisterBondWindows();
+    RegisterDisbursementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 
