@@ -140,7 +140,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
             return CAC7.ConnType == 0 && Request == ChangeRecord &&
                    Clip(AccCode) != Clip(OpenAccCode);
         },
-        [this] { RestartEmbeddedList(1, CostCentreFilter()); }});
+        [this] { RestartEmbeddedList(1, CostCentreFilter()); }, decl_.cost_centre_id_button});
     cost_centre_list_ = vouchers::CostCentreRowsList(*cc_tab_);
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
