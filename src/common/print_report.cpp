@@ -182,6 +182,8 @@ void PrintReport(std::string_view report_id, const PrintKind& kind_as_made) {
         }
     }
 
+    for (const auto& [name, value] : kind.parameters) report.StringParameter(name, value);
+
     // 6. Voucher Print: the mode the database permits for this voucher.
     int mode = kind.mode;
     if (kind.mode_from_permission) {

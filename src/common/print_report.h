@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/value.h"
 
@@ -27,6 +29,9 @@ struct PrintKind {
     // voucher in the CAT4 buffer when the print runs, not when the kind was made (a list
     // makes its kinds once, when it opens, and prints whichever voucher is current).
     bool keys_from_voucher = false;
+    // Text parameters the window gives the report itself, after those of the table's rows:
+    // what only the window knows (the session a work-table report lists).
+    std::vector<std::pair<std::string, std::string>> parameters;
 
     // A master or report window's Print: module "None", key "0", 0, mode 1.
     static PrintKind Master(std::string title);

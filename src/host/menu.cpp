@@ -3,6 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "approval/batch_posting.h"
+#include "approval/exception_log.h"
+#include "approval/period_processes.h"
+#include "bonds/bonds.h"
+#include "checks/mt_receive_check1.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/ms_set_default.h"
@@ -21,8 +26,12 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/window.h"
+#include "reconciliation/mt_reconcile.h"
+#include "reconciliation/mt_reconcile_form.h"
 #include "vouchers/mt_bank_in.h"
+#include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
+#include "vouchers/mt_cash_out.h"
 
 namespace cb::host {
 
@@ -41,7 +50,7 @@ const MenuEntry kEntries[] = {
     {G::Master, "Contra-Account Lists", "MM_ContraAccount", &MM_ContraAccount},
     {G::Master, "Employees", "MM_Employee", &MM_Employee},
     {G::Master, "Check Book", "MM_CheckBook", &MM_CheckBookOfChosenAccount},
-    {G::Master, "Surety Bond Groups", "MM_BondGroup", nullptr},
+    {G::Master, "Surety Bond Groups", "MM_BondGroup", &MM_BondGroup},
 
     {G::Setup, "Cash and Bank Accounts", "MS_CashAccount", &MS_CashAccount},
     {G::Setup, "Bank Accounts", "MS_BankAccount", &MS_BankAccount},
@@ -50,10 +59,10 @@ const MenuEntry kEntries[] = {
     {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
 
     {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
-    {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
+    {G::Transactions, "Cash Disbursements", "MT_CashOut", &MT_CashOut},
     {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
-    {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
-    {G::Transactions, "Receive Checks", "MT_ReceiveCheck", nullptr},
+    {G::Transactions, "Bank Disbursements", "MT_BankOut", &MT_BankOut},
+    {G::Transactions, "Receive Checks", "MT_ReceiveCheck1", &MT_ReceiveCheck1},
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
     {G::Transactions, "Issue Checks", "MT_Issue", nullptr},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
@@ -61,21 +70,21 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
     {G::Transactions, "Pending Approval", "MT_PendingApproval", nullptr},
     {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", nullptr},
-    {G::Transactions, "Bank Reconciliation", "MT_Reconcile", nullptr},
-    {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", nullptr},
+    {G::Transactions, "Bank Reconciliation", "MT_Reconcile", &MT_Reconcile},
+    {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", &MT_ReconcileFormOfVoucher},
 
-    {G::Process, "Batch Post", "MP_BatchPost", nullptr},
-    {G::Process, "Batch Unpost", "MP_BatchUnpost", nullptr},
-    {G::Process, "Period Close", "MP_PeriodClose", nullptr},
-    {G::Process, "Period Reopen", "MP_PeriodReopen", nullptr},
-    {G::Process, "Transfer Balance", "MP_TransferBalance", nullptr},
+    {G::Process, "Batch Post", "MP_BatchPost", &MP_BatchPost},
+    {G::Process, "Batch Unpost", "MP_BatchUnpost", &MP_BatchUnpost},
+    {G::Process, "Period Close", "MP_PeriodClose", &MP_PeriodClose},
+    {G::Process, "Period Reopen", "MP_PeriodReopen", &MP_PeriodReopen},
+    {G::Process, "Transfer Balance", "MP_TransferBalance", &MP_TransferBalance},
     {G::Process, "Advance Write-Off", "CA_WriteOffAdv", nullptr},
 
     {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", nullptr},
     {G::Reports, "Cash Flow", "MR_CashFlow", nullptr},
     {G::Reports, "Check Status", "MR_CheckStatus", nullptr},
     {G::Reports, "Cash Reports", "MR_CashReport", nullptr},
-    {G::Reports, "Exception Log", "MR_ExceptionLog", nullptr},
+    {G::Reports, "Exception Log", "MR_ExceptionLog", &MR_ExceptionLog},
 };
 
 const MenuEntry kSplash{G::Master, "Splash", kSplashProcedure, &CA_Logo};

@@ -11,7 +11,10 @@
 #include <system_error>
 
 #include "allocation/mt_allocation.h"
+#include "bonds/bonds.h"
+#include "checks/mt_receive_check1.h"
 #include "common/library.h"
+#include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
@@ -20,8 +23,11 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
+#include "platform/db/bond_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
+#include "platform/db/period_routines.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
@@ -29,7 +35,10 @@
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
 #include "vouchers/mt_bank_in_form.h"
+#include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_cash_out_form.h"
+#include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
 
 namespace cb::host {
@@ -182,12 +191,22 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterTypeRoutines();
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
+    db::RegisterReconciliationRoutines();
+    db::RegisterPeriodRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterCashDisbursementForm();
+    RegisterBankDisbursementForm();
+    RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
+    RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
+    // The surety bond windows the bank voucher lists open by name.
+    db::RegisterBondRoutines();
+    RegisterBondWindows();
+    RegisterDisbursementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/db/check_routines.h"
+#include "platform/db/period_routines.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
@@ -443,6 +445,8 @@ Status ManualPost(RoutineCall& call) {
     Header h;
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound(name, key);
+    // A closed period takes no change: a post racing a close ends before it or is refused.
+    if (Status s = PeriodOpenForChange(db, name, h.period); !s.ok()) return s;
     const std::string number = ClipCopy(h.tr_no);
     if (h.posted != 0)
         return Status::Error(std::string(name) + ": voucher " + number + " is posted already");
@@ -626,6 +630,9 @@ Status ManualUnpost(RoutineCall& call) {
     Header h;
     if (Status s = ReadHeader(db, key, h); !s.ok()) return s;
     if (!h.found) return NotFound(name, key);
+    // An unpost racing a close ends before it or is refused: a closed period never holds an
+    // unposted voucher.
+    if (Status s = PeriodOpenForChange(db, name, h.period); !s.ok()) return s;
     const std::string number = ClipCopy(h.tr_no);
     if (h.posted == 0)
         return Status::Error(std::string(name) + ": voucher " + number + " is not posted");
@@ -1024,6 +1031,7 @@ void RegisterVoucherRoutines() {
         RegisterRoutine("CA_DeleteTemporaryVouchers", DeleteTemporaryVouchers);
         RegisterRoutine("GETCONVCURR", ConvertCurrency);
         RegisterServerTwins();
+        RegisterCheckRoutines();
     });
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/bruma/globals.h"
 #include "platform/db/connection.h"
 #include "platform/runtime/display.h"
 #include "platform/runtime/message.h"
@@ -131,6 +132,29 @@ void MarkVoucherPrinted(std::string_view site, std::int64_t number) {
     if (!status.ok()) Message(status.message, "File Error", Icon::Stop);
 }
 
+// A printed bond request: the bond marked printed and its history row of status 1, both or
+// neither. The bond is a bound value, the login the session's.
+void MarkBondPrinted(std::string_view bond) {
+    db::Status status;
+    db::Connection* db = db::ThreadConnection(&status);
+    if (db) {
+        db::TransactionGuard transaction(*db);
+        status = transaction.begin_status();
+        const std::string id(Clip(bond));
+        const std::string now = Date::Today().ToIso() + " " + Time::Now().ToHms();
+        if (status.ok())
+            status = db->Exec("UPDATE CABOND SET Printed = 1 WHERE BondID = ?1",
+                              std::vector<db::SqlValue>{id});
+        if (status.ok())
+            status = db->Exec(
+                "INSERT INTO CABONDHISTORY (BondID, Sys, EventDate, Status_, TRNo, UserID) SELECT "
+                "?1, coalesce(max(Sys), 0) + 1, ?2, 1, '', ?3 FROM CABONDHISTORY WHERE BondID = ?1",
+                std::vector<db::SqlValue>{id, now, std::string(Clip(GLO.CURRENTLOGIN.str()))});
+        if (status.ok()) status = transaction.Commit();
+    }
+    if (!status.ok()) Message(status.message, "File Error", Icon::Stop);
+}
+
 }  // namespace
 
 std::filesystem::path ReportOutputDirectory() {
@@ -167,6 +191,8 @@ int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
     if (EqualsIgnoreCase(module, "CA")) {
         report.StringParameter("DocumentKey", Clip(key_text));
         report.StringParameter("DocumentNo", std::to_string(key_number));
+    } else if (EqualsIgnoreCase(module, "CABond")) {
+        report.StringParameter("DocumentKey", Clip(key_text));
     }
     std::string pdf;
     RenderInfo info{Date::Today(), Time::Now()};
@@ -206,6 +232,7 @@ int QY_CRPREVIEWPRINT(CrystalRpt& report, int reserved, std::string_view title,
     std::filesystem::remove(path, ec);
     if (!handed) return 3;
     if (EqualsIgnoreCase(module, "CA")) MarkVoucherPrinted(key_text, key_number);
+    if (EqualsIgnoreCase(module, "CABond")) MarkBondPrinted(key_text);
     return 0;
 }
 

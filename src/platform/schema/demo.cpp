@@ -15,7 +15,10 @@
 
 #include "platform/schema/all.h"
 #include "platform/schema/demo_bank_receipts.h"
+#include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_receive_checks.h"
+#include "platform/schema/demo_reconciliation.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
 
@@ -807,9 +810,12 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddPartnerHistory(w, today, options);
     AddEmployeesAndProjects(w, today, creator);
     AddEmployeeDemo(w, today);
+    AddReconciliationDemo(w, today);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddBondDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddReceiveCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

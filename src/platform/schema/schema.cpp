@@ -2,6 +2,7 @@
 // of the data library into any program that creates the schema.
 #include "platform/schema/schema.h"
 
+#include "platform/db/check_routines.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/schema/all.h"
@@ -37,6 +38,11 @@ Status CreateSchema(Connection& db) {
     if (status.ok()) status = CreateKind(db, bruma::TableKind::View);
     // 3. The database's own rules on the voucher tables (triggers).
     for (const std::string& sql : VoucherSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 4. The rules that keep the checks from the check rows of the voucher lines.
+    for (const std::string& sql : CheckSchemaStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }

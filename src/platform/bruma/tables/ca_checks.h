@@ -79,3 +79,44 @@ CB_DECLARE_TABLE(CACHECKDTL, CAC4, CB_COLUMNS_CACHECKDTL)
     COLUMN(ExistingCheck_, Short, 0) /* 1 = takes an existing open check */ \
     KEY(KEY1, Primary, TransID)
 CB_DECLARE_TABLE(CACHKTRTYPE, CAC, CB_COLUMNS_CACHKTRTYPE)
+
+// Per voucher line with check rows: the sums of its checks. No row for a line without checks.
+#define CB_COLUMNS_VSUMCACHECKDTL(COLUMN, KEY)               \
+    COLUMN(SiteID, CString, 10)                              \
+    COLUMN(CATRSys, Long, 0)                                 \
+    COLUMN(CA_DetSys, Long, 0)                               \
+    COLUMN(Amount, Decimal, 0) /* in the checks' currency */ \
+    COLUMN(Amount1, Decimal, 0)                              \
+    COLUMN(Amount2, Decimal, 0)                              \
+    KEY(PK_, Unique, SiteID, CATRSys, CA_DetSys)
+CB_DECLARE_VIEW(VSUMCACHECKDTL, VSUM4, CB_COLUMNS_VSUMCACHECKDTL,
+                "select SiteID, CATRSys, CA_DetSys, sum(Amount) as Amount, sum(Amount1) as "
+                "Amount1, sum(Amount2) as Amount2 from CACHECKDTL group by SiteID, CATRSys, "
+                "CA_DetSys")
+
+// A check with the row that received or issued it (TransID 1 or 2) and that row's voucher.
+// Cleared_ is 1 once the check has gone further on a voucher that is not void (deposited,
+// cleared, cancelled or bounced): such a check is no longer open, so no pick list offers it
+// twice.
+#define CB_COLUMNS_VBROWSECHECKTRANS(COLUMN, KEY) \
+    COLUMN(ChkNo, CString, 15)                    \
+    COLUMN(EntityID, CString, 10)                 \
+    COLUMN(IO, Short, 0)                          \
+    COLUMN(Cleared_, Short, 0)                    \
+    COLUMN(Approved, Short, 0)                    \
+    COLUMN(Void_, Short, 0)                       \
+    COLUMN(TransID, Short, 0)                     \
+    COLUMN(Date_Effective, Date, 0)               \
+    COLUMN(Date_Issued, Date, 0)                  \
+    COLUMN(BankID, CString, 10)                   \
+    COLUMN(Amount, Decimal, 0)                    \
+    KEY(KEY_CHKNO, Unique, ChkNo)
+CB_DECLARE_VIEW(VBROWSECHECKTRANS, vBC, CB_COLUMNS_VBROWSECHECKTRANS,
+                "select c.ChkNo, c.EntityID, c.IO,"
+                " case when coalesce(c.Cleared_, 0) <> 0 or coalesce(c.Cancelled_, 0) <> 0"
+                " or coalesce(c.Bounced_, 0) <> 0 or c.Date_Deposited is not null then 1 else 0"
+                " end as Cleared_,"
+                " coalesce(h.Approved, 0) as Approved, coalesce(h.Void_, 0) as Void_, d.TransID,"
+                " c.Date_Effective, c.Date_Issued, c.BankID, c.Amount"
+                " from CACHECKS c join CACHECKDTL d on d.ChkNo = c.ChkNo and d.TransID in (1, 2)"
+                " join CATRHDR h on h.SiteID = d.SiteID and h.CATRSys = d.CATRSys")

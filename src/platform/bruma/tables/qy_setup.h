@@ -86,3 +86,16 @@ CB_DECLARE_TABLE(QY_PRINTBUTTONPARAMETER, QYPBP, CB_COLUMNS_QY_PRINTBUTTONPARAME
     KEY(PK, Primary, Sys)                                                         \
     KEY(EVENTDATE_, Dup, EventDate)
 CB_DECLARE_TABLE(QYEXCEPTIONLOG, QYEL, CB_COLUMNS_QYEXCEPTIONLOG)
+
+// The suite's edit-and-delete log: one row per voucher deleted, written by the routine
+// QY_EditDeleteLog in the delete's own transaction; Sys numbers the rows from 1.
+#define CB_COLUMNS_QYEDITDELETELOG(COLUMN, KEY)                                   \
+    COLUMN(Sys, Long, 0)                                                          \
+    COLUMN(EventDate, Timestamp, 0) /* the server's date and time of the entry */ \
+    COLUMN(Module, CString, 10)     /* "CA" */                                    \
+    COLUMN(DocType, Short, 0)       /* the voucher's document kind */             \
+    COLUMN(TrType, CString, 5)                                                    \
+    COLUMN(TrNo, CString, 15)                                                     \
+    COLUMN(UserID, CString, 15) /* the login */                                   \
+    KEY(PK, Primary, Sys)
+CB_DECLARE_TABLE(QYEDITDELETELOG, QYED, CB_COLUMNS_QYEDITDELETELOG)

@@ -1,0 +1,161 @@
+// Bank reconciliation and the cash and bank book: the statement lines a user enters per bank
+// account, the bank-side movement of each voucher as the reconciliation keeps it, the bank's
+// beginning balance per account and period, and the two book views every one of them is
+// derived from.
+//
+// A match state (FMatch) is 0 open, 1 ticked for the next match, 2 matched, 3 confirmed; a
+// match's rows carry its identifier (Remark2 of a statement line, HdrRemarks of a bank
+// movement), written by the database only.
+#pragma once
+
+#include "platform/bruma/table.h"
+
+// One line of a bank statement. A line is a receipt when BankType is 1 (amount in AmountDb)
+// and a disbursement otherwise (amount in AmountCr).
+#define CB_COLUMNS_CA_BANKSTATEMENT(COLUMN, KEY)                                          \
+    COLUMN(Sys, Long, 0)    /* numbered when the line form primes it */                   \
+    COLUMN(BankID, Long, 0) /* COAID of the bank account */                               \
+    COLUMN(BankType, Byte, 0)                                                             \
+    COLUMN(BankDate, Date, 0)                                                             \
+    COLUMN(Remark1, CString, 100)                                                         \
+    COLUMN(Remark2, CString, 100) /* the match identifier */                              \
+    COLUMN(AmountDb, Decimal, 0)                                                          \
+    COLUMN(AmountCr, Decimal, 0)                                                          \
+    COLUMN(FMatch, Byte, 0)                                                               \
+    COLUMN(AccountCode, CString, 100) /* GLCOA code of BankID, copied at creation */      \
+    KEY(PK_BankStatement, Primary, Sys)                                                   \
+    KEY(FK_GLCOA, Dup, BankID, Sys)                                                       \
+    /* the workspace's tabs and sums: an account's lines by state and by date, and the */ \
+    /* rows of one match */                                                               \
+    KEY(Match_, Dup, BankID, FMatch, BankDate, Sys)                                       \
+    KEY(Remark2_, Dup, Remark2)
+CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
+
+// The bank-side movement of one voucher of a bank account, keyed like the voucher. Kept by
+// CA_ReconciliationInit from VCA_BOOKDETAIL; its bank date and flag are the voucher's.
+#define CB_COLUMNS_CA_BANKBALANCE(COLUMN, KEY)                                 \
+    COLUMN(SiteID, CString, 10)                                                \
+    COLUMN(Sys, Long, 0) /* the voucher's CATRSys */                           \
+    COLUMN(EntityID, CString, 10)                                              \
+    COLUMN(COAID, Long, 0)                                                     \
+    COLUMN(PeriodID, Long, 0)                                                  \
+    COLUMN(TrDate, Date, 0)                                                    \
+    COLUMN(TrNo, CString, 15)                                                  \
+    COLUMN(ChkNo, CString, 255) /* the voucher's check numbers */              \
+    COLUMN(ManualRef, CString, 15)                                             \
+    COLUMN(OrgTrNo, CString, 15)                                               \
+    COLUMN(Debit, Decimal, 0)   /* money into the bank account */              \
+    COLUMN(Credit, Decimal, 0)  /* money out of it */                          \
+    COLUMN(Reconcile, Short, 0) /* 1 = reconciled (a bank date, or a match) */ \
+    COLUMN(BankDate, Date, 0)                                                  \
+    COLUMN(HdrRemarks, CString, 100) /* the match identifier */                \
+    COLUMN(FMatch, Byte, 0)                                                    \
+    KEY(PK_BankBalance, Primary, SiteID, Sys)                                  \
+    /* the workspace's list in its first order, its tabs, sums and match */    \
+    KEY(Date_, Dup, COAID, TrDate, SiteID, Sys)                                \
+    KEY(Match_, Dup, COAID, FMatch, SiteID, Sys)                               \
+    KEY(Reconcile_, Dup, COAID, Reconcile, PeriodID, BankDate)                 \
+    KEY(Bank_, Dup, COAID, BankDate)                                           \
+    KEY(HdrRemarks_, Dup, HdrRemarks)                                          \
+    KEY(TrNo_, Dup, TrNo)
+CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
+
+// The bank's balance of an account at the beginning of a period, as the bank states it.
+#define CB_COLUMNS_CA_BEGINBALANCE(COLUMN, KEY) \
+    COLUMN(COAID, Long, 0)                      \
+    COLUMN(PeriodID, Long, 0)                   \
+    COLUMN(Amount, Decimal, 0)                  \
+    KEY(FK_COAID_PERIODID, Primary, COAID, PeriodID)
+CB_DECLARE_TABLE(CA_BEGINBALANCE, CAC9, CB_COLUMNS_CA_BEGINBALANCE)
+
+// The cash side of one voucher line, as CA_ManualPost posts it: the contra posting takes the
+// line's side (flipped for a negative line: Amount1 below 0, or 0 with Amount below 0) and the
+// cash account the other one. The line's AmountCA (without sign) is money in on a debit cash
+// posting, money out on a credit one. Negating a stored amount is exact on both engines, so the
+// exact sums stay exact.
+#define CB_DETAIL_CASH_IN                                                        \
+    "((d.DC <> 'D' and not (d.Amount1 < 0 or (d.Amount1 = 0 and d.Amount < 0)))" \
+    " or (d.DC = 'D' and (d.Amount1 < 0 or (d.Amount1 = 0 and d.Amount < 0))))"
+#define CB_DETAIL_SIGNED_CASH \
+    "(case when " CB_DETAIL_CASH_IN " then abs(d.AmountCA) else -abs(d.AmountCA) end)"
+// The vouchers that move a cash or bank account: numbered (no ":" temporary number), not void,
+// on their type's cash account. Approved or not: the book shows what is entered.
+#define CB_DETAIL_MOVING_VOUCHERS                            \
+    " from CATRHDR h join CATRTYPE t on t.TrType = h.TrType" \
+    " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"
+
+// One row per voucher that moves its type's cash account: money in as Debit, out as Credit.
+#define CB_COLUMNS_VCA_BOOKDETAIL(COLUMN, KEY)               \
+    COLUMN(COAID, Long, 0)                                   \
+    COLUMN(PeriodID, Long, 0)                                \
+    COLUMN(Reconciled, Short, 0)                             \
+    COLUMN(TrDate, Date, 0)                                  \
+    COLUMN(TrNo, CString, 15)                                \
+    COLUMN(ManualRef, CString, 15)                           \
+    COLUMN(OrgTrNo, CString, 15)                             \
+    COLUMN(Debit, Decimal, 0)                                \
+    COLUMN(Credit, Decimal, 0)                               \
+    COLUMN(SiteID, CString, 10)                              \
+    COLUMN(Sys, Long, 0)                                     \
+    COLUMN(EntityID, CString, 10)                            \
+    COLUMN(BankDate, Date, 0)                                \
+    COLUMN(Approved, Short, 0)                               \
+    KEY(PK_COAID, Dup, COAID, PeriodID, TrDate, SiteID, Sys) \
+    KEY(Voucher_, Unique, SiteID, Sys)
+CB_DECLARE_VIEW(VCA_BOOKDETAIL, VCB2, CB_COLUMNS_VCA_BOOKDETAIL,
+                "select t.COAID, h.PeriodID, coalesce(h.Reconciled, 0) as Reconciled, h.TrDate,"
+                " h.TrNo, h.ManualRef, h.OrgTRNo as OrgTrNo,"
+                " coalesce((select sum(abs(d.AmountCA)) from CATRDTL d where d.SiteID = h.SiteID"
+                " and d.CATRSys = h.CATRSys and " CB_DETAIL_CASH_IN
+                "), 0) as Debit,"
+                " coalesce((select sum(abs(d.AmountCA)) from CATRDTL d where d.SiteID = h.SiteID"
+                " and d.CATRSys = h.CATRSys and not " CB_DETAIL_CASH_IN
+                "), 0) as Credit,"
+                " h.SiteID, h.CATRSys as Sys, h.EntityID, h.BankDate,"
+                " coalesce(h.Approved, 0) as Approved" CB_DETAIL_MOVING_VOUCHERS)
+
+// The cash and bank book: one row per account, entity and period, from the entity's first
+// movement on the account onwards (periods without movements included). Beginning is what the
+// movements before the period add up to, Ending what they add up to with the period's own.
+#define CB_COLUMNS_VCA_BOOKHEADER(COLUMN, KEY)       \
+    COLUMN(COAID, Long, 0)                           \
+    COLUMN(Code, CString, 100)                       \
+    COLUMN(CurrencyID, Text, 3)                      \
+    COLUMN(LongDesc, CString, 100)                   \
+    COLUMN(PeriodID, Long, 0)                        \
+    COLUMN(EntityID, CString, 10)                    \
+    COLUMN(Beginning, Decimal, 0)                    \
+    COLUMN(Debit, Decimal, 0)                        \
+    COLUMN(Credit, Decimal, 0)                       \
+    COLUMN(Ending, Decimal, 0)                       \
+    KEY(PK_BEGIN, Unique, COAID, PeriodID, EntityID) \
+    KEY(PK_COAID, Dup, COAID)
+// The lines of the row's account and entity in the periods `condition` names (of p).
+#define CB_DETAIL_BOOK_LINES(condition)                                               \
+    " from CATRDTL d join CATRHDR h on h.SiteID = d.SiteID and h.CATRSys = d.CATRSys" \
+    " join CATRTYPE t on t.TrType = h.TrType"                                         \
+    " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"       \
+    " and t.COAID = f.COAID and h.EntityID = f.EntityID and h.PeriodID " condition
+#define CB_DETAIL_BOOK_BEGINNING \
+    "coalesce((select sum(" CB_DETAIL_SIGNED_CASH ")" CB_DETAIL_BOOK_LINES("< p.PeriodID") "), 0)"
+#define CB_DETAIL_BOOK_DEBIT                                      \
+    "coalesce((select sum(abs(d.AmountCA))" CB_DETAIL_BOOK_LINES( \
+        "= p.PeriodID and " CB_DETAIL_CASH_IN) "), 0)"
+#define CB_DETAIL_BOOK_CREDIT                                     \
+    "coalesce((select sum(abs(d.AmountCA))" CB_DETAIL_BOOK_LINES( \
+        "= p.PeriodID and not " CB_DETAIL_CASH_IN) "), 0)"
+#define CB_DETAIL_BOOK_ENDING \
+    "coalesce((select sum(" CB_DETAIL_SIGNED_CASH ")" CB_DETAIL_BOOK_LINES("<= p.PeriodID") "), " \
+                                                                                            "0)"
+// Each account and entity from its first period with a movement.
+#define CB_DETAIL_BOOK_FIRSTS                                                               \
+    "(select t.COAID, h.EntityID, min(h.PeriodID) as FirstPeriod" CB_DETAIL_MOVING_VOUCHERS \
+    " group by t.COAID, h.EntityID) f"
+CB_DECLARE_VIEW(VCA_BOOKHEADER, VCB1, CB_COLUMNS_VCA_BOOKHEADER,
+                "select f.COAID, a.Code, a.CurrencyID, a.LongDesc, p.PeriodID, "
+                "f.EntityID, " CB_DETAIL_BOOK_BEGINNING " as Beginning, " CB_DETAIL_BOOK_DEBIT
+                " as Debit, " CB_DETAIL_BOOK_CREDIT " as Credit, " CB_DETAIL_BOOK_ENDING
+                " as Ending"
+                " from " CB_DETAIL_BOOK_FIRSTS
+                " join QYPERIOD p on p.PeriodID >= f.FirstPeriod"
+                " left join GLCOA a on a.COAID = f.COAID")

@@ -1,0 +1,317 @@
+// The check rules as triggers of both engines, and the check vouchers' routines. The marks of
+// a check are computed again from all its rows whenever one of them or its voucher's void
+// flag changes, so they never depend on the order in which rows came and went.
+#include "platform/db/check_routines.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/text.h"
+
+namespace cb::db {
+
+namespace {
+
+// --- Rules ----------------------------------------------------------------------------------
+
+// The rows of the check `number` of TransID `kinds` on vouchers that are not void.
+std::string LiveRows(const std::string& kinds, const char* what) {
+    return std::string("(SELECT ") + what +
+           " FROM CACHECKDTL d JOIN CATRHDR h ON h.SiteID = d.SiteID AND h.CATRSys = d.CATRSys"
+           " WHERE d.ChkNo = CACHECKS.ChkNo AND d.TransID IN (" +
+           kinds + ") AND coalesce(h.Void_, 0) = 0)";
+}
+
+// The marks of the checks `where` names, from their rows.
+std::string MarkChecks(const std::string& where) {
+    auto flag = [](const char* kinds) {
+        return "CASE WHEN EXISTS " + LiveRows(kinds, "1") + " THEN 1 ELSE 0 END";
+    };
+    return "UPDATE CACHECKS SET Date_Deposited = " + LiveRows("5", "max(h.TrDate)") +
+           ", Date_Cleared = " + LiveRows("6", "max(h.TrDate)") + ", Cleared_ = " + flag("6") +
+           ", Cancelled_ = " + flag("3, 4") + ", Bounced_ = " + flag("7") + " WHERE " + where;
+}
+
+// The check of a receive or issue row `r` (new / NEW) written from the row.
+std::string MakeCheck(const std::string& r) {
+    return "INSERT INTO CACHECKS (SiteID, EntityID, ChkNo, IO, BankID, Date_Issued, "
+           "Date_Effective, Amount, CurrencyID, Amount1, Amount2, CustomerID, SupplierID, "
+           "Remarks, Cleared_, Bounced_, Cancelled_, BankCOAID) VALUES (" +
+           r + ".SiteID, " + r + ".EntityID, " + r + ".ChkNo, CASE WHEN " + r +
+           ".TransID = 1 THEN 1 ELSE 0 END, " + r + ".BankID, " + r + ".Date_Issued, " + r +
+           ".Date_Effective, " + r + ".Amount, " + r + ".CurrencyID, " + r + ".Amount1, " + r +
+           ".Amount2, " + r + ".CustomerID, " + r + ".SupplierID, " + r + ".Remarks, 0, 0, 0, " +
+           r + ".BankCOAID)";
+}
+
+std::string ChangeCheck(const std::string& r) {
+    return "UPDATE CACHECKS SET SiteID = " + r + ".SiteID, EntityID = " + r +
+           ".EntityID, BankID = " + r + ".BankID, Date_Issued = " + r +
+           ".Date_Issued, Date_Effective = " + r + ".Date_Effective, Amount = " + r +
+           ".Amount, CurrencyID = " + r + ".CurrencyID, Amount1 = " + r +
+           ".Amount1, Amount2 = " + r + ".Amount2, CustomerID = " + r +
+           ".CustomerID, SupplierID = " + r + ".SupplierID, Remarks = " + r +
+           ".Remarks, BankCOAID = " + r + ".BankCOAID WHERE ChkNo = " + r + ".ChkNo";
+}
+
+std::string DropCheck(const std::string& r) {
+    return "DELETE FROM CACHECKS WHERE ChkNo = " + r +
+           ".ChkNo AND NOT EXISTS (SELECT 1 FROM CACHECKDTL x WHERE x.ChkNo = " + r +
+           ".ChkNo AND x.TransID IN (1, 2))";
+}
+
+std::string ChecksOfVoucher(const std::string& r) {
+    return "ChkNo IN (SELECT ChkNo FROM CACHECKDTL WHERE SiteID = " + r +
+           ".SiteID AND CATRSys = " + r + ".CATRSys)";
+}
+
+std::vector<std::string> SqliteStatements() {
+    auto trigger = [](const char* name, const char* event, const char* when,
+                      const std::string& body) {
+        return std::string("CREATE TRIGGER IF NOT EXISTS ") + name + " " + event + " FOR EACH ROW" +
+               (*when != 0 ? std::string(" WHEN ") + when : std::string()) + " BEGIN " + body +
+               "; END";
+    };
+    return {
+        trigger("CACHECKDTL_MAKES_CHECK", "AFTER INSERT ON CACHECKDTL", "new.TransID IN (1, 2)",
+                MakeCheck("new")),
+        trigger("CACHECKDTL_CHANGES_CHECK", "AFTER UPDATE ON CACHECKDTL", "new.TransID IN (1, 2)",
+                ChangeCheck("new")),
+        trigger("CACHECKDTL_DROPS_CHECK", "AFTER DELETE ON CACHECKDTL", "old.TransID IN (1, 2)",
+                DropCheck("old")),
+        trigger("CACHECKDTL_MARKS_ADDED", "AFTER INSERT ON CACHECKDTL", "new.TransID NOT IN (1, 2)",
+                MarkChecks("ChkNo = new.ChkNo")),
+        trigger("CACHECKDTL_MARKS_CHANGED", "AFTER UPDATE ON CACHECKDTL", "",
+                MarkChecks("ChkNo IN (new.ChkNo, old.ChkNo)")),
+        trigger("CACHECKDTL_MARKS_REMOVED", "AFTER DELETE ON CACHECKDTL",
+                "old.TransID NOT IN (1, 2)", MarkChecks("ChkNo = old.ChkNo")),
+        trigger("CATRHDR_VOID_MARKS", "AFTER UPDATE OF Void_ ON CATRHDR", "",
+                MarkChecks(ChecksOfVoucher("new"))),
+    };
+}
+
+std::vector<std::string> ServerStatements() {
+    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
+                   const std::string& body) {
+        return "CREATE OR REPLACE FUNCTION " + name +
+               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
+               " RETURN NULL; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " +
+               table + " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
+    };
+    return {
+        rule("cacheckdtl_checks", "AFTER INSERT OR UPDATE OR DELETE", "CACHECKDTL",
+             "IF TG_OP = 'INSERT' AND NEW.TransID IN (1, 2) THEN " + MakeCheck("NEW") +
+                 "; END IF;"
+                 " IF TG_OP = 'UPDATE' AND NEW.TransID IN (1, 2) THEN " +
+                 ChangeCheck("NEW") +
+                 "; END IF;"
+                 " IF TG_OP = 'DELETE' AND OLD.TransID IN (1, 2) THEN " +
+                 DropCheck("OLD") +
+                 "; END IF;"
+                 " IF TG_OP <> 'DELETE' THEN " +
+                 MarkChecks("ChkNo = NEW.ChkNo") +
+                 "; END IF;"
+                 " IF TG_OP <> 'INSERT' THEN " +
+                 MarkChecks("ChkNo = OLD.ChkNo") + "; END IF;"),
+        rule("catrhdr_void_marks", "AFTER UPDATE OF Void_", "CATRHDR",
+             MarkChecks(ChecksOfVoucher("NEW")) + ";"),
+    };
+}
+
+// --- Routines -------------------------------------------------------------------------------
+
+struct Key {
+    std::string site;
+    std::int64_t sys = 0;
+};
+
+Status ReadKey(RoutineCall& call, const char* routine, Key& key) {
+    if (call.args.size() < 2)
+        return Status::Error(std::string(routine) +
+                             ": the site and the voucher number are required");
+    key.site = ClipCopy(ValueText(call.Arg(0)));
+    const auto sys = WholeNumber(call.Arg(1));
+    if (!sys) return Status::Error(std::string(routine) + ": the voucher number is not a number");
+    key.sys = *sys;
+    return Status::Ok();
+}
+
+Status CountOf(RoutineCall& call, const char* routine, const char* sql) {
+    Key key;
+    if (Status s = ReadKey(call, routine, key); !s.ok()) return s;
+    Rows rows;
+    const std::vector<SqlValue> params = {key.site, key.sys};
+    if (Status s = call.db.Query(sql, params, rows, 1); !s.ok()) return s;
+    const SqlValue v =
+        rows.rows.empty() || rows.rows.front().empty() ? SqlValue{} : rows.rows.front().front();
+    call.Return(WholeNumber(v).value_or(0));
+    return Status::Ok();
+}
+
+Status CheckEntity(RoutineCall& call) {
+    return CountOf(call, "CATRHdr_CheckEntity",
+                   "SELECT count(*) FROM CACHECKDTL d JOIN CATRHDR h ON h.SiteID = d.SiteID AND "
+                   "h.CATRSys = d.CATRSys WHERE d.SiteID = ?1 AND d.CATRSys = ?2 AND "
+                   "coalesce(d.EntityID, '') <> coalesce(h.EntityID, '')");
+}
+
+Status CheckClear(RoutineCall& call) {
+    return CountOf(call, "CA_CheckClear",
+                   "SELECT CASE WHEN EXISTS (SELECT 1 FROM CACHECKDTL mine JOIN CACHECKDTL later "
+                   "ON later.ChkNo = mine.ChkNo AND later.TransID IN (5, 6) JOIN CATRHDR h ON "
+                   "h.SiteID = later.SiteID AND h.CATRSys = later.CATRSys AND coalesce(h.Void_, "
+                   "0) = 0 WHERE mine.SiteID = ?1 AND mine.CATRSys = ?2) THEN 1 ELSE 0 END");
+}
+
+// A rate of the period, when the period has one.
+Status RateOf(Connection& db, std::int64_t period, const std::string& from, const std::string& to,
+              std::optional<double>& rate) {
+    rate.reset();
+    if (TextEquals(from, to)) {
+        rate = 1.0;
+        return Status::Ok();
+    }
+    Rows rows;
+    const std::vector<SqlValue> params = {period, from, to};
+    if (Status s =
+            db.Query("SELECT Rate FROM QYXRATE WHERE XRPeriod = ?1 AND Ccy1 = ?2 AND Ccy2 = ?3",
+                     params, rows, 1);
+        !s.ok())
+        return s;
+    if (rows.rows.empty() || rows.rows.front().empty()) return Status::Ok();
+    const SqlValue& v = rows.rows.front().front();
+    if (const auto* d = std::get_if<double>(&v)) rate = *d;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) rate = static_cast<double>(*i);
+    return Status::Ok();
+}
+
+SqlValue AmountValue(Decimal d) {
+    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
+    return d.ToDouble();
+}
+
+Status ChangeAmount(RoutineCall& call) {
+    const char* name = "CA_ChangeAmount";
+    Key key;
+    if (Status s = ReadKey(call, name, key); !s.ok()) return s;
+    const auto period = WholeNumber(call.Arg(2));
+    if (!period) return Status::Error(std::string(name) + ": the rate period is not a number");
+    const std::string ccy1 = ClipCopy(ValueText(call.Arg(3)));
+    const std::string ccy2 = ClipCopy(ValueText(call.Arg(4)));
+    if (ccy1.empty() || ccy2.empty())
+        return Status::Error(std::string(name) + ": the two reporting currencies are required");
+    auto missing = [&](const std::string& from, const std::string& to) {
+        return Status::Error(std::string(name) + ": rate period " + std::to_string(*period) +
+                             " has no rate of " + from + " to " + to);
+    };
+    std::optional<double> standard;
+    if (Status s = RateOf(call.db, *period, ccy1, ccy2, standard); !s.ok()) return s;
+    if (!standard || *standard == 0) return missing(ccy1, ccy2);
+    Rows lines;
+    const std::vector<SqlValue> params = {key.site, key.sys};
+    if (Status s = call.db.Query(
+            "SELECT d.CA_DetSys, d.Amount, d.CurrencyID, coalesce(a.CurrencyID, '') FROM CATRDTL "
+            "d JOIN CATRHDR h ON h.SiteID = d.SiteID AND h.CATRSys = d.CATRSys LEFT JOIN "
+            "CATRTYPE t ON t.TrType = h.TrType LEFT JOIN GLCOA a ON a.COAID = t.COAID WHERE "
+            "d.SiteID = ?1 AND d.CATRSys = ?2",
+            params, lines);
+        !s.ok())
+        return s;
+    Decimal total_ca, total1, total2;
+    for (const auto& line : lines.rows) {
+        const AmountRead amount = AmountFromSql(line[1]);
+        if (!amount.amount) return Status::Error(std::string(name) + ": " + amount.error);
+        const std::string line_ccy = ClipCopy(ValueText(line[2]));
+        const std::string cash_ccy = ClipCopy(ValueText(line[3]));
+        std::optional<double> rate_acc, rate_ca;
+        if (Status s = RateOf(call.db, *period, ccy1, line_ccy, rate_acc); !s.ok()) return s;
+        if (!rate_acc) return missing(ccy1, line_ccy);
+        if (Status s = RateOf(call.db, *period, ccy1, cash_ccy.empty() ? ccy1 : cash_ccy, rate_ca);
+            !s.ok())
+            return s;
+        if (!rate_ca || *rate_ca == 0) return missing(ccy1, cash_ccy);
+        const auto amount1 = Decimal::TryMulRate(*amount.amount, *rate_acc);
+        const auto amount_ca = amount1 ? Decimal::TryDivRate(*amount1, *rate_ca) : std::nullopt;
+        const auto amount2 = amount1 ? Decimal::TryDivRate(*amount1, *standard) : std::nullopt;
+        if (!amount1 || !amount_ca || !amount2)
+            return Status::Error(std::string(name) + ": an amount of line " + ValueText(line[0]) +
+                                 " does not fit");
+        total_ca = total_ca + *amount_ca;
+        total1 = total1 + *amount1;
+        total2 = total2 + *amount2;
+        const std::vector<SqlValue> values = {*rate_acc,
+                                              *rate_ca,
+                                              AmountValue(*amount1),
+                                              AmountValue(*amount_ca),
+                                              AmountValue(*amount2),
+                                              key.site,
+                                              key.sys,
+                                              line[0]};
+        if (Status s = call.db.Exec(
+                "UPDATE CATRDTL SET XRRateAcc = ?1, XRRateCA = ?2, Amount1 = ?3, AmountCA = ?4, "
+                "Amount2 = ?5 WHERE SiteID = ?6 AND CATRSys = ?7 AND CA_DetSys = ?8",
+                values);
+            !s.ok())
+            return s;
+    }
+    const std::optional<Decimal> std_rate = Decimal::TryFromDouble(*standard);
+    if (!std_rate) return Status::Error(std::string(name) + ": the standard rate does not fit");
+    const std::vector<SqlValue> header = {*period,
+                                          AmountValue(*std_rate),
+                                          AmountValue(total_ca),
+                                          AmountValue(total1),
+                                          AmountValue(total2),
+                                          key.site,
+                                          key.sys};
+    return call.db.Exec(
+        "UPDATE CATRHDR SET XRPeriod = ?1, XRStdRate = ?2, Amount = ?3, Amount1 = ?4, Amount2 = "
+        "?5 WHERE SiteID = ?6 AND CATRSys = ?7",
+        header);
+}
+
+Status EditDeleteLog(RoutineCall& call) {
+    const char* name = "QY_EditDeleteLog";
+    if (call.args.size() < 5)
+        return Status::Error(std::string(name) + ": 5 arguments expected, " +
+                             std::to_string(call.args.size()) + " given");
+    const auto kind = WholeNumber(call.Arg(1));
+    if (!kind) return Status::Error(std::string(name) + ": the document kind is not a number");
+    const std::string when = Date::Today().ToIso() + " " + Time::Now().ToHms();
+    const std::vector<SqlValue> values = {when,
+                                          ClipCopy(ValueText(call.Arg(0))),
+                                          *kind,
+                                          ClipCopy(ValueText(call.Arg(2))),
+                                          ClipCopy(ValueText(call.Arg(3))),
+                                          ClipCopy(ValueText(call.Arg(4)))};
+    return call.db.Exec(
+        "INSERT INTO \"QYEDITDELETELOG\" (\"Sys\", \"EventDate\", \"Module\", \"DocType\", "
+        "\"TrType\", \"TrNo\", \"UserID\") SELECT COALESCE(MAX(\"Sys\"), 0) + 1, ?, ?, ?, ?, ?, "
+        "? FROM \"QYEDITDELETELOG\"",
+        values);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckSchemaStatements(Engine engine) {
+    if (engine == Engine::Postgres) return ServerStatements();
+    if (engine == Engine::Sqlite) return SqliteStatements();
+    return {};
+}
+
+void RegisterCheckRoutines() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterRoutine("CATRHdr_CheckEntity", CheckEntity);
+        RegisterRoutine("CA_CheckClear", CheckClear);
+        RegisterRoutine("CA_ChangeAmount", ChangeAmount);
+        RegisterRoutine("QY_EditDeleteLog", EditDeleteLog);
+    });
+}
+
+}  // namespace cb::db

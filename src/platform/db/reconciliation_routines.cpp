@@ -1,0 +1,513 @@
+// The reconciliation routines on the caller's connection, inside each routine's transaction:
+// every test a routine makes is made again on the rows as stored here, and every refusal or
+// failure leaves nothing of the routine behind (the registry's transaction undoes it).
+#include "platform/db/reconciliation_routines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/text.h"
+
+namespace cb::db {
+
+namespace {
+
+Status Refuse(const char* routine, const std::string& why) {
+    return Status::Error(std::string(routine) + ": " + why);
+}
+
+// An amount the engine gave back, or the reason it is none.
+Status ReadAmount(const char* routine, const SqlValue& v, Decimal& out) {
+    AmountRead read = AmountFromSql(v);
+    if (!read.amount) return Refuse(routine, read.error);
+    out = *read.amount;
+    return Status::Ok();
+}
+
+// Amounts are bound as whole numbers or as the double of a 4-place amount, which every
+// engine stores as that amount.
+SqlValue AmountParam(Decimal d) {
+    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
+    return d.ToDouble();
+}
+
+// A date argument: NULL or empty is no date; anything else must be one.
+Status ReadDate(const char* routine, const SqlValue& v, std::optional<Date>& out) {
+    out.reset();
+    if (std::holds_alternative<std::monostate>(v)) return Status::Ok();
+    const std::string text = ClipCopy(ValueText(v));
+    if (text.empty()) return Status::Ok();
+    auto date = Date::TryParseIso(text.substr(0, 10));
+    if (!date || date->IsNull()) return Refuse(routine, "'" + text + "' is no date");
+    out = *date;
+    return Status::Ok();
+}
+
+// A date as the windows show it, day-month-year.
+std::string ShownDate(Date d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
+    return text;
+}
+
+SqlValue DateParam(const std::optional<Date>& d) {
+    if (!d) return SqlValue{};
+    return d->ToIso();
+}
+
+std::string Text(const SqlValue& v) {
+    return ClipCopy(ValueText(v));
+}
+
+std::int64_t Whole(const SqlValue& v) {
+    return WholeNumber(v).value_or(0);
+}
+
+// The sums and extent of the ticked rows of one side.
+struct Ticked {
+    std::int64_t rows = 0;
+    Decimal in, out;     // receipts / debits, disbursements / credits
+    std::string latest;  // the latest date, "" when none
+};
+
+Status ReadTicked(const char* routine, Connection& db, const std::string& sql, std::int64_t account,
+                  Ticked& t) {
+    Rows rows;
+    if (Status s = db.Query(sql, std::vector<SqlValue>{account}, rows); !s.ok()) return s;
+    if (rows.rows.empty()) return Status::Ok();
+    const auto& r = rows.rows.front();
+    t.rows = Whole(r[0]);
+    if (Status s = ReadAmount(routine, r[1], t.in); !s.ok()) return s;
+    if (Status s = ReadAmount(routine, r[2], t.out); !s.ok()) return s;
+    t.latest = Text(r[3]);
+    return Status::Ok();
+}
+
+// The number of a stored match identifier, 0 for any other text.
+std::int64_t IdentifierNumber(const std::string& id) {
+    if (id.size() < 2 || id[0] != 'M') return 0;
+    std::int64_t n = 0;
+    for (std::size_t i = 1; i < id.size(); ++i) {
+        if (id[i] < '0' || id[i] > '9' || n > 99'999'999'999LL) return 0;
+        n = n * 10 + (id[i] - '0');
+    }
+    return n;
+}
+
+Status Changed(const char* routine, Connection& db, std::int64_t expected, const char* what) {
+    if (db.Changes() == expected) return Status::Ok();
+    return Refuse(routine, std::string(what) + " changed while the match was written");
+}
+
+// ---------------------------------------------------------------------------------------
+// CA_ReconciliationInit
+
+// A movement as CA_BANKBALANCE holds it, beside the match state the reconciliation keeps.
+struct Movement {
+    std::string site;
+    std::int64_t sys = 0;
+    std::string entity;
+    std::int64_t account = 0, period = 0;
+    std::string tr_date, tr_no, chk_no, manual_ref, org_tr_no;
+    Decimal debit, credit;
+    std::int64_t reconcile = 0;
+    std::string bank_date;
+
+    bool operator==(const Movement&) const = default;
+    std::vector<SqlValue> Params() const {
+        return {site,
+                sys,
+                entity,
+                account,
+                period,
+                tr_date.empty() ? SqlValue{} : SqlValue{tr_date},
+                tr_no,
+                chk_no,
+                manual_ref,
+                org_tr_no,
+                AmountParam(debit),
+                AmountParam(credit),
+                reconcile,
+                bank_date.empty() ? SqlValue{} : SqlValue{bank_date}};
+    }
+};
+
+using MovementKey = std::pair<std::string, std::int64_t>;
+
+Status ReconciliationInit(RoutineCall& call) {
+    const char* name = "CA_ReconciliationInit";
+    Connection& db = call.db;
+    const auto account = WholeNumber(call.Arg(0));
+    const auto period = WholeNumber(call.Arg(1));
+    if (!account || !period) return Refuse(name, "an account and a period expected");
+    const std::vector<SqlValue> both{*account, *period};
+
+    // 1. The check numbers of the account's vouchers, per voucher in number order.
+    std::map<MovementKey, std::string> checks;
+    {
+        Rows rows;
+        if (Status s = db.Query(
+                "SELECT c.SiteID, c.CATRSys, c.ChkNo FROM CACHECKDTL c"
+                " JOIN CATRHDR h ON h.SiteID = c.SiteID AND h.CATRSys = c.CATRSys"
+                " JOIN CATRTYPE t ON t.TrType = h.TrType"
+                " WHERE t.COAID = ?1 AND h.PeriodID <= ?2 ORDER BY c.SiteID, c.CATRSys, c.ChkNo",
+                both, rows);
+            !s.ok())
+            return s;
+        for (const auto& r : rows.rows) {
+            std::string& list = checks[{Text(r[0]), Whole(r[1])}];
+            const std::string number = Text(r[2]);
+            if (number.empty()) continue;
+            if (!list.empty()) list += ", ";
+            list += number;
+        }
+        for (auto& [key, list] : checks) {
+            if (list.size() > 255) list.resize(255);
+        }
+    }
+    // 2. What the account's approved movements up to the period are now, and which of a later
+    //    period it still has (their rows stay until their voucher leaves the account).
+    std::map<MovementKey, bool> still_on_account;
+    std::map<MovementKey, Movement> wanted;
+    {
+        Rows rows;
+        if (Status s = db.Query(
+                "SELECT v.SiteID, v.Sys, v.EntityID, v.PeriodID, v.TrDate, v.TrNo, v.ManualRef,"
+                " v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM VCA_BOOKDETAIL v"
+                " WHERE v.COAID = ?1 AND v.Approved = 1",
+                std::vector<SqlValue>{*account}, rows);
+            !s.ok())
+            return s;
+        for (const auto& r : rows.rows) {
+            Movement m;
+            m.site = Text(r[0]);
+            m.sys = Whole(r[1]);
+            m.entity = Text(r[2]);
+            m.account = *account;
+            m.period = Whole(r[3]);
+            if (m.period > *period) {
+                still_on_account[{m.site, m.sys}] = true;
+                continue;
+            }
+            m.tr_date = Text(r[4]);
+            m.tr_no = Text(r[5]);
+            m.manual_ref = Text(r[6]);
+            m.org_tr_no = Text(r[7]);
+            if (Status s = ReadAmount(name, r[8], m.debit); !s.ok()) return s;
+            if (Status s = ReadAmount(name, r[9], m.credit); !s.ok()) return s;
+            m.bank_date = Text(r[11]);
+            m.reconcile = Whole(r[10]) != 0 ? 1 : 0;
+            if (auto found = checks.find({m.site, m.sys}); found != checks.end())
+                m.chk_no = found->second;
+            MovementKey key{m.site, m.sys};
+            wanted.emplace(std::move(key), std::move(m));
+        }
+    }
+    // 3. What the reconciliation holds for the account.
+    std::map<MovementKey, std::pair<Movement, std::int64_t>> held;
+    {
+        Rows rows;
+        if (Status s = db.Query(
+                "SELECT SiteID, Sys, EntityID, COAID, PeriodID, TrDate, TrNo, ChkNo, ManualRef,"
+                " OrgTrNo, Debit, Credit, Reconcile, BankDate, FMatch FROM CA_BANKBALANCE"
+                " WHERE COAID = ?1",
+                std::vector<SqlValue>{*account}, rows);
+            !s.ok())
+            return s;
+        for (const auto& r : rows.rows) {
+            Movement m;
+            m.site = Text(r[0]);
+            m.sys = Whole(r[1]);
+            m.entity = Text(r[2]);
+            m.account = Whole(r[3]);
+            m.period = Whole(r[4]);
+            m.tr_date = Text(r[5]);
+            m.tr_no = Text(r[6]);
+            m.chk_no = Text(r[7]);
+            m.manual_ref = Text(r[8]);
+            m.org_tr_no = Text(r[9]);
+            if (Status s = ReadAmount(name, r[10], m.debit); !s.ok()) return s;
+            if (Status s = ReadAmount(name, r[11], m.credit); !s.ok()) return s;
+            m.reconcile = Whole(r[12]) != 0 ? 1 : 0;
+            m.bank_date = Text(r[13]);
+            MovementKey key{m.site, m.sys};
+            held.emplace(std::move(key), std::pair{std::move(m), Whole(r[14])});
+        }
+    }
+    // 4. Rows whose voucher left (void, unapproved, removed, another account): gone, unless a
+    //    match holds them. Then the new and changed ones; a match's rows stay as it made them.
+    for (const auto& [key, row] : held) {
+        if (wanted.count(key) != 0 || still_on_account.count(key) != 0 || row.second >= 2) continue;
+        if (Status s =
+                db.Exec("DELETE FROM CA_BANKBALANCE WHERE SiteID = ?1 AND Sys = ?2 AND FMatch <= 1",
+                        std::vector<SqlValue>{key.first, key.second});
+            !s.ok())
+            return s;
+    }
+    const std::string upsert =
+        "INSERT INTO CA_BANKBALANCE (SiteID, Sys, EntityID, COAID, PeriodID, TrDate, TrNo, ChkNo,"
+        " ManualRef, OrgTrNo, Debit, Credit, Reconcile, BankDate, HdrRemarks, FMatch)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, '', 0)"
+        " ON CONFLICT (SiteID, Sys) DO UPDATE SET EntityID = excluded.EntityID,"
+        " COAID = excluded.COAID, PeriodID = excluded.PeriodID, TrDate = excluded.TrDate,"
+        " TrNo = excluded.TrNo, ChkNo = excluded.ChkNo, ManualRef = excluded.ManualRef,"
+        " OrgTrNo = excluded.OrgTrNo, Debit = excluded.Debit, Credit = excluded.Credit,"
+        " Reconcile = excluded.Reconcile, BankDate = excluded.BankDate"
+        " WHERE CA_BANKBALANCE.FMatch <= 1";
+    for (const auto& [key, m] : wanted) {
+        auto found = held.find(key);
+        if (found != held.end() && (found->second.first == m || found->second.second >= 2))
+            continue;
+        if (Status s = db.Exec(upsert, m.Params()); !s.ok()) return s;
+    }
+    return Status::Ok();
+}
+
+// ---------------------------------------------------------------------------------------
+// CA_ReconcileMatch, CA_ReconcileConfirm, CA_ReconcileReverse
+
+Status ReconcileMatch(RoutineCall& call) {
+    const char* name = "CA_ReconcileMatch";
+    Connection& db = call.db;
+    const auto account = WholeNumber(call.Arg(0));
+    if (!account) return Refuse(name, "an account expected");
+    std::optional<std::int64_t> period;
+    if (!std::holds_alternative<std::monostate>(call.Arg(1))) {
+        period = WholeNumber(call.Arg(1));
+        if (!period)
+            return Refuse(name, "the period '" + ValueText(call.Arg(1)) + "' is no number");
+    }
+    // 1. The ticked rows of both sides as stored now: a tick another user gave after the
+    //    window compared its sums counts here, and unequal sums match nothing.
+    Ticked lines, moves;
+    if (Status s =
+            ReadTicked(name, db,
+                       "SELECT count(*), coalesce(sum(AmountDb), 0), coalesce(sum(AmountCr), "
+                       "0), max(BankDate) FROM CA_BANKSTATEMENT WHERE BankID = ?1 AND "
+                       "FMatch = 1",
+                       *account, lines);
+        !s.ok())
+        return s;
+    if (Status s = ReadTicked(name, db,
+                              "SELECT count(*), coalesce(sum(Debit), 0), coalesce(sum(Credit), 0),"
+                              " max(TrDate) FROM CA_BANKBALANCE WHERE COAID = ?1 AND FMatch = 1",
+                              *account, moves);
+        !s.ok())
+        return s;
+    if (lines.in != moves.in || lines.out != moves.out) {
+        return Refuse(name, "the ticked bank statement lines (receipts " + lines.in.ToString() +
+                                ", disbursements " + lines.out.ToString() +
+                                ") differ from the ticked bank transactions (debits " +
+                                moves.in.ToString() + ", credits " + moves.out.ToString() + ")");
+    }
+    if (lines.rows == 0 && moves.rows == 0) return Status::Ok();
+    // 2. The bank date: the latest line's, not before the period's first day; without lines
+    //    the period's last day. Without a period, the latest line's or movement's date.
+    std::string bank_date = lines.rows > 0 ? lines.latest : moves.latest;
+    if (period) {
+        Rows rows;
+        if (Status s = db.Query("SELECT StartDate, EndDate FROM QYPERIOD WHERE PeriodID = ?1",
+                                std::vector<SqlValue>{*period}, rows);
+            !s.ok())
+            return s;
+        if (rows.rows.empty())
+            return Refuse(name, "period " + std::to_string(*period) + " is not known");
+        const std::string start = Text(rows.rows.front()[0]), end = Text(rows.rows.front()[1]);
+        if (lines.rows == 0)
+            bank_date = end;
+        else if (bank_date < start)
+            bank_date = start;
+    }
+    if (bank_date.empty()) return Refuse(name, "the match has no date to reconcile with");
+    // 3. A new identifier, past every one stored.
+    std::int64_t last = 0;
+    for (const char* sql : {"SELECT max(Remark2) FROM CA_BANKSTATEMENT",
+                            "SELECT max(HdrRemarks) FROM CA_BANKBALANCE"}) {
+        Rows rows;
+        if (Status s = db.Query(sql, {}, rows); !s.ok()) return s;
+        if (!rows.rows.empty()) last = std::max(last, IdentifierNumber(Text(rows.rows.front()[0])));
+    }
+    const std::string id = MatchIdentifier(last + 1);
+    // 4. Both sides matched, the movements and their vouchers reconciled.
+    const std::vector<SqlValue> p{*account, id, bank_date};
+    if (Status s = db.Exec(
+            "UPDATE CA_BANKSTATEMENT SET FMatch = 2, Remark2 = ?2 WHERE BankID = ?1 AND FMatch = 1",
+            std::vector<SqlValue>{*account, id});
+        !s.ok())
+        return s;
+    if (Status s = Changed(name, db, lines.rows, "a ticked statement line"); !s.ok()) return s;
+    if (Status s = db.Exec(
+            "UPDATE CA_BANKBALANCE SET FMatch = 2, HdrRemarks = ?2, Reconcile = 1, BankDate = ?3"
+            " WHERE COAID = ?1 AND FMatch = 1",
+            p);
+        !s.ok())
+        return s;
+    if (Status s = Changed(name, db, moves.rows, "a ticked bank transaction"); !s.ok()) return s;
+    if (Status s = db.Exec(
+            "UPDATE CATRHDR SET BankDate = ?3, Reconciled = 1 WHERE (SiteID, CATRSys) IN"
+            " (SELECT SiteID, Sys FROM CA_BANKBALANCE WHERE HdrRemarks = ?2 AND COAID = ?1)",
+            p);
+        !s.ok())
+        return s;
+    return Status::Ok();
+}
+
+Status ReconcileConfirm(RoutineCall& call) {
+    const auto account = WholeNumber(call.Arg(0));
+    if (!account) return Refuse("CA_ReconcileConfirm", "an account expected");
+    const std::vector<SqlValue> p{*account};
+    if (Status s = call.db.Exec(
+            "UPDATE CA_BANKSTATEMENT SET FMatch = 3 WHERE BankID = ?1 AND FMatch = 2", p);
+        !s.ok())
+        return s;
+    return call.db.Exec("UPDATE CA_BANKBALANCE SET FMatch = 3 WHERE COAID = ?1 AND FMatch = 2", p);
+}
+
+Status ReconcileReverse(RoutineCall& call) {
+    const char* name = "CA_ReconcileReverse";
+    Connection& db = call.db;
+    const auto account = WholeNumber(call.Arg(0));
+    if (!account) return Refuse(name, "an account expected");
+    const std::string id = Text(call.Arg(1));
+    if (id.empty()) return Status::Ok();  // no match named: nothing to undo
+    const std::vector<SqlValue> p{*account, id};
+    for (const char* sql :
+         {"SELECT 1 FROM CA_BANKSTATEMENT WHERE BankID = ?1 AND Remark2 = ?2 AND FMatch = 3",
+          "SELECT 1 FROM CA_BANKBALANCE WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 3"}) {
+        Rows rows;
+        if (Status s = db.Query(sql, p, rows, 1); !s.ok()) return s;
+        if (!rows.rows.empty()) return Refuse(name, "the match " + id + " is confirmed");
+    }
+    if (Status s =
+            db.Exec("UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 WHERE (SiteID, CATRSys) IN"
+                    " (SELECT SiteID, Sys FROM CA_BANKBALANCE WHERE COAID = ?1 AND HdrRemarks = ?2"
+                    " AND FMatch = 2)",
+                    p);
+        !s.ok())
+        return s;
+    if (Status s = db.Exec(
+            "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '', Reconcile = 0, BankDate = NULL"
+            " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2",
+            p);
+        !s.ok())
+        return s;
+    return db.Exec(
+        "UPDATE CA_BANKSTATEMENT SET FMatch = 0, Remark2 = '' WHERE BankID = ?1 AND Remark2 = ?2"
+        " AND FMatch = 2",
+        p);
+}
+
+// ---------------------------------------------------------------------------------------
+// CA_ReconcileBankDate, CA_FlagRecon
+
+enum class Writer : std::int64_t { Save = 1, EditDate = 2, VoucherForm = 3 };
+
+Status ReconcileBankDate(RoutineCall& call) {
+    const char* name = "CA_ReconcileBankDate";
+    Connection& db = call.db;
+    const std::string site = Text(call.Arg(0));
+    const auto sys = WholeNumber(call.Arg(1));
+    std::optional<Date> date;
+    if (Status s = ReadDate(name, call.Arg(2), date); !s.ok()) return s;
+    const auto writer_number = WholeNumber(call.Arg(3));
+    if (!sys || !writer_number || *writer_number < 1 || *writer_number > 3)
+        return Refuse(name, "a voucher, a bank date and a writer (1 to 3) expected");
+    const auto writer = static_cast<Writer>(*writer_number);
+    const std::vector<SqlValue> key{site, *sys};
+
+    // 1. The voucher and its movement as stored now.
+    Rows header;
+    if (Status s = db.Query("SELECT TrNo, OrgTRNo FROM CATRHDR WHERE SiteID = ?1 AND CATRSys = ?2",
+                            key, header);
+        !s.ok())
+        return s;
+    if (header.rows.empty()) return Refuse(name, "the voucher is no longer there");
+    const std::string number = Text(header.rows.front()[0]);
+    Rows movement;
+    if (Status s = db.Query(
+            "SELECT FMatch, Reconcile, BankDate FROM CA_BANKBALANCE WHERE SiteID = ?1 AND Sys = ?2",
+            key, movement);
+        !s.ok())
+        return s;
+    const bool has_movement = !movement.rows.empty();
+    const std::int64_t match = has_movement ? Whole(movement.rows.front()[0]) : 0;
+    // 2. What this writer may change.
+    if (!has_movement && writer != Writer::VoucherForm)
+        return Refuse(name, "transaction " + number + " is not in the reconciliation");
+    if (match >= 2) {
+        return Refuse(name, "transaction " + number + " is " +
+                                (match == 2 ? "matched" : "confirmed") +
+                                "; its bank date changes only by unmatching it");
+    }
+    if (writer == Writer::Save) {
+        if (match == 1) return Refuse(name, "transaction " + number + " is ticked for a match");
+        if (Whole(movement.rows.front()[1]) != 0) {
+            const auto on = Date::TryParseIso(Text(movement.rows.front()[2]));
+            return Refuse(name, "transaction " + number + " has been reconciled on " +
+                                    (on ? ShownDate(*on) : std::string("an earlier date")));
+        }
+    }
+    // 3. The voucher and its movement together.
+    const std::int64_t flag = date ? 1 : 0;
+    std::string set = "UPDATE CATRHDR SET BankDate = ?3, Reconciled = ?4";
+    std::vector<SqlValue> values{site, *sys, DateParam(date), flag};
+    if (writer == Writer::VoucherForm && !std::holds_alternative<std::monostate>(call.Arg(4))) {
+        set += ", ChangeLoginID = ?5";
+        values.push_back(Text(call.Arg(4)));
+    }
+    if (Status s = db.Exec(set + " WHERE SiteID = ?1 AND CATRSys = ?2", values); !s.ok()) return s;
+    if (has_movement) {
+        if (Status s = db.Exec(
+                "UPDATE CA_BANKBALANCE SET BankDate = ?3, Reconcile = ?4 WHERE SiteID = ?1 AND"
+                " Sys = ?2",
+                std::vector<SqlValue>{site, *sys, DateParam(date), flag});
+            !s.ok())
+            return s;
+    }
+    // 4. The voucher form tells the database of a bank date given, with the couple number.
+    if (writer == Writer::VoucherForm && date) {
+        const std::vector<SqlValue> couple{Text(header.rows.front()[1])};
+        if (Status s = CallRoutine(db, "CA_FlagRecon", couple, nullptr); !s.ok()) return s;
+    }
+    return Status::Ok();
+}
+
+// Kept as a call the voucher's bank date form makes: the couple voucher keeps its own bank
+// date (it is reconciled on its own account), so nothing is written here.
+Status FlagRecon(RoutineCall& call) {
+    if (!std::holds_alternative<std::string>(call.Arg(0)))
+        return Refuse("CA_FlagRecon", "a couple number (text) expected");
+    return Status::Ok();
+}
+
+}  // namespace
+
+std::string MatchIdentifier(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < 9) digits.insert(0, 9 - digits.size(), '0');
+    return "M" + digits;
+}
+
+void RegisterReconciliationRoutines() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterRoutine("CA_ReconciliationInit", ReconciliationInit);
+        RegisterRoutine("CA_ReconcileMatch", ReconcileMatch);
+        RegisterRoutine("CA_ReconcileConfirm", ReconcileConfirm);
+        RegisterRoutine("CA_ReconcileReverse", ReconcileReverse);
+        RegisterRoutine("CA_ReconcileBankDate", ReconcileBankDate);
+        RegisterRoutine("CA_FlagRecon", FlagRecon);
+    });
+}
+
+}  // namespace cb::db

@@ -1,0 +1,37 @@
+// The database routines of bank reconciliation, each in one transaction:
+//
+//   CA_ReconciliationInit(account, period)  the account's bank movements up to the period in
+//       CA_BANKBALANCE: the approved movements of VCA_BOOKDETAIL, their check numbers, bank
+//       date and flag from the voucher; a row is added, brought up to date or removed as its
+//       voucher changed. Match state and identifier are kept; a matched or confirmed row is
+//       left as its match holds it.
+//   CA_ReconcileMatch(account [, period])  the ticked statement lines and movements of the
+//       account become one match (state 2, a new identifier), once their sums agree again here:
+//       receipts with debits, disbursements with credits. The movements and their vouchers are
+//       reconciled with the latest bank date of the match's lines, not before the period's
+//       first day; a match without lines takes the period's last day.
+//   CA_ReconcileConfirm(account)  the account's matches confirmed (state 2 to 3).
+//   CA_ReconcileReverse(account, identifier)  an unconfirmed match of that account undone:
+//       its rows open again, identifier, bank dates and flags cleared (the vouchers' too).
+//   CA_ReconcileBankDate(site, voucher, date, writer [, login])  a voucher's bank date and flag
+//       and its movement's written together; the movement read again here first. Writer 1
+//       (a bank date saved in the workspace) refuses a ticked, matched or reconciled movement;
+//       writer 2 (the bank date window) and 3 (the voucher's bank date form, which also names
+//       the login that changed it and tells CA_FlagRecon of a date given) refuse a matched or
+//       confirmed one. No date (NULL) removes the bank date.
+//   CA_FlagRecon(couple number)  accepted and left without effect (docs/reconciliation.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cb::db {
+
+// Registers the routines (once; later calls do nothing). Safe from any thread.
+void RegisterReconciliationRoutines();
+
+// The match identifier numbered n ("M000000001"): fixed width, so the greatest stored one is
+// the latest.
+std::string MatchIdentifier(std::int64_t n);
+
+}  // namespace cb::db

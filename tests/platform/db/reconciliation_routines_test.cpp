@@ -1,0 +1,369 @@
+// The reconciliation routines and the book views on a small company with two bank accounts:
+// the movements the init keeps as vouchers are added, changed, unapproved and voided (ticks
+// kept), matches balanced to the last place or refused, a match against a tick given behind
+// the window's check, a failure in the middle of a match, reversals of another account's or a
+// confirmed match, and the bank-date writer's refusals.
+#include "platform/db/reconciliation_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/routines.h"
+#include "platform/schema/schema.h"
+#include "temp_database.h"
+
+namespace cb::db {
+namespace {
+
+// Bank 1103 takes receipts (BR) and disbursements (BD, kind "4"); bank 1104 its own receipts.
+// Periods 313 (January 2026) to 315 (March).
+constexpr const char* kCompany = R"sql(
+INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID) VALUES
+  (1103, '1103.01', 'Bank BCA', 'IDR', 'E01'), (1104, '1104.01', 'Bank Mandiri', 'IDR', 'E01');
+INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code) VALUES (1103, 1, 2, '1103.01'), (1104, 2, 2, '1104.01');
+INSERT INTO CATRTYPE (TrType, COAID, DocType) VALUES ('BR', 1103, '3'), ('BD', 1103, '4'), ('BR2', 1104, '3');
+INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
+  (313, 'January', '2026-01-01', '2026-01-31'), (314, 'February', '2026-02-01', '2026-02-28'),
+  (315, 'March', '2026-03-01', '2026-03-31');
+)sql";
+
+class Reconciliation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterReconciliationRoutines();
+        db_ = temp_.Open();
+        ASSERT_TRUE(db_);
+        Status status = CreateSchema(*db_);
+        ASSERT_TRUE(status.ok()) << status.message;
+        status = db_->ExecBatch(kCompany);
+        ASSERT_TRUE(status.ok()) << status.message;
+    }
+    void Exec(const std::string& sql) {
+        Status s = db_->ExecBatch(sql);
+        ASSERT_TRUE(s.ok()) << sql << ": " << s.message;
+    }
+    // An approved voucher of one line: DC "C" for money in on a receipt, "D" out.
+    void Voucher(int sys, const std::string& number, const std::string& type, int period,
+                 const std::string& date, const std::string& dc, const std::string& amount,
+                 int approved = 1) {
+        Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, PeriodID, "
+            "EntityID, Approved, Void_, Reconciled, OrgTRNo) VALUES ('JKT', " +
+            std::to_string(sys) + ", '" + number + "', 'M-" + number + "', '" + date + "', '" +
+            type + "', " + std::to_string(period) + ", 'E01', " + std::to_string(approved) +
+            ", 0, 0, '')");
+        Exec(
+            "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
+            "Amount1, Amount2) VALUES ('JKT', " +
+            std::to_string(sys) + ", 1, 5001, '" + dc + "', " + amount + ", " + amount + ", " +
+            amount + ", 0)");
+    }
+    void Line(int sys, const std::string& date, int receipt, const std::string& amount,
+              int bank = 1103) {
+        Exec(
+            "INSERT INTO CA_BANKSTATEMENT (Sys, BankID, BankType, BankDate, Remark1, Remark2, "
+            "AmountDb, AmountCr, FMatch, AccountCode) VALUES (" +
+            std::to_string(sys) + ", " + std::to_string(bank) + ", " + std::to_string(receipt) +
+            ", '" + date + "', 'line', '', " + (receipt == 1 ? amount : "0") + ", " +
+            (receipt == 1 ? "0" : amount) + ", 0, '')");
+    }
+    Status Run(const std::string& sql) { return RunOriginalSql(*db_, sql, nullptr); }
+    void Ok(const std::string& sql) {
+        Status s = Run(sql);
+        ASSERT_TRUE(s.ok()) << sql << ": " << s.message;
+    }
+    // The rows of a query, each as its values' texts joined by "|".
+    std::vector<std::string> Query(const std::string& sql) {
+        Rows rows;
+        Status s = db_->Query(sql, {}, rows);
+        EXPECT_TRUE(s.ok()) << sql << ": " << s.message;
+        std::vector<std::string> out;
+        for (const auto& r : rows.rows) {
+            std::string line;
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                if (i > 0) line += "|";
+                line += ValueText(r[i]);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> Movements() {
+        return Query(
+            "SELECT TrNo, PeriodID, Debit, Credit, FMatch, Reconcile, coalesce(CAST(BankDate AS "
+            "TEXT), ''), "
+            "ChkNo FROM CA_BANKBALANCE ORDER BY TrNo");
+    }
+    // What a match or a reversal may touch, as one text to compare before and after.
+    std::vector<std::string> Everything() {
+        auto a = Query("SELECT Sys, FMatch, Remark2 FROM CA_BANKSTATEMENT ORDER BY Sys");
+        auto b = Query(
+            "SELECT TrNo, FMatch, HdrRemarks, Reconcile, coalesce(CAST(BankDate AS TEXT), '') FROM "
+            "CA_BANKBALANCE ORDER BY TrNo");
+        auto c = Query(
+            "SELECT TrNo, Reconciled, coalesce(CAST(BankDate AS TEXT), '') FROM CATRHDR ORDER BY "
+            "TrNo");
+        a.insert(a.end(), b.begin(), b.end());
+        a.insert(a.end(), c.begin(), c.end());
+        return a;
+    }
+
+    testing::TempDatabase temp_;
+    std::unique_ptr<Connection> db_;
+};
+
+TEST(MatchIdentifier, IsFixedWidthSoTheGreatestIsTheLatest) {
+    EXPECT_EQ(MatchIdentifier(1), "M000000001");
+    EXPECT_EQ(MatchIdentifier(1234567890), "M1234567890");
+    EXPECT_LT(MatchIdentifier(9), MatchIdentifier(10));
+}
+
+TEST_F(Reconciliation, BookDetailTakesTheCashSideOfEachLineAsPosted) {
+    Voucher(1, "BR-1", "BR", 314, "2026-02-03", "C", "100");    // receipt: in
+    Voucher(2, "BD-1", "BD", 314, "2026-02-04", "D", "40.25");  // disbursement: out
+    Voucher(3, "BR-2", "BR", 314, "2026-02-05", "C", "-5.5");   // a negative receipt: out
+    Voucher(4, "BR-3", "BR", 313, "2026-01-10", "C", "10", 0);  // unapproved: in the book
+    Voucher(5, ":5", "BR", 314, "2026-02-06", "C", "1");        // temporary number: not
+    Voucher(6, "BR-V", "BR", 314, "2026-02-06", "C", "7");      // void: not
+    Exec("UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 6");
+    Exec("UPDATE CATRHDR SET Void_ = 1 WHERE CATRSys = 6");
+    EXPECT_EQ(Query("SELECT TrNo, COAID, PeriodID, Debit, Credit, Approved FROM VCA_BOOKDETAIL "
+                    "ORDER BY TrNo"),
+              (std::vector<std::string>{"BD-1|1103|314|0|40.25|1", "BR-1|1103|314|100|0|1",
+                                        "BR-2|1103|314|0|5.5|1", "BR-3|1103|313|10|0|0"}));
+    // The book: from the first period with a movement, with the periods without any; the
+    // beginning of a period is what came before it, the ending exact.
+    EXPECT_EQ(Query("SELECT COAID, PeriodID, EntityID, Code, Beginning, Debit, Credit, Ending "
+                    "FROM VCA_BOOKHEADER ORDER BY COAID, PeriodID"),
+              (std::vector<std::string>{"1103|313|E01|1103.01|0|10|0|10",
+                                        "1103|314|E01|1103.01|10|100|45.75|64.25",
+                                        "1103|315|E01|1103.01|64.25|0|0|64.25"}));
+}
+
+TEST_F(Reconciliation, InitFollowsTheVouchersAndKeepsTicks) {
+    Voucher(1, "BR-1", "BR", 314, "2026-02-03", "C", "100");
+    Voucher(2, "BD-1", "BD", 314, "2026-02-04", "D", "40");
+    Voucher(3, "BR-2", "BR", 313, "2026-01-04", "C", "15");
+    Voucher(4, "BR-U", "BR", 314, "2026-02-05", "C", "9", 0);  // unapproved: left out
+    Voucher(5, "BR-L", "BR", 315, "2026-03-02", "C", "8");     // after the period: left out
+    Voucher(6, "BR-O", "BR2", 314, "2026-02-02", "C", "11");   // the other bank
+    Exec(
+        "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) VALUES "
+        "('JKT', 2, 1, 'K2', 20), ('JKT', 2, 1, 'K1', 20)");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(Movements(),
+              (std::vector<std::string>{"BD-1|314|0|40|0|0||K1, K2", "BR-1|314|100|0|0|0||",
+                                        "BR-2|313|15|0|0|0||"}));
+    // A tick, then the vouchers change: one added, one changed, one unapproved, one voided,
+    // one given a bank date on its header.
+    Exec("UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE TrNo = 'BR-1'");
+    Exec("UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE TrNo = 'BR-2'");
+    Exec("UPDATE CATRHDR SET Approved = 1 WHERE TrNo = 'BR-U'");
+    Exec("UPDATE CATRDTL SET Amount = 120, AmountCA = 120, Amount1 = 120 WHERE CATRSys = 1");
+    Exec("UPDATE CATRHDR SET Approved = 0 WHERE TrNo = 'BD-1'");
+    Exec("UPDATE CATRHDR SET Approved = 0 WHERE TrNo = 'BR-2'");
+    Exec("UPDATE CATRHDR SET Void_ = 1 WHERE TrNo = 'BR-2'");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(Movements(),
+              (std::vector<std::string>{"BR-1|314|120|0|1|0||", "BR-U|314|9|0|0|0||"}));
+    // A later period brings its movements; an earlier one removes none of them.
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 315)");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(Movements().size(), 3u);
+    EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKBALANCE WHERE COAID = 1104"),
+              (std::vector<std::string>{"0"}));
+    Status s = Run("NoResultCall DBA.CA_ReconciliationInit(1103, '')");
+    EXPECT_FALSE(s.ok());
+}
+
+class ReconcileMatch : public Reconciliation {
+  protected:
+    void SetUp() override {
+        Reconciliation::SetUp();
+        Voucher(1, "BR-1", "BR", 314, "2026-02-03", "C", "100");
+        Voucher(2, "BD-1", "BD", 314, "2026-02-04", "D", "40");
+        Voucher(3, "BR-2", "BR", 314, "2026-02-05", "C", "25");
+        Voucher(4, "BR-O", "BR2", 314, "2026-02-05", "C", "25");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
+        Line(1, "2026-02-10", 1, "100");
+        Line(2, "2026-02-12", 0, "40");
+        Line(3, "2026-02-14", 1, "25");
+        Line(4, "2026-02-14", 1, "25", 1104);
+    }
+    void Tick(const std::string& lines, const std::string& numbers) {
+        Exec("UPDATE CA_BANKSTATEMENT SET FMatch = 1 WHERE Sys IN (" + lines + ")");
+        Exec("UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE TrNo IN (" + numbers + ")");
+    }
+};
+
+TEST_F(ReconcileMatch, ABalancedMatchReconcilesBothSidesAndTheVouchers) {
+    Tick("1, 2", "'BR-1', 'BD-1'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_EQ(Query("SELECT Sys, FMatch, Remark2 FROM CA_BANKSTATEMENT WHERE FMatch > 0 ORDER BY "
+                    "Sys"),
+              (std::vector<std::string>{"1|2|M000000001", "2|2|M000000001"}));
+    EXPECT_EQ(Query("SELECT TrNo, FMatch, HdrRemarks, Reconcile, BankDate FROM CA_BANKBALANCE "
+                    "WHERE FMatch > 0 ORDER BY TrNo"),
+              (std::vector<std::string>{"BD-1|2|M000000001|1|2026-02-12",
+                                        "BR-1|2|M000000001|1|2026-02-12"}));
+    EXPECT_EQ(Query("SELECT TrNo, Reconciled, BankDate FROM CATRHDR WHERE Reconciled = 1 ORDER "
+                    "BY TrNo"),
+              (std::vector<std::string>{"BD-1|1|2026-02-12", "BR-1|1|2026-02-12"}));
+    // The next match takes the next identifier; lines dated before the period give its first
+    // day, a match without lines its last day.
+    Exec("UPDATE CA_BANKSTATEMENT SET BankDate = '2026-01-20' WHERE Sys = 3");
+    Tick("3", "'BR-2'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_EQ(Query("SELECT HdrRemarks, BankDate FROM CA_BANKBALANCE WHERE TrNo = 'BR-2'"),
+              (std::vector<std::string>{"M000000002|2026-02-01"}));
+    Exec("UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE TrNo = 'BR-O'");
+    Exec("UPDATE CATRDTL SET Amount = 0, AmountCA = 0, Amount1 = 0 WHERE CATRSys = 4");
+    Exec("UPDATE CA_BANKBALANCE SET Debit = 0 WHERE TrNo = 'BR-O'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1104, 314)");
+    EXPECT_EQ(Query("SELECT HdrRemarks, BankDate FROM CA_BANKBALANCE WHERE TrNo = 'BR-O'"),
+              (std::vector<std::string>{"M000000003|2026-02-28"}));
+    // Nothing ticked: nothing matched.
+    const auto before = Everything();
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ReconcileMatch, UnequalSumsAndFailuresLeaveEverythingAsItWas) {
+    struct Case {
+        const char* name;
+        std::string lines, numbers, before_call;
+    };
+    const std::vector<Case> cases = {
+        {"one ten-thousandth off", "1", "'BR-1'",
+         "UPDATE CA_BANKSTATEMENT SET AmountDb = 100.0001 WHERE Sys = 1"},
+        {"receipts against credits", "1", "'BD-1'", ""},
+        // The window compared 100 against 100; then another user ticked a line.
+        {"a tick behind the window's check", "1", "'BR-1'",
+         "UPDATE CA_BANKSTATEMENT SET FMatch = 1 WHERE Sys = 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("UPDATE CA_BANKSTATEMENT SET FMatch = 0");
+        Exec("UPDATE CA_BANKSTATEMENT SET AmountDb = 100 WHERE Sys = 1");
+        Exec("UPDATE CA_BANKBALANCE SET FMatch = 0");
+        Tick(c.lines, c.numbers);
+        if (!c.before_call.empty()) Exec(c.before_call);
+        const auto before = Everything();
+        Status s = Run("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.message.find("differ"), std::string::npos) << s.message;
+        EXPECT_EQ(Everything(), before);
+    }
+    // A failure in the middle (the vouchers cannot be written) undoes the match's first steps.
+    Exec("UPDATE CA_BANKSTATEMENT SET FMatch = 0");
+    Exec("UPDATE CA_BANKBALANCE SET FMatch = 0");
+    Tick("1", "'BR-1'");
+    if (db_->engine() == Engine::Postgres) {
+        Exec(
+            "CREATE FUNCTION cb_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'injected failure'; END $$");
+        Exec(
+            "CREATE TRIGGER cb_test_refuse BEFORE UPDATE OF bankdate ON catrhdr FOR EACH ROW "
+            "EXECUTE FUNCTION cb_test_refuse()");
+    } else {
+        Exec(
+            "CREATE TRIGGER cb_test_refuse BEFORE UPDATE OF BankDate ON CATRHDR BEGIN SELECT "
+            "RAISE(ABORT, 'injected failure'); END");
+    }
+    const auto before = Everything();
+    Status s = Run("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message.find("injected failure"), std::string::npos) << s.message;
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ReconcileMatch, ReversalUndoesOnlyAnUnconfirmedMatchOfItsAccount) {
+    Tick("1, 2", "'BR-1', 'BD-1'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    Tick("4", "'BR-O'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1104, 314)");
+    // Another account's identifier, an unknown one, none: nothing changes.
+    auto before = Everything();
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1104, 'M000000001')");
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000099')");
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, '')");
+    EXPECT_EQ(Everything(), before);
+    // Confirmed: refused.
+    Ok("NoResultCall DBA.CA_ReconcileConfirm(1104)");
+    Status s = Run("NoResultCall DBA.CA_ReconcileReverse(1104, 'M000000002')");
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message.find("confirmed"), std::string::npos);
+    EXPECT_EQ(Query("SELECT FMatch FROM CA_BANKSTATEMENT WHERE Sys = 4"),
+              (std::vector<std::string>{"3"}));
+    // The account's own: open again, dates and flags cleared on both sides and the vouchers.
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    EXPECT_EQ(Query("SELECT Sys, FMatch, Remark2 FROM CA_BANKSTATEMENT WHERE BankID = 1103 ORDER "
+                    "BY Sys"),
+              (std::vector<std::string>{"1|0|", "2|0|", "3|0|"}));
+    EXPECT_EQ(
+        Query(
+            "SELECT TrNo, FMatch, HdrRemarks, Reconcile, coalesce(CAST(BankDate AS TEXT), '') FROM "
+            "CA_BANKBALANCE WHERE COAID = 1103 ORDER BY TrNo"),
+        (std::vector<std::string>{"BD-1|0||0|", "BR-1|0||0|", "BR-2|0||0|"}));
+    EXPECT_EQ(Query("SELECT count(*) FROM CATRHDR WHERE Reconciled = 1 OR BankDate IS NOT NULL"),
+              (std::vector<std::string>{"1"}));  // BR-O, confirmed on the other bank
+}
+
+TEST_F(ReconcileMatch, BankDateWritersReadTheMovementAgain) {
+    struct Case {
+        const char* name;
+        std::string prepare, call, refusal;  // refusal "" = written
+    };
+    const std::vector<Case> cases = {
+        {"save on an open movement", "", "('JKT', 1, '2026-02-20', 1)", ""},
+        {"save on a ticked movement", "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys = 1",
+         "('JKT', 1, '2026-02-20', 1)", "ticked"},
+        {"save on a reconciled movement",
+         "UPDATE CA_BANKBALANCE SET Reconcile = 1, BankDate = '2026-02-15' WHERE Sys = 1",
+         "('JKT', 1, '2026-02-20', 1)", "reconciled on 15-02-2026"},
+        {"edit date on a ticked movement", "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys = 1",
+         "('JKT', 1, '2026-02-20', 2)", ""},
+        {"edit date on a matched movement", "UPDATE CA_BANKBALANCE SET FMatch = 2 WHERE Sys = 1",
+         "('JKT', 1, '2026-02-20', 2)", "matched"},
+        {"the voucher form on a confirmed movement",
+         "UPDATE CA_BANKBALANCE SET FMatch = 3 WHERE Sys = 1", "('JKT', 1, '2026-02-20', 3, 'EVA')",
+         "confirmed"},
+        {"a voucher that is gone", "", "('JKT', 77, '2026-02-20', 2)", "no longer there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("UPDATE CA_BANKBALANCE SET FMatch = 0, Reconcile = 0, BankDate = NULL");
+        Exec("UPDATE CATRHDR SET Reconciled = 0, BankDate = NULL");
+        if (!c.prepare.empty()) Exec(c.prepare);
+        const auto before = Everything();
+        Status s = Run("NoResultCall DBA.CA_ReconcileBankDate" + c.call);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(s.ok()) << s.message;
+            EXPECT_EQ(Query("SELECT Reconcile, BankDate FROM CA_BANKBALANCE WHERE Sys = 1"),
+                      (std::vector<std::string>{"1|2026-02-20"}));
+            EXPECT_EQ(Query("SELECT Reconciled, BankDate FROM CATRHDR WHERE CATRSys = 1"),
+                      (std::vector<std::string>{"1|2026-02-20"}));
+        } else {
+            EXPECT_FALSE(s.ok());
+            EXPECT_NE(s.message.find(c.refusal), std::string::npos) << s.message;
+            EXPECT_EQ(Everything(), before);
+        }
+    }
+    // No date removes it from both; the voucher form names the login that changed it, and a
+    // voucher not in the reconciliation yet takes its date alone.
+    Ok("NoResultCall DBA.CA_ReconcileBankDate('JKT', 1, NULL, 2)");
+    EXPECT_EQ(Query("SELECT Reconcile, coalesce(CAST(BankDate AS TEXT), '') FROM CA_BANKBALANCE "
+                    "WHERE Sys = 1"),
+              (std::vector<std::string>{"0|"}));
+    Exec("DELETE FROM CA_BANKBALANCE WHERE Sys = 3");
+    Ok("NoResultCall DBA.CA_ReconcileBankDate('JKT', 3, '2026-02-09', 3, 'EVA')");
+    EXPECT_EQ(Query("SELECT Reconciled, BankDate, ChangeLoginID FROM CATRHDR WHERE CATRSys = 3"),
+              (std::vector<std::string>{"1|2026-02-09|EVA"}));
+    EXPECT_FALSE(Run("NoResultCall DBA.CA_ReconcileBankDate('JKT', 3, '2026-02-31', 3)").ok());
+}
+
+}  // namespace
+}  // namespace cb::db
