@@ -127,11 +127,15 @@ cb::templates::LineFormDecl DisbursementDecl() {
                                   {RightBit(9), "?CHANGE", RightEffect::Disable},
                                   {RightBit(10), "?GROUPPMTDELETE", RightEffect::Disable},
                                   {RightBit(10), "?DELETE", RightEffect::Disable}}};
-    // The schedule, template and cost-centre ID pick lists wait for the allocation and
-    // cost-centre entries of this form.
-    decl.rights_apply_rule = [](cb::Window& win) {
-        for (const char* c : {"?PMA:SCHNO_", "?CALLLOOKUP:2", "?CALLLOOKUP:8"}) win.Disable(c);
-    };
+    // The template and cost-centre ID pick lists wait for the cost-centre entry of this form.
+    decl.rights_apply_rule = [](cb::Window& win) { win.Disable("?CALLLOOKUP:8"); };
+    // The allocation tab of disbursement and check lines: credit notes by size, no escrow
+    // question, its own refusal texts, and Clear keeps the chosen schedule.
+    decl.allocation_tab.by_size = true;
+    decl.allocation_tab.escrow_question = false;
+    decl.allocation_tab.insert_refusal = "Cannot insert / update detail from approved transaction.";
+    decl.allocation_tab.update_refusal = "Cannot update detail from approved transaction.";
+    decl.allocation_tab.clear_keeps_schedule = true;
     return decl;
 }
 
