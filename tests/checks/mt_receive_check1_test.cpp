@@ -323,7 +323,7 @@ TEST_F(ReceiveChecksPrint, TheReportShowsTheVoucherItsLinesAndTheirChecks) {
     const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
     for (const std::string& expected :
          {Header(sys, "TrNo"), std::string("BG-100001"), std::string("MANDIRI"),
-          std::string("Check for INV-0001"), std::string("4,500,000.00")}) {
+          std::string("Check for April"), std::string("4,500,000.00")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find("BG-100002"), std::string::npos);  // only the chosen voucher
