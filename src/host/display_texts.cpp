@@ -118,6 +118,10 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Kode akun harus 'Akun Pembayaran Tertunda' pada Kelompok GL Pemasok."},
         {"Detail amount must be greater than or equal with total allocated.",
          "Jumlah detail harus lebih besar atau sama dengan total alokasi."},
+        {"Cannot insert / update detail from approved transaction.",
+         "Detail transaksi yang sudah disahkan tidak dapat ditambah / diubah."},
+        {"Cannot update detail from approved transaction.",
+         "Detail transaksi yang sudah disahkan tidak dapat diubah."},
         // The period processes' own words.
         {"to", "sampai"},
         // The voucher forms' labels of the display (their tips).

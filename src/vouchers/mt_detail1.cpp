@@ -127,11 +127,13 @@ cb::templates::LineFormDecl DisbursementDecl() {
                                   {RightBit(9), "?CHANGE", RightEffect::Disable},
                                   {RightBit(10), "?GROUPPMTDELETE", RightEffect::Disable},
                                   {RightBit(10), "?DELETE", RightEffect::Disable}}};
-    // The schedule, template and cost-centre ID pick lists wait for the allocation and
-    // cost-centre entries of this form.
-    decl.rights_apply_rule = [](cb::Window& win) {
-        for (const char* c : {"?PMA:SCHNO_", "?CALLLOOKUP:2", "?CALLLOOKUP:8"}) win.Disable(c);
-    };
+    // The allocation page: negative schedules compared by size, no escrow question, the
+    // refusals without a leading blank, and Clear keeps the remembered schedule.
+    decl.allocation_tab.by_size = true;
+    decl.allocation_tab.escrow_question = false;
+    decl.allocation_tab.insert_refusal = "Cannot insert / update detail from approved transaction.";
+    decl.allocation_tab.update_refusal = "Cannot update detail from approved transaction.";
+    decl.allocation_tab.clear_keeps_schedule = true;
     return decl;
 }
 
@@ -275,9 +277,6 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         // The rights in force before the first event: the account code asks Chg_Approve.
         if (cb::WindowRights* rights = RightsInForce()) rights->FetchRights();
         SetAccountCodeState();
-        // The pick lists of the allocation and cost-centre entries wait for those entries.
-        for (const char* c : {"?CALLLOOKUP:2", "?CALLLOOKUP:6", "?CALLLOOKUP:8"})
-            w.SetTip(Control(c), Translate("This window is not available yet."));
     }
 
     // --- Events ------------------------------------------------------------------------------

@@ -137,10 +137,10 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
         *this, cc_no_, cc_id_, cc_description_, cc_pct_flag_, cc_pct_, cc_amount_, cc_amount1_,
         cc_amount2_, t_pct_, t_amount_, use_tpl_, tpl_, [this] { return RightsInForce(); },
         [this] {
-            return CAC7.ConnType == 0 && Request == ChangeRecord &&
+            return LineList().conn_type == 0 && Request == ChangeRecord &&
                    Clip(AccCode) != Clip(OpenAccCode);
         },
-        [this] { RestartEmbeddedList(1, CostCentreFilter()); }});
+        [this] { RestartEmbeddedList(1, CostCentreFilter()); }, decl_.cost_centre_id_button});
     cost_centre_list_ = vouchers::CostCentreRowsList(*cc_tab_);
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;

@@ -103,3 +103,25 @@ TEST_F(DisbursementLineTest, TheCouplePageShowsWhenTheSetupAsksForCoupleLines) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The couple page's list button opens the couple lists (the cost-centre ID's button is
+// another on this window).
+TEST_F(DisbursementLineTest, TheCoupleListButtonOpensTheCoupleLists) {
+    Exec("INSERT INTO QYSETUP (ID, Column_5, CoupleInDetail_) VALUES (1, '', 1)");
+    LoadHeader(10);
+    h_.On("MT_Detail1")
+        .ChooseTab("?CURRENTTAB", 2)
+        .Press("?CALLLOOKUP:7")
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    h_.On("MT_ListCAL2").Close();
+    GlobalRequest = InsertRecord;
+    // Run fails when a script is left unused: the couple list pick list was opened and closed.
+    EXPECT_TRUE(h_.Run([] { MT_Detail1(1); }));
+}
+
+}  // namespace
+}  // namespace cb::test

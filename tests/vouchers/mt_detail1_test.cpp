@@ -554,3 +554,28 @@ TEST_F(DisbursementLineTest, ARefusedSaveLeavesTheHeaderWithoutTheAdvanceFlag) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A stored supplier line whose list's payable type is of transaction code 11 opens without the
+// allocation page on a cash disbursement, but with it on an issue-checks voucher.
+TEST_F(DisbursementLineTest, TheAllocationPageOfAPayableTypeOfCode11) {
+    Exec(
+        "UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1, AP_TransCode = 11, COAID = 202 WHERE ListID "
+        "= 'SUPP'");
+    for (const auto& [sys, shown] : std::vector<std::pair<int, bool>>{{10, false}, {15, true}}) {
+        AddLine(sys, 1, "SUPP", 202, "10", ", SupplierID", ", 'S1'");
+        LoadHeader(sys);
+        LoadSysLine(sys, 1);
+        h_.On("MT_Detail1")
+            .Check([shown = shown, sys = sys](const WindowView& w) {
+                EXPECT_EQ(!w.Hidden("?PMT_ALLOCATION"), shown) << sys;
+            })
+            .Press("?CANCEL");
+        EXPECT_EQ(RunForm(ChangeRecord), RequestCancelled) << sys;
+    }
+}
+
+}  // namespace
+}  // namespace cb::test
