@@ -315,8 +315,8 @@ TEST_F(ReceiveChecks, TheLinesOpenInMTDetail1) {
     h_.On("MT_Detail1").Press("?CANCEL");
     GlobalRequest = cb::bruma::InsertRecord;
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck1Form));
-    EXPECT_NE(std::find(h_.OpenedWindows().begin(), h_.OpenedWindows().end(), "MT_Detail1"),
-              h_.OpenedWindows().end());
+    const auto opened = h_.OpenedWindows();
+    EXPECT_NE(std::find(opened.begin(), opened.end(), "MT_Detail1"), opened.end());
 }
 
 class ReceiveChecksPrint : public ReceiveChecks {
