@@ -315,8 +315,11 @@ TEST_F(ReceiveChecks, TheLinesOpenInMTDetail1) {
     h_.On("MT_Detail1").Press("?CANCEL");
     GlobalRequest = cb::bruma::InsertRecord;
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck1Form));
+    // Each opened window is named by its procedure and title.
     const auto opened = h_.OpenedWindows();
-    EXPECT_NE(std::find(opened.begin(), opened.end(), "MT_Detail1"), opened.end());
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& name) {
+        return name.rfind("MT_Detail1 ", 0) == 0;
+    }));
 }
 
 class ReceiveChecksPrint : public ReceiveChecks {
