@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/event.h"
+#include "platform/runtime/keycodes.h"
 
 namespace cb::bench {
 

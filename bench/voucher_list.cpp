@@ -3,6 +3,8 @@
 // the name from the view VCATRHDR_CUSTSUPP joined by the voucher key. Each step (open on the
 // first page, ten pages down, the search entry, the reversed order) beside the plain SQLite
 // statements that return the same rows, in the same run; prints each step's time and ratio.
+// A second run lists the disbursement headers alone (half of them), as the cash disbursement
+// list filters them by document kind, beside the plain statements with the same condition.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -41,6 +43,7 @@ struct List {
     KtxSql1 list;
     std::string locator;
     cb::bruma::KtxLocManager locator_manager;
+    std::string filter;  // the list's WHERE text, empty for every header
 
     void Open() {
         list.Init("BenchVoucherList", "SQL1");
@@ -62,6 +65,7 @@ struct List {
         list.AddQueueField(n, "vCS:Description_");
         list.AddRelation("vCS", vCS.KEY1, "CAT4:SiteID,CAT4:CATRSys");
         list.SetFilterScope(1);
+        if (!filter.empty()) list.SetGlobalFilter(filter);
         list.SetJoinType(3);
         list.SetOrder(7);
         list.SetPageRows(kPage);
@@ -69,6 +73,11 @@ struct List {
         list.ApplyOrder(3);  // by TrNo
         list.SelectBrowse(1);
     }
+};
+
+// The cash disbursement list's rows: the headers of document kind 2.
+struct DisbursementList : List {
+    DisbursementList() { filter = "CAT4.\"DocType\"='2'"; }
 };
 
 // The plain statements: the same columns and the same join, prepared once.
@@ -81,7 +90,8 @@ struct Plain {
     std::string last_trno, last_site;
     long long last_sys = 0;
 
-    void Prepare(const std::string& path) {
+    // `where`: the condition on the headers (h), empty for every header.
+    void Prepare(const std::string& path, const std::string& where = "") {
         // The flags the program opens its database with: no locking of the connection per call.
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         cb::db::RegisterSqliteFunctions(db);
@@ -97,12 +107,14 @@ struct Plain {
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
                 std::printf("%s\n", sqlite3_errmsg(db));
         };
-        prepare(base + order, &first);
-        prepare(base + " ORDER BY h.TrNo DESC, h.SiteID DESC, h.CATRSys DESC LIMIT " +
+        const std::string all = where.empty() ? "" : "WHERE " + where + " ";
+        const std::string also = where.empty() ? "WHERE " : "WHERE " + where + " AND ";
+        prepare(base + all + order, &first);
+        prepare(base + all + " ORDER BY h.TrNo DESC, h.SiteID DESC, h.CATRSys DESC LIMIT " +
                     std::to_string(kPage),
                 &first_desc);
-        prepare(base + "WHERE (h.TrNo, h.SiteID, h.CATRSys) > (?1, ?2, ?3)" + order, &after);
-        prepare(base + "WHERE h.TrNo >= ?1" + order, &from);
+        prepare(base + also + "(h.TrNo, h.SiteID, h.CATRSys) > (?1, ?2, ?3)" + order, &after);
+        prepare(base + also + "h.TrNo >= ?1" + order, &from);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
@@ -160,10 +172,11 @@ void Fill(int rows) {
             std::string("2017-03-01"),
             1234.5,
             std::string("Remarks of voucher ") + std::to_string(i),
-            std::int64_t{0}};
+            std::int64_t{0},
+            std::string(i % 2 == 0 ? "2" : "1")};
         db->Exec(
-            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, Amount, HdrRemarks, Posted)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, Amount, HdrRemarks, Posted, "
+            "DocType) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
             h);
         const bool customer = i % 3 != 0;
         const std::vector<cb::db::SqlValue> d{
@@ -178,6 +191,32 @@ void Fill(int rows) {
     db->Commit();
 }
 
+template <typename L>
+void Steps(const char* what, const std::string& path, const std::string& where, int rows) {
+    Plain plain;
+    plain.Prepare(path, where);
+    const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
+
+    using cb::bench::Step;
+    std::vector<Step> steps;
+    cb::bench::OpenStep<L>(plain, repeats, steps);
+    {
+        L l;
+        l.Open();
+        cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage))
+            std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+        if (!l.queue.empty() &&
+            (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
+            std::printf("the partner's name is missing\n");
+    }
+    std::printf("%d vouchers, %s\n", rows, what);
+    for (const Step& s : steps) {
+        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
+                    s.ours, s.direct, s.ours / s.direct);
+    }
+}
+
 void Run(int rows) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("cb-bench-voucher-list-" + std::to_string(rows));
@@ -187,28 +226,8 @@ void Run(int rows) {
     cb::db::CloseThreadConnection();
     cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path, ""});
     Fill(rows);
-    Plain plain;
-    plain.Prepare(path);
-    const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
-
-    using cb::bench::Step;
-    std::vector<Step> steps;
-    cb::bench::OpenStep<List>(plain, repeats, steps);
-    {
-        List l;
-        l.Open();
-        cb::bench::PageSearchReverseSteps(l, plain, middle, "CAT4:TrNo", repeats, steps);
-        if (l.list.RowCount() != static_cast<std::size_t>(kPage))
-            std::printf("unexpected page of %zu rows\n", l.list.RowCount());
-        if (!l.queue.empty() &&
-            (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
-            std::printf("the partner's name is missing\n");
-    }
-    std::printf("%d vouchers\n", rows);
-    for (const Step& s : steps) {
-        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
-                    s.ours, s.direct, s.ours / s.direct);
-    }
+    Steps<List>("every header", path, "", rows);
+    Steps<DisbursementList>("the disbursement headers", path, "h.DocType = '2'", rows);
     cb::db::CloseThreadConnection();
     std::filesystem::remove_all(folder);
 }

@@ -78,7 +78,7 @@ class BondForm : public cb::templates::RecordForm {
         RecordForm::PrimeFields();
         CAO.BondGroupID = CAG.BondGroupID.str();
         CAO.CurrencyID = CAG.CurrencyID.str();
-        CAO.Rate = Decimal::FromInt(1);
+        CAO.Rate = 1.0;
         CAO.RegisterDate_DATE = cb::bruma::ServerDate(SqlReaction::FileError);
         CAO.RegisterDate_TIME = cb::bruma::ServerTime(SqlReaction::FileError);
         CAO.SuretyBondPct = CAG.SuretyBondPct;
@@ -206,7 +206,7 @@ class BondForm : public cb::templates::RecordForm {
 
   private:
     Decimal Converted() const {
-        return Decimal::TryMul(CAO.Rate, CAO.RequiredAmount).value_or(Decimal());
+        return Decimal::TryMulRate(CAO.RequiredAmount, CAO.Rate).value_or(Decimal());
     }
 
     bool SameCurrency() const {
@@ -219,7 +219,7 @@ class BondForm : public cb::templates::RecordForm {
         cb::Window& w = *window();
         if (SameCurrency()) {
             w.Hide(Control("?CCYCLGroup"));
-            CAO.Rate = Decimal::FromInt(1);
+            CAO.Rate = 1.0;
             w.Disable(Control("?CAO:Rate"));
         } else {
             w.Unhide(Control("?CCYCLGroup"));

@@ -94,6 +94,8 @@ class CollateralRows : public cb::templates::SqlList {
   public:
     explicit CollateralRows(BondGroupForm& form) : form_(form) {}
     int CallUpdate(int request) override;
+    // The type column shows the kind's text, as the collateral form's drop list does.
+    void FillQueueField(cb::ListRow& row, int column) override;
 
   private:
     BondGroupForm& form_;
@@ -187,9 +189,23 @@ class BondGroupForm : public cb::templates::RecordForm {
             "select CreditLimit from DBA.CABondGroup where BondGroupID = " + SqlText(id),
             SqlReaction::Untitled);
         if (!limit) return;
-        CAG.CreditLimit = *limit;
-        CAG.CLRemain = *remain;
+        TakeStored({&CABONDGROUP_Record::CreditLimit, &CABONDGROUP_Record::CLRemain}, {});
         window()->Display();
+    }
+
+    // Columns the database wrote meanwhile, taken from the stored row, which becomes the row
+    // the form goes on from (OK compares with it); the other values on screen stay.
+    void TakeStored(std::initializer_list<Decimal CABONDGROUP_Record::*> amounts,
+                    std::initializer_list<cb::Date CABONDGROUP_Record::*> dates) {
+        const CABONDGROUP_Record edits = CAG;
+        if (RereadRowNow() != 0) {
+            CAG = edits;
+            return;
+        }
+        CABONDGROUP_Record stored = CAG;
+        CAG = edits;
+        for (auto column : amounts) CAG.*column = stored.*column;
+        for (auto column : dates) CAG.*column = stored.*column;
     }
 
     // The deleted collateral, still in CAR, goes to the exception log.
@@ -207,6 +223,8 @@ class BondGroupForm : public cb::templates::RecordForm {
                                         ", 'CA', 'Master', 'Surety Bond & Group')",
                                     SqlReaction::Untitled);
     }
+
+    std::string Shown(const char* text) const { return Translate(text); }
 
   protected:
     void PrimeFields() override {
@@ -249,6 +267,9 @@ class BondGroupForm : public cb::templates::RecordForm {
                  {"?CAG:CurrencyID", "?Insert8", "?Change8", "?Delete8", "?ChangeDate"})
                 w.Disable(Control(c));
         }
+        // The list holds this group's collateral only (a new group's: none yet).
+        EmbeddedLists[0].slots.where_clause =
+            "CAR.\"BONDGROUPID\" = " + SqlText(CAG.BondGroupID.str());
         w.Display();
     }
 
@@ -286,6 +307,7 @@ class BondGroupForm : public cb::templates::RecordForm {
         if (field == Control("?ChangeDate")) {
             Update();
             MM_BondGroupChDate();
+            TakeStored({}, {&CABONDGROUP_Record::BondStartDate, &CABONDGROUP_Record::BondDueDate});
             Reset(1);
             return kRefuse;
         }
@@ -375,6 +397,23 @@ class BondGroupForm : public cb::templates::RecordForm {
 
     CollateralRows rows_{*this};
 };
+
+void CollateralRows::FillQueueField(cb::ListRow& row, int column) {
+    SqlList::FillQueueField(row, column);
+    if (column != 2 || row.cells.size() < 2) return;
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"Deposit", "Deposit"},
+        {"BankGuarantee", "Bank Guarantee"},
+        {"VehicleReg", "Vehicle Reg"},
+        {"LandDeed", "Land Deed"},
+        {"PerformanceBond", "PerformanceBond"},
+        {"BidBond", "Bid Bond"},
+        {"Other", "Other"}};
+    for (const auto& [stored, shown] : kinds) {
+        if (cb::TextEquals(cb::Clip(CAR.Type_.str()), stored))
+            row.cells[1].text = form_.Shown(shown);
+    }
+}
 
 int CollateralRows::CallUpdate(int request) {
     const auto refused = [] {

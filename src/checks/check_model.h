@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/bruma/carrier.h"
+#include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 
 namespace cb::checks {
@@ -75,5 +76,20 @@ struct CheckAmounts {
     Decimal amount1, amount2;
 };
 std::optional<CheckAmounts> ConvertCheck(Decimal amount, double rate, Decimal standard_rate);
+
+// The effective-date tolerance of a receipt allocated to invoices: with
+// CA:ConsiderEffectiveDate 1, a check may be effective at most CA:ConsiderEffectiveDateLimit
+// days (a whole number; anything else counts 0) after the earliest due date of the invoice
+// schedules the voucher's allocations pay. true: within it, or the rule does not apply (not
+// switched on, no allocation, no due date); false: exceeded ("Tolerance of receive check
+// effective date exceeded" shown) or a question failed (its message shown).
+bool WithinEffectiveDateTolerance(std::string_view site, std::int32_t voucher, Date effective);
+std::int64_t ToleranceLimitDays(std::string_view setting);
+
+// The approval tests of a receive-checks voucher (the one in CAT4), after the common ones: the
+// checks' entity is the header's, the checks' total in currency 1 is the lines', and, with
+// one check per voucher (CA:OneCheck 2, read with the default 2), the check's effective date
+// within the tolerance. A message shown and false refuses; a failing question refuses.
+bool ReceiveCheckApprovalTests();
 
 }  // namespace cb::checks

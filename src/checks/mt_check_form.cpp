@@ -589,7 +589,8 @@ class CheckForm : public cb::templates::RecordForm {
         // 2. The effective-date tolerance of a receipt allocated to invoices.
         if (kind == "5" && CAC4.TransID == kReceive &&
             Trim(cb::bruma::GetConfig("CA:OneCheck", "G", "G", "2")) == "2") {
-            if (!Tolerance()) {
+            if (!WithinEffectiveDateTolerance(CAT4.SiteID.str(), CAT4.CATRSys,
+                                              CAC4.Date_Effective)) {
                 CAC4.Date_Effective = cb::Date();
                 w.Display();
             }
@@ -652,51 +653,6 @@ class CheckForm : public cb::templates::RecordForm {
         return std::nullopt;
     }
 
-    // The check may be effective at most the limit's days after the earliest due date of the
-    // invoices the voucher's allocations pay. The limit enters the statement as a number.
-    bool Tolerance() {
-        if (Trim(cb::bruma::GetConfig("CA:ConsiderEffectiveDate", "G", "G", "0")) != "1")
-            return true;
-        const std::string site = SqlText(Clip(CAT4.SiteID.str()));
-        const std::string sys = SqlInt(CAT4.CATRSys);
-        const auto allocated = cb::vouchers::AskNumber(
-            "select 1 where exists(select * from DBA.RPPmtAllocation where SiteID = " + site +
-                " and CATRSys = " + sys + ")",
-            SqlReaction::Untitled);
-        if (!allocated) return false;
-        if (*allocated != 1) return true;
-        const std::int64_t limit = LimitDays();
-        const auto days = cb::vouchers::AskNumber(
-            "select dateDiff(day, dateadd(day, " + SqlInt(limit) +
-                ",(select min(sch.duedate) from DBA.RPPmtAllocation a join DBA.RPPmtSch sch on "
-                "a.SchSiteID = sch.SiteID and a.SchSys = sch.Sys where sch.duedate is not null "
-                "and a.SiteID = " +
-                site + " and a.CATRSys = " + sys + " ) ) , " +
-                cb::db::SqlDate(CAC4.Date_Effective) + " )",
-            SqlReaction::Untitled);
-        if (!days) return false;
-        if (*days > 0) {
-            Warn("Tolerance of receive check effective date exceeded", Icon::Exclamation);
-            return false;
-        }
-        return true;
-    }
-
-  public:
-    // CA:ConsiderEffectiveDateLimit as a whole number of days; anything else counts 0.
-    static std::int64_t LimitDays() {
-        const std::string text(
-            Trim(cb::bruma::GetConfig("CA:ConsiderEffectiveDateLimit", "G", "G", "0")));
-        try {
-            std::size_t used = 0;
-            const long long v = std::stoll(text, &used);
-            return used == text.size() ? v : 0;
-        } catch (...) {
-            return 0;
-        }
-    }
-
-  private:
     std::int64_t status_ = 0;
     std::string descr_;
     std::string bank_account_;

@@ -38,39 +38,6 @@ void Warn(const std::string& text, cb::Icon icon) {
     cb::Message(text, "Warning", icon);
 }
 
-// The receive-check tests of an approval: the checks' entity, the check total against the
-// lines' total in currency 1, the effective-date tolerance. A failing question refuses.
-bool ReceiveCheckApprovalTests() {
-    const std::string site = SqlText(Clip(CAT4.SiteID.str()));
-    const std::string sys = SqlInt(CAT4.CATRSys);
-    const auto entity = AskNumber("Select DBA.CATRHdr_CheckEntity(" + site + "," + sys + ")",
-                                  SqlReaction::Untitled);
-    if (!entity) return false;
-    if (*entity != 0) {
-        Warn("Cannot approve document !|Entity header must be same with entity check(s).",
-             cb::Icon::Exclamation);
-        return false;
-    }
-    // The check total against the lines: both sums read as amounts.
-    cb::bruma::SqlCarrierView view(cb::bruma::kSlotAmount, 0, SqlReaction::Untitled);
-    if (view.Run("select (select isnull(sum(Amount1),0) from DBA.CACheckDtl where SiteID=" + site +
-                     " and CATRSys=" + sys +
-                     ") - isnull((select TAmount1 from DBA.VSUMCATRDTL where SiteID=" + site +
-                     " and CATRSys=" + sys + "),0)",
-                 SqlReaction::Untitled) != 0) {
-        return false;
-    }
-    if (view.Next() != 0 && view.ErrorCode() != 0) return false;
-    const cb::Decimal difference = DUM.AmountSlot;
-    if (difference != cb::Decimal()) {
-        Warn("Check amount is not same with voucher total.|Discrepancy in home currency 1 is " +
-                 cb::ClipCopy(GLO.CCY1.str()) + " " + difference.ToString(),
-             cb::Icon::Exclamation);
-        return false;
-    }
-    return true;
-}
-
 class ReceiveCheckList : public VoucherListWindow {
   public:
     ReceiveCheckList() : VoucherListWindow("MT_ReceiveCheck1", "telbu$MT_ReceiveCheck1", Slots()) {}
@@ -87,6 +54,7 @@ class ReceiveCheckList : public VoucherListWindow {
             "Access|Insert|Change|Delete|Post/Unpost||Print||Void|Restrict Change "
             "No|Approve|Preview|Checks Wizard|Reprint|Hdr Remarks|||||||||||||||||";
         slots.right_slots = {.approve = 11, .remarks = 15, .preview = 12, .reprint = 14};
+        slots.order_from_own_rule = true;
         return slots;
     }
 
@@ -96,7 +64,7 @@ class ReceiveCheckList : public VoucherListWindow {
         if (CAT4.Approved == 1) return true;
         QYP.PeriodID = GLO.CURRENTPERIOD;
         if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0 || QYP.CAStatus != 0) return true;
-        return ReceiveCheckApprovalTests();
+        return cb::checks::ReceiveCheckApprovalTests();
     }
 
     void OwnSetup() override {
@@ -142,6 +110,14 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
         return VoucherHeaderForm::CheckBefore(field);
     }
 
+    int React(int field) override {
+        const int rv = VoucherHeaderForm::React(field);
+        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
+            !AcceptAll())
+            ChangeAmounts();
+        return rv;
+    }
+
     // The edit-and-delete log row goes with the delete: both or neither.
     int WriteAlongside(int request) override {
         if (request != cb::bruma::DeleteRecord) return VoucherHeaderForm::WriteAlongside(request);
@@ -158,6 +134,8 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
     // added or removed, and once it is approved or in approval its header stays as it is.
     void OwnSetup() override {
         VoucherHeaderForm::OwnSetup();
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
         if (!NewVoucher()) {
             const auto further = cb::checks::ProcessedFurther(
                 CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
@@ -174,7 +152,52 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
         return rv;
     }
 
+    bool MoreApprovalTests() override { return cb::checks::ReceiveCheckApprovalTests(); }
+
+    // A voucher whose check was deposited or cleared stays approved.
+    bool UnapproveAllowed() override {
+        const auto cleared =
+            AskNumber("Select DBA.CA_CheckClear(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
+                          SqlInt(CAT4.CATRSys) + ")",
+                      SqlReaction::Untitled);
+        if (!cleared) return false;
+        if (*cleared != 0) {
+            Warn(
+                "Access Denied!|Cannot unapprove document because this check is already "
+                "deposited.",
+                cb::Icon::Exclamation);
+            return false;
+        }
+        return true;
+    }
+
   private:
+    // A voucher with lines moved to another rate period (typed, or found after a date
+    // change): the database recomputes its lines and totals at the new period's rates. The
+    // form's header is saved first and read back after, so the form goes on from what the
+    // routine wrote; when the routine refuses, the old period comes back, so the period and
+    // the amounts never disagree.
+    void ChangeAmounts() {
+        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
+        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
+        if (lines && *lines && SaveHeader()) {
+            const int failed = cb::bruma::CarrierStatement(
+                "NoResultCall DBA.CA_ChangeAmount(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
+                    SqlInt(CAT4.CATRSys) + "," + SqlInt(CAT4.XRPeriod) + "," +
+                    SqlText(Clip(GLO.CCY1.str())) + "," + SqlText(Clip(GLO.CCY2.str())) + ")",
+                SqlReaction::Untitled);
+            if (failed != 0) {
+                CAT4.XRPeriod = period_seen_;
+                CAT4.XRStdRate = std_rate_seen_;
+                SaveHeader();
+            }
+            RereadRowNow();
+            Reset(1);
+        }
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
+    }
+
     void FurtherLocks() {
         cb::Window& w = *window();
         w.Disable("?INSERT");
@@ -227,6 +250,9 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
     }
 
     bool further_ = false;
+    // The rate period (and its standard rate) the voucher's amounts were last computed at.
+    std::int32_t period_seen_ = 0;
+    cb::Decimal std_rate_seen_;
 };
 
 }  // namespace

@@ -30,7 +30,9 @@
 #include "reconciliation/mt_reconcile.h"
 #include "reconciliation/mt_reconcile_form.h"
 #include "vouchers/mt_bank_in.h"
+#include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
+#include "vouchers/mt_cash_out.h"
 
 namespace cb::host {
 
@@ -58,9 +60,9 @@ const MenuEntry kEntries[] = {
     {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
 
     {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
-    {G::Transactions, "Cash Disbursements", "MT_CashOut", nullptr},
+    {G::Transactions, "Cash Disbursements", "MT_CashOut", &MT_CashOut},
     {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
-    {G::Transactions, "Bank Disbursements", "MT_BankOut", nullptr},
+    {G::Transactions, "Bank Disbursements", "MT_BankOut", &MT_BankOut},
     {G::Transactions, "Receive Checks", "MT_ReceiveCheck1", &MT_ReceiveCheck1},
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
     {G::Transactions, "Issue Checks", "MT_Issue", nullptr},

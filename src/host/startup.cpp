@@ -14,6 +14,7 @@
 #include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
 #include "common/library.h"
+#include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
 #include "host/context_window.h"
 #include "host/host_errors.h"
@@ -34,7 +35,10 @@
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
 #include "vouchers/mt_bank_in_form.h"
+#include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
+#include "vouchers/mt_cash_out_form.h"
+#include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
 
 namespace cb::host {
@@ -192,13 +196,17 @@ StartResult StartHost(const HostSettings& settings) {
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
+    RegisterCashDisbursementForm();
+    RegisterBankDisbursementForm();
     RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
+    RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
     // The surety bond windows the bank voucher lists open by name.
     db::RegisterBondRoutines();
     RegisterBondWindows();
+    RegisterDisbursementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

@@ -8,12 +8,15 @@
 // user's work in between is never overwritten.
 #include "reconciliation/mt_reconcile_browse.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/amount_picture.h"
 #include "common/rights.h"
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
+#include "platform/bruma/expression.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/bruma/tables/ca_reconciliation.h"
@@ -32,6 +35,7 @@
 #include "reconciliation/mt_reconcile_entry_begin.h"
 #include "reconciliation/mt_reconcile_ubs.h"
 #include "reconciliation/mt_reconcile_unmatch.h"
+#include "reconciliation/reconcile_lists.h"
 #include "reconciliation/reconcile_shared.h"
 #include "reconciliation/reconcile_totals.h"
 
@@ -42,29 +46,10 @@ using cb::RightBit;
 using cb::RightEffect;
 using cb::templates::ListSlots;
 
-constexpr int kTickIcon = 1;
 constexpr int kUnreconciled = 1;
 constexpr int kReconciled = 2;
 constexpr int kBankDateColumn = 7;  // of the bank transaction list
 constexpr int kBankDateWidth = 45;
-
-// The "M" column: the tick icon for any state but open, no text.
-template <typename Row>
-void MarkState(cb::ListRow& row, const Row& state) {
-    if (row.cells.empty()) return;
-    row.cells[0].icon = state != 0 ? kTickIcon : 0;
-    row.cells[0].text.clear();
-}
-
-class BankRows : public cb::templates::SqlList {
-  protected:
-    void RowFlags(cb::ListRow& row) override { MarkState(row, CR3.FMatch); }
-};
-
-class StatementRows : public cb::templates::SqlList {
-  protected:
-    void RowFlags(cb::ListRow& row) override { MarkState(row, CR2.FMatch); }
-};
 
 class Workspace : public cb::templates::SqlListWindow {
   public:
@@ -75,42 +60,10 @@ class Workspace : public cb::templates::SqlListWindow {
             &Relate::CA_BEGINBALANCE,        &Relate::DUMMYTOTALS,    &Relate::QYPERIOD,
             &Relate::QY_PRINTBUTTONPARAMETER};
         // The bank transactions, in date order when the window opens.
-        Slots.prefix = "CR3";
-        Slots.list = "?LIST:2";
-        Slots.select_fields = {{"CR3:TrDate", "CR3:Date_"},
-                               {"CR3:FMatch"},
-                               {"CR3:TrNo", "CR3:TrNo_"},
-                               {"CR3:ChkNo"},
-                               {"CR3:ManualRef"},
-                               {"CR3:OrgTrNo"},
-                               {"CR3:BankDate"},
-                               {"CR3:Debit"},
-                               {"CR3:Credit"},
-                               {"CR3:SiteID", "CR3:PK_BankBalance"},
-                               {"CR3:Sys"},
-                               {"CR3:EntityID"},
-                               {"CR3:Reconcile"}};
-        Slots.queue_fields = {{1, "CR3:FMatch"},   {2, "CR3:TrDate"},    {3, "CR3:TrNo"},
-                              {4, "CR3:ChkNo"},    {5, "CR3:ManualRef"}, {6, "CR3:OrgTrNo"},
-                              {7, "CR3:BankDate"}, {8, "CR3:Debit"},     {9, "CR3:Credit"},
-                              {0, "CR3:SiteID"},   {0, "CR3:EntityID"},  {0, "CR3:Reconcile"},
-                              {0, "CR3:Sys"}};
+        Slots = cb::reconciliation::BankTransactionSlots("?LIST:2");
         UseList(bank_rows_);
         // The statement lines, in the order they were entered.
-        ListSlots lines;
-        lines.name = "SQL3";
-        lines.prefix = "CR2";
-        lines.list = "?LIST";
-        lines.select_fields = {{"CR2:Sys", "CR2:PK_BankStatement"},
-                               {"CR2:FMatch"},
-                               {"CR2:BankDate"},
-                               {"CR2:Remark1"},
-                               {"CR2:AmountDb"},
-                               {"CR2:AmountCr"},
-                               {"CR2:BankID", "CR2:FK_GLCOA"}};
-        lines.queue_fields = {{1, "CR2:FMatch"},   {2, "CR2:BankDate"}, {3, "CR2:Remark1"},
-                              {4, "CR2:AmountDb"}, {5, "CR2:AmountCr"}, {0, "CR2:Sys"},
-                              {0, "CR2:BankID"}};
+        ListSlots lines = cb::reconciliation::StatementLineSlots("?LIST");
         const std::int32_t account = account_;
         lines.update_form = [account] { MT_ReconcileUBS(account); };
         SecondSlots = lines;
@@ -216,8 +169,8 @@ class Workspace : public cb::templates::SqlListWindow {
         window()->SetColumnPicture(Control("?LIST:2"), 9, picture);
         window()->SetColumnPicture(Control("?LIST"), 4, picture);
         window()->SetColumnPicture(Control("?LIST"), 5, picture);
-        window()->SetIconList(Control("?LIST:2"), kTickIcon, "~YES3.ICO");
-        window()->SetIconList(Control("?LIST"), kTickIcon, "~YES3.ICO");
+        window()->SetIconList(Control("?LIST:2"), cb::reconciliation::kTickIcon, "~YES3.ICO");
+        window()->SetIconList(Control("?LIST"), cb::reconciliation::kTickIcon, "~YES3.ICO");
         RefreshTotals();
     }
 
@@ -496,6 +449,20 @@ class Workspace : public cb::templates::SqlListWindow {
         else
             window()->Disable(Control("?MATCH"));
         window()->Display();
+        BindReportValues();
+    }
+
+    // The names the reports' evaluated parameters may use, as the last refresh left them.
+    void BindReportValues() {
+        report_names_.clear();
+        const std::pair<const char*, cb::Value> names[] = {
+            {"Glo:BankBalance", cb::reconciliation::BankBalance()},
+            {"Glo:EndingBalance", totals_.bank_ending},
+            {"StartDate_", period_.start},
+            {"EndDate_", period_.end},
+            {"CPEB_", totals_.ending}};
+        for (const auto& [name, value] : names)
+            report_names_.push_back(std::make_unique<cb::bruma::BoundName>(name, value));
     }
 
     std::int32_t account_ = 0;
@@ -505,8 +472,9 @@ class Workspace : public cb::templates::SqlListWindow {
     cb::Date date_;
     cb::reconciliation::Period period_;
     cb::reconciliation::Totals totals_;
-    BankRows bank_rows_;
-    StatementRows statement_rows_;
+    std::vector<std::unique_ptr<cb::bruma::BoundName>> report_names_;
+    cb::reconciliation::BankTransactionRows bank_rows_;
+    cb::reconciliation::StatementLineRows statement_rows_;
 };
 
 }  // namespace

@@ -13,31 +13,12 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
+#include "reconciliation/reconcile_lists.h"
 
 namespace {
 
 using cb::Decimal;
 using cb::templates::ListSlots;
-
-constexpr int kTickIcon = 1;
-
-class BankRows : public cb::templates::SqlList {
-  protected:
-    void RowFlags(cb::ListRow& row) override {
-        if (row.cells.empty()) return;
-        row.cells[0].icon = CR3.FMatch != 0 ? kTickIcon : 0;
-        row.cells[0].text.clear();
-    }
-};
-
-class StatementRows : public cb::templates::SqlList {
-  protected:
-    void RowFlags(cb::ListRow& row) override {
-        if (row.cells.empty()) return;
-        row.cells[0].icon = CR2.FMatch != 0 ? kTickIcon : 0;
-        row.cells[0].text.clear();
-    }
-};
 
 class UnmatchWindow : public cb::templates::SqlListWindow {
   public:
@@ -51,40 +32,9 @@ class UnmatchWindow : public cb::templates::SqlListWindow {
             identifier_ = cb::ClipCopy(argument);
         }
         OpenedTables = {&Relate::CA_BANKBALANCE, &Relate::CA_BANKSTATEMENT, &Relate::DUMMYTOTALS};
-        Slots.prefix = "CR3";
-        Slots.list = "?LIST:2";
-        Slots.select_fields = {{"CR3:TrDate", "CR3:Date_"},
-                               {"CR3:FMatch"},
-                               {"CR3:TrNo"},
-                               {"CR3:ChkNo"},
-                               {"CR3:ManualRef"},
-                               {"CR3:OrgTrNo"},
-                               {"CR3:BankDate"},
-                               {"CR3:Debit"},
-                               {"CR3:Credit"},
-                               {"CR3:SiteID", "CR3:PK_BankBalance"},
-                               {"CR3:Sys"},
-                               {"CR3:EntityID"},
-                               {"CR3:Reconcile"}};
-        Slots.queue_fields = {{1, "CR3:FMatch"},   {2, "CR3:TrDate"},    {3, "CR3:TrNo"},
-                              {4, "CR3:ChkNo"},    {5, "CR3:ManualRef"}, {6, "CR3:OrgTrNo"},
-                              {7, "CR3:BankDate"}, {8, "CR3:Debit"},     {9, "CR3:Credit"},
-                              {0, "CR3:SiteID"},   {0, "CR3:EntityID"},  {0, "CR3:Reconcile"}};
+        Slots = cb::reconciliation::BankTransactionSlots("?LIST:2");
         UseList(bank_rows_);
-        ListSlots lines;
-        lines.name = "SQL3";
-        lines.prefix = "CR2";
-        lines.list = "?LIST";
-        lines.select_fields = {{"CR2:Sys", "CR2:PK_BankStatement"},
-                               {"CR2:FMatch"},
-                               {"CR2:BankDate"},
-                               {"CR2:Remark1"},
-                               {"CR2:AmountDb"},
-                               {"CR2:AmountCr"},
-                               {"CR2:BankID", "CR2:FK_GLCOA"}};
-        lines.queue_fields = {{1, "CR2:FMatch"},   {2, "CR2:BankDate"}, {3, "CR2:Remark1"},
-                              {4, "CR2:AmountDb"}, {5, "CR2:AmountCr"}, {0, "CR2:Sys"},
-                              {0, "CR2:BankID"}};
+        ListSlots lines = cb::reconciliation::StatementLineSlots("?LIST");
         SecondSlots = lines;
         UseSecondList(statement_rows_);
     }
@@ -133,8 +83,8 @@ class UnmatchWindow : public cb::templates::SqlListWindow {
             if (view.Run(text + id, cb::bruma::SqlReaction::FileError) != 0) continue;
             *target = view.Next() == 0 ? DUM.AmountSlot : Decimal();
         }
-        window()->SetIconList(Control("?LIST:2"), kTickIcon, "~YES3.ICO");
-        window()->SetIconList(Control("?LIST"), kTickIcon, "~YES3.ICO");
+        window()->SetIconList(Control("?LIST:2"), cb::reconciliation::kTickIcon, "~YES3.ICO");
+        window()->SetIconList(Control("?LIST"), cb::reconciliation::kTickIcon, "~YES3.ICO");
     }
 
     int TakeAccepted() override {
@@ -163,8 +113,8 @@ class UnmatchWindow : public cb::templates::SqlListWindow {
     std::int32_t account_ = 0;
     std::string identifier_;
     Decimal statement_db_, statement_cr_, bank_db_, bank_cr_;
-    BankRows bank_rows_;
-    StatementRows statement_rows_;
+    cb::reconciliation::BankTransactionRows bank_rows_;
+    cb::reconciliation::StatementLineRows statement_rows_;
 };
 
 }  // namespace

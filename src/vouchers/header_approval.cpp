@@ -7,6 +7,7 @@
 #include "common/rights.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
 #include "platform/bruma/tables/ca_types.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/bruma/tables/qy_approval.h"
@@ -213,14 +214,81 @@ std::optional<ButtonState> ApproveButtonForRow(ApprovalState& state, int approve
 
 // --- Shared with the voucher lists -----------------------------------------------------------
 
-bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check) {
+bool CoupleTestPasses() {
+    // The setup row as stored now: another window may have changed it since this one opened.
+    const auto couple_setup =
+        AskNumber("Select CoupleInDetail_ from DBA.QYSetup where ID=1", SqlReaction::Untitled);
+    if (!couple_setup) return false;
+    if (*couple_setup != 1) return true;
+    // Every line that moves money to another cash or bank account (its contra list posts to
+    // the cash account of a type, and the voucher type's cash account is on a contra list)
+    // must name the couple voucher's type and list.
+    const auto missing = AskNumber(
+        "Select 1 where exists(select 1 from DBA.CATRHdr a, DBA.CATRDtl b, DBA.CATRType c,"
+        " DBA.CAContraAccList d where b.SiteID=a.SiteID and b.CATRSys=a.CATRSys and"
+        " a.TRType=c.TRType and b.ListID=d.ListID and exists(select 1 from DBA.CATRType e where"
+        " e.COAID=d.COAID) and exists(select 1 from DBA.CAContraAccList f where f.COAID=c.COAID)"
+        " and a.SiteID=" +
+            Site() + " and a.CATRSys=" + Sys() +
+            " and (rtrim(isnull(b.CoupleTRType,''))='' or rtrim(isnull(b.CoupleListID,''))=''))",
+        SqlReaction::Untitled);
+    if (!missing) return false;
+    if (*missing == 1) {
+        Warn("Cannot approve document with empty CoupleTRType or CoupleListID.");
+        return false;
+    }
+    return true;
+}
+
+bool AdvanceTestsPass() {
+    if (CAT4.Advance_ != 1) return true;
+    if (Clip(CAT4.EmployeeID.str()).empty()) {
+        Warn("Cannot approve document with empty EmployeeID.");
+        return false;
+    }
+    const auto differs = AskNumber(
+        "select 1 from DBA.vSumCATRDtl as a where a.SiteID=" + Site() + " and a.CATRSys=" + Sys() +
+            " and isnull(a.TAmountCA,0) <> isnull((select sum(isnull(z.AmountCA,0)) from"
+            " DBA.CATRDtl as z join DBA.CACashAccounts as y on (y.COAID=z.COAID) where y.CB_ = 4"
+            " and z.SiteID=a.SiteID and z.CATRSys=a.CATRSys),0)",
+        SqlReaction::Untitled);
+    if (!differs) return false;
+    if (*differs == 1) {
+        Warn(
+            "Cannot approve !|Total value of this transaction must be equal with total value of "
+            "advance details.");
+        return false;
+    }
+    return true;
+}
+
+bool SettledAdvanceRefuses() {
+    if (CAT4.Advance_ != 1) return false;
+    const auto settled =
+        AskNumber("Select 1 where exists (select * from DBA.CATRHdr where AdvanceNo=" +
+                      SqlText(ClipCopy(CAT4.TrNo.str())) + " and Void_ = 0 )",
+                  SqlReaction::Untitled);
+    if (!settled) return true;
+    if (*settled == 1) {
+        Warn("Cannot unapprove !|This transaction has been settled");
+        return true;
+    }
+    return false;
+}
+
+bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, VoucherTests tests) {
     const std::string site = Site();
     const std::string sys = Sys();
+    const bool disbursement = tests != VoucherTests::Receipt;
     if (CAT4.TrNo.str().rfind(':', 0) == 0) {
         Warn("Cannot approve document with malformed transaction number (:nnn...).");
         return false;
     }
-    if (amount < Decimal{}) {
+    // A cash disbursement may go below zero where the settings allow it.
+    const bool negative_allowed =
+        tests == VoucherTests::CashDisbursement &&
+        ClipCopy(GetConfig("CA_AllowApproveNegCashDisb", "G", "G", "0")) != "0";
+    if (amount < Decimal{} && !negative_allowed) {
         Warn("Cannot approve document with negative amount.");
         return false;
     }
@@ -240,6 +308,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check) {
             return false;
         }
     }
+    if (disbursement && !CoupleTestPasses()) return false;
     cc_check = 0;
     const auto cc_line =
         AskNumber("Select DBA.CATRHdr_CheckCC(" + site + ", " + sys + ")", SqlReaction::Untitled);
@@ -247,7 +316,8 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check) {
     cc_check = static_cast<int>(*cc_line);
     if (cc_check != 0) {
         Warn("Cost Center total for line detail = " + std::to_string(cc_check) +
-             " must be same with detail amount");
+             (tests == VoucherTests::BankDisbursement ? " must be same with detail amount."
+                                                      : " must be same with detail amount"));
         return false;
     }
     const auto placeholder =
@@ -259,6 +329,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check) {
         Warn("Cannot approve transaction with default \"0\" cost center ID");
         return false;
     }
+    if (disbursement && !AdvanceTestsPass()) return false;
     return true;
 }
 
@@ -309,12 +380,15 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
             return result;
         }
         if (kind.save_header && kind.save_header() != 0) return result;
-        if (!VoucherApprovable(amount1, true, state.cc_check)) return result;
+        if (!VoucherApprovable(amount1, true, state.cc_check, kind.tests)) return result;
+        if (kind.more_approval_tests && !kind.more_approval_tests()) return result;
     }
     // 3. What stops an unapprove.
     if (!approve && CAT4.Approved == 1) {
+        if (kind.tests != VoucherTests::Receipt && SettledAdvanceRefuses()) return result;
         if (AllocatedRefuses()) return result;
         if (kind.reconciled_guard && ReconciledRefuses()) return result;
+        if (kind.unapprove_allowed && !kind.unapprove_allowed()) return result;
     }
     // 4.
     const auto pk = RuleInForce();
@@ -358,6 +432,12 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
                    " unapprove trno: " + CAT4.TrNo.str();
         CAT3.Approved = 0;
         CAT3.ApprovedDate = Date{};
+        // The header as shown goes with the unapprove; the row read above stays in CAT3.
+        if (kind.unapprove_writes_header && kind.save_header) {
+            const CATRHDRAPPROVAL_Record row = CAT3;
+            if (kind.save_header() != 0) return result;
+            CAT3 = row;
+        }
     }
     if (!WriteRow(log_line)) return result;
     result.written = true;
@@ -387,7 +467,8 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     if (kind.save_header && kind.save_header() != 0) return false;
     // 2. Only a voucher not yet approved, in an open period, and only after its tests.
     if (CAT4.Approved == 1 || !PeriodOpen()) return false;
-    if (!VoucherApprovable(CAT4.Amount, true, state.cc_check)) return false;
+    if (!VoucherApprovable(CAT4.Amount, true, state.cc_check, kind.tests)) return false;
+    if (kind.more_approval_tests && !kind.more_approval_tests()) return false;
     // 3.
     const auto pk = RuleInForce();
     if (!pk) return false;

@@ -32,6 +32,16 @@ struct ApprovalState {
     int cc_check = 0;        // LOC:CCCheck: the last cost-centre check's line, 0 none
 };
 
+// The voucher tests of a kind beyond the common ones.
+enum class VoucherTests {
+    Receipt,  // a negative total is refused
+    // A negative total is refused while "CA_AllowApproveNegCashDisb" is "0" (the default); the
+    // couple test and, for an employee advance, the advance tests.
+    CashDisbursement,
+    // A negative total is always refused; the couple and advance tests as above.
+    BankDisbursement,
+};
+
 // What differs between the header forms here, and how the form writes its header.
 struct ApprovalKind {
     // Writes the header buffer over the stored row (the form's own update, which refuses a
@@ -40,6 +50,14 @@ struct ApprovalKind {
     // Bank vouchers: a voucher that is reconciled or carries a bank date, as stored, is not
     // unapproved.
     bool reconciled_guard = false;
+    VoucherTests tests = VoucherTests::Receipt;
+    // Bank disbursements: an unapprove writes the header (as shown) before the approval row;
+    // a row changed elsewhere since the form read it refuses the unapprove.
+    bool unapprove_writes_header = false;
+    // A kind's own tests of an approval (after the common ones) and of an unapprove; a
+    // message shown and false refuses. Empty: none.
+    std::function<bool()> more_approval_tests{};
+    std::function<bool()> unapprove_allowed{};
 };
 
 // --- The Approval tab -----------------------------------------------------------------------
@@ -99,8 +117,22 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind);
 // The voucher tests before approving the voucher in CAT4: a temporary number, a negative
 // `amount`, no lines, a line without account (when `account_test`), a cost-centre split that
 // differs from its line (its line number into `cc_check`), the placeholder cost centre "0".
+// A disbursement adds, after the account test, the couple test (every line, under the setup
+// row's CoupleInDetail_ as stored now) and, after the cost-centre tests, the advance tests of an
+// employee advance (the employee, the advance total against the lines on advance accounts).
 // True: every test passed; false: refused, its message shown.
-bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check);
+bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check,
+                       VoucherTests tests = VoucherTests::Receipt);
+
+// The disbursement tests alone, in their order within VoucherApprovable: the couple test
+// (before the cost centres) and the advance tests (after them). True: passed.
+bool CoupleTestPasses();
+bool AdvanceTestsPass();
+
+// Unapproving a disbursement that is an employee advance: refused while a voucher that is not
+// void settles it (names its number). True: refused, its message shown (a failed question
+// refuses too).
+bool SettledAdvanceRefuses();
 
 // The order of a sequential set for the approver and group in `state` (nothing to test when
 // state.sequential is not 1): with `group_flag` the database says whether the other groups

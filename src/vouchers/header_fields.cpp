@@ -29,6 +29,9 @@ using cb::db::SqlText;
 
 const HeaderKind kCashReceiptFields{"1", "CashReceiptBackdated", "CashReceiptPostdated", true};
 const HeaderKind kBankReceiptFields{"3", "BankReceiptBackdated", "BankReceiptPostdated", false};
+const HeaderKind kCashDisbursementFields{
+    "2", "", "", false, false, false, "There is no apPropriate Exchange Rate ID for this type."};
+const HeaderKind kBankDisbursementFields{"4", "", "", true, false, true};
 
 namespace {
 
@@ -93,10 +96,11 @@ void ReadRateType() {
 }
 
 // A rate was taken: the line buttons and OK follow whether the voucher already has lines.
-void RateTaken(Outcome& out, const HeaderKind& kind) {
+void RateTaken(Outcome& out, const HeaderKind& kind, bool after_type = false) {
     if (HasLines()) {
         out.lines = false;
-        Info(Stopped(kind, "Changes will be refreshed after window is reopened"));
+        const std::string notice = "Changes will be refreshed after window is reopened";
+        Info(after_type && kind.bare_type_messages ? notice : Stopped(kind, notice));
         out.ok = true;
         out.stop = true;
         return;
@@ -151,8 +155,10 @@ Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request,
     }
     // 2. A voucher with lines keeps its type.
     if (HasLines()) {
-        cb::Message(Stopped(kind, "Cannot change transaction type. This transaction has detail(s)"),
-                    "Warning", cb::Icon::Exclamation);
+        const std::string refusal =
+            "Cannot change transaction type. This transaction has detail(s)";
+        cb::Message(kind.bare_type_messages ? refusal : Stopped(kind, refusal), "Warning",
+                    cb::Icon::Exclamation);
         CAT4.TrType = state.saved_tr_type;
         CAT.TrType = state.saved_tr_type;
         Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1);
@@ -197,7 +203,7 @@ Outcome FindRatePeriod(FieldState& state, const HeaderKind& kind, RateSearch var
                     ReadRateType();
                     out.reset = Outcome::Reset::Forced;
                 }
-                RateTaken(out, kind);
+                RateTaken(out, kind, variant == RateSearch::Type);
                 return out;
             }
             Info("2nd currency rate for period " + std::to_string(period) + " unavailable.");
@@ -216,7 +222,9 @@ Outcome FindRatePeriod(FieldState& state, const HeaderKind& kind, RateSearch var
     CAT4.XRStdRate = Decimal{};
     state.rate_missing = true;
     out.lines = false;
-    Info("There is no appropriate Exchange Rate ID for this type.");
+    Info(variant == RateSearch::Date && !kind.no_rate_after_date.empty()
+             ? kind.no_rate_after_date
+             : std::string("There is no appropriate Exchange Rate ID for this type."));
     out.ok = false;
     return out;
 }
@@ -301,6 +309,10 @@ std::optional<bool> DateEditable(const FieldState& state, int request, RightsMas
     if (!limited) return true;
     if (state.enforce == 1) return IsInsert(request) || lifted;
     return std::nullopt;
+}
+
+bool DisbursementDateEditable(const FieldState& state, int request, RightsMask rights) {
+    return (rights & kChangeTrDateRight) != 0 || (IsInsert(request) && state.enforce == 0);
 }
 
 bool DayWindowAllows(FieldState& state, const HeaderKind& kind, int request) {

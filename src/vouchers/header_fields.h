@@ -28,9 +28,21 @@ struct HeaderKind {
     // The bank receipt form writes three of the messages without their full stop: the
     // period message of the date, the refused type change and the new-rate notice.
     bool full_stops = true;
+    // The receipts' server-date rule (ServerDateWindow: day limits around the server date).
+    // The disbursement forms have none: their date follows the TrDate right alone, and a new
+    // voucher's date is editable by everyone while "CA_ENFORCE_SERVER_DATE" is 0.
+    bool server_date_window = true;
+    // The bank disbursement form writes the two messages of a type change (its refusal and the
+    // new-rate notice) without their full stop, its others with it.
+    bool bare_type_messages = false;
+    // The cash disbursement form's wording of the missing rate period after a change of date;
+    // empty: "There is no appropriate Exchange Rate ID for this type.".
+    std::string no_rate_after_date{};
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"
+extern const HeaderKind kCashDisbursementFields;  // "2", no day limits
+extern const HeaderKind kBankDisbursementFields;  // "4", no day limits
 
 // The slot of the ChangeTrDate right in the header forms' rights list: it lifts the
 // server-date limits.
@@ -124,6 +136,10 @@ bool DateLimited(const FieldState& state, RightsMask rights);
 // The date's editability after each event, for the framework's current request: true
 // editable, false read-only, nullopt left as it is.
 std::optional<bool> DateEditable(const FieldState& state, int request, RightsMask rights);
+// The disbursements' date rule (no server-date window): editable with the TrDate right (the
+// rights list's slot 10), and on a new voucher by every user while "CA_ENFORCE_SERVER_DATE"
+// is 0. The locking of an approved, void or in-approval voucher comes on top of it.
+bool DisbursementDateEditable(const FieldState& state, int request, RightsMask rights);
 // The day window of a new, limited voucher under setting 1 (the day counts read again): true
 // when CAT4:TrDate lies within it or the window does not apply. Outside: the message, the
 // date cleared; the caller selects ?CAT4:TRDATE and stops.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/runtime/text.h"
 
@@ -156,6 +157,26 @@ PartnerFields PartnerFieldsOf(int conn_type) {
         default:
             return {};
     }
+}
+
+bool DisbursementListRefused(int conn_type, int wizard, std::string_view doc_type,
+                             std::optional<std::int32_t> project_line, std::int32_t this_line) {
+    const auto takes = [&](std::initializer_list<int> types) {
+        for (const int t : types) {
+            if (t == conn_type) return true;
+        }
+        return false;
+    };
+    if (doc_type == "2" || doc_type == "7") return !takes({0, 1, 4});
+    if (doc_type == "4") {
+        if (conn_type == 4)
+            return !project_line || (*project_line != 0 && *project_line != this_line);
+        return !takes({0, 1});
+    }
+    if (doc_type == "5") return wizard == 1 || !takes({0, 2, 4});
+    if (doc_type == "6") return !takes({0, 2, 4});
+    if (doc_type == "8") return wizard == 1 || !takes({0, 1, 4});
+    return true;
 }
 
 bool ReceiptListRefused(int conn_type, std::string_view doc_type,

@@ -99,6 +99,16 @@ enum class Partner { Customer, Supplier };
 bool ReceiptListRefused(int conn_type, std::string_view doc_type,
                         std::optional<std::int32_t> project_line, std::int32_t this_line);
 
+// A contra list typed on a disbursement or check line is refused when its voucher's kind does
+// not take its connection type: cash disbursements and cleared or cancelled checks ("2", "7")
+// free, supplier and project lists; bank disbursements ("4") free and supplier lists, and a
+// project list only while the voucher has no project line or that line is this one; receive
+// checks and deposits ("5", "6") free, customer and project lists; issue checks ("8") free,
+// supplier and project lists; receive and issue checks never a wizard list; any other kind
+// nothing. `project_line` as for ReceiptListRefused.
+bool DisbursementListRefused(int conn_type, int wizard, std::string_view doc_type,
+                             std::optional<std::int32_t> project_line, std::int32_t this_line);
+
 // The entity rule of a line's list or account, by the single-entity flag of the voucher's
 // kind: with 0 the account's entity lies within entity1..entity2 (text order), with 1 it is
 // the header's; any other flag refuses.

@@ -102,6 +102,8 @@ struct VoucherHeaderForm::State {
     std::string type_text;   // ?TRTYPESTR: empty while no type is chosen
     std::string type_text2;  // ?TRTYPESTR2
     std::string employee_name;
+    // LOC:LastEmployeeID: the last employee that passed validation in this window.
+    std::string last_employee;
     std::string relation;
     std::string account_ccy;
     std::string set_description;
@@ -128,6 +130,7 @@ class VoucherHeaderForm::LineList : public SqlList {
     bool InsertGuard() override { return form_.LineInsertAllowed(); }
     bool ChangeGuard() override { return form_.LineChangeAllowed(); }
     bool DeleteGuard() override { return form_.LineDeleteAllowed(); }
+    void RecordsFound(bool any) override { form_.LinesLoaded(any); }
 
   private:
     VoucherHeaderForm& form_;
@@ -166,16 +169,16 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                     &Relate::CACRCONTRAACCLIST, &Relate::GLCOA,
                     &Relate::QYCURRENCY,        &Relate::RPPMTALLOCATION,
                     &Relate::CATRCCDTL};
-    RightsSlot =
-        cb::RightsDecl{slots_.rights_name,
-                       slots_.rights_list,
-                       {{kInsertRight, "?INSERT", RightEffect::Hide},
-                        {kChangeRight, "?CHANGE", RightEffect::Hide},
-                        {kDeleteRight, "?DELETE", RightEffect::Hide},
-                        {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-                        {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
-                        {vouchers::kChangeTrDateRight, "?GROUPTRDATE", RightEffect::ReadOnly},
-                        {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+    RightsSlot = cb::RightsDecl{
+        slots_.rights_name,
+        slots_.rights_list,
+        {{kInsertRight, "?INSERT", RightEffect::Hide},
+         {kChangeRight, "?CHANGE", RightEffect::Hide},
+         {kDeleteRight, "?DELETE", RightEffect::Hide},
+         {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
+         {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
+         {vouchers::kChangeTrDateRight, slots_.date_right_control, RightEffect::ReadOnly},
+         {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
     Caption.insert = slots_.insert_caption;
@@ -243,7 +246,10 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     };
     DropLists = {type_drop("?TRTYPESTR", true), type_drop("?TRTYPESTR2", false)};
 
-    // The line list "SQL11".
+    // The line list "SQL11"; its Description is the line's contra list, a disbursement's from
+    // CACONTRAACCLIST (CAC5), a receipt's from CACRCONTRAACCLIST (CAC7).
+    const std::string contra = slots_.disbursement ? "CAC5" : "CAC7";
+    const std::string contra_key = slots_.disbursement ? "CAC5:KEY1" : "CAC7:ListID_";
     ListSlots lines;
     lines.name = "SQL11";
     lines.prefix = "CAT2";
@@ -263,22 +269,22 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {"CAT2:XRRateAcc"},
         {"CAT2:XRRateCA"},
         {"CAT2:CurrencyID"},
-        {"CAC7:ListID", "CAC7:ListID_"},
-        {"CAC7:Description"},
+        {contra + ":ListID", contra_key},
+        {contra + ":Description"},
         {"GLC7:COAID", "GLC7:KEY1"},
         {"GLC7:Code", "GLC7:Code_"},
         {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
         {"QYC:CurrencyID", "QYC:KEY1"},
     };
-    lines.queue_fields = {{1, "CAT2:CA_DetSys"},   {2, "CAT2:ListID"},     {3, "GLC7:Code"},
-                          {4, "CAC7:Description"}, {5, "CAT2:Remarks"},    {6, "CAT2:CurrencyID"},
-                          {7, "CAT2:Amount"},      {8, "CAT2:AmountCA"},   {9, "CAT2:Amount1"},
-                          {10, "CAT2:Amount2"},    {11, "CAT2:COAID"},     {0, "CAT2:SiteID"},
-                          {0, "CAT2:CATRSys"},     {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
-                          {0, "GLC7:LongDesc"},    {0, "CAT2:XRRateAcc"},  {0, "CAT2:XRRateCA"}};
-    lines.joins = {{"CAC7:ListID_", "CAT2:ListID"},
-                   {"GLC7:KEY1", "CAT2:COAID"},
-                   {"QYC:KEY1", "CAT2:CurrencyID"}};
+    lines.queue_fields = {
+        {1, "CAT2:CA_DetSys"},        {2, "CAT2:ListID"},     {3, "GLC7:Code"},
+        {4, contra + ":Description"}, {5, "CAT2:Remarks"},    {6, "CAT2:CurrencyID"},
+        {7, "CAT2:Amount"},           {8, "CAT2:AmountCA"},   {9, "CAT2:Amount1"},
+        {10, "CAT2:Amount2"},         {11, "CAT2:COAID"},     {0, "CAT2:SiteID"},
+        {0, "CAT2:CATRSys"},          {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
+        {0, "GLC7:LongDesc"},         {0, "CAT2:XRRateAcc"},  {0, "CAT2:XRRateCA"}};
+    lines.joins = {
+        {contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}, {"QYC:KEY1", "CAT2:CurrencyID"}};
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
     EmbeddedLists.push_back({lines, lines_});
 
@@ -414,7 +420,15 @@ void VoucherHeaderForm::OwnSetup() {
     }
     vouchers::ReadServerDateSetting(state_->fields);
     if (NewVoucher()) {
-        if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
+        if (!FieldKind().server_date_window) {
+            // The date is the server's (the header refresh took it); a user without the date
+            // right may still change it while the server date is not enforced, and its checks
+            // run once on the server date.
+            if ((Mask() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
+                w.SetReadOnly("?CAT4:TRDATE", false);
+                Post(kEventAccepted, Control("?CAT4:TRDATE"));
+            }
+        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
             w.SetReadOnly("?CAT4:TRDATE", false);
             Post(kEventAccepted, Control("?CAT4:TRDATE"));
         }
@@ -430,10 +444,12 @@ void VoucherHeaderForm::OwnSetup() {
         DropLists[0].filter = own;
         DropLists[1].filter = own;
     }
-    // Cost centres have no window in this module yet; Invoices Paid waits for a line.
+    // Each button waits for its window, found by name: the cost-centre window follows the
+    // selected line (LineSelected), Invoices Paid waits for a line.
     for (const char* button : {"?COSTCENTER", "?PMT_ALLOCATION"}) {
         w.Disable(button);
-        if (std::string_view(button) == "?COSTCENTER" || !ListWindow("MT_Allocation"))
+        if (!ListWindow(std::string_view(button) == "?COSTCENTER" ? "MT_CostCenter"
+                                                                  : "MT_Allocation"))
             w.SetTip(Control(button), Translate("This window is not available yet."));
     }
 }
@@ -455,6 +471,7 @@ void VoucherHeaderForm::RefreshHeader() {
         if (Clip(s.type_text).empty()) {
             for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?COSTCENTER", "?OK"})
                 w.Disable(c);
+            if (slots_.empty_type_disables_allocation) w.Disable("?PMT_ALLOCATION");
         }
         CAT4.InsertLoginID = GLO.CURRENTLOGIN.str();
         s.fields.last_tr_date = Date{};
@@ -518,6 +535,8 @@ void VoucherHeaderForm::RefreshHeader() {
     Reset();
     vouchers::RefreshEmployeeName(s.employee_name);
     ApproveButtonAtRefresh();
+    // A new voucher has no approval rows before OK builds them.
+    if (NewVoucher() && slots_.new_voucher_disables_approve) w.Disable("?APPROVE");
     // The relation text of the line in the buffer, with its account's contra list and account.
     CAC5.COAID = CAT2.COAID;
     if (Access::CACONTRAACCLIST.GetByKey(CACONTRAACCLIST_Record::FK_CACONTRAACCLIST_REF_GLCOA) != 0)
@@ -525,7 +544,7 @@ void VoucherHeaderForm::RefreshHeader() {
     GLC7.COAID = CAT2.COAID;
     if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
     RelationText();
-    if (NewVoucher()) s.relation.clear();
+    if (NewVoucher() && !slots_.new_voucher_shows_relation) s.relation.clear();
     w.Display();
 }
 
@@ -638,6 +657,15 @@ void VoucherHeaderForm::ApproveButtonAtRefresh() {
 
 void VoucherHeaderForm::Open() {
     RecordForm::Open();
+    // A saved advance opens on its employee: none was validated in this window yet.
+    if (slots_.disbursement && window() != nullptr && CAT4.Advance_ == 1 &&
+        state_->last_employee.empty()) {
+        window()->Select(Control("?CAT4:EMPLOYEEID"));
+    }
+    // The line highlighted as the form opens counts as chosen, so the buttons that follow the
+    // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
+    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
+        Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
         Post(kEventHeightChanged);
@@ -672,6 +700,11 @@ int VoucherHeaderForm::TakeEvent() {
 }
 
 void VoucherHeaderForm::DateEditability() {
+    if (!FieldKind().server_date_window) {
+        window()->SetReadOnly("?CAT4:TRDATE",
+                              !vouchers::DisbursementDateEditable(state_->fields, Request, Mask()));
+        return;
+    }
     const std::optional<bool> editable = vouchers::DateEditable(state_->fields, Request, Mask());
     if (editable) window()->SetReadOnly("?CAT4:TRDATE", !*editable);
 }
@@ -687,11 +720,15 @@ int VoucherHeaderForm::TakeWindowEvent() {
         if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0)
             state_->account_ccy = GLC7.CurrencyID.str();
     }
-    for (const char* c : {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
-        if (CAT4.Advance_ == 0)
-            w->Hide(c);
-        else
-            w->Unhide(c);
+    if (slots_.disbursement) {
+        EmployeeControls(CAT4.Advance_ != 0);
+    } else {
+        for (const char* c : {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
+            if (CAT4.Advance_ == 0)
+                w->Hide(c);
+            else
+                w->Unhide(c);
+        }
     }
     if (slots_.posted_disables_line_buttons && CAT4.Approved == 1 && CAT4.Posted == 1) {
         w->Disable("?INSERT");
@@ -736,8 +773,58 @@ void VoucherHeaderForm::LineSelected() {
     Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1);
     RelationText();
     AllocationButtonForLine(w);
-    // Cost centres open no window yet: their button stays disabled.
-    if (NewVoucher()) state_->relation.clear();
+    // The cost-centre window, for a line whose account needs a split.
+    if (ListWindow("MT_CostCenter")) {
+        SqlCarrierView needs(kSlotInt);
+        const bool split = CAT2.COAID != 0 &&
+                           needs.Run("Select 1 From GLCOACC Where COAID=" + SqlInt(CAT2.COAID),
+                                     SqlReaction::Untitled) == 0 &&
+                           needs.Next() == 0;
+        split ? w.Enable("?COSTCENTER") : w.Disable("?COSTCENTER");
+    }
+    if (NewVoucher() && !slots_.new_voucher_shows_relation) state_->relation.clear();
+    w.Display();
+}
+
+void VoucherHeaderForm::EmployeeControls(bool shown) {
+    cb::Window& w = *window();
+    for (const char* c :
+         {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP", "?EMPSTR"}) {
+        if (shown)
+            w.Unhide(c);
+        else
+            w.Hide(c);
+    }
+}
+
+// A disbursement is an employee advance when one of its lines, with its contra list, posts to
+// an advance account (a cash account of kind 4). The lines asked for are those of the header
+// on screen; a failed question leaves the flag as stored.
+void VoucherHeaderForm::LinesLoaded(bool any) {
+    if (!slots_.disbursement || window() == nullptr) return;
+    cb::Window& w = *window();
+    State& s = *state_;
+    if (!any) {
+        CAT4.Advance_ = 0;
+        CAT4.EmployeeID = "";
+        s.last_employee.clear();
+        s.employee_name.clear();
+        EmployeeControls(false);
+        w.Display();
+        return;
+    }
+    const std::optional<std::int64_t> advance = CarrierInt(
+        "select 1 where exists (select 1 from DBA.CATrDtl as a join DBA.CAContraAccList as b on "
+        "a.ListID=b.ListID where a.SiteID=" +
+            SqlText(CAT4.SiteID.str()) + " and a.CATRSys=" + SqlInt(CAT4.CATRSys) +
+            " and a.COAID in (select COAID from DBA.CACashAccounts where CB_=4))",
+        SqlReaction::Untitled);
+    if (advance) {
+        CAT4.Advance_ = *advance == 1 ? 1 : 0;
+        EmployeeControls(CAT4.Advance_ == 1);
+        if (CAT4.Advance_ == 1 && s.last_employee.empty()) w.Select(Control("?CAT4:EMPLOYEEID"));
+    }
+    w.Disable("?CAT4:ADVANCE_");
     w.Display();
 }
 
@@ -785,7 +872,8 @@ bool VoucherHeaderForm::LineInsertAllowed() {
                 Icon::Exclamation);
         return false;
     }
-    state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
+    if (FieldKind().server_date_window)
+        state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
     DateEditability();
     if (state_->opening_request == InsertRecord &&
         !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
@@ -830,6 +918,8 @@ int VoucherHeaderForm::CallLineForm(int request) {
     GlobalRequest = request;
     form(slots_.line_form_flag);
     const int response = GlobalResponse;
+    // The line as the form left it may now allocate its partner's invoices (or no longer).
+    if (response == RequestCompleted && request != DeleteRecord) AllocationButtonForLine(*window());
     Reset();
     if (CAT4.Approved != 1 && state_->opening_request == ChangeRecord &&
         GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
@@ -924,10 +1014,14 @@ int VoucherHeaderForm::React(int field) {
         if (!AcceptAll()) Post(kEventAccepted, Control("?CAT4:XRPERIOD"));
     } else if (field == Control("?CAT4:ADVANCE_")) {
         Apply(vouchers::AdvanceToggled());
+        if (slots_.disbursement) EmployeeControls(CAT4.Advance_ != 0);
     } else if (field == Control("?CAT4:EMPLOYEEID")) {
-        Apply(vouchers::EmployeeAccepted([this] { return Run(2, SelectRecord); },
-                                         w.Required(Control("?CAT4:EMPLOYEEID")), AcceptAll(),
-                                         s.employee_name));
+        const vouchers::Outcome o = vouchers::EmployeeAccepted(
+            [this] { return Run(2, SelectRecord); }, w.Required(Control("?CAT4:EMPLOYEEID")),
+            AcceptAll(), s.employee_name);
+        if (!o.stop && !Clip(CAT4.EmployeeID.str()).empty())
+            s.last_employee = CAT4.EmployeeID.str();
+        Apply(o);
     } else if (field == Control("?CALLLOOKUP")) {
         Update();
         QYEM.EmployeeID = CAT4.EmployeeID.str();
@@ -937,6 +1031,14 @@ int VoucherHeaderForm::React(int field) {
     } else if (field == Control("?APPROVE")) {
         Update();
         ApproveButton();
+    } else if (field == Control("?COSTCENTER") && !AcceptAll()) {
+        // The screen into the buffers; the line, its voucher and its account in theirs.
+        Update();
+        if (const auto open = ListWindow("MT_CostCenter")) {
+            LineSelected();
+            open();
+            Reset(0);
+        }
     } else if (field == Control("?PMT_ALLOCATION")) {
         // The line's amounts may follow its allocations: the list reads them again.
         if (const HeaderFormProcedure invoices_paid = ListWindow("MT_Allocation")) {
@@ -956,6 +1058,10 @@ void VoucherHeaderForm::ApproveButton() {
     vouchers::ApprovalKind kind;
     kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
     kind.reconciled_guard = slots_.reconciled_guard;
+    kind.tests = slots_.approval_tests;
+    kind.unapprove_writes_header = slots_.unapprove_writes_header;
+    kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
     SetApproveCaption(r.caption);
@@ -966,6 +1072,10 @@ void VoucherHeaderForm::ApproveButton() {
                                   "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
                 w.Disable(c);
             }
+            if (slots_.disbursement) {
+                for (const char* c : {"?CAT4:ADVANCE_", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"})
+                    w.Disable(c);
+            }
         } else {
             for (const char* c :
                  {"?CAT4:TRDATE", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"}) {
@@ -973,6 +1083,11 @@ void VoucherHeaderForm::ApproveButton() {
             }
             w.Disable("?TRTYPESTR");
             w.Disable("?CAT4:TRNO");
+            // The line list's reload below disables the advance box again when there are lines.
+            if (slots_.disbursement) {
+                for (const char* c : {"?CAT4:ADVANCE_", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"})
+                    w.Enable(c);
+            }
             ApplyRights();
         }
         // The tab tells the header's state as stored, also when an unapprove leaves other
@@ -1019,6 +1134,11 @@ int VoucherHeaderForm::Ok() {
                 return kLevelNotify;
             }
         }
+    }
+    // An employee advance is not saved without its employee (no message: the field says it).
+    if (slots_.disbursement && CAT4.Advance_ == 1 && Clip(CAT4.EmployeeID.str()).empty()) {
+        w.Select(Control("?CAT4:EMPLOYEEID"));
+        return kLevelNotify;
     }
     // A rate period without the rate between the two reporting currencies is not saved.
     if (s.fields.rate_missing) {
@@ -1095,7 +1215,7 @@ int VoucherHeaderForm::Ok() {
         if (!built) return kLevelNotify;
     }
     Reset(1);
-    if (NewVoucher()) {
+    if (NewVoucher() && FieldKind().server_date_window) {
         if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
@@ -1148,6 +1268,9 @@ int VoucherHeaderForm::TakeCompleted() {
                 vouchers::ApprovalKind kind;
                 kind.save_header = [] { return Access::CATRHDR.PutRow(); };
                 kind.reconciled_guard = slots_.reconciled_guard;
+                kind.tests = slots_.approval_tests;
+                kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }
         } else {
@@ -1176,7 +1299,9 @@ void VoucherHeaderForm::QuickFormRestart() {
     RestartEmbeddedList(1, ApprovalFilter());
     CAT4.EmployeeID = "";
     for (const char* c : {"?CAT4:EMPLOYEEID:PROMPT", "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) w.Hide(c);
+    if (slots_.disbursement) w.Hide("?EMPSTR");
     s.employee_name.clear();
+    s.last_employee.clear();
     QYX3.XRPeriod = 0;
     if (!slots_.restart_keeps_rate_type) {
         QYX3.Clear();
@@ -1190,6 +1315,7 @@ void VoucherHeaderForm::QuickFormRestart() {
     ARC7.Clear();
     VSU1.Clear();
     w.Disable("?PMT_ALLOCATION");
+    if (slots_.restart_disables_cost_center) w.Disable("?COSTCENTER");
     w.Hide("?STRING16");
     RefreshHeader();
     w.Select(Control("?CAT4:TRDATE"));

@@ -22,6 +22,7 @@
 #include "platform/bruma/carrier.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/message.h"
+#include "vouchers/header_approval.h"
 
 namespace cb::vouchers {
 struct HeaderKind;
@@ -66,6 +67,27 @@ class VoucherHeaderForm : public RecordForm {
         std::vector<std::string> more_history{};
         // How a failed sum of the lines on OK is shown (OK stops either way).
         bruma::SqlReaction sum_failure = bruma::SqlReaction::FileError;
+        // The control the date right makes read-only: the receipts' "?GROUPTRDATE" (their
+        // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
+        // (their TrDate right).
+        std::string date_right_control = "?GROUPTRDATE";
+        // A disbursement: the advance flag follows the voucher's lines (a line on a cash
+        // account of kind 4 makes it an employee advance, which needs its employee before
+        // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
+        // receipts' CACRCONTRAACCLIST, and the approval adds the couple and advance tests.
+        bool disbursement = false;
+        vouchers::VoucherTests approval_tests = vouchers::VoucherTests::Receipt;
+        // Bank disbursements: an unapprove writes the header as shown (never over a row
+        // changed elsewhere since it was read).
+        bool unapprove_writes_header = false;
+        // The quick form's restart disables Cost Center with Payment Allocation.
+        bool restart_disables_cost_center = false;
+        // A new voucher without a type has Payment Allocation disabled too.
+        bool empty_type_disables_allocation = false;
+        // The relation text of the selected line is shown on a new voucher as on a saved one.
+        bool new_voucher_shows_relation = false;
+        // A new voucher opens with Approve disabled, whatever row the approval buffer held.
+        bool new_voucher_disables_approve = false;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -104,6 +126,10 @@ class VoucherHeaderForm : public RecordForm {
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
+    // A kind's own tests of Approve and Immediate Approve (after the common ones), and of
+    // Unapprove; a message shown and false refuses.
+    virtual bool MoreApprovalTests() { return true; }
+    virtual bool UnapproveAllowed() { return true; }
 
   private:
     class LineList;
@@ -118,6 +144,9 @@ class VoucherHeaderForm : public RecordForm {
     void ColumnsAndPictures();
     void RelationText();
     void LineSelected();
+    // The line list loaded (`any`: with lines): a disbursement's advance flag from its lines.
+    void LinesLoaded(bool any);
+    void EmployeeControls(bool shown);
     void ApprovalRowSelected();
     void ApproveButtonAtRefresh();
     void SetApproveCaption(const std::string& caption);

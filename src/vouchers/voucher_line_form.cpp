@@ -54,16 +54,6 @@ cb::Variable* ResolveFormGroup(std::string_view name) {
     return &variable;
 }
 
-// The lower lists (the line's allocations, its cost-centre rows of the chosen group) show
-// rows only: the entry rules of those tabs are not built yet, so their Insert, Change and
-// Delete refuse.
-class ShowingList : public SqlList {
-  protected:
-    bool InsertGuard() override { return false; }
-    bool ChangeGuard() override { return false; }
-    bool DeleteGuard() override { return false; }
-};
-
 }  // namespace
 
 VoucherLineForm::~VoucherLineForm() {
@@ -143,7 +133,15 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     allocation_list_ = std::make_unique<vouchers::AllocationTabList>(
         [this](int request) { return AllocationListUpdate(request); },
         [this] { return AllocationDeleteAllowed(); });
-    cost_centre_list_ = std::make_unique<ShowingList>();
+    cc_tab_ = std::make_unique<vouchers::LineCostCentreTab>(vouchers::CostCentreTabHost{
+        *this, cc_no_, cc_id_, cc_description_, cc_pct_flag_, cc_pct_, cc_amount_, cc_amount1_,
+        cc_amount2_, t_pct_, t_amount_, use_tpl_, tpl_, [this] { return RightsInForce(); },
+        [this] {
+            return LineList().conn_type == 0 && Request == ChangeRecord &&
+                   Clip(AccCode) != Clip(OpenAccCode);
+        },
+        [this] { RestartEmbeddedList(1, CostCentreFilter()); }, decl_.cost_centre_id_button});
+    cost_centre_list_ = vouchers::CostCentreRowsList(*cc_tab_);
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
     centres.name = decl_.cost_centre_list;
@@ -164,6 +162,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     centres.insert = "?INSERT:2";
     centres.change = "?CHANGE:2";
     centres.del = "?DELETE:2";
+    centres.update_form = [this] { cc_tab_->CallRowForm(); };
     EmbeddedLists.push_back({centres, cost_centre_list_.get()});
 }
 
@@ -296,6 +295,9 @@ void VoucherLineForm::RefreshCostCentreTab() {
         window()->Hide("?COSTCENTER");
     }
     ResizeLineWindow();
+    // A changed account's split may be made anew, even where the locks closed the entry.
+    if (needed && Request == ChangeRecord && Clip(AccCode) != Clip(OpenAccCode))
+        cc_tab_->OpenForChangedAccount();
 }
 
 void VoucherLineForm::ResizeLineWindow() {
@@ -594,10 +596,6 @@ void VoucherLineForm::OwnSetup() {
             if (own) own(win);
             win.Hide("?INSERT:2");
             win.Hide("?CHANGE:2");
-            for (const char* c : {"?COSTCENTERDTL", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL",
-                                  "?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6"}) {
-                win.Disable(c);
-            }
         };
     }
     w.Display();
@@ -672,7 +670,10 @@ int VoucherLineForm::TakeEvent() {
         GLO.CC_No = static_cast<std::int32_t>(cc_no_);
         RestartEmbeddedList(1, CostCentreFilter());
         Reset();
+        cc_tab_->GroupChosen();
     }
+    if (window() != nullptr && Event() == cb::kEventNewSelection && Field() == Control("?LIST:2"))
+        cc_tab_->RowChosen();
     return rv;
 }
 
@@ -703,6 +704,7 @@ std::optional<int> VoucherLineForm::CheckBefore(int field) {
 
 int VoucherLineForm::React(int field) {
     if (field == 0 || AcceptAll()) return kLevelBenign;
+    if (const std::optional<int> rv = cc_tab_->Accepted(field)) return *rv;
     if (const std::optional<int> tab = AllocationTabRule(field)) return *tab;
     if (field == Control("?CAT2:AMOUNT")) {
         if (const int rv = FieldRule(field); rv != 0) return rv;

@@ -20,6 +20,7 @@
 #include "common/templates/record_form.h"
 #include "platform/bruma/carrier.h"
 #include "vouchers/line_allocation_tab.h"
+#include "vouchers/line_cost_centre_tab.h"
 #include "vouchers/line_rules.h"
 
 namespace cb::templates {
@@ -311,6 +312,7 @@ class VoucherLineForm : public RecordForm {
     void TabClear();
     void AllocationsChanged(bool copy);
     bool ReadRememberedSchedule();
+    std::unique_ptr<vouchers::LineCostCentreTab> cc_tab_;  // the cost-centre tab's steps
 };
 
 }  // namespace cb::templates

@@ -121,8 +121,12 @@ class VoucherListWindow::VoucherRows : public SqlList {
     void RowFlags(ListRow& row) override {
         std::vector<int> icons;
         if (owner_.voucher_.reconcile_column) icons.push_back(CAT4.Reconciled != 0 ? 3 : 0);
-        icons.insert(icons.end(), {CAT4.Void_ != 0 ? 2 : 0, CAT4.Posted != 0 ? 3 : 0,
-                                   CAT4.Printed != 0 ? 1 : 0, CAT4.Approved == 1 ? 3 : 0});
+        icons.insert(
+            icons.end(),
+            {CAT4.Void_ != 0 ? 2 : 0, CAT4.Posted != 0 ? 3 : 0, CAT4.Printed != 0 ? 1 : 0,
+             (owner_.voucher_.approved_icon_nonzero ? CAT4.Approved != 0 : CAT4.Approved == 1)
+                 ? 3
+                 : 0});
         if (row.cells.size() < icons.size()) return;
         for (std::size_t i = 0; i < icons.size(); ++i) {
             row.cells[i].icon = icons[i];
@@ -241,7 +245,7 @@ void VoucherListWindow::OwnSetup() {
     if (!CAT4.SiteID.empty() && CAT4.Approved == 0 && CAT4.Posted == 0 && CAT4.Void_ == 0 &&
         GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
         window()->Enable(Control("?VOID"));
-        window()->Disable(Control("?POSTED"));
+        if (!voucher_.opening_keeps_post) window()->Disable(Control("?POSTED"));
     } else {
         window()->Disable(Control("?VOID"));
     }
@@ -537,7 +541,8 @@ void VoucherListWindow::Approve() {
     // 1. The voucher tests, unless the database already marked the header approved.
     if (CAT4.Approved != 1 && PeriodOpen()) {
         int cc_line = 0;
-        if (!cb::vouchers::VoucherApprovable(CAT4.Amount, true, cc_line)) return;
+        if (!cb::vouchers::VoucherApprovable(CAT4.Amount, true, cc_line, voucher_.approval_tests))
+            return;
     }
     if (!MoreApprovalTests()) return;
     // 2. The rule in force. The group flag is this voucher's own: without a rule row there is
@@ -545,6 +550,7 @@ void VoucherListWindow::Approve() {
     const auto pk = ask("Select DBA.GetPK_Approval(" + site + "," + sys + ",'CA')");
     if (!pk) return;
     int group_flag = 0;
+    if (voucher_.order_from_own_rule) sequential_ = 0;
     QYA2.PK = static_cast<std::int32_t>(*pk);
     if (*pk != 0 && Access::QYAPPROVALSETDTL.GetByKey(QYAPPROVALSETDTL_Record::PK_) == 0) {
         sequential_ = QYA2.Sequential_;
@@ -675,7 +681,7 @@ void VoucherListWindow::Void() {
 void VoucherListWindow::Print(bool preview) {
     PrintReport(voucher_.report_id, preview ? PrintKind::VoucherPreview(voucher_.report_title)
                                             : PrintKind::VoucherPrint(voucher_.report_title));
-    if (!preview) RefreshRow();
+    if (!preview || voucher_.preview_refreshes_row) RefreshRow();
 }
 
 void VoucherListWindow::Remarks() {

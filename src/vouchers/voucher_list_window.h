@@ -14,6 +14,7 @@
 
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
+#include "vouchers/header_approval.h"
 
 namespace cb::templates {
 
@@ -54,6 +55,18 @@ class VoucherListWindow : public SqlListWindow {
         std::string void_bond_procedure{};
         // What a failed closing-rate query shows before the driver's message.
         std::string closing_rate_failure = "Closing Rate = ";
+        // The voucher tests of the kind (a disbursement's couple and advance tests).
+        cb::vouchers::VoucherTests approval_tests = cb::vouchers::VoucherTests::Receipt;
+        // The A icon for any Approved other than 0 (the bank disbursements), not only for 1.
+        bool approved_icon_nonzero = false;
+        // Preview reads the row again afterwards, as Print does.
+        bool preview_refreshes_row = false;
+        // At opening, a voucher that can still be voided leaves Post as it is (the cash
+        // disbursements); the others disable Post then.
+        bool opening_keeps_post = false;
+        // The approval order comes from this voucher's rule alone: without a rule row no
+        // order applies (else the sequential flag of the window's last approval stays).
+        bool order_from_own_rule = false;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);

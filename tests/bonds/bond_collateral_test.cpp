@@ -30,8 +30,8 @@ class BondCollateral : public BondTest {
         MM_BondGroupForm();
     }
     std::string Credit(const std::string& group) {
-        return One("SELECT CreditLimit || '|' || CLRemain FROM CABONDGROUP WHERE BondGroupID = '" +
-                   group + "'");
+        return One("SELECT CreditLimit, CLRemain FROM CABONDGROUP WHERE BondGroupID = '" + group +
+                   "'");
     }
     std::int64_t usd_ = 0;
 };
@@ -43,7 +43,13 @@ TEST_F(BondCollateral, NumbersAndCreditLimitInMixedCurrencies) {
         "INSERT INTO CABONDCOLLATERAL (BondGroupID, No_, Type_, CurrencyID, Amount, Ignored) "
         "VALUES ('SBG-NEW', 1, 'Deposit', 'IDR', 1000000, 0), ('SBG-NEW', 2, 'Deposit', 'IDR', "
         "5, 1), ('SBG-NEW', 5, 'Other', 'IDR', 20, 0)");
-    h_.On("MM_BondGroupForm").ChooseTab("?CurrentTab", 2).Press("?Insert8").Press("?Cancel");
+    // The description typed before waits for OK, which the stored credit limit does not stop.
+    h_.On("MM_BondGroupForm")
+        .Set("?CAG:Desc_", "Edited before")
+        .ChooseTab("?CurrentTab", 2)
+        .Press("?Insert8")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAG:Desc_"), "Edited before"); })
+        .Press("?OK");
     h_.On("MM_BondCollateralForm")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Value("?CAR:No_"), "6");
@@ -64,6 +70,7 @@ TEST_F(BondCollateral, NumbersAndCreditLimitInMixedCurrencies) {
               (Texts{"1DepositIDR", "2DepositIDR", "5OtherIDR", "6BankGuaranteeUSD"}));
     const std::string limit = std::to_string(1000000 + 20 + 100 * usd_);
     EXPECT_EQ(Credit("SBG-NEW"), limit + "|" + limit);
+    EXPECT_EQ(One("SELECT Desc_ FROM CABONDGROUP WHERE BondGroupID = 'SBG-NEW'"), "Edited before");
 
     // Two stations adding at once both keep theirs.
     Harness h;
@@ -161,7 +168,7 @@ TEST_F(BondCollateral, DeleteAndIgnoreRefusedBeyondTheBondsAndDeleteLogged) {
     ASSERT_TRUE(h.Run([] { OpenGroup("SBG-BNI"); }));
     EXPECT_EQ(One("SELECT count(*) FROM CABONDCOLLATERAL WHERE BondGroupID = 'SBG-BNI'"), "1");
     EXPECT_EQ(Credit("SBG-BNI"), "2000000000|" + std::to_string(2'000'000'000 - 250'001'000));
-    EXPECT_EQ(One("SELECT EventStr || '|' || Module || '|' || Menu || '|' || Submenu FROM "
+    EXPECT_EQ(One("SELECT EventStr, Module, Menu, Submenu FROM "
                   "QYEXCEPTIONLOG"),
               "User (CLERK) delete collateral for BondGroupID=SBG-BNI, Type=BankGuarantee, "
               "Amount=USD 60000, Expired=31-12-" +

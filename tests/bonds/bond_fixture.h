@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ class BondTest : public ::testing::Test {
             std::string line;
             for (const auto& v : r) {
                 if (!line.empty()) line += "|";
-                if (const auto* s = std::get_if<std::string>(&v)) line += *s;
+                if (const auto* s = std::get_if<std::string>(&v)) line += Plain(*s);
                 if (const auto* i = std::get_if<std::int64_t>(&v)) line += std::to_string(*i);
                 if (const auto* d = std::get_if<double>(&v)) {
                     std::string t = std::to_string(*d);
@@ -89,6 +90,14 @@ class BondTest : public ::testing::Test {
             out.push_back(line);
         }
         return out;
+    }
+    // A number as SQLite writes it: the server's numeric keeps its four places.
+    static std::string Plain(std::string s) {
+        static const std::regex number("-?[0-9]+\\.[0-9]+");
+        if (!std::regex_match(s, number)) return s;
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        return s;
     }
     std::string One(const std::string& sql) {
         const Texts t = Query(sql);

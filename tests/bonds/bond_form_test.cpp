@@ -161,7 +161,8 @@ TEST_F(BondForm, DeleteRefusalsAndTheRemainingLimit) {
     Harness h;  // a display of its own, after the loop's
     h.On("MM_BondForm").Press("?OK").Answer(kButtonYes);
     ASSERT_TRUE(h.Run([] { Open(cb::bruma::DeleteRecord, "SB-001"); }));
-    EXPECT_EQ(One("SELECT count(*) FROM CABOND WHERE BondID LIKE 'SB-%'"), "2");
+    EXPECT_EQ(One("SELECT count(*) FROM CABOND WHERE BondID IN ('SB-001', 'SB-002', 'SB-003')"),
+              "2");
     EXPECT_EQ(One("SELECT CLRemain FROM CABONDGROUP WHERE BondGroupID = 'SBG-BNI'"),
               std::to_string(std::stoll(limit) - 250'000'000));
 }
@@ -216,8 +217,7 @@ TEST_F(BondForm, PrintRequestMarksTheBond) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("SB-002"), std::string::npos);
     EXPECT_EQ(One("SELECT Printed FROM CABOND WHERE BondID = 'SB-001'"), "1");
-    EXPECT_EQ(One("SELECT Status_ || '|' || UserID FROM CABONDHISTORY WHERE BondID = 'SB-001'"),
-              "1|CLERK");
+    EXPECT_EQ(One("SELECT Status_, UserID FROM CABONDHISTORY WHERE BondID = 'SB-001'"), "1|CLERK");
 }
 
 }  // namespace

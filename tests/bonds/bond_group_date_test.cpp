@@ -37,9 +37,9 @@ TEST_F(BondTest, DateChangeLogsWhatChanged) {
         EXPECT_EQ(GlobalResponse, cb::bruma::RequestCompleted);
         EXPECT_EQ(One("SELECT count(*) FROM QYEXCEPTIONLOG"), std::to_string(++lines));
         EXPECT_EQ(
-            One("SELECT EventStr || '|' || Submenu FROM QYEXCEPTIONLOG ORDER BY Sys DESC"),
+            One("SELECT EventStr, Submenu FROM QYEXCEPTIONLOG ORDER BY Sys DESC"),
             std::string("User CLERK changes Bond Group (SBG-BNI) ") + c.change + "|Bond Group");
-        EXPECT_EQ(One("SELECT BondStartDate || '|' || BondDueDate FROM CABONDGROUP WHERE "
+        EXPECT_EQ(One("SELECT BondStartDate, BondDueDate FROM CABONDGROUP WHERE "
                       "BondGroupID = 'SBG-BNI'"),
                   c.stored);
     }

@@ -85,6 +85,7 @@ TEST_F(BondGroupForm, StatesByRequestAndBonds) {
          [](const WindowView& w) {
              EXPECT_EQ(w.Value("?CAG:CurrencyID"), "IDR");
              EXPECT_TRUE(w.Disabled("?Tab:2"));
+             EXPECT_TRUE(w.Rows("?LIST8").empty());  // no other group's collateral
              EXPECT_TRUE(w.Enabled("?OK"));
          }},
         {"editable", cb::bruma::ChangeRecord, "SBG-NEW",
@@ -100,6 +101,11 @@ TEST_F(BondGroupForm, StatesByRequestAndBonds) {
              EXPECT_FALSE(w.Hidden("?ChangeDate"));
              EXPECT_TRUE(w.Disabled("?GeneralGroup"));
              EXPECT_TRUE(w.Enabled("?Insert8"));
+             const auto rows = w.Rows("?LIST8");
+             ASSERT_EQ(rows.size(), 2u);
+             EXPECT_EQ(rows[0][1], "Deposit");
+             EXPECT_EQ(rows[1][1], "Bank Guarantee");
+             EXPECT_EQ(rows[1][2], "USD");
          }},
         {"view", cb::bruma::ViewRecord, "SBG-BNI",
          [](const WindowView& w) {
@@ -180,8 +186,8 @@ TEST_F(BondGroupForm, PercentageCapsAndOk) {
     EXPECT_EQ(h_.MessageTexts(), (Texts{"Loan to Value percentage cannot higher than 100",
                                         "CL Applied for Other Ccy cannot higher than 100",
                                         "Due Date must be later than Start Date."}));
-    EXPECT_EQ(One("SELECT SuretyBondPct || '|' || LoanToValuePct || '|' || AdminFeePct || '|' || "
-                  "OtherCCYCLPct || '|' || CreditLimit || '|' || CurrencyID FROM CABONDGROUP "
+    EXPECT_EQ(One("SELECT SuretyBondPct, LoanToValuePct, AdminFeePct, "
+                  "OtherCCYCLPct, CreditLimit, CurrencyID FROM CABONDGROUP "
                   "WHERE BondGroupID = 'SBG-X'"),
               "100|100|-5|100|0|IDR");
 }

@@ -122,17 +122,16 @@ TEST_F(BondMovement, DisbursementMadeAndItsVoucher) {
     const std::string no = Bond("SB-001", "BankDisbNo");
     EXPECT_EQ(h_.MessageTexts(),
               Texts{"Bank Disbursement " + no + " for Surety Bond ID = SB-001 has been created."});
-    EXPECT_EQ(One("SELECT TrNo || '|' || DocType || '|' || TrType || '|' || Amount FROM CATRHDR "
+    EXPECT_EQ(One("SELECT TrNo, DocType, TrType, Amount FROM CATRHDR "
                   "WHERE SiteID = 'JKT' AND CATRSys = " +
                   sys),
               no + "|4|BD|36500000");
-    EXPECT_EQ(Query("SELECT ListID || '|' || DC || '|' || Amount FROM CATRDTL WHERE SiteID = 'JKT' "
+    EXPECT_EQ(Query("SELECT ListID, DC, Amount FROM CATRDTL WHERE SiteID = 'JKT' "
                     "AND CATRSys = " +
                     sys + " ORDER BY CA_DetSys"),
               (Texts{"SB-GUAR|D|10000000", "SB-LTV|D|20000000", "SB-MARGIN|D|5000000",
                      "BANKCHG|D|1000000", "BANKCHG|D|500000"}));
-    EXPECT_EQ(One("SELECT Status_ || '|' || TRNo FROM CABONDHISTORY WHERE BondID = 'SB-001'"),
-              "2|" + no);
+    EXPECT_EQ(One("SELECT Status_, TRNo FROM CABONDHISTORY WHERE BondID = 'SB-001'"), "2|" + no);
 }
 
 // A rate period without the bond's currency is reported and taken back.
@@ -171,7 +170,7 @@ TEST_F(BondMovement, ReceiptAndVoids) {
               Texts{"Bank Receipt for Surety Bond ID = SB-002 has been created succesfully."});
     const std::string receipt = Bond("SB-002", "BankReceiptNo");
     ASSERT_NE(receipt, "");
-    EXPECT_EQ(One("SELECT DocType || '|' || Amount FROM CATRHDR WHERE TrNo = '" + receipt + "'"),
+    EXPECT_EQ(One("SELECT DocType, Amount FROM CATRHDR WHERE TrNo = '" + receipt + "'"),
               "3|87500000");
     EXPECT_EQ(One("SELECT CLRemain FROM CABONDGROUP WHERE BondGroupID = 'SBG-BNI'"),
               std::to_string(limit - 100'000'020));
@@ -214,7 +213,7 @@ TEST_F(BondMovement, ReceiptAndVoids) {
     Harness out;
     out.On("MP_VoidBondBankOut").Set("?PBOND", "SB-002").Press("?OKBUTTON");
     ASSERT_TRUE(out.Run(MP_VoidBondBankOut));
-    EXPECT_EQ(Bond("SB-002", "CATRSys || '|' || BankDisbNo"), "0|");
+    EXPECT_EQ(Bond("SB-002", "CATRSys, BankDisbNo"), "0|");
     EXPECT_EQ(One("SELECT Void_ FROM CATRHDR WHERE TrNo = '" + disbursement + "'"), "1");
 
     // Disbursed again: the history says an earlier one was voided.

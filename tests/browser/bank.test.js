@@ -33,7 +33,8 @@ test('the menu opens the bank receipt list with the demo receipts', async () => 
   await receipts().waitFor();
   await receipts().locator('[data-name="?LIST"] tr', { hasText: 'Payment of INV-0001 (in approval)' }).waitFor();
   await receipts().locator('[data-name="?LIST"] tr', { hasText: 'Branch transfer (reconciled)' }).waitFor();
-  assert.equal(await receipts().locator('[data-name="?BB"]').isDisabled(), true);
+  // The surety bond windows are registered: Create Bond opens its window.
+  assert.equal(await receipts().locator('[data-name="?BB"]').isDisabled(), false);
   await page.screenshot({ path: path.join(artifacts, 'bank-receipts-list.png') });
 });
 

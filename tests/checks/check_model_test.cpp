@@ -12,11 +12,14 @@
 
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
 #include "platform/db/check_routines.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
 #include "support/fixtures/temp_database.h"
+#include "support/harness/harness.h"
 
 namespace {
 
@@ -237,6 +240,52 @@ TEST_F(CheckModel, ChangeAmountMovesPeriodAndAmountsTogether) {
               Texts{"1702|16000|1600000|1600000|100"});
     EXPECT_EQ(Query("SELECT XRRateAcc, Amount1, AmountCA, Amount2 FROM CATRDTL WHERE CATRSys = 1"),
               Texts{"16000|1600000|1600000|100"});
+}
+
+// The tolerance of a receipt allocated to an invoice due on 2017-03-01 with a limit of 5 days:
+// effective on 03-06 passes, on 03-07 it is refused; not switched on, without allocation or
+// without a due date it never refuses. A limit that is not a whole number counts 0.
+TEST_F(CheckModel, TheEffectiveDateTolerance) {
+    Exec(
+        "INSERT INTO RPPMTSCH (SiteID, Sys, No_, DueDate, Amount) VALUES ('JKT', 7, 1, "
+        "'2017-03-01', 1000), ('JKT', 8, 1, NULL, 1000)");
+    struct Case {
+        const char* switched_on;
+        const char* limit;
+        int schedule;  // 0: no allocation
+        int day;       // of March 2017
+        bool within;
+    };
+    const Case cases[] = {{"1", "5", 7, 6, true},        {"1", "5", 7, 7, false},
+                          {"0", "5", 7, 30, true},       {"1", "5", 0, 30, true},
+                          {"1", "5", 8, 30, true},       {"1", "5.5", 7, 2, false},
+                          {"1", "0 or 1=1", 7, 1, true}, {"1", "0 or 1=1", 7, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.switched_on) + " " + c.limit + " " + std::to_string(c.day));
+        Exec("DELETE FROM RPPMTALLOCATION");
+        if (c.schedule != 0) {
+            Exec(
+                "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, SchSiteID, "
+                "SchSys, SchNo_, Amount) VALUES ('JKT', 1, 1, 1, 'JKT', " +
+                std::to_string(c.schedule) + ", 1, 1000)");
+        }
+        cb::bruma::SetConfig("CA:ConsiderEffectiveDate", "G", "G", c.switched_on);
+        cb::bruma::SetConfig("CA:ConsiderEffectiveDateLimit", "G", "G", c.limit);
+        cb::test::Harness h;
+        bool within = true;
+        if (!c.within) h.Outside().Answer(cb::kButtonOk);
+        ASSERT_TRUE(h.Run([&] {
+            within = cb::checks::WithinEffectiveDateTolerance("JKT", 1,
+                                                              cb::Date::FromYmd(2017, 3, c.day));
+        }));
+        EXPECT_EQ(within, c.within);
+        if (!c.within) {
+            EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{
+                                            "Tolerance of receive check effective date exceeded"});
+        }
+    }
+    EXPECT_EQ(cb::checks::ToleranceLimitDays(" 5 "), 5);
+    EXPECT_EQ(cb::checks::ToleranceLimitDays("5; drop table CATRHDR"), 0);
 }
 
 }  // namespace

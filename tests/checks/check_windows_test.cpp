@@ -128,7 +128,7 @@ TEST_F(CheckWindows, ACheckIsDeletedAndAnotherEnteredThroughTheCheckForm) {
     EXPECT_EQ(h_.MessageTexts(), (Texts{"Are you sure you want to delete the highlighted record?",
                                         "Check No is not unique."}));
     EXPECT_EQ(Rows(new_), Texts{"BG-200001|1|4500000|BNI|1111"});
-    EXPECT_EQ(Query("SELECT ChkNo, IO, Amount FROM CACHECKS WHERE ChkNo LIKE 'BG-2%'"),
+    EXPECT_EQ(Query("SELECT ChkNo, IO, Amount FROM CACHECKS WHERE ChkNo = 'BG-200001'"),
               Texts{"BG-200001|1|4500000"});
     EXPECT_EQ(Query("SELECT count(*) FROM CACHECKS WHERE ChkNo = 'BG-100001'"), Texts{"0"});
     EXPECT_EQ(Line(new_), Texts{"4500000|4500000|4500000"});
@@ -218,6 +218,80 @@ TEST_F(CheckWindows, ACheckNeverLandsInAVoucherApprovedMeanwhile) {
               Texts{"Access Denied!|Cannot change because check has been approved."});
     EXPECT_EQ(Rows(new_), Texts{});
     EXPECT_EQ(Query("SELECT count(*) FROM CACHECKS WHERE ChkNo = 'BG-300001'"), Texts{"0"});
+}
+
+// A deposit takes an open check from the pick list: only approved received checks of the
+// voucher's entity effective by its date are offered; the deposited check is marked and not
+// offered again.
+TEST_F(CheckWindows, ADepositTakesAnOpenCheckFromThePickList) {
+    const cb::Date day = cb::Date::Today().AddDays(10);
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, DocType, EntityID, TrDate, TrNo, TrType, "
+        "Approved, Void_, Posted, XRPeriod, XRStdRate) SELECT 'JKT', 900, '6', 'E01', '" +
+        day.ToIso() +
+        "', 'DRC-T1', 'DRC', 0, 0, 0, XRPeriod, XRStdRate FROM CATRHDR WHERE "
+        "CATRSys = " +
+        std::to_string(new_));
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, Amount, CurrencyID, "
+        "XRRateAcc) VALUES ('JKT', 900, 1, 'TRF-BCA', 1111, 0, 'IDR', 1)");
+    auto deposit = [&](bool expect_offered) {
+        Buffers(900);
+        Harness h;
+        h.On("MT_Check").Press("?INSERT").Press("?EXIT");
+        auto form = h.On("MT_CheckForm");
+        form.Check([](const WindowView& w) {
+                EXPECT_TRUE(w.Visible("?CAC4:CHKNO"));
+                EXPECT_FALSE(w.Visible("?NEWGIRO"));
+                EXPECT_TRUE(w.Disabled("?CAC4:AMOUNT"));
+            })
+            .Press("?LOOKUPGIRO");
+        auto pick = h.On("MT_ListCheck");
+        if (expect_offered) {
+            pick.Check([](const WindowView& w) {
+                    // The approved and the posted receipt's checks; the new one's is not
+                    // approved.
+                    const auto rows = w.Rows("?LIST");
+                    ASSERT_EQ(rows.size(), 2u);
+                    EXPECT_EQ(rows[0].at(0), "BG-100002");
+                    EXPECT_EQ(rows[1].at(0), "BG-100003");
+                })
+                .ChooseRow("?LIST", 1)
+                .Press("?SELECT");
+            form.Check([](const WindowView& w) {
+                    EXPECT_EQ(w.Value("?CAC4:CHKNO"), "BG-100002");
+                    EXPECT_EQ(w.Value("?CAC4:AMOUNT"), "2,000,000.00");
+                })
+                .Press("?OK");
+        } else {
+            pick.Check([](const WindowView& w) {
+                    const auto rows = w.Rows("?LIST");
+                    ASSERT_EQ(rows.size(), 1u);
+                    EXPECT_EQ(rows[0].at(0), "BG-100003");
+                })
+                .Press("?EXIT");
+            form.Press("?CANCEL");
+        }
+        ASSERT_TRUE(h.Run([] { MT_Check(2); }));
+    };
+    deposit(true);
+    EXPECT_EQ(Rows(900), Texts{"BG-100002|5|2000000|BNI|1111"});
+    EXPECT_EQ(Query("SELECT CAST(Date_Deposited AS TEXT) FROM CACHECKS WHERE ChkNo = 'BG-100002'"),
+              Texts{day.ToIso()});
+    // The deposit voucher went further: its rows are locked; a second deposit voucher no
+    // longer sees the check.
+    Exec("UPDATE CATRHDR SET CATRSys = 901, TrNo = 'DRC-T2' WHERE CATRSys = 900");
+    Exec("UPDATE CACHECKDTL SET CATRSys = 901 WHERE CATRSys = 900");
+    Exec("UPDATE CATRDTL SET CATRSys = 901 WHERE CATRSys = 900");
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, DocType, EntityID, TrDate, TrNo, TrType, "
+        "Approved, Void_, Posted, XRPeriod, XRStdRate) SELECT 'JKT', 900, '6', 'E01', TrDate, "
+        "'DRC-T3', 'DRC', 0, 0, 0, XRPeriod, XRStdRate FROM CATRHDR WHERE CATRSys = 901");
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, Amount, CurrencyID, "
+        "XRRateAcc) VALUES ('JKT', 900, 1, 'TRF-BCA', 1111, 0, 'IDR', 1)");
+    deposit(false);
+    EXPECT_EQ(Rows(900), Texts{});
 }
 
 // The pick list's filter: direction by the row's kind, the voucher's entity, effective on the

@@ -13,6 +13,7 @@
 #include "common/header_forms.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/suite_routines.h"
+#include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
 #include "vouchers/voucher_list_fixture.h"
@@ -77,10 +78,11 @@ class ReceiveChecks : public VoucherListTest {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
     }
     int RowOf(const std::string& remarks) {
-        return std::stoi(One(
-            "SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND TrNo NOT LIKE ':%' AND CATRSys "
-            "<= (SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" +
-            remarks + "')"));
+        return std::stoi(
+            One("SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND substr(TrNo, 1, 1) <> ':' "
+                "AND CATRSys "
+                "<= (SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" +
+                remarks + "')"));
     }
 };
 
@@ -224,6 +226,107 @@ TEST_F(ReceiveChecks, AVoucherWhoseCheckWentFurtherKeepsItsLines) {
             .Press("?CANCEL");
         ASSERT_TRUE(h.Run(MT_ReceiveCheck1Form));
     }
+}
+
+// Another rate period typed on a voucher with lines: the lines and the totals are computed
+// again at its rates, with the period, and the form shows what the database wrote.
+TEST_F(ReceiveChecks, ANewRatePeriodRecomputesTheLinesWithIt) {
+    const int sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'"));
+    const cb::Date today = cb::Date::Today();
+    const int tax_period = (today.Year() % 100) * 100 + 50 + today.Month();
+    const std::string line_before =
+        Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)).at(0);
+    CAT4.Clear();
+    CAT4.SiteID = "JKT";
+    CAT4.CATRSys = sys;
+    ASSERT_EQ(Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1), 0);
+    GlobalRequest = cb::bruma::ChangeRecord;
+    Harness h;
+    h.On("MT_ReceiveCheck1Form")
+        .Set("?CAT4:XRPERIOD", std::to_string(tax_period))
+        .Answer(cb::kButtonOk)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT4:XRPERIOD"), "2,6" + std::to_string(tax_period).substr(2));
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck1Form));
+    EXPECT_EQ(Header(sys, "XRPeriod"), std::to_string(tax_period));
+    const cb::Decimal rate = cb::Decimal::FromInt(16100 + 25 * today.Month());
+    EXPECT_EQ(Query("SELECT XRStdRate FROM CATRHDR WHERE CATRSys = " + std::to_string(sys)),
+              Texts{rate.ToString()});
+    const std::string line_after =
+        Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)).at(0);
+    EXPECT_NE(line_after, line_before);
+    EXPECT_EQ(Query("SELECT Amount2 FROM CATRHDR WHERE CATRSys = " + std::to_string(sys)),
+              Query("SELECT Amount2 FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)));
+}
+
+// The buttons by the selected voucher's state.
+TEST_F(ReceiveChecks, TheButtonsFollowTheVouchersState) {
+    const std::string void_remarks = "Check of PT Maju Jaya (new)";
+    struct Case {
+        const char* remarks;
+        bool approve, post, void_;
+        const char* post_caption;
+    };
+    const Case cases[] = {{"Check of PT Maju Jaya (new)", true, false, true, "&Post"},
+                          {"Check of CV Sinar (approved)", false, true, false, "&Post"},
+                          {"Check of PT Maju Jaya (posted)", false, true, false, "&Unpost"}};
+    auto list = h_.On("MT_ReceiveCheck1");
+    for (const Case& c : cases) {
+        list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {
+            SCOPED_TRACE(c.remarks);
+            EXPECT_EQ(w.Enabled("?APPROVE"), c.approve);
+            EXPECT_EQ(w.Enabled("?POSTED"), c.post);
+            EXPECT_EQ(w.Text("?POSTED"), c.post_caption);
+            EXPECT_EQ(w.Enabled("?VOID"), c.void_);
+            EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        });
+    }
+    // A void voucher: only Preview is left.
+    list.ChooseRow("?LIST", RowOf(void_remarks))
+        .Press("?VOID")
+        .Answer(cb::kButtonYes)
+        .Check([](const WindowView& w) {
+            EXPECT_FALSE(w.Enabled("?APPROVE"));
+            EXPECT_FALSE(w.Enabled("?POSTED"));
+            EXPECT_FALSE(w.Enabled("?VOID"));
+            EXPECT_FALSE(w.Enabled("?PRINT"));
+            EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck1));
+}
+
+class ReceiveChecksPrint : public ReceiveChecks {
+  protected:
+    void SetUp() override {
+        ReceiveChecks::SetUp();
+        folder_.CopyShipped("2000005.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+// The voucher's report: its header, its line and the line's check with its number.
+TEST_F(ReceiveChecksPrint, TheReportShowsTheVoucherItsLinesAndTheirChecks) {
+    const std::string remarks = "Check of PT Maju Jaya (new)";
+    const int sys =
+        std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" + remarks + "'"));
+    h_.On("MT_ReceiveCheck1").ChooseRow("?LIST", RowOf(remarks)).Press("?PRINT").Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck1));
+    EXPECT_TRUE(h_.Messages().empty()) << h_.MessageTexts().front();
+    const auto printed = h_.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].document.title, "CA Received Checks");
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
+    for (const std::string& expected :
+         {Header(sys, "TrNo"), std::string("BG-100001"), std::string("MANDIRI"),
+          std::string("Check for INV-0001"), std::string("4,500,000.00")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(text.find("BG-100002"), std::string::npos);  // only the chosen voucher
 }
 
 }  // namespace

@@ -40,6 +40,25 @@ TEST_F(Workspace, TheAccountsToReconcileAreTheBankAccounts) {
     ASSERT_TRUE(h_.Run(MT_Reconcile));
 }
 
+TEST_F(Workspace, MissingRightsHideOrDisableTheirButtons) {
+    Rights("TRecon", 0x1);                                  // Access alone
+    Rights("RecConfirm", 0xFFF & ~(1u << 6) & ~(1u << 3));  // no Match, no Insert
+    ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+    h_.On("MT_Reconcile")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Hidden("?RECONCILIATION")); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_Reconcile));
+    h_.On("MT_ReconcileBrowse")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Hidden("?MATCH"));
+            EXPECT_TRUE(w.Disabled("?INSERT"));
+            EXPECT_FALSE(w.Disabled("?CHANGE"));
+            EXPECT_FALSE(w.Hidden("?PRINTRECON"));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReconcileBrowse));
+}
+
 // Transactions of every kind the tabs tell apart, and statement lines in every state.
 class WorkspaceTabs : public Workspace {
   protected:

@@ -182,4 +182,39 @@ TEST_F(SideWindows, UnmatchReversesTheMatchOfTheWorkspacesAccountOnly) {
               (std::vector<std::string>{"2|M000000001"}));
 }
 
+// A line a match took meanwhile is neither changed nor deleted, whatever the list showed.
+TEST_F(SideWindows, AMatchedLineIsNotChangedOrDeleted) {
+    Line(1, "2026-02-10", 1, "100");
+    auto workspace = h_.On("MT_ReconcileBrowse");
+    workspace.ChooseRow("?LIST", 1).Press("?CHANGE");
+    h_.On("MT_ReconcileUBS")
+        .Check([this](const WindowView&) {
+            Exec("UPDATE CA_BANKSTATEMENT SET FMatch = 2, Remark2 = 'M000000001'");
+        })
+        .Set("?LOC:Amount", "90")
+        .Press("?OK")
+        .Answer(cb::kButtonOk)
+        .Press("?Cancel");
+    workspace.Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReconcileBrowse));
+    EXPECT_EQ(Query("SELECT AmountDb, FMatch FROM CA_BANKSTATEMENT"),
+              (std::vector<std::string>{"100|2"}));
+    ASSERT_EQ(h_.Messages().size(), 1u);
+    EXPECT_EQ(h_.Messages()[0].request.text,
+              "This bank statement line belongs to a match: unmatch it first.");
+}
+
+// A sum the summary cannot read is said and ends the refresh: Match stays off, never on a 0.
+TEST_F(SideWindows, AFailedSumIsSaidAndKeepsMatchOff) {
+    Exec("DROP VIEW VCA_BOOKHEADER");
+    h_.On("MT_ReconcileBrowse")
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?MATCH")); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReconcileBrowse));
+    ASSERT_EQ(h_.Messages().size(), 1u);
+    EXPECT_EQ(h_.Messages()[0].request.text.rfind("Beginning Balance : ", 0), 0u)
+        << h_.Messages()[0].request.text;
+}
+
 }  // namespace

@@ -171,6 +171,7 @@ class LineFormTest : public ::testing::Test {
 
     void LogIn(std::uint32_t mask) {
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "UpdateCAReceipt", "CLERK", mask).ok());
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "UpdateCATRDtl", "CLERK", mask).ok());
         ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
     }
     void Exec(const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,50 @@ TEST(LineTabs, TheAllocationTabAndTheWindowHeight) {
     EXPECT_EQ(LineWindowHeight(false, false), 196);
     EXPECT_EQ(LineWindowHeight(true, false), 352);
     EXPECT_EQ(LineWindowHeight(false, true), 352);
+}
+
+// The contra lists a disbursement or check line takes, by the voucher's kind, the list's
+// connection type and wizard flag, and the voucher's project line.
+TEST(LineLists, DisbursementListsByKindConnectionWizardAndProjectLine) {
+    struct Case {
+        const char* kind;
+        int conn, wizard;
+        std::optional<std::int32_t> project_line;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"2", 0, 0, 0, false},
+        {"2", 1, 0, 0, false},
+        {"2", 2, 0, 0, true},
+        {"2", 3, 0, 0, true},
+        {"2", 4, 0, 0, false},
+        {"2", 0, 1, 0, false},
+        {"7", 1, 1, 0, false},
+        {"7", 2, 0, 0, true},
+        {"4", 1, 0, 0, false},
+        {"4", 2, 0, 0, true},
+        {"4", 4, 0, 0, false},            // no project line yet
+        {"4", 4, 0, 6, false},            // this line is the project line
+        {"4", 4, 0, 2, true},             // another line is
+        {"4", 4, 0, std::nullopt, true},  // the project line could not be read
+        {"4", 0, 0, std::nullopt, false},
+        {"5", 2, 0, 0, false},
+        {"5", 1, 0, 0, true},
+        {"5", 0, 1, 0, true},
+        {"6", 0, 1, 0, false},
+        {"6", 1, 0, 0, true},
+        {"8", 1, 0, 0, false},
+        {"8", 4, 0, 0, false},
+        {"8", 1, 1, 0, true},
+        {"8", 2, 0, 0, true},
+        {"1", 0, 0, 0, true},
+        {"9", 0, 0, 0, true},
+        {"", 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisbursementListRefused(c.conn, c.wizard, c.kind, c.project_line, 6), c.refused)
+            << "kind " << c.kind << " conn " << c.conn << " wizard " << c.wizard;
+    }
 }
 
 }  // namespace

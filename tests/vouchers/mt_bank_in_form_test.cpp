@@ -397,8 +397,10 @@ TEST_F(BankReceiptForm, AFailedSumOnOkIsShownUntitledAndStopsOk) {
     // Every line twice, so that even one line overflows the sum.
     Exec("CREATE VIEW CATRDTL AS SELECT " + columns + " FROM CATRDTL_KEPT UNION ALL SELECT " +
          columns + " FROM CATRDTL_KEPT");
-    h_.On("MT_BankInForm")
-        .Press("?OK")
+    Script form = h_.On("MT_BankInForm");
+    // On SQLite the line highlighted as the form opens cannot be read either: its box first.
+    if (!server) form.Answer(cb::kButtonOk);
+    form.Press("?OK")
         .Answer(cb::kButtonOk)
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title().rfind("Change/View Bank Receipt", 0), 0u);
@@ -406,10 +408,11 @@ TEST_F(BankReceiptForm, AFailedSumOnOkIsShownUntitledAndStopsOk) {
         .Press("?CANCEL");
     ASSERT_TRUE(h_.Run([&] { CallForm(2, sys); }));
     const std::vector<ShownMessage> shown = h_.Messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].request.title, "");
-    EXPECT_NE(shown[0].request.text.find(server ? "sum" : "overflow"), std::string::npos)
-        << shown[0].request.text;
+    ASSERT_EQ(shown.size(), server ? 1u : 2u);
+    const ShownMessage& sum = shown.back();
+    EXPECT_EQ(sum.request.title, "");
+    EXPECT_NE(sum.request.text.find(server ? "sum" : "overflow"), std::string::npos)
+        << sum.request.text;
     EXPECT_EQ(GlobalResponse, RequestCancelled);
 }
 

@@ -87,7 +87,7 @@ TEST_F(MTBankIn, ListsTheBankReceiptsWithTheirIconsAndRemarks) {
                 .ok());
         for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
     }
-    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_EQ(expected.size(), 7u);  // the demo bond's bank receipt among them
     const int reconciled = Row("reconciled");
     const int void_row = Row("void");
     h_.On("MT_BankIn")

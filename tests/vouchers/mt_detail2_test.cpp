@@ -325,7 +325,7 @@ TEST_F(ReceiptLineTest, ALineOfAClosedPeriodOpensWithEveryEntryDisabled) {
 
 // The tab opens on the first group the account requires, whatever group another form left in
 // the module's value, and a group chosen in the drop list is the form's own.
-TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheFormsOwnGroupWithoutEditing) {
+TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheFormsOwnGroup) {
     Exec("INSERT INTO GLCOACC (COAID, CC_No) VALUES (5, 2)");
     Exec("INSERT INTO GLCOSTCENTERNAMES (No_, Description) VALUES (2, 'Project')");
     Exec(
@@ -365,7 +365,8 @@ TEST_F(ReceiptLineTest, TheCostCentreTabShowsTheRowsOfTheFormsOwnGroupWithoutEdi
             ASSERT_EQ(rows.size(), 1u);
             EXPECT_EQ(Trim(rows[0][0]), "P1");
             EXPECT_EQ(GLO.CC_No, 2);  // the cost-centre ID list offers the chosen group
-            EXPECT_FALSE(w.Enabled("?DELETE:2"));
+            // The group is split in full: a row may go, no new one is saved.
+            EXPECT_TRUE(w.Enabled("?DELETE:2"));
             EXPECT_FALSE(w.Enabled("?SAVE:2"));
         })
         .ChooseRow("?VCC:DESCRIPTION", 1)

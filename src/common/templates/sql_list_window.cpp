@@ -40,6 +40,9 @@ int SqlListWindow::Init() {
         (Control(Slots.insert) != 0 || Control(Slots.change) != 0 || Control(Slots.del) != 0)) {
         List().BindUpdateButtons(Request);
     }
+    // A second list with an update form has the window's update buttons (a window whose upper
+    // list chooses what the lower one shows and changes).
+    if (SecondSlots && SecondSlots->update_form) SecondList()->BindUpdateButtons(Request);
     if (Control("?SELECT") != 0)
         List().InitSelect("?SELECT", kMouseLeft2, Request, RequestCompleted, GlobalRequest);
     List().InitClose("?EXIT", kEscKey, 0, GlobalRequest);

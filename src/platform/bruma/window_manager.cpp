@@ -357,7 +357,11 @@ int WindowManager::SaveOnChangeAction() {
 int WindowManager::Write(int (WindowManager::*save)()) {
     ErrorClass& previous = update_file_->Errors();
     update_file_->SetErrors(Reporter());
+    // A write rolled back with what WriteAlongside added leaves the primed row as primed: it is
+    // still the form's to remove when the form ends without completing it.
+    const bool primed = primed_pending_;
     const int rv = InOneTransaction([&] { return (this->*save)(); });
+    if (rv != 0) primed_pending_ = primed;
     update_file_->SetErrors(previous);
     return rv;
 }

@@ -36,6 +36,14 @@ std::optional<Decimal> AmountOf(const SqlValue& v) {
     return AmountFromSql(v).amount;
 }
 
+// A rate is a double, as every rate of the vouchers; an empty one is 0.
+std::optional<double> RateOf(const SqlValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) return 0.0;
+    if (const double* d = std::get_if<double>(&v)) return *d;
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+    return std::nullopt;
+}
+
 std::string TextOf(const SqlValue& v) {
     return ClipCopy(ValueText(v));
 }
@@ -58,7 +66,8 @@ struct Bond {
     bool found = false;
     std::string id, group, currency, site, receipt_no, disb_no;
     std::int64_t sys = 0;
-    Decimal required, rate, surety, ltv, margin, provision, admin;
+    Decimal required, surety, ltv, margin, provision, admin;
+    double rate = 0;
     std::string valid_from, valid_to;
 };
 
@@ -79,9 +88,13 @@ Status ReadBond(Connection& db, const char* name, const std::string& id, Bond& b
     b.sys = IntOf(r[4]);
     b.receipt_no = TextOf(r[5]);
     b.disb_no = TextOf(r[6]);
-    Decimal* amounts[] = {&b.required, &b.rate,      &b.surety, &b.ltv,
+    const std::optional<double> rate = RateOf(r[8]);
+    if (!rate) return Fail(name, "the rate of bond " + b.id + " is not a number");
+    b.rate = *rate;
+    Decimal* amounts[] = {&b.required, nullptr,      &b.surety, &b.ltv,
                           &b.margin,   &b.provision, &b.admin};
     for (int i = 0; i < 7; ++i) {
+        if (amounts[i] == nullptr) continue;
         const std::optional<Decimal> a = AmountOf(r[7 + i]);
         if (!a) return Fail(name, "an amount of bond " + b.id + " cannot be read exactly");
         *amounts[i] = *a;
@@ -128,10 +141,10 @@ Status Remaining(Connection& db, const char* name, const std::string& group, Dec
     if (!s.ok()) return s;
     remain = limit;
     for (const auto& r : rows.rows) {
-        const std::optional<Decimal> rate = AmountOf(r[0]);
+        const std::optional<double> rate = RateOf(r[0]);
         const std::optional<Decimal> amount = AmountOf(r[1]);
         std::optional<Decimal> used =
-            rate && amount ? Decimal::TryMul(*rate, *amount) : std::optional<Decimal>();
+            rate && amount ? Decimal::TryMulRate(*amount, *rate) : std::optional<Decimal>();
         std::optional<Decimal> left = used ? Decimal::TrySub(remain, *used) : std::nullopt;
         if (!left) return Fail(name, "the bonds of group " + group + " cannot be added exactly");
         remain = *left;

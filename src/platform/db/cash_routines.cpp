@@ -95,6 +95,53 @@ Status InsertProjectFinHistory(RoutineCall& call) {
         std::vector<SqlValue>{*session, *account});
 }
 
+// The loan a project still has to give: its proposed amount less the amounts of its other
+// lines on bank disbursements that are not void. The line asked about is left out, so its own
+// amount may be entered up to the balance again.
+Status PFProjectLoanBalance(RoutineCall& call) {
+    const char* name = "CA_PFProjectLoanBalance";
+    const std::string project = ValueText(call.Arg(0));
+    const std::string site = ValueText(call.Arg(1));
+    const std::optional<std::int64_t> voucher = WholeNumber(call.Arg(2));
+    const std::optional<std::int64_t> line = WholeNumber(call.Arg(3));
+    if (!voucher || !line)
+        return Status::Error(std::string(name) + ": the voucher and line must be numbers");
+    Connection& db = call.db;
+    Rows proposed;
+    if (Status s = db.Query(
+            "SELECT \"ProposedAmount\" FROM \"QYPROJECTS\" WHERE \"ProjectID\" = " + P(db, 1),
+            std::vector<SqlValue>{project}, proposed);
+        !s.ok())
+        return s;
+    if (proposed.rows.empty()) return Status::Error(std::string(name) + ": no project " + project);
+    const AmountRead start = AmountFromSql(proposed.rows[0][0]);
+    if (!start.amount) return Status::Error(std::string(name) + ": " + start.error);
+    Rows lines;
+    if (Status s = db.Query(
+            "SELECT d.\"Amount\" FROM \"CATRDTL\" d JOIN \"CATRHDR\" h ON h.\"SiteID\" = "
+            "d.\"SiteID\" AND h.\"CATRSys\" = d.\"CATRSys\" WHERE d.\"ProjectID\" = " +
+                P(db, 1) + " AND h.\"DocType\" = '4' AND coalesce(h.\"Void_\", 0) = 0" +
+                " AND NOT (d.\"SiteID\" = " + P(db, 2) + " AND d.\"CATRSys\" = " + P(db, 3) +
+                " AND d.\"CA_DetSys\" = " + P(db, 4) + ")",
+            std::vector<SqlValue>{project, site, *voucher, *line}, lines);
+        !s.ok())
+        return s;
+    Decimal balance = *start.amount;
+    for (const auto& r : lines.rows) {
+        const AmountRead a = AmountFromSql(r[0]);
+        const std::optional<Decimal> rest =
+            a.amount ? Decimal::TrySub(balance, *a.amount) : std::nullopt;
+        if (!rest) {
+            return Status::Error(
+                std::string(name) + ": " +
+                (a.error.empty() ? std::string("the balance is too large") : a.error));
+        }
+        balance = *rest;
+    }
+    call.Return(AmountSql(balance));
+    return {};
+}
+
 }  // namespace
 
 void RegisterCashRoutines() {
@@ -103,6 +150,7 @@ void RegisterCashRoutines() {
         RegisterRoutine("CA_PFCLApplied", PFCLApplied);
         RegisterRoutine("CA_PFCLRemainMaster", PFCLRemainMaster);
         RegisterRoutine("CA_InsertProjectFinHistory", InsertProjectFinHistory);
+        RegisterRoutine("CA_PFProjectLoanBalance", PFProjectLoanBalance);
     });
 }
 

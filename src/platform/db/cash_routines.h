@@ -6,6 +6,9 @@
 //   the limit less the applied credit.
 //   CA_InsertProjectFinHistory(session, account): writes the account's history rows, one per
 //   financed project, under the session number.
+//   CA_PFProjectLoanBalance(project, site, voucher, line): the loan the project still gives,
+//   its proposed amount less the amounts of its other lines on bank disbursements that are
+//   not void; an unknown project is an error.
 #pragma once
 
 namespace cb::db {

@@ -175,15 +175,17 @@ Status ReconciliationInit(RoutineCall& call) {
             if (list.size() > 255) list.resize(255);
         }
     }
-    // 2. What the account's approved movements up to the period are now.
+    // 2. What the account's approved movements up to the period are now, and which of a later
+    //    period it still has (their rows stay until their voucher leaves the account).
+    std::map<MovementKey, bool> still_on_account;
     std::map<MovementKey, Movement> wanted;
     {
         Rows rows;
         if (Status s = db.Query(
                 "SELECT v.SiteID, v.Sys, v.EntityID, v.PeriodID, v.TrDate, v.TrNo, v.ManualRef,"
                 " v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM VCA_BOOKDETAIL v"
-                " WHERE v.COAID = ?1 AND v.PeriodID <= ?2 AND v.Approved = 1",
-                both, rows);
+                " WHERE v.COAID = ?1 AND v.Approved = 1",
+                std::vector<SqlValue>{*account}, rows);
             !s.ok())
             return s;
         for (const auto& r : rows.rows) {
@@ -193,6 +195,10 @@ Status ReconciliationInit(RoutineCall& call) {
             m.entity = Text(r[2]);
             m.account = *account;
             m.period = Whole(r[3]);
+            if (m.period > *period) {
+                still_on_account[{m.site, m.sys}] = true;
+                continue;
+            }
             m.tr_date = Text(r[4]);
             m.tr_no = Text(r[5]);
             m.manual_ref = Text(r[6]);
@@ -207,8 +213,7 @@ Status ReconciliationInit(RoutineCall& call) {
             wanted.emplace(std::move(key), std::move(m));
         }
     }
-    // 3. What the reconciliation holds for the account, and every movement of any period the
-    //    account still has (a later period's row stays until its voucher leaves the account).
+    // 3. What the reconciliation holds for the account.
     std::map<MovementKey, std::pair<Movement, std::int64_t>> held;
     {
         Rows rows;
@@ -238,17 +243,6 @@ Status ReconciliationInit(RoutineCall& call) {
             MovementKey key{m.site, m.sys};
             held.emplace(std::move(key), std::pair{std::move(m), Whole(r[14])});
         }
-    }
-    std::map<MovementKey, bool> still_on_account;
-    {
-        Rows rows;
-        if (Status s = db.Query(
-                "SELECT v.SiteID, v.Sys FROM VCA_BOOKDETAIL v WHERE v.COAID = ?1 AND v.Approved = 1"
-                " AND v.PeriodID > ?2",
-                both, rows);
-            !s.ok())
-            return s;
-        for (const auto& r : rows.rows) still_on_account[{Text(r[0]), Whole(r[1])}] = true;
     }
     // 4. Rows whose voucher left (void, unapproved, removed, another account): gone, unless a
     //    match holds them. Then the new and changed ones; a match's rows stay as it made them.

@@ -119,7 +119,7 @@ Status AddBondDemo(Connection& db, demo::Writer& w, Date today,
         bond.RegisterDate_TIME = Time::FromHms(9, 0, 0);
         bond.SuretyBondPct = Pct(1000);
         bond.AdminFeePct = Pct(50);
-        bond.Rate = Whole(1);
+        bond.Rate = 1.0;
         w.Add(bond);
     }
     if (!w.status().ok()) return w.status();

@@ -47,38 +47,38 @@ CB_DECLARE_TABLE(CABONDCOLLATERAL, CAR, CB_COLUMNS_CABONDCOLLATERAL)
 
 // A surety bond. SiteID, CATRSys, BankDisbNo and BankReceiptNo name its bank vouchers and
 // are written by the database routines only.
-#define CB_COLUMNS_CABOND(COLUMN, KEY)                                             \
-    COLUMN(BondID, CString, 10)                                                    \
-    COLUMN(Desc_, CString, 50)                                                     \
-    COLUMN(BondGroupID, CString, 10)                                               \
-    COLUMN(ContactPerson, CString, 50)                                             \
-    COLUMN(CustID, CString, 10)                                                    \
-    COLUMN(Remarks, CString, 100)                                                  \
-    COLUMN(RequiredAmount, Decimal, 0)                                             \
-    COLUMN(RequestDocNo, CString, 50)                                              \
-    COLUMN(RequestDate, Date, 0)                                                   \
-    COLUMN(AddressedTo, CString, 1000)                                             \
-    COLUMN(Purpose, CString, 1000)                                                 \
-    COLUMN(CurrencyID, Text, 3)                                                    \
-    COLUMN(BankGuaranteeNo, CString, 50)                                           \
-    COLUMN(SelfFinancing, Decimal, 0) /* margin deposit (%) */                     \
-    COLUMN(BankFinancing, Decimal, 0) /* loan to value (%) */                      \
-    COLUMN(Provisi, Decimal, 0)       /* provision (%) */                          \
-    COLUMN(ValidFromDate, Date, 0)                                                 \
-    COLUMN(ValidToDate, Date, 0)                                                   \
-    COLUMN(SalesPerson, CString, 10) /* the requestor, QYEMPLOYEE */               \
-    COLUMN(SiteID, CString, 10)                                                    \
-    COLUMN(CATRSys, Long, 0) /* 0 while the bond has no bank disbursement */       \
-    COLUMN(BankReceiptNo, CString, 15)                                             \
-    COLUMN(RegisterDate, Timestamp, 0)                                             \
-    COLUMN(SuretyBondPct, Decimal, 0)                                              \
-    COLUMN(AdminFeePct, Decimal, 0)                                                \
-    COLUMN(Rate, Decimal, 0) /* group currency units for one unit of the bond's */ \
-    COLUMN(BankDisbNo, CString, 15)                                                \
-    COLUMN(Printed, Byte, 0)                                                       \
-    COLUMN(SuretyBondDate, Date, 0)                                                \
-    KEY(CABOND, Primary, BondID)                                                   \
-    KEY(FK_ARCUSTOMER, Dup, CustID)                                                \
+#define CB_COLUMNS_CABOND(COLUMN, KEY)                                          \
+    COLUMN(BondID, CString, 10)                                                 \
+    COLUMN(Desc_, CString, 50)                                                  \
+    COLUMN(BondGroupID, CString, 10)                                            \
+    COLUMN(ContactPerson, CString, 50)                                          \
+    COLUMN(CustID, CString, 10)                                                 \
+    COLUMN(Remarks, CString, 100)                                               \
+    COLUMN(RequiredAmount, Decimal, 0)                                          \
+    COLUMN(RequestDocNo, CString, 50)                                           \
+    COLUMN(RequestDate, Date, 0)                                                \
+    COLUMN(AddressedTo, CString, 1000)                                          \
+    COLUMN(Purpose, CString, 1000)                                              \
+    COLUMN(CurrencyID, Text, 3)                                                 \
+    COLUMN(BankGuaranteeNo, CString, 50)                                        \
+    COLUMN(SelfFinancing, Decimal, 0) /* margin deposit (%) */                  \
+    COLUMN(BankFinancing, Decimal, 0) /* loan to value (%) */                   \
+    COLUMN(Provisi, Decimal, 0)       /* provision (%) */                       \
+    COLUMN(ValidFromDate, Date, 0)                                              \
+    COLUMN(ValidToDate, Date, 0)                                                \
+    COLUMN(SalesPerson, CString, 10) /* the requestor, QYEMPLOYEE */            \
+    COLUMN(SiteID, CString, 10)                                                 \
+    COLUMN(CATRSys, Long, 0) /* 0 while the bond has no bank disbursement */    \
+    COLUMN(BankReceiptNo, CString, 15)                                          \
+    COLUMN(RegisterDate, Timestamp, 0)                                          \
+    COLUMN(SuretyBondPct, Decimal, 0)                                           \
+    COLUMN(AdminFeePct, Decimal, 0)                                             \
+    COLUMN(Rate, Real, 0) /* group currency units for one unit of the bond's */ \
+    COLUMN(BankDisbNo, CString, 15)                                             \
+    COLUMN(Printed, Byte, 0)                                                    \
+    COLUMN(SuretyBondDate, Date, 0)                                             \
+    KEY(CABOND, Primary, BondID)                                                \
+    KEY(FK_ARCUSTOMER, Dup, CustID)                                             \
     KEY(FK_BONDGROUP, Dup, BondGroupID, BondID)
 CB_DECLARE_TABLE(CABOND, CAO, CB_COLUMNS_CABOND)
 
