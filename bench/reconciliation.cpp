@@ -174,6 +174,15 @@ int main(int argc, char** argv) {
                       "VCA_BOOKDETAIL v WHERE v.COAID = 1103 AND v.Approved = 1"));
     std::printf("%-28s %9.1f ms\n", "plain held rows (init's read)",
                 Plain(plain, "SELECT * FROM CA_BANKBALANCE WHERE COAID = 1103"));
+    std::printf("%-28s %9.1f ms\n", "plain book beginning",
+                Plain(plain,
+                      "SELECT sum(Beginning) FROM VCA_BOOKHEADER WHERE COAID = 1103 AND PeriodID "
+                      "= 314"));
+    std::printf("%-28s %9.1f ms\n", "plain unreconciled sum",
+                Plain(plain,
+                      "SELECT sum(Debit) FROM CA_BANKBALANCE WHERE COAID = 1103 AND ((Reconcile = "
+                      "0 AND PeriodID <= 314) OR (Reconcile = 1 AND PeriodID <= 314 AND BankDate > "
+                      "'2026-02-28'))"));
     std::printf("%-28s %9.1f ms\n", "plain ticked sums",
                 Plain(plain,
                       "SELECT sum(Debit), sum(Credit) FROM CA_BANKBALANCE WHERE COAID = 1103 AND "

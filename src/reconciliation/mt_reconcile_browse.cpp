@@ -117,6 +117,9 @@ class Workspace : public cb::templates::SqlListWindow {
         // The statement list's buttons; a double click ticks here, so Change has Enter.
         SecondList()->InitUpdate("?INSERT", cb::kInsertKey, "?CHANGE", cb::kEnterKey, "?DELETE",
                                  cb::kDeleteKey);
+        // The template's binding alerted the double click on the statement list for Change;
+        // here it is the list's accepted event again, as on the bank transaction list.
+        window()->Unalert(Control("?LIST"), cb::kMouseLeft2);
         SecondList()->ApplyOrder(1);
         ShowTab(kUnreconciled);
         return rv;
@@ -178,6 +181,11 @@ class Workspace : public cb::templates::SqlListWindow {
 
     int TakeFieldEvent() override {
         const int field = Field();
+        // A double click that a list alerts arrives as the alert key, else as the list's
+        // accepted event (TakeAccepted): either way it ticks here, never opens a form.
+        if (field != 0 && Event() == cb::kEventAlertKey && window()->KeyCode() == cb::kMouseLeft2 &&
+            (field == Control("?LIST") || field == Control("?LIST:2")))
+            return DoubleClicked(field);
         const int rv = SqlListWindow::TakeFieldEvent();
         if (field != 0 && field == Control("?SHEET") && Event() == cb::kEventNewSelection) {
             ShowTab(window()->Choice(field));
@@ -191,10 +199,10 @@ class Workspace : public cb::templates::SqlListWindow {
         const int field = Field();
         if (field == 0 || AcceptAll()) return SqlListWindow::TakeAccepted();
         const bool double_click = window()->KeyCode() == cb::kMouseLeft2;
-        if (field == Control("?LIST") && double_click) return TickLine();
+        if (double_click && (field == Control("?LIST") || field == Control("?LIST:2")))
+            return DoubleClicked(field);
         if (field == Control("?LIST:2")) {
             if (tab_ == kReconciled) return ChooseReconciled();
-            if (double_click) return TickTransaction();
             if (CR3.Reconcile != 0) {
                 window()->Disable(Control("?SAVE"));
                 SayReconciled();
@@ -227,6 +235,13 @@ class Workspace : public cb::templates::SqlListWindow {
     }
 
   private:
+    // A double click ticks on the Unreconciled tab; on the Reconciled tab it chooses the
+    // transaction (what Unmatch and Edit Bank Date may do with it) and ticks nothing.
+    int DoubleClicked(int field) {
+        if (field == Control("?LIST")) return TickLine();
+        return tab_ == kReconciled ? ChooseReconciled() : TickTransaction();
+    }
+
     // --- Tabs and filters -------------------------------------------------------------------
     std::string Dates(const char* op, cb::Date d) const {
         return std::string(op) + " " + cb::db::SqlDate(d);

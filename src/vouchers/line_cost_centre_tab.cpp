@@ -106,7 +106,7 @@ std::optional<int> LineCostCentreTab::Accepted(int field) {
             host_.description = ClipCopy(GLC8.Description.str());
         }
         w.Display();
-    } else if (is(host_.id_button.c_str())) {
+    } else if (field == Control(host_.id_button)) {
         host_.form.Update();
         GLO.CC_No = static_cast<std::int32_t>(host_.group);
         GLC8.CC_No = GLO.CC_No;
@@ -354,10 +354,11 @@ void LineCostCentreTab::ClearShowAllWorkRows() {
 
 void LineCostCentreTab::OpenForChangedAccount() {
     cb::Window& w = W();
-    for (const char* c : {"?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6", "?CCI:CC_ID",
-                          host_.id_button.c_str(), "?CCI:PCT_", "?CCI:PCT", "?CCI:AMOUNT",
-                          "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"})
+    for (const char* c :
+         {"?LOC:USETPL", "?LOC:TPL", "?CALLLOOKUP:6", "?CCI:CC_ID", "?CCI:PCT_", "?CCI:PCT",
+          "?CCI:AMOUNT", "?SAVE:2", "?CLEAR:2", "?DELETE:2", "?SHOWALL", "?COSTCENTERDTL"})
         w.Enable(c);
+    w.Enable(host_.id_button);
     granted_ = true;
     Glo.CCEditAllowed = 1;
 }

@@ -46,7 +46,7 @@ struct CostCentreTabHost {
     std::function<bool()> free_line_account_changed;
     // The list of the line's rows set to the group again and read.
     std::function<void()> restart_list;
-    // The cost-centre ID's lookup button of the form's window.
+    // The cost-centre ID's lookup button of this form.
     std::string id_button = "?CALLLOOKUP:7";
 };
 

@@ -179,3 +179,41 @@ TEST_F(BondCollateral, DeleteAndIgnoreRefusedBeyondTheBondsAndDeleteLogged) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A bonds question that fails is no answer: the group step opens no collateral form and OK
+// writes nothing, and the edits stay on screen until the question can be answered.
+TEST_F(BondCollateral, FailedBondsQuestionStopsTheStepAndOk) {
+    auto away = [this](bool gone) {
+        Exec(gone ? "ALTER TABLE CABOND RENAME TO CABOND_AWAY"
+                  : "ALTER TABLE CABOND_AWAY RENAME TO CABOND");
+    };
+    h_.On("MM_BondGroupForm")
+        .Set("?CAG:Desc_", "Kept while the question fails")
+        .Check([&](const WindowView&) { away(true); })
+        .ChooseTab("?CurrentTab", 2)
+        .Press("?Insert8")
+        .Answer(cb::kButtonOk)
+        .Press("?OK")
+        .Answer(cb::kButtonOk)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAG:Desc_"), "Kept while the question fails");
+            away(false);
+        })
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run([] {
+        LoadGroup("SBG-NEW");
+        GlobalRequest = cb::bruma::ChangeRecord;
+        MM_BondGroupForm();
+    }));
+    ASSERT_EQ(h_.Messages().size(), 2u);
+    for (const auto& m : h_.Messages()) EXPECT_EQ(m.request.title, "");
+    EXPECT_EQ(One("SELECT count(*) FROM CABONDCOLLATERAL WHERE BondGroupID = 'SBG-NEW'"), "0");
+    EXPECT_EQ(One("SELECT Desc_ FROM CABONDGROUP WHERE BondGroupID = 'SBG-NEW'"),
+              "Kept while the question fails");
+}
+
+}  // namespace
+}  // namespace cb::test

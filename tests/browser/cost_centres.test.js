@@ -24,6 +24,16 @@ const active = (name) => page.locator(`section.window:not([inert]) [data-name="$
 test('a receipt line is split with the demo template and the voucher approved', async () => {
   const { receipts, form } = await newCashReceipt(page);
   await enabled(page, '?INSERT');
+  // A revenue line first: the expense line is then chosen from the header's list.
+  await form.locator('[data-name="?INSERT"]').click();
+  const revenue = windowTitled(page, 'Adding transaction detail');
+  await revenue.waitFor();
+  await revenue.locator('[data-name="?CAT2:LISTID"]').fill('REVENUE');
+  await page.keyboard.press('Tab');
+  await revenue.locator('[data-name="?CAT2:AMOUNT"]').fill('50000');
+  await page.keyboard.press('Tab');
+  await revenue.locator('[data-name="?OK"]').click();
+  await revenue.waitFor({ state: 'detached' });
   await form.locator('[data-name="?INSERT"]').click();
   const line = windowTitled(page, 'Adding transaction detail');
   await line.waitFor();
@@ -49,13 +59,14 @@ test('a receipt line is split with the demo template and the voucher approved', 
   await form.waitFor({ state: 'detached' });
 
   // Opened again, the header's Cost Center button opens the allocation window on the line.
-  const row = receipts.locator('[data-name="?LIST"] tbody tr', { hasText: '100,000' });
+  const row = receipts.locator('[data-name="?LIST"] tbody tr', { hasText: '150,000' });
   await row.waitFor();
   const number = (await row.locator('td').nth(7).textContent()).trim();
   await row.click();
   await receipts.locator('[data-name="?CHANGE"]').click();
   const saved = windowTitled(page, `Change/View Cash Receipt   (${number})`);
   await saved.waitFor();
+  await saved.locator('[data-name="?LIST"] tbody tr', { hasText: 'Paper' }).waitFor();
   await saved.locator('[data-name="?LIST"] tbody tr', { hasText: 'Paper' }).click();
   await enabled(page, '?COSTCENTER');
   await active('?COSTCENTER').click();

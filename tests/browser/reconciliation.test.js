@@ -70,8 +70,17 @@ test('a bank date, a statement line matched with a transaction, then unmatched',
 
   // Both ticked, balanced, matched: they leave the Unreconciled tab.
   const statement = rows(ws, '?LIST').filter({ hasText: 'web statement line' });
-  await statement.dblclick();
-  await bank.filter({ hasText: number }).dblclick();
+  const ticked = (row) => row.locator('.cell-icon[data-icon-name="~yes3.ico"]').waitFor();
+  // Each row chosen first: the window's answer to a new row redraws the list, and a double
+  // click must land on the row as drawn.
+  const tick = async (row) => {
+    await row.click();
+    await row.and(page.locator('tr.selected')).waitFor();
+    await row.dblclick();
+    await ticked(row);
+  };
+  await tick(statement);
+  await tick(bank.filter({ hasText: number }));
   await enabled(page, '?MATCH');
   await page.screenshot({ path: path.join(artifacts, 'reconciliation-ticked.png') });
   await ws.locator('[data-name="?MATCH"]').click();

@@ -98,7 +98,7 @@ TEST_F(CheckWindows, ACheckIsDeletedAndAnotherEnteredThroughTheCheckForm) {
             EXPECT_TRUE(w.Enabled("?CHANGE"));
             EXPECT_TRUE(w.Enabled("?DELETE"));
             EXPECT_EQ(w.Value("?T_CHECKS1"), "4,500,000.00");
-            EXPECT_EQ(w.Value("?ACCCODE"), "1202.01");
+            EXPECT_EQ(w.Value("?ACCCODE"), "2203.01");
         })
         .ChooseRow("?LIST", 1)
         .Press("?DELETE")
@@ -176,7 +176,7 @@ TEST_F(CheckWindows, InsertFollowsTheCountRule) {
     Exec(
         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, Amount, CurrencyID, "
         "XRRateAcc) VALUES ('JKT', " +
-        std::to_string(new_) + ", 2, 'AR-CHK', 1202, 0, 'IDR', 1)");
+        std::to_string(new_) + ", 2, 'AR-ADV', 1203, 0, 'IDR', 1)");
     struct Case {
         const char* setting;
         int line;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
+#include "vouchers/mt_detail1.h"
 #include "vouchers/voucher_list_fixture.h"
 
 namespace cb::test {
@@ -299,6 +301,24 @@ TEST_F(ReceiveChecks, TheButtonsFollowTheVouchersState) {
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck1));
 }
 
+// The form's lines are entered in the disbursement line form MT_Detail1, called with 0.
+TEST_F(ReceiveChecks, TheLinesOpenInMTDetail1) {
+    cb::RegisterDisbursementLineForm();
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "UpdateCATRDtl", "CLERK", 0xFF).ok());
+    ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+    h_.On("MT_ReceiveCheck1Form")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    h_.On("MT_Wizard3_ListCAL").Press("?EXIT");  // its contra-list pick, opened at once
+    h_.On("MT_Detail1").Press("?CANCEL");
+    GlobalRequest = cb::bruma::InsertRecord;
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck1Form));
+    EXPECT_NE(std::find(h_.OpenedWindows().begin(), h_.OpenedWindows().end(), "MT_Detail1"),
+              h_.OpenedWindows().end());
+}
+
 class ReceiveChecksPrint : public ReceiveChecks {
   protected:
     void SetUp() override {
@@ -323,7 +343,7 @@ TEST_F(ReceiveChecksPrint, TheReportShowsTheVoucherItsLinesAndTheirChecks) {
     const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "check");
     for (const std::string& expected :
          {Header(sys, "TrNo"), std::string("BG-100001"), std::string("MANDIRI"),
-          std::string("Check for INV-0001"), std::string("4,500,000.00")}) {
+          std::string("Check for April"), std::string("4,500,000.00")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find("BG-100002"), std::string::npos);  // only the chosen voucher

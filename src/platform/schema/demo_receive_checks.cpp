@@ -1,7 +1,7 @@
 // The receive-checks vouchers take the numbers after the ones the demo company already has,
 // of type RC (approved by the first login alone); each line is a customer's check, due a week
-// after the voucher, to be deposited to E01's BCA account. The approved and the posted one are
-// customer advances (a list without payment allocation), the new one pays an invoice.
+// after the voucher, to be deposited to E01's BCA account. Each is a customer advance (a list
+// without payment allocation), so each can be approved as it stands.
 #include "platform/schema/demo_receive_checks.h"
 
 #include <cstdint>
@@ -40,7 +40,7 @@ Status AddReceiveCheckDemo(Connection& db, demo::Writer& w, Date today,
     const Receipt receipts[] = {
         {State::New,
          "Check of PT Maju Jaya (new)",
-         {"AR-CHK", 1202, 4'500'000, "C001", "", "Check for INV-0001"},
+         {"AR-ADV", 1203, 4'500'000, "C001", "", "Check for April"},
          "BG-100001",
          "MANDIRI"},
         {State::Approved,
