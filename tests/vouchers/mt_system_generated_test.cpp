@@ -15,6 +15,7 @@
 #include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
+#include "vouchers/mt_bank_in.h"
 
 namespace cb::test {
 namespace {
@@ -254,6 +255,32 @@ TEST_F(MTSystemGenerated, PrintAndReprintFollowTheRightsAndTheSupervisor) {
             .Press("?EXIT");
         ASSERT_TRUE(h.Run(MT_SystemGenerated));
     }
+}
+
+// The bank receipt list's System Generated tab shows the same vouchers; none of them can be
+// posted, voided, renumbered or given a remark there, while Preview and Print follow the row.
+TEST_F(MTSystemGenerated, TheBankReceiptListsSystemTabShowsThemWithTheirButtonsHeld) {
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "BankReceipt", "CLERK", 0x1FFFF).ok());
+    ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+    const std::vector<std::string> expected =
+        Expected("h.DocType = '3' AND h.PeriodID = " + std::to_string(GLO.CURRENTPERIOD));
+    ASSERT_FALSE(expected.empty());
+    auto list = h_.On("MT_BankIn");
+    list.ChooseTab("?SHEET1", 2).Check([&](const WindowView& w) {
+        std::vector<std::string> numbers;
+        for (const auto& row : w.Rows("?LIST")) numbers.push_back(row.at(8));
+        EXPECT_EQ(Sorted(numbers), expected);
+    });
+    for (int row = 1; row <= static_cast<int>(expected.size()); ++row) {
+        list.ChooseRow("?LIST", row).Check([row](const WindowView& w) {
+            SCOPED_TRACE(row);
+            for (const char* held : {"?POSTED", "?VOID", "?CHANGETRNO", "?BUTTON15"})
+                EXPECT_FALSE(w.Enabled(held)) << held;
+            EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        });
+    }
+    list.Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_BankIn));
 }
 
 class MTSystemGeneratedPrint : public MTSystemGenerated {
