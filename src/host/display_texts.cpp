@@ -394,6 +394,31 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Wizard pemrosesan cek belum tersedia."},
         {"The line's amount in the cash account's currency does not fit.",
          "Jumlah baris dalam mata uang akun kas terlalu besar."},
+        // The pending approval window.
+        {"Cash Pending Approval for User : ", "Kas Menunggu Pengesahan untuk Pemakai : "},
+        {"Cannot approve document with malformed transaction number (:nnn...).",
+         "Dokumen dengan nomor transaksi tidak sah (:nnn...) tidak dapat disahkan."},
+        {"Access Denied !|Transaction detail is empty.", "Akses Ditolak!|Detail transaksi kosong."},
+        {"Access denied !|One or more detail(s) has no COA ID.",
+         "Akses ditolak!|Satu atau lebih detail tidak memiliki COA ID."},
+        {"Cannot approve document with negative amount.",
+         "Dokumen dengan jumlah negatif tidak dapat disahkan."},
+        {"Inter-entity requirements violation. Cannot Approve this transaction.",
+         "Ketentuan antar-entitas dilanggar. Transaksi ini tidak dapat disahkan."},
+        {"Cannot approve document with empty CoupleTRType and CoupleListID.",
+         "Dokumen dengan CoupleTRType dan CoupleListID kosong tidak dapat disahkan."},
+        {"Cannot approve transaction with default \"0\" cost center number.",
+         "Transaksi dengan nomor pusat biaya standar \"0\" tidak dapat disahkan."},
+        {"Access Denied !|Amount is not fully allocated.",
+         "Akses Ditolak!|Jumlah belum dialokasikan seluruhnya."},
+        {"Cannot approve document with empty EmployeeID.",
+         "Dokumen dengan EmployeeID kosong tidak dapat disahkan."},
+        {"Cannot approve !|Total value of this transaction must be equal with total value of "
+         "advance details.",
+         "Tidak dapat disahkan!|Nilai total transaksi ini harus sama dengan nilai total detail "
+         "uang muka."},
+        {"Approval list changed, Please approve again!",
+         "Daftar pengesahan berubah, silakan sahkan lagi!"},
     };
     return pairs;
 }
@@ -446,6 +471,8 @@ const std::vector<SentenceForm>& Sentences() {
         {"Choose CC ID for CC No '{n}'", "Pilih kode pusat biaya untuk kelompok '{1}'"},
         {"Check amount is not same with voucher total.|Discrepancy in home currency 1 is {v}",
          "Jumlah cek tidak sama dengan total voucher.|Selisih dalam mata uang 1 adalah {1}"},
+        {"Cost Center total for line detail = {n} must be same with detail amount",
+         "Total pusat biaya untuk detail baris = {1} harus sama dengan jumlah detail"},
     };
     return forms;
 }

@@ -5,6 +5,7 @@
 
 #include "approval/batch_posting.h"
 #include "approval/exception_log.h"
+#include "approval/mt_pending_approval.h"
 #include "approval/period_processes.h"
 #include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
@@ -69,7 +70,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
     {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
     {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
-    {G::Transactions, "Pending Approval", "MT_PendingApproval", nullptr},
+    {G::Transactions, "Pending Approval", "MT_PendingApproval", &MT_PendingApproval},
     {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", &MT_SystemGenerated},
     {G::Transactions, "Bank Reconciliation", "MT_Reconcile", &MT_Reconcile},
     {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", &MT_ReconcileFormOfVoucher},

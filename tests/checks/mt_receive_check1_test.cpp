@@ -315,8 +315,11 @@ TEST_F(ReceiveChecks, TheLinesOpenInMTDetail1) {
     h_.On("MT_Detail1").Press("?CANCEL");
     GlobalRequest = cb::bruma::InsertRecord;
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck1Form));
-    EXPECT_NE(std::find(h_.OpenedWindows().begin(), h_.OpenedWindows().end(), "MT_Detail1"),
-              h_.OpenedWindows().end());
+    // Each opened window is named by its procedure and title.
+    const auto opened = h_.OpenedWindows();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& name) {
+        return name.rfind("MT_Detail1 ", 0) == 0;
+    }));
 }
 
 class ReceiveChecksPrint : public ReceiveChecks {

@@ -20,12 +20,20 @@ int ListWindowBase::OpenListWindow() {
     cb::WindowBindings bindings;
     bindings.List(Slots.list, queue_);
     if (SecondSlots) bindings.List(SecondSlots->list, second_queue_);
+    if (ThirdSlots) bindings.List(ThirdSlots->list, third_queue_);
     if (OffersSortChoices()) {
         bindings.Bind("LOC:Locator", locator_, 200).Bind("LOC:SortChoice", sort_choice_, 40);
         bindings.List("?SORTLIST", sort_captions_);
     }
     BindLocals(bindings);
     return OpenWindow(bindings);
+}
+
+std::vector<ListWindowBase::MoreList> ListWindowBase::MoreLists() {
+    std::vector<MoreList> more;
+    if (SecondSlots) more.push_back({&*SecondSlots, second_list_, &second_queue_});
+    if (ThirdSlots) more.push_back({&*ThirdSlots, third_list_, &third_queue_});
+    return more;
 }
 
 void ListWindowBase::NoteHeight() {
@@ -36,12 +44,12 @@ void ListWindowBase::SetUpList() {
     // 1.-2. The view's joined tables; the use of each table of the view. The tables come from
     //    the declarations the slots name (a name none has is reported by the list's set-up).
     Slots.Resolve();
-    if (SecondSlots) SecondSlots->Resolve();
+    for (const MoreList& m : MoreLists()) m.slots->Resolve();
     for (const ListSlots::Join& j : Slots.joins) {
         if (j.table != nullptr) j.table->OpenTable();
     }
-    if (SecondSlots) {
-        for (const ListSlots::Join& j : SecondSlots->joins) {
+    for (const MoreList& m : MoreLists()) {
+        for (const ListSlots::Join& j : m.slots->joins) {
             if (j.table != nullptr) j.table->OpenTable();
         }
     }
@@ -50,14 +58,14 @@ void ListWindowBase::SetUpList() {
     for (const ListSlots::Join& j : Slots.joins) {
         if (j.table != nullptr) j.table->file().DeclareUse(2);
     }
-    // 3. The second list first, so the first list's first row can already act on it; then
-    //    the list, with the filter built now, once.
-    if (SecondSlots) {
-        if (SecondSlots->file != nullptr) SecondSlots->file->DeclareUse(2);
-        for (const ListSlots::Join& j : SecondSlots->joins) {
+    // 3. The further lists first, so the first list's first row can already act on them;
+    //    then the list, with the filter built now, once.
+    for (const MoreList& m : MoreLists()) {
+        if (m.slots->file != nullptr) m.slots->file->DeclareUse(2);
+        for (const ListSlots::Join& j : m.slots->joins) {
             if (j.table != nullptr) j.table->file().DeclareUse(2);
         }
-        second_list_->Setup(*SecondSlots, *this, second_queue_);
+        m.list->Setup(*m.slots, *this, *m.queue);
     }
     BuildFilter(Slots);
     List().Setup(Slots, *this, queue_);
@@ -72,8 +80,8 @@ void ListWindowBase::CloseJoins() {
     for (const ListSlots::Join& j : Slots.joins) {
         if (j.table != nullptr) j.table->CloseTable();
     }
-    if (SecondSlots) {
-        for (const ListSlots::Join& j : SecondSlots->joins) {
+    for (const MoreList& m : MoreLists()) {
+        for (const ListSlots::Join& j : m.slots->joins) {
             if (j.table != nullptr) j.table->CloseTable();
         }
     }
@@ -87,21 +95,21 @@ void ListWindowBase::InitLocator() {
 void ListWindowBase::Open() {
     WindowManager::Open();
     List().UpdateHeaders();
-    if (SecondList() != nullptr) SecondList()->UpdateHeaders();
+    for (const MoreList& m : MoreLists()) m.list->UpdateHeaders();
     if (window() != nullptr && window()->Height() != height_at_setup_) Post(kEventSized);
 }
 
 void ListWindowBase::Reset(int force) {
     if (!AcceptAll() && ListResetWanted()) {
         List().Reset(force);
-        if (SecondList() != nullptr) SecondList()->Reset(force);
+        for (const MoreList& m : MoreLists()) m.list->Reset(force);
     }
     WindowManager::Reset(force);  // counts the force, and does nothing more in accept-all mode
 }
 
 void ListWindowBase::Update() {
     List().Update();
-    if (SecondList() != nullptr) SecondList()->Update();
+    for (const MoreList& m : MoreLists()) m.list->Update();
     WindowManager::Update();
 }
 
@@ -110,7 +118,7 @@ int ListWindowBase::TakeWindowEvent() {
     switch (Event()) {
         case kEventListRefresh:
             List().Reset(1);
-            if (SecondList() != nullptr) SecondList()->Reset(1);
+            for (const MoreList& m : MoreLists()) m.list->Reset(1);
             break;
         case kEventOpenWindow:
             if (OffersSortChoices()) {
@@ -129,8 +137,8 @@ int ListWindowBase::TakeWindowEvent() {
 
 int ListWindowBase::TakeFieldEvent() {
     if (const int rv = List().TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
-    if (SecondList() != nullptr) {
-        if (const int rv = SecondList()->TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
+    for (const MoreList& m : MoreLists()) {
+        if (const int rv = m.list->TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
     }
     return WindowManager::TakeFieldEvent();
 }
@@ -138,7 +146,10 @@ int ListWindowBase::TakeFieldEvent() {
 int ListWindowBase::TakeListAccepted(int field) {
     if (AcceptAll()) return kLevelBenign;
     if (const int rv = List().TakeAccepted(field, Event()); rv != 0) return rv;
-    return SecondList() != nullptr ? SecondList()->TakeAccepted(field, Event()) : kLevelBenign;
+    for (const MoreList& m : MoreLists()) {
+        if (const int rv = m.list->TakeAccepted(field, Event()); rv != 0) return rv;
+    }
+    return kLevelBenign;
 }
 
 void ListWindowBase::TakeSortButton(int field) {

@@ -39,6 +39,8 @@ class ListWindowBase : public ModuleWindow {
     SqlList& List() { return *list_; }
     // The second list of a two-pane window (nullptr for a window with one list).
     SqlList* SecondList() { return SecondSlots ? second_list_ : nullptr; }
+    // The third list of a three-pane window (nullptr without ThirdSlots).
+    SqlList* ThirdList() { return ThirdSlots ? third_list_ : nullptr; }
 
   protected:
     // --- Slots, filled by the member's constructor ---------------------------------------
@@ -55,6 +57,10 @@ class ListWindowBase : public ModuleWindow {
     // and accepted events (after the first list's). It is never filled at set-up: the member
     // fills it, as a rule from the first list's RowFetched.
     std::optional<ListSlots> SecondSlots;
+    // A third list, on its own control, handled as the second one at every step (after it):
+    // a window whose lower lists both follow the upper list's row (the pending approval
+    // window's lines and approval rows).
+    std::optional<ListSlots> ThirdSlots;
 
     // --- Overrides a member may add -----------------------------------------------------
     // The filter from parameters, globals and the caller's buffers, into Slots; runs once,
@@ -65,6 +71,11 @@ class ListWindowBase : public ModuleWindow {
     void UseList(SqlList& list) { list_ = &list; }
     // The same for the second list.
     void UseSecondList(SqlList& list) { second_list_ = &list; }
+    // The same for the third list.
+    void UseThirdList(SqlList& list) { third_list_ = &list; }
+
+    // The search entry's text as typed (the lists' shared locator).
+    const std::string& LocatorText() const { return locator_; }
 
     // --- What the template decides --------------------------------------------------------
     // The window has the sort choices (?SORTLIST, ?SORTBUTTON) and the search entry.
@@ -100,7 +111,17 @@ class ListWindowBase : public ModuleWindow {
     SqlList* list_ = &own_list_;
     SqlList own_second_list_;
     SqlList* second_list_ = &own_second_list_;
-    ListQueue second_queue_;                // the second list's rows
+    ListQueue second_queue_;  // the second list's rows
+    SqlList own_third_list_;
+    SqlList* third_list_ = &own_third_list_;
+    ListQueue third_queue_;  // the third list's rows
+    // The lists beside the first one that the window has, in order.
+    struct MoreList {
+        ListSlots* slots;
+        SqlList* list;
+        ListQueue* queue;
+    };
+    std::vector<MoreList> MoreLists();
     bruma::KtxLocManager locator_manager_;  // the search entry's manager
     std::string locator_;                   // the search entry's text, 200 characters
     std::string sort_choice_;               // ?SORTLIST's variable

@@ -157,6 +157,17 @@ void SqlList::FillSortCaptions(ListQueue& captions) const {
     }
 }
 
+int SqlList::SortColumn() const {
+    const int field = KtxSql1::SortField();
+    if (slots_ == nullptr || field < 1 || field > static_cast<int>(slots_->select_fields.size()))
+        return 0;
+    const std::string& name = slots_->select_fields[static_cast<std::size_t>(field - 1)].field;
+    for (const ListSlots::QueueField& q : slots_->queue_fields) {
+        if (q.column > 0 && cb::NameEquals(q.field, name)) return q.column;
+    }
+    return 0;
+}
+
 std::string SqlList::SortField(int choice) const {
     if (choice < 1 || choice > static_cast<int>(slots_->sort_choices.size())) return {};
     return slots_->sort_choices[static_cast<std::size_t>(choice - 1)].field;

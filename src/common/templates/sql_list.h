@@ -121,6 +121,10 @@ class SqlList : public bruma::KtxSql1 {
     // The sort field of ?SORTLIST's chosen entry (1-based), "" when none is chosen.
     std::string SortField(int choice) const;
     ListSlots& slots() const { return *slots_; }
+    // The column (1..) of the queue that the list is ordered by now (a header click, the
+    // sort button or the first order): the visible queue field of the sort field; 0 when the
+    // list is ordered by no shown column.
+    int SortColumn() const;
     // A field event of the window: on the list's own control the kit's handling, and the sort
     // column coloured again; 0 (go on) for every other control.
     int TakeListFieldEvent(int field, int event);

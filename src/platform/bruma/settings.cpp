@@ -140,6 +140,10 @@ void SetCountWindow2(int opening) {
     CountWindow(bookkeeping.count_window2, opening);
 }
 
+void SetCountPendApproval(int opening) {
+    CountWindow(bookkeeping.count_pend_approval, opening);
+}
+
 void MyAccesSecurity(int mode, std::string_view rights_name) {
     std::lock_guard lock(bookkeeping_mutex);
     if (mode == 1) {

@@ -26,15 +26,18 @@ int SetPreserved(std::string_view module, std::string_view login, std::string_vi
 const std::string& LastSettingsError();
 
 // Window bookkeeping. SetCountWindow(1) when a main window opens and (0) when it closes;
-// SetCountWindow2 likewise for the check lists and wizards; MyAccesSecurity(1 opening,
-// 2 closing, rights name) in the voucher lists. They keep counts for the process.
+// SetCountWindow2 likewise for the check lists and wizards; SetCountPendApproval for the
+// pending approval window; MyAccesSecurity(1 opening, 2 closing, rights name) in the voucher
+// lists. They keep counts for the process.
 void SetCountWindow(int opening);
 void SetCountWindow2(int opening);
+void SetCountPendApproval(int opening);
 void MyAccesSecurity(int mode, std::string_view rights_name);
 
 struct WindowBookkeeping {
     int count_window = 0;              // main windows open
     int count_window2 = 0;             // check lists and wizards open
+    int count_pend_approval = 0;       // pending approval windows open
     std::vector<std::string> secured;  // rights names opened and not yet closed, in order
 };
 WindowBookkeeping CurrentWindowBookkeeping();

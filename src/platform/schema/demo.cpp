@@ -197,6 +197,13 @@ void AddAccounts(Writer& w, Date today) {
         w.Add(GLCOACC_Record{.COAID = Coaid(e.number, 501), .CC_No = 1});
         w.Add(GLCOACC_Record{.COAID = Coaid(e.number, 502), .CC_No = 1});
         w.Add(GLCOACC_Record{.COAID = Coaid(e.number, 502), .CC_No = 2});
+        // The centres those splits may use: the pending approval window's Cost Center button.
+        for (const char* id : {"ADM", "FIN", "OPS"}) {
+            w.Add(GLCOACCDTL_Record{.COAID = Coaid(e.number, 501), .CC_No = 1, .CC_ID = id});
+            w.Add(GLCOACCDTL_Record{.COAID = Coaid(e.number, 502), .CC_No = 1, .CC_ID = id});
+        }
+        for (const char* id : {"PRJ01", "PRJ02"})
+            w.Add(GLCOACCDTL_Record{.COAID = Coaid(e.number, 502), .CC_No = 2, .CC_ID = id});
     }
     w.Add(CABANKS_Record{.BankID = "BCA", .Description = "Bank Central Asia"});
     w.Add(CABANKS_Record{.BankID = "MANDIRI", .Description = "Bank Mandiri"});

@@ -48,6 +48,15 @@ CB_DECLARE_VIEW(VCARECEIPT_COA, vCAR, CB_COLUMNS_VCARECEIPT_COA,
     KEY(KEY1, Primary, COAID, CC_No)
 CB_DECLARE_TABLE(GLCOACC, GLCCC, CB_COLUMNS_GLCOACC)
 
+// The cost centres an account's split may use, per group: an account with rows here has
+// cost-centre detail (the pending approval window offers its lines' split viewer).
+#define CB_COLUMNS_GLCOACCDTL(COLUMN, KEY) \
+    COLUMN(COAID, Long, 0)                 \
+    COLUMN(CC_No, Long, 0)                 \
+    COLUMN(CC_ID, CString, 10)             \
+    KEY(KEY1, Primary, COAID, CC_No, CC_ID)
+CB_DECLARE_TABLE(GLCOACCDTL, GLCCD, CB_COLUMNS_GLCOACCDTL)
+
 #define CB_COLUMNS_GLJOURNALTYPE(COLUMN, KEY) \
     COLUMN(JournalType, CString, 5)           \
     COLUMN(Description, CString, 40)          \
