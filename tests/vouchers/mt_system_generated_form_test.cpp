@@ -217,6 +217,8 @@ TEST_F(SystemGeneratedForm, AnApprovedVoucherIsNotDeleted) {
 
 TEST_F(SystemGeneratedForm, TheListsChangeOpensTheFormAndPaymentAllocationItsWindow) {
     bool allocation_opened = false;
+    // The window the program registers is put back afterwards: other tests open it.
+    const cb::HeaderFormProcedure registered = cb::ListWindow("MT_Allocation");
     cb::RegisterListWindow("MT_Allocation", [&] { allocation_opened = true; });
     const int sys = Sys("approved");  // it pays an invoice of its line's customer
     const std::string no = Header(sys, "TrNo");
@@ -248,7 +250,7 @@ TEST_F(SystemGeneratedForm, TheListsChangeOpensTheFormAndPaymentAllocationItsWin
     list.Press("?EXIT");
     ASSERT_TRUE(h.Run(MT_SystemGenerated));
     EXPECT_TRUE(allocation_opened);
-    cb::RegisterListWindow("MT_Allocation", {});
+    cb::RegisterListWindow("MT_Allocation", registered);
 }
 
 }  // namespace
