@@ -156,6 +156,14 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"The voucher was approved or posted meanwhile; it is not voided.",
          "Sementara itu voucher sudah disahkan atau diposting; voucher tidak dibatalkan."},
         {"Approval record not found.", "Record pengesahan tidak ditemukan."},
+        // The system-generated vouchers' list and form.
+        {"Cannot delete Approved record", "Record yang sudah disahkan tidak dapat dihapus"},
+        {"The voucher was posted or voided meanwhile; it is not unapproved.",
+         "Sementara itu voucher sudah diposting atau dibatalkan; pengesahan tidak dibatalkan."},
+        {"The current period is not open; the approval is not changed.",
+         "Periode berjalan tidak terbuka; pengesahan tidak diubah."},
+        {"CA System Generated", "CA Buatan Sistem"},
+        {"New System Generated Voucher ", "Voucher Buatan Sistem Baru "},
         // Bank reconciliation: the workspace, its summary, its side windows and boxes.
         {"Bank Accounts to Reconciled", "Akun Bank untuk Direkonsiliasi"},
         {"Reconciliation", "Rekonsiliasi"},

@@ -33,6 +33,7 @@
 #include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
 #include "vouchers/mt_cash_out.h"
+#include "vouchers/mt_system_generated.h"
 
 namespace cb::host {
 
@@ -70,7 +71,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
     {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
     {G::Transactions, "Pending Approval", "MT_PendingApproval", &MT_PendingApproval},
-    {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", nullptr},
+    {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", &MT_SystemGenerated},
     {G::Transactions, "Bank Reconciliation", "MT_Reconcile", &MT_Reconcile},
     {G::Transactions, "Bank Date of a Voucher", "MT_ReconcileForm", &MT_ReconcileFormOfVoucher},
 

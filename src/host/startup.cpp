@@ -40,6 +40,7 @@
 #include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
+#include "vouchers/mt_system_generated_form.h"
 
 namespace cb::host {
 
@@ -198,6 +199,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankReceiptForm();
     RegisterCashDisbursementForm();
     RegisterBankDisbursementForm();
+    RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
     RegisterReceiptLineForm();
     RegisterCostCentreWindows();

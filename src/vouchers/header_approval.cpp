@@ -373,7 +373,7 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     ApprovalResult result;
     const bool approve = caption == kApproveCaption;
     // 2. The voucher tests, before the first approval of an open period.
-    if (approve && CAT4.Approved != 1) {
+    if (approve && (CAT4.Approved != 1 || kind.tests_every_approval)) {
         if (!PeriodOpen()) {
             // The period closed since the row was chosen: nothing is approved unchecked.
             result.reset = true;

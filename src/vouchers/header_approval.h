@@ -58,6 +58,9 @@ struct ApprovalKind {
     // message shown and false refuses. Empty: none.
     std::function<bool()> more_approval_tests{};
     std::function<bool()> unapprove_allowed{};
+    // The voucher tests run on every approval, also by a further approver once the header is
+    // approved (the system-generated vouchers' form), not only before the first.
+    bool tests_every_approval = false;
 };
 
 // --- The Approval tab -----------------------------------------------------------------------

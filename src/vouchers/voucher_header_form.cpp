@@ -231,12 +231,13 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         d.table = &Relate::CATRTYPEUSERS;
         d.sort_key = &CATRTYPEUSERS_Record::CATRTYPEUSERS;
         if (usable) d.append_order = "CAT:Description";
-        d.filter =
-            "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
-            " and CATU:LoginID=Glo:CurrentLogin" +
-            (usable ? " and CAT:System_=0 and GLC7:Blocked=0 and (GLC7:EntityID>=Glo:Entity1 and "
-                      "GLC7:EntityID<=Glo:Entity2)"
-                    : "");
+        d.filter = slots_.doc_type.empty()
+                       ? std::string("CATU:LoginID=Glo:CurrentLogin and CAT:System_=1")
+                       : "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
+                             " and CATU:LoginID=Glo:CurrentLogin" +
+                             (usable ? " and CAT:System_=0 and GLC7:Blocked=0 and (GLC7:EntityID>="
+                                       "Glo:Entity1 and GLC7:EntityID<=Glo:Entity2)"
+                                     : "");
         d.fields = {"CAT:Description"};
         d.updates = {{"CATU:TrType", "CAT4:TrType"}};
         d.joins = {{&Access::CATRTYPE, &CATRTYPE_Record::KEY1, "CATU:TrType"},
@@ -337,7 +338,8 @@ std::string VoucherHeaderForm::ApprovalFilter() const {
 int VoucherHeaderForm::Init() {
     *state_ = State{};
     // The quick form: after a completed new voucher the next one is primed in the same window.
-    const bool quick = GetConfig("CA_QuickForm" + slots_.doc_type, "G", "G", "0") == "1";
+    const bool quick = !slots_.doc_type.empty() &&
+                       GetConfig("CA_QuickForm" + slots_.doc_type, "G", "G", "0") == "1";
     InsertAction = quick ? kInsertBatch : kInsertCaller;
     const int rv = RecordForm::Init();
     if (rv != 0) return rv;
@@ -439,8 +441,10 @@ void VoucherHeaderForm::OwnSetup() {
     EmbeddedLists[1].slots.where_clause = ApprovalFilter();
     // A saved voucher shows only its own type.
     if (Request == ChangeRecord) {
-        const std::string own = "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
-                                " and CATU:LoginID=Glo:CurrentLogin and CAT:TrType = CAT4:TrType";
+        const std::string own =
+            (slots_.doc_type.empty() ? std::string("CAT:System_=1")
+                                     : "CAT:DocType=" + QuotedExpressionText(slots_.doc_type)) +
+            " and CATU:LoginID=Glo:CurrentLogin and CAT:TrType = CAT4:TrType";
         DropLists[0].filter = own;
         DropLists[1].filter = own;
     }
@@ -713,7 +717,7 @@ int VoucherHeaderForm::TakeWindowEvent() {
     const int rv = RecordForm::TakeWindowEvent();
     cb::Window* w = window();
     if (w == nullptr) return rv;
-    GLO.DOCTYPE = slots_.doc_type;
+    if (!slots_.doc_type.empty()) GLO.DOCTYPE = slots_.doc_type;
     CAT.TrType = CAT4.TrType.str();
     if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
         GLC7.COAID = CAT.COAID;
@@ -992,6 +996,10 @@ std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     }
     if (field == Control("?OK")) {
         if (ViewMode()) return std::nullopt;
+        if (const std::optional<int> own = OwnOk()) {
+            if (*own != 0) return *own;
+            return std::nullopt;
+        }
         if (const int rv = Ok(); rv != 0) return rv;
     }
     return std::nullopt;
@@ -1030,7 +1038,8 @@ int VoucherHeaderForm::React(int field) {
         if (!AcceptAll()) Post(kEventAccepted, Control("?CAT4:EMPLOYEEID"));
     } else if (field == Control("?APPROVE")) {
         Update();
-        ApproveButton();
+        if (ApprovalStepAllowed(state_->approve_caption == vouchers::kApproveCaption))
+            ApproveButton();
     } else if (field == Control("?COSTCENTER") && !AcceptAll()) {
         // The screen into the buffers; the line, its voucher and its account in theirs.
         Update();
@@ -1056,9 +1065,10 @@ int VoucherHeaderForm::React(int field) {
 void VoucherHeaderForm::ApproveButton() {
     cb::Window& w = *window();
     vouchers::ApprovalKind kind;
-    kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
+    if (slots_.approval_saves_header) kind.save_header = [this] { return SaveHeader() ? 0 : 1; };
     kind.reconciled_guard = slots_.reconciled_guard;
     kind.tests = slots_.approval_tests;
+    kind.tests_every_approval = slots_.approval_tests_every_time;
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };

@@ -88,6 +88,14 @@ class VoucherHeaderForm : public RecordForm {
         bool new_voucher_shows_relation = false;
         // A new voucher opens with Approve disabled, whatever row the approval buffer held.
         bool new_voucher_disables_approve = false;
+        // (An empty doc_type: a form of every kind, the system-generated vouchers'. Its type
+        // drops offer the login's system types (System_ 1) of any kind; it has no quick form
+        // and leaves GLO:DOCTYPE alone.)
+        // The approval step writes the header as shown before its tests; a form whose header
+        // is read-only leaves the stored row alone.
+        bool approval_saves_header = true;
+        // The voucher tests run on every approval, not only before the header is approved.
+        bool approval_tests_every_time = false;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -130,6 +138,13 @@ class VoucherHeaderForm : public RecordForm {
     // Unapprove; a message shown and false refuses.
     virtual bool MoreApprovalTests() { return true; }
     virtual bool UnapproveAllowed() { return true; }
+    // Before the Approve / Unapprove button's step (`approve`: its caption is "Approve"); a
+    // message shown and false refuses.
+    virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }
+    // A form's own OK in place of the template's (a value: the event's answer).
+    virtual std::optional<int> OwnOk() { return std::nullopt; }
+    // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
+    bool RebuildApprovalRows(Decimal total1);
 
   private:
     class LineList;
@@ -155,7 +170,6 @@ class VoucherHeaderForm : public RecordForm {
     bool LineChangeAllowed();
     bool LineDeleteAllowed();
     int CallLineForm(int request);
-    bool RebuildApprovalRows(Decimal total1);
     int Ok();
     void QuickFormRestart();
     std::string LineFilter() const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "approval/mt_posting.h"
 #include "common/header_forms.h"
@@ -120,13 +121,12 @@ class VoucherListWindow::VoucherRows : public SqlList {
   protected:
     void RowFlags(ListRow& row) override {
         std::vector<int> icons;
-        if (owner_.voucher_.reconcile_column) icons.push_back(CAT4.Reconciled != 0 ? 3 : 0);
-        icons.insert(
-            icons.end(),
-            {CAT4.Void_ != 0 ? 2 : 0, CAT4.Posted != 0 ? 3 : 0, CAT4.Printed != 0 ? 1 : 0,
-             (owner_.voucher_.approved_icon_nonzero ? CAT4.Approved != 0 : CAT4.Approved == 1)
-                 ? 3
-                 : 0});
+        const VoucherSlots& v = owner_.voucher_;
+        if (v.reconcile_column) icons.push_back(v.reconcile_icon && CAT4.Reconciled != 0 ? 3 : 0);
+        if (v.void_column) icons.push_back(CAT4.Void_ != 0 ? 2 : 0);
+        icons.insert(icons.end(),
+                     {CAT4.Posted != 0 ? 3 : 0, CAT4.Printed != 0 ? 1 : 0,
+                      (v.approved_icon_nonzero ? CAT4.Approved != 0 : CAT4.Approved == 1) ? 3 : 0});
         if (row.cells.size() < icons.size()) return;
         for (std::size_t i = 0; i < icons.size(); ++i) {
             row.cells[i].icon = icons[i];
@@ -156,7 +156,7 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
         {"CAT4:TrDate"},
         {"CAT4:TrNo", "CAT4:TrNo_"},
         {"CAT4:ManualRef", "CAT4:ManualRef_"},
-        {"CAT4:Amount"},
+        {voucher_.amount_field},
         {"CAT4:Reconciled"},
         {"CAT4:Posted"},
         {"CAT4:HdrRemarks"},
@@ -171,10 +171,11 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     // The columns in display order; the bank lists begin with the reconcile icon.
     std::vector<const char*> columns;
     if (voucher_.reconcile_column) columns.push_back("CAT4:Reconciled");
+    if (voucher_.void_column) columns.push_back("CAT4:Void_");
     for (const char* c :
-         {"CAT4:Void_", "CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID",
-          "CAT4:SiteID", "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_",
-          "GLC7:CurrencyID", "CAT4:Amount", "CAT4:HdrRemarks"}) {
+         {"CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID", "CAT4:SiteID",
+          "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_", "GLC7:CurrencyID",
+          voucher_.amount_field.c_str(), "CAT4:HdrRemarks"}) {
         columns.push_back(c);
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -185,10 +186,12 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     Slots.joins = {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
                    {"CAT:KEY1", "CAT4:TrType"},
                    {"GLC7:KEY1", "CAT:COAID"}};
+    if (!voucher_.amount_join.empty())
+        Slots.joins.push_back({voucher_.amount_join, voucher_.amount_join_on});
     Slots.sort_choices = {{"Entity ID", "CAT4:EntityID"},   {"Site ID", "CAT4:SiteID"},
                           {"Date", "CAT4:TrDate"},          {"No", "CAT4:TrNo"},
                           {"Manual Ref", "CAT4:ManualRef"}, {"Description", "vCS:Description_"},
-                          {"Ccy", "GLC7:CurrencyID"},       {"Amount", "CAT4:Amount"},
+                          {"Ccy", "GLC7:CurrencyID"},       {"Amount", voucher_.amount_field},
                           {"Remarks", "CAT4:HdrRemarks"}};
     Slots.update_form = [this] {
         if (const auto form = HeaderForm(voucher_.header_form)) form();
@@ -196,16 +199,21 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     using cb::RightBit;
     using cb::RightEffect;
     const RightSlots& r = voucher_.right_slots;
-    std::vector<cb::GovernedControl> governed = {
-        {RightBit(2), "?INSERT", RightEffect::Disable},
-        {RightBit(3), "?CHANGE", RightEffect::Disable},
-        {RightBit(4), "?DELETE", RightEffect::Disable},
-        {RightBit(5), "?POSTED", RightEffect::Hide},
-        {RightBit(9), "?VOID", RightEffect::Hide},
-        {RightBit(r.approve), "?APPROVE", RightEffect::Hide},
-        {RightBit(r.remarks), voucher_.remarks_control, RightEffect::Hide},
-        {RightBit(r.preview), "?PREVIEW", RightEffect::Hide},
-        {RightBit(r.reprint), "?GROUPREPRINT", RightEffect::Hide}};
+    std::vector<cb::GovernedControl> governed;
+    // A slot of 0: the list has no such right (nor, mostly, the control).
+    for (const auto& [slot, control, effect] :
+         std::initializer_list<std::tuple<int, std::string, RightEffect>>{
+             {r.insert, "?INSERT", RightEffect::Disable},
+             {r.change, "?CHANGE", RightEffect::Disable},
+             {r.del, "?DELETE", RightEffect::Disable},
+             {r.post, "?POSTED", RightEffect::Hide},
+             {r.void_, "?VOID", RightEffect::Hide},
+             {r.approve, "?APPROVE", RightEffect::Hide},
+             {r.remarks, voucher_.remarks_control, RightEffect::Hide},
+             {r.preview, "?PREVIEW", RightEffect::Hide},
+             {r.reprint, "?GROUPREPRINT", RightEffect::Hide}}) {
+        if (slot != 0) governed.push_back({RightBit(slot), control, effect});
+    }
     if (r.create_bond != 0 && !voucher_.create_bond_control.empty()) {
         governed.push_back(
             {RightBit(r.create_bond), voucher_.create_bond_control, RightEffect::Hide});
@@ -222,8 +230,9 @@ VoucherListWindow::~VoucherListWindow() {
 
 void VoucherListWindow::BuildFilter(ListSlots& slots) {
     slots.global_filter =
-        "CAT4.DocType=" + SqlText(voucher_.doc_type) +
-        " and CAT4.\"SiteID\">=" + SqlText(GLO.SITEID1.str()) +
+        (voucher_.doc_type.empty() ? std::string()
+                                   : "CAT4.DocType=" + SqlText(voucher_.doc_type) + " and ") +
+        "CAT4.\"SiteID\">=" + SqlText(GLO.SITEID1.str()) +
         " and CAT4.\"SiteID\"<=" + SqlText(GLO.SITEID2.str()) +
         " and CAT4.\"EntityID\">=" + SqlText(GLO.ENTITY1.str()) +
         " and CAT4.\"EntityID\"<=" + SqlText(GLO.ENTITY2.str()) +
@@ -249,7 +258,7 @@ void VoucherListWindow::OwnSetup() {
     } else {
         window()->Disable(Control("?VOID"));
     }
-    tab_flag_ = 0;
+    tab_flag_ = voucher_.fixed_tab < 0 ? 0 : voucher_.fixed_tab;
     // 1.9 The amount picture.
     window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::AmountPicture());
     // 1.10
@@ -294,7 +303,7 @@ void VoucherListWindow::RightsRules(Window& w) {
                        Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
     }
-    print_allowed_ = rights->Has(cb::RightBit(7)) || supervisor;
+    print_allowed_ = rights->Has(cb::RightBit(voucher_.right_slots.print)) || supervisor;
     reprint_allowed_ = rights->Has(cb::RightBit(voucher_.right_slots.reprint)) || supervisor;
     if (print_allowed_ || reprint_allowed_)
         w.Unhide(Control("?GROUP1"));
@@ -341,16 +350,16 @@ void VoucherListWindow::PeriodGuard() {
 }
 
 int VoucherListWindow::TakeEvent() {
-    GLO.DOCTYPE = voucher_.doc_type;
+    if (voucher_.sets_doctype) GLO.DOCTYPE = voucher_.doc_type;
     PeriodGuard();
     return SqlListWindow::TakeEvent();
 }
 
 int VoucherListWindow::TakeWindowEvent() {
-    if (Event() == kEventOpenWindow) {
+    if (voucher_.reports_opening && Event() == kEventOpenWindow) {
         SetCountWindow(1);
         MyAccesSecurity(1, voucher_.rights_name);
-    } else if (Event() == kEventCloseWindow) {
+    } else if (voucher_.reports_opening && Event() == kEventCloseWindow) {
         SetCountWindow(0);
         MyAccesSecurity(2, voucher_.rights_name);
     }
@@ -370,7 +379,7 @@ int VoucherListWindow::TakeFieldEvent() {
 
 void VoucherListWindow::ChangeTab() {
     const int flag = window()->Choice(Control("?SHEET1")) == 2 ? 1 : 0;
-    if (flag == tab_flag_) return;
+    if (voucher_.fixed_tab >= 0 || flag == tab_flag_) return;
     tab_flag_ = flag;
     CAT4.SiteID = "";
     CAT4.CATRSys = 0;
@@ -397,7 +406,9 @@ void VoucherListWindow::ButtonStates() {
         return;
     }
     const WindowRights* rights = RightsInForce();
-    auto has = [&](int slot) { return rights == nullptr || rights->Has(cb::RightBit(slot)); };
+    auto has = [&](int slot) {
+        return slot != 0 && (rights == nullptr || rights->Has(cb::RightBit(slot)));
+    };
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
         w.Hide(Control("?APPROVE"));
@@ -426,6 +437,7 @@ void VoucherListWindow::ButtonStates() {
     }
     // 4.3 The current period.
     if (!PeriodOpen()) {
+        if (voucher_.closed_period_keeps_print) return;
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
         enable({"?PRINT"});
         PrintButton();

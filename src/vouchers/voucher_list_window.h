@@ -23,6 +23,12 @@ class VoucherListWindow : public SqlListWindow {
     // The slots of the rights list that the template's rules ask for; 0 for a right the
     // list does not have.
     struct RightSlots {
+        int insert = 2;
+        int change = 3;
+        int del = 4;
+        int post = 5;
+        int print = 7;
+        int void_ = 9;
         int approve = 11;
         int remarks = 12;  // Edit_Rmk
         int preview = 13;
@@ -67,6 +73,21 @@ class VoucherListWindow : public SqlListWindow {
         // The approval order comes from this voucher's rule alone: without a rule row no
         // order applies (else the sequential flag of the window's last approval stays).
         bool order_from_own_rule = false;
+        // A reduced list (the system-generated vouchers): an empty doc_type lists every kind;
+        // a fixed tab (1) shows only the vouchers of that System_ flag; a list that does not
+        // report its opening leaves the open-window counter, the access log and GLO:DOCTYPE
+        // alone. Controls its window description lacks are simply left out.
+        int fixed_tab = -1;
+        bool reports_opening = true;
+        bool sets_doctype = true;
+        // The Amount column's source and the join it needs (empty: CATRHDR's own).
+        std::string amount_field = "CAT4:Amount";
+        std::string amount_join{};
+        std::string amount_join_on{};
+        bool void_column = true;
+        bool reconcile_icon = true;  // false: the R column is shown but never carries an icon
+        // A period not open leaves Preview and Print as they were at the row before.
+        bool closed_period_keeps_print = false;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);

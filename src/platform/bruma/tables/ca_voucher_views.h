@@ -27,6 +27,19 @@ CB_DECLARE_VIEW(VSUMCATRDTL, VSU1, CB_COLUMNS_VSUMCATRDTL,
                 "d.CATRSys = h.CATRSys), 0) as TAmount2"
                 " from CATRHDR h")
 
+// Per voucher the total of its lines in the cash account's currency, a row for every header
+// (zero without lines): the Amount column of the system-generated voucher list.
+#define CB_COLUMNS_VSUMCATR_HDR(COLUMN, KEY) \
+    COLUMN(SiteID, CString, 10)              \
+    COLUMN(CATRSys, Long, 0)                 \
+    COLUMN(TAmountCA, Decimal, 0)            \
+    KEY(KEY1, Unique, SiteID, CATRSys)
+CB_DECLARE_VIEW(VSUMCATR_HDR, vSuCA, CB_COLUMNS_VSUMCATR_HDR,
+                "select h.SiteID, h.CATRSys,"
+                " coalesce((select sum(d.AmountCA) from CATRDTL d where d.SiteID = h.SiteID and "
+                "d.CATRSys = h.CATRSys), 0) as TAmountCA"
+                " from CATRHDR h")
+
 // Per voucher the name of its partner: the customer or supplier of its first line that names
 // one (empty when no line does). Numbered vouchers only.
 #define CB_COLUMNS_VCATRHDR_CUSTSUPP(COLUMN, KEY) \
