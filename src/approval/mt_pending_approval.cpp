@@ -362,7 +362,7 @@ class PendingWindow : public cb::templates::SqlListWindow {
         w.Enable("?APPROVE");
         w.Enable("?APPROVEALL");
         const std::string kind = cb::ClipCopy(CAT4.DocType.str());
-        doc_name_ = KindCaption(kind);
+        doc_name_ = Translate(KindCaption(kind));
         w.Unhide("?PMTALLOCATION");
         if (kind.size() == 1 && kind[0] >= '5' && kind[0] <= '8')
             w.Unhide("?CHECKS");
