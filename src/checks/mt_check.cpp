@@ -303,5 +303,8 @@ void MT_Check(std::int16_t header_request) {
 namespace cb {
 void RegisterCheckWindows() {
     RegisterListWindow("MT_PendingViewCheck", MT_PendingViewCheck);
+    // The voucher forms of another room (the system-generated form) open a voucher's checks
+    // by name, with the form's request in GlobalRequest.
+    RegisterListWindow("MT_Check", [] { MT_Check(static_cast<std::int16_t>(::GlobalRequest)); });
 }
 }  // namespace cb

@@ -98,6 +98,20 @@ class SystemGeneratedForm : public cb::templates::VoucherHeaderForm {
     }
 
   protected:
+    // Checks opens the voucher's check rows, as on the receive-checks form.
+    std::optional<int> CheckBefore(int field) override {
+        if (field == Control("?CHECKS") && !AcceptAll()) {
+            if (const auto checks = cb::ListWindow("MT_Check")) {
+                Update();
+                GlobalRequest = Request;
+                checks();
+                Reset(1);
+            }
+            return kLevelBenign;
+        }
+        return VoucherHeaderForm::CheckBefore(field);
+    }
+
     void OwnSetup() override {
         VoucherHeaderForm::OwnSetup();
         if (!cb::ListWindow("MT_Check")) {
