@@ -40,6 +40,11 @@ enum class VoucherTests {
     CashDisbursement,
     // A negative total is always refused; the couple and advance tests as above.
     BankDisbursement,
+    // An advance settlement: no test of the total's sign; the allocation test comes last
+    // among the voucher tests (and only there). The list words the cost-centre refusal as
+    // the others do, the settlement form "must be 100%".
+    Settlement,
+    SettlementForm,
 };
 
 // What differs between the header forms here, and how the form writes its header.

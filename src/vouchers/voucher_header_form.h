@@ -26,6 +26,7 @@
 
 namespace cb::vouchers {
 struct HeaderKind;
+struct FieldState;
 struct Outcome;
 }  // namespace cb::vouchers
 
@@ -33,6 +34,13 @@ namespace cb::templates {
 
 class VoucherHeaderForm : public RecordForm {
   public:
+    // The slots of the rights the template's rules ask beyond Access, Insert, Change, Delete.
+    struct RightSlots {
+        int cost_centre = 8;
+        int allocation = 9;
+        int date = 10;  // ChangeTrDate / TrDate
+        int immediate = 11;
+    };
     struct HeaderSlots {
         std::string doc_type;     // DocumentKind: "1" cash receipt
         std::string rights_name;  // "fCashReceipt"
@@ -96,6 +104,19 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // The advance settlement form: its lines on the contra lists themselves (CAC5), the
+        // line list's fifth column (a settlement shows the line's side there), the line form
+        // called with the form's account currency (LOC:OrgCcy) through the currency registry,
+        // the currency left to the member after each event, no question of its own before a
+        // delete, and the end of the cost-centre refusals of OK and of closing ("" = these).
+        bool lines_on_contra_lists = false;
+        std::string line_column5 = "CAT2:Remarks";
+        bool line_form_takes_currency = false;
+        bool type_currency_each_event = true;
+        bool delete_asks = true;
+        std::string cc_ok_end{};
+        std::string cc_close_end{};
+        RightSlots right_slots{};
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -145,6 +166,21 @@ class VoucherHeaderForm : public RecordForm {
     virtual std::optional<int> OwnOk() { return std::nullopt; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
+    // A member's part of the header refresh (after the template's, before the redisplay), of
+    // the line delete's tests (after the template's; false refuses), and after the line form
+    // returned (`response` its answer) and the window was reset.
+    virtual void RefreshHeaderMore() {}
+    virtual bool LineDeleteMoreAllowed() { return true; }
+    virtual void AfterLineForm(int /*request*/, int /*response*/) {}
+    // The line list with its Insert, Change and Delete buttons enabled or disabled.
+    void LineButtons(bool enabled);
+    // The form's values a member's rules read and set: the account currency (LOC:OrgCcy), the
+    // employee's name (LOC:EmpStr), the field rules' state, and whether the new voucher's type
+    // drop shows a type.
+    std::string& AccountCurrency();
+    std::string& EmployeeName();
+    vouchers::FieldState& Fields();
+    bool TypeShown() const;
 
   private:
     class LineList;
@@ -152,9 +188,9 @@ class VoucherHeaderForm : public RecordForm {
     struct State;
 
     static std::string QuotedExpressionText(const std::string& text);
+    RightsMask DateMask() const;
     void RefreshHeader();
     void LockFields(bool locked);
-    void LineButtons(bool enabled);
     void DateEditability();
     void ColumnsAndPictures();
     void RelationText();

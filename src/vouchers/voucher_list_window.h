@@ -10,6 +10,7 @@
 // period guard and the actions are here.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/templates/sql_list_window.h"
@@ -35,6 +36,7 @@ class VoucherListWindow : public SqlListWindow {
         int reprint = 14;
         int create_bond = 0;
         int void_bond = 0;
+        int restrict_change_no = 6;
     };
     struct VoucherSlots {
         std::string doc_type;        // DocumentKind: "1" cash receipt
@@ -88,6 +90,13 @@ class VoucherListWindow : public SqlListWindow {
         bool reconcile_icon = true;  // false: the R column is shown but never carries an icon
         // A period not open leaves Preview and Print as they were at the row before.
         bool closed_period_keeps_print = false;
+        // Each voucher related to its rate period as well (QYXRPERIOD by CAT4:XRPeriod).
+        bool rate_period_relation = false;
+        // A starting or closed period holds Change No and Void too.
+        bool period_holds_change_no = false;
+        // The row's buttons decided by Approved first (Posted asked only of an approved
+        // voucher), and a header that cannot be read again leaves Approve as it was.
+        bool approved_first = false;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);
@@ -117,6 +126,7 @@ class VoucherListWindow : public SqlListWindow {
     void RightsRules(Window& w);
     void PeriodGuard();
     void ButtonStates();
+    void ApprovedFirstStates(const std::function<void()>& remarks);
     void PrintButton();
     void RefreshRow();
     void ChangeTab();
