@@ -1,7 +1,8 @@
 // The demo company with its employee advances, CLERK logged in with every right of the
 // settlement list, form and line form, and the settlement windows registered. The demo's
-// advances: EMP001's 5,000,000.00 still open, EMP002's 1,000,000.00 of which a new settlement
-// settles 400,000.00, and EMP001's 750,000.00 settled down to 10.00.
+// advances, all of EMP002: 5,000,000.00 still open ("Travel advance"), 1,000,000.00 of which
+// a new settlement settles 400,000.00 ("Office supplies"), and 750,000.00 settled down to
+// 10.00 ("Seminar advance").
 #pragma once
 
 #include <string>

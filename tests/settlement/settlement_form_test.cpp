@@ -108,9 +108,9 @@ TEST_P(SettlementAdvance, ATypedAdvanceIsTakenOnlyWhenThePickListWouldOfferIt) {
 }
 
 const AdvanceCase kAdvanceCases[] = {
-    {"own open advance", "EMP001", "Travel advance", [](VoucherListTest&) {}, true},
-    {"another employees advance", "EMP002", "Travel advance", [](VoucherListTest&) {}, false},
-    {"dated after the settlement", "EMP001", "Travel advance",
+    {"own open advance", "EMP002", "Travel advance", [](VoucherListTest&) {}, true},
+    {"another employees advance", "EMP001", "Travel advance", [](VoucherListTest&) {}, false},
+    {"dated after the settlement", "EMP002", "Travel advance",
      [](VoucherListTest& t) {
          t.Exec("UPDATE CATRHDR SET TrDate = '2999-01-01' WHERE HdrRemarks LIKE 'Travel advance%'");
      },
@@ -119,10 +119,11 @@ const AdvanceCase kAdvanceCases[] = {
      [](VoucherListTest& t) {
          t.Exec(
              "UPDATE CATRDTL SET AmountCA = 1000000 WHERE CATRSys IN (SELECT CATRSys "
-             "FROM CATRHDR WHERE DocType = '9' AND EmployeeID = 'EMP002')");
+             "FROM CATRHDR WHERE DocType = '9' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR "
+             "WHERE HdrRemarks LIKE 'Office supplies%'))");
      },
      false},
-    {"of another entity", "EMP001", "Travel advance",
+    {"of another entity", "EMP002", "Travel advance",
      [](VoucherListTest& t) {
          t.Exec("UPDATE CATRHDR SET EntityID = 'E02' WHERE HdrRemarks LIKE 'Travel advance%'");
      },
@@ -142,8 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettlementAdvance, ::testing::ValuesIn(kAdvanceC
 // when it is changed, so its ceiling is 1,000,000.00; a second station settling 700,000.00 of
 // the same advance meanwhile leaves this line's 400,000.00 too much.
 TEST_F(SettlementForm, AStoredLineCountsAsOpenAndAnotherStationsLineLowersTheCeiling) {
-    const int sys =
-        std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE DocType = '9' AND EmployeeID = 'EMP002'"));
+    const int sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '9' AND HdrRemarks = 'Receipts handed "
+            "in' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR WHERE HdrRemarks LIKE 'Office%')"));
     auto form = h_.On("MT_CashSettleForm");
     form.Check([](const WindowView& w) {
             EXPECT_TRUE(w.Disabled("?CAT4:EMPLOYEEID"));
@@ -177,8 +179,9 @@ TEST_F(SettlementForm, AStoredLineCountsAsOpenAndAnotherStationsLineLowersTheCei
 
 // Deleting the last line frees the employee and the advance again.
 TEST_F(SettlementForm, DeletingTheLastLineFreesEmployeeAndAdvance) {
-    const int sys =
-        std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE DocType = '9' AND EmployeeID = 'EMP002'"));
+    const int sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '9' AND HdrRemarks = 'Receipts handed "
+            "in' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR WHERE HdrRemarks LIKE 'Office%')"));
     auto form = h_.On("MT_CashSettleForm");
     form.ChooseRow("?LIST", 1)
         .Press("?DELETE")

@@ -1,4 +1,5 @@
-// The advances are cash disbursements of type CD with Advance_ set and their employee, booked
+// The advances, all of EMP002 (whose ID other modules already fix), are cash disbursements of
+// type CD with Advance_ set and their employee, booked
 // on the employee-advance account through the list EMP-ADV; the settlements are of type AS and
 // name the advance they settle. Numbers follow the types' counters as the module takes them;
 // approvals are written on the approvers' rows and posting is CA_ManualPost's.
@@ -76,11 +77,12 @@ Status AddSettlementDemo(Connection& db, demo::Writer& w, Date today,
     w.Add(CACONTRAACCLIST_Record{.ListID = "EMP-ADV",
                                  .COAID = kAdvanceAccount,
                                  .Description = "Employee advances",
+                                 .Code = "1131.01",
                                  .InsertLoginID = first});
     const Advance advances[] = {
-        {"EMP001", "Travel advance Bandung (open)", 5'000'000, 0, "", 0},
+        {"EMP002", "Travel advance Bandung (open)", 5'000'000, 0, "", 0},
         {"EMP002", "Office supplies advance (partly settled)", 1'000'000, 400'000, "EXP-OFF", 1501},
-        {"EMP001", "Seminar advance (small remainder)", 750'000, 749'990, "BANKCHG", 1503},
+        {"EMP002", "Seminar advance (small remainder)", 750'000, 749'990, "BANKCHG", 1503},
     };
 
     Rows next;
