@@ -42,12 +42,12 @@ class SettlementTest : public VoucherListTest {
         cb::RegisterCurrencyLineForm("MT_Detail3", {});
         VoucherListTest::TearDown();
     }
-    // The demo advance of that employee and remark.
+    // The demo advance of that remark.
     std::string Advance(const std::string& remark) {
         return One(
             "SELECT TrNo FROM CATRHDR WHERE DocType = '2' AND Advance_ = 1 AND HdrRemarks "
-            "LIKE '" +
-            remark + "%'");
+            "= '" +
+            remark + "'");
     }
     int NewestSys() {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));

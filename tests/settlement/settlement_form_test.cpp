@@ -16,7 +16,7 @@ class SettlementForm : public SettlementTest {};
 // A settlement of EMP002's advance (1,000,000.00, 400,000.00 settled): 600,000.01 is refused,
 // 600,000.00 taken; the header is numbered and carries the lines' total.
 TEST_F(SettlementForm, ASettlementTakesTheOpenRestOfItsAdvanceAndNoMore) {
-    const std::string advance = Advance("Office supplies");
+    const std::string advance = Advance("Office supplies advance (partly settled)");
     ASSERT_NE(advance, "<none>");
     auto form = h_.On("MT_CashSettleForm");
     form.Check([](const WindowView& w) {
@@ -108,24 +108,29 @@ TEST_P(SettlementAdvance, ATypedAdvanceIsTakenOnlyWhenThePickListWouldOfferIt) {
 }
 
 const AdvanceCase kAdvanceCases[] = {
-    {"own open advance", "EMP002", "Travel advance", [](VoucherListTest&) {}, true},
-    {"another employees advance", "EMP001", "Travel advance", [](VoucherListTest&) {}, false},
-    {"dated after the settlement", "EMP002", "Travel advance",
+    {"own open advance", "EMP002", "Travel advance Bandung (open)", [](VoucherListTest&) {}, true},
+    {"another employees advance", "EMP001", "Travel advance Bandung (open)",
+     [](VoucherListTest&) {}, false},
+    {"dated after the settlement", "EMP002", "Travel advance Bandung (open)",
      [](VoucherListTest& t) {
-         t.Exec("UPDATE CATRHDR SET TrDate = '2999-01-01' WHERE HdrRemarks LIKE 'Travel advance%'");
+         t.Exec(
+             "UPDATE CATRHDR SET TrDate = '2999-01-01' WHERE HdrRemarks = 'Travel advance Bandung "
+             "(open)'");
      },
      false},
-    {"settled in full", "EMP002", "Office supplies",
+    {"settled in full", "EMP002", "Office supplies advance (partly settled)",
      [](VoucherListTest& t) {
          t.Exec(
              "UPDATE CATRDTL SET AmountCA = 1000000 WHERE CATRSys IN (SELECT CATRSys "
              "FROM CATRHDR WHERE DocType = '9' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR "
-             "WHERE HdrRemarks LIKE 'Office supplies%'))");
+             "WHERE HdrRemarks = 'Office supplies advance (partly settled)'))");
      },
      false},
-    {"of another entity", "EMP002", "Travel advance",
+    {"of another entity", "EMP002", "Travel advance Bandung (open)",
      [](VoucherListTest& t) {
-         t.Exec("UPDATE CATRHDR SET EntityID = 'E02' WHERE HdrRemarks LIKE 'Travel advance%'");
+         t.Exec(
+             "UPDATE CATRHDR SET EntityID = 'E02' WHERE HdrRemarks = 'Travel advance Bandung "
+             "(open)'");
      },
      false},
 };
@@ -145,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettlementAdvance, ::testing::ValuesIn(kAdvanceC
 TEST_F(SettlementForm, AStoredLineCountsAsOpenAndAnotherStationsLineLowersTheCeiling) {
     const int sys = std::stoi(
         One("SELECT CATRSys FROM CATRHDR WHERE DocType = '9' AND HdrRemarks = 'Receipts handed "
-            "in' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR WHERE HdrRemarks LIKE 'Office%')"));
+            "in' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR WHERE HdrRemarks = 'Office supplies "
+            "advance (partly settled)')"));
     auto form = h_.On("MT_CashSettleForm");
     form.Check([](const WindowView& w) {
             EXPECT_TRUE(w.Disabled("?CAT4:EMPLOYEEID"));
@@ -181,7 +187,8 @@ TEST_F(SettlementForm, AStoredLineCountsAsOpenAndAnotherStationsLineLowersTheCei
 TEST_F(SettlementForm, DeletingTheLastLineFreesEmployeeAndAdvance) {
     const int sys = std::stoi(
         One("SELECT CATRSys FROM CATRHDR WHERE DocType = '9' AND HdrRemarks = 'Receipts handed "
-            "in' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR WHERE HdrRemarks LIKE 'Office%')"));
+            "in' AND AdvanceNo IN (SELECT TrNo FROM CATRHDR WHERE HdrRemarks = 'Office supplies "
+            "advance (partly settled)')"));
     auto form = h_.On("MT_CashSettleForm");
     form.ChooseRow("?LIST", 1)
         .Press("?DELETE")

@@ -98,7 +98,7 @@ TEST_F(WriteOff, ARunWritesOffTheMarkedAdvanceAndLeavesNoRowsOfItsOwn) {
     Exec(
         "INSERT INTO WRITEOFFCAADVTOPROCESS (TrNo, SessionID, CCy, Outstanding, Selected) "
         "VALUES ('OTHER-RUN', 7, 'IDR', 1, 1)");
-    const std::string advance = Advance("Seminar advance");
+    const std::string advance = Advance("Seminar advance (small remainder)");
     h_.On("CA_WriteOffAdv")
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Write Off CA Advance Rounding");
@@ -141,10 +141,11 @@ TEST_F(WriteOff, ARunWritesOffTheMarkedAdvanceAndLeavesNoRowsOfItsOwn) {
     EXPECT_EQ(
         One("SELECT count(*) FROM CATRHDR WHERE DocType = '9' AND AdvanceNo = '" + advance + "'"),
         "2");
-    EXPECT_EQ(One("SELECT d.ListID FROM CATRHDR h JOIN CATRDTL d ON d.SiteID = h.SiteID AND "
-                  "d.CATRSys = h.CATRSys WHERE h.DocType = '9' AND h.AdvanceNo = '" +
-                  advance + "' AND h.HdrRemarks LIKE 'Write-off%'"),
-              "BANKCHG");
+    EXPECT_EQ(
+        One("SELECT d.ListID FROM CATRHDR h JOIN CATRDTL d ON d.SiteID = h.SiteID AND "
+            "d.CATRSys = h.CATRSys WHERE h.DocType = '9' AND h.AdvanceNo = '" +
+            advance + "' AND h.HdrRemarks = 'Write-off of the rest of advance " + advance + "'"),
+        "BANKCHG");
     EXPECT_EQ(One("SELECT CASE WHEN round(TAmountCA - AmtSettled, 4) = 0 THEN 'closed' ELSE "
                   "'open' END FROM VCAADVANCE_TO_SETTLE WHERE TrNo = '" +
                   advance + "'"),
