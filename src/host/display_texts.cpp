@@ -392,6 +392,12 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Dokumen tidak dapat disahkan!|Entitas header harus sama dengan entitas cek."},
         {"The check-processing wizard is not available yet.",
          "Wizard pemrosesan cek belum tersedia."},
+        {"This Receive Check cannot use more than one customer.|Please use Customer ID = ",
+         "Cek Masuk ini tidak dapat memakai lebih dari satu pelanggan.|Pakailah Kode Pelanggan = "},
+        {"Cannot change cost center from approved transaction.",
+         "Pusat biaya tidak dapat diubah pada transaksi yang sudah disahkan."},
+        {" Cannot change cost center from approved transaction.",
+         " Pusat biaya tidak dapat diubah pada transaksi yang sudah disahkan."},
         {"The line's amount in the cash account's currency does not fit.",
          "Jumlah baris dalam mata uang akun kas terlalu besar."},
         // The pending approval window.

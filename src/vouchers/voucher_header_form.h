@@ -71,6 +71,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -131,6 +134,8 @@ class VoucherHeaderForm : public RecordForm {
     bool SaveHeader();
     // The user's rights under the form's rights name.
     RightsMask Mask() const;
+    // The date right of the user, as the date rules (vouchers/header_fields.h) ask it.
+    RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
