@@ -214,5 +214,31 @@ TEST_F(CheckLineTest, TheLinesPartnerGoesIntoItsFirstCheckAtOnce) {
     EXPECT_EQ(RunForm(ChangeRecord, 1), RequestCancelled);
 }
 
+// The check row and its check are written together: when the database refuses the check,
+// the row keeps its partner too, and the user is told.
+TEST_F(CheckLineTest, ACheckThatCannotBeWrittenLeavesItsRowAsWell) {
+    if (db_.db().engine() != cb::db::Engine::Sqlite)
+        GTEST_SKIP() << "the refusal is an SQLite trigger";
+    AddLine(12, 1, "CUST", 201, "20");
+    AddCheck(12, 1, "BG-1", 1);
+    Exec(
+        "CREATE TRIGGER refuse_check BEFORE UPDATE ON CACHECKS BEGIN SELECT RAISE(ABORT, "
+        "'the check is refused'); END");
+    LoadHeader(12);
+    LoadSysLine(12, 1);
+    h_.On("MT_Detail1")
+        .Set("?CAT2:CUSTOMERID", "C1")
+        .Answer(kButtonOk)
+        .Check([this](const WindowView&) {
+            EXPECT_EQ(CheckPartner("BG-1"), (Texts{"||as typed", "||as typed"}));
+        })
+        .Press("?CANCEL")
+        .Answer(kButtonYes);
+    EXPECT_EQ(RunForm(ChangeRecord, 0), RequestCancelled);
+    const Texts shown = h_.MessageTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.front().find("the check is refused"), std::string::npos) << shown.front();
+}
+
 }  // namespace
 }  // namespace cb::test
