@@ -13,6 +13,7 @@
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
+#include "checks/mt_receive_check2.h"
 #include "common/library.h"
 #include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
@@ -201,6 +202,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
+    RegisterReceiveCheck2Form();
     RegisterReceiptLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
