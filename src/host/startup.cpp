@@ -41,6 +41,7 @@
 #include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
+#include "vouchers/mt_detail4.h"
 #include "vouchers/mt_system_generated_form.h"
 
 namespace cb::host {
@@ -204,6 +205,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterReceiveCheckForm();
     RegisterReceiveCheck2Form();
     RegisterReceiptLineForm();
+    RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();

@@ -16,6 +16,7 @@
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
+#include "vouchers/mt_detail4.h"
 #include "vouchers/voucher_list_fixture.h"
 
 namespace cb::test {
@@ -37,6 +38,9 @@ class SingleEntryReceipts : public VoucherListTest {
         ASSERT_TRUE(cb::access::SetRights(db_.db(), "CAChecksDtl", "CLERK", 0xF).ok());
         ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
         cb::RegisterReceiveCheck2Form();
+        cb::RegisterSingleEntryLineForm();
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "MT_Detail4", "CLERK", 0x1F).ok());
+        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
         cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
         const cb::Date today = cb::Date::Today();
         GLO.CURRENTSITEID = "JKT";
@@ -59,6 +63,7 @@ class SingleEntryReceipts : public VoucherListTest {
     }
     void TearDown() override {
         cb::RegisterHeaderForm("MT_ReceiveCheck2Form", {});
+        cb::RegisterLineForm("MT_Detail4", {});
         GLO.RECEIVECHECK = 0;
         VoucherListTest::TearDown();
     }
@@ -298,6 +303,75 @@ TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete
               "0");
     EXPECT_EQ(std::stoi(Count("QYEDITDELETELOG")), std::stoi(logs) + 1);
     EXPECT_EQ(One("SELECT count(*) FROM QYEDITDELETELOG WHERE TrNo = '" + other_number + "'"), "1");
+}
+
+TEST_F(SingleEntryReceipts, EachFixedLineTakesTheListsOfItsPositionInMTDetail4) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?CL2")
+            .Press("?CL3")
+            .Press("?CL9")
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:LISTID2"), "AR-CHK");
+                EXPECT_EQ(w.Value("?LOC:AMOUNT2"), "1,000.0000");
+                EXPECT_EQ(w.Value("?LOC:LISTID9"), "TRF-BCA");
+            })
+            .Press("?CANCEL")
+            .Answer(cb::kButtonYes);
+    });
+    // Line 2 was marked: it opens without a list; a customer list on the customer's deferred
+    // account clears the mark.
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT2:LISTID"), "");
+            EXPECT_EQ(w.Value("?LOC:ACCCODE"), "");
+            EXPECT_TRUE(w.Visible("?CAT2:CUSTOMERID"));
+        })
+        .Set("?CAT2:LISTID", "AR-CHK")
+        .Set("?CAT2:AMOUNT", "1000")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT2:AMOUNT1"), "1,000.00"); })
+        .Press("?OK");
+    // Line 3 refuses a free list, line 9 a customer list; each takes one of its own kind.
+    h_.On("MT_Detail4")
+        .Set("?CAT2:LISTID", "REVENUE")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT2:LISTID"), ""); })
+        .Set("?CAT2:LISTID", "AR-CHK")
+        .Press("?OK");
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID")); })
+        .Set("?CAT2:LISTID", "AR-CHK")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT2:LISTID"), ""); })
+        .Set("?CAT2:LISTID", "TRF-BCA")
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    // The cancelled new voucher went with its lines.
+    EXPECT_EQ(Header(sys, "count(*)"), "0");
+}
+
+TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
+    // The demo's approved receive-checks voucher, opened in the single-entry form.
+    const std::string sys =
+        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '5' AND Approved = 1 AND Posted = 0");
+    Exec("UPDATE CATRHDR SET HdrRemarks = 'C002' WHERE CATRSys = " + sys);
+    Exec("UPDATE CATRDTL SET ListID = 'AR-CHK', COAID = 1202 WHERE CATRSys = " + sys);
+    const std::string before =
+        One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys);
+    h_.On("MT_ReceiveCheck2").ChooseRow("?LIST", 2).Press("?CHANGE").Press("?EXIT");
+    h_.On("MT_ReceiveCheck2Form")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?CAT4:HDRREMARKS")); })
+        .Press("?CL1")
+        .Press("?CANCEL");
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Disabled("?CAT2:AMOUNT"));
+            EXPECT_TRUE(w.Disabled("?CAT2:LISTID"));
+            EXPECT_TRUE(w.Disabled("?OK"));
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys), before);
 }
 
 }  // namespace
