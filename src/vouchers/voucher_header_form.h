@@ -99,6 +99,13 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // The line list; false: a form without it, whose lines are the member's own fields.
+        bool line_list = true;
+        // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
+        bool quick_form = true;
+        // The slot of the date right in the rights list (a member's own list may keep it
+        // elsewhere; the field rules read it as the template's slot 10).
+        int date_right_slot = 10;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -150,6 +157,8 @@ class VoucherHeaderForm : public RecordForm {
     virtual std::optional<int> OwnOk() { return std::nullopt; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
+    // The approval list, to be read again after the member rebuilt the rows.
+    SqlList& ApprovalRows() { return EmbeddedList(slots_.line_list ? 1 : 0); }
 
   private:
     class LineList;

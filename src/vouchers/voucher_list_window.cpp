@@ -178,13 +178,16 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
          {"CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID", "CAT4:SiteID",
           "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_", "GLC7:CurrencyID",
           voucher_.amount_field.c_str(), "CAT4:HdrRemarks"}) {
+        if (!voucher_.currency_amount_columns &&
+            (std::string_view(c) == "GLC7:CurrencyID" || voucher_.amount_field == c))
+            continue;
         columns.push_back(c);
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         Slots.queue_fields.push_back({static_cast<int>(i + 1), columns[i]});
     }
     Slots.queue_fields.push_back({0, "CAT4:CATRSys"});
-    amount_column_ = static_cast<int>(columns.size()) - 1;
+    amount_column_ = voucher_.currency_amount_columns ? static_cast<int>(columns.size()) - 1 : 0;
     Slots.joins = {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
                    {"CAT:KEY1", "CAT4:TrType"},
                    {"GLC7:KEY1", "CAT:COAID"}};
@@ -195,6 +198,11 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
                           {"Manual Ref", "CAT4:ManualRef"}, {"Description", "vCS:Description_"},
                           {"Ccy", "GLC7:CurrencyID"},       {"Amount", voucher_.amount_field},
                           {"Remarks", "CAT4:HdrRemarks"}};
+    if (!voucher_.currency_amount_columns) {
+        std::erase_if(Slots.sort_choices, [](const auto& choice) {
+            return choice.caption == "Ccy" || choice.caption == "Amount";
+        });
+    }
     Slots.update_form = [this] {
         if (const auto form = HeaderForm(voucher_.header_form)) form();
     };
@@ -262,7 +270,8 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = voucher_.fixed_tab < 0 ? 0 : voucher_.fixed_tab;
     // 1.9 The amount picture.
-    window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::AmountPicture());
+    if (amount_column_ != 0)
+        window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel())
         window()->Unhide(Control("?CHANGETRNO"));
@@ -301,7 +310,7 @@ void VoucherListWindow::RightsRules(Window& w) {
     const WindowRights* rights = RightsInForce();
     if (rights == nullptr) return;
     const bool supervisor = cb::SupervisorLevel();
-    if (supervisor || (!rights->Has(cb::RightBit(6)) &&
+    if (supervisor || (!rights->Has(cb::RightBit(voucher_.right_slots.restrict_change_no)) &&
                        Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
     }
