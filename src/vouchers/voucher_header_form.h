@@ -103,9 +103,6 @@ class VoucherHeaderForm : public RecordForm {
         bool line_list = true;
         // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
         bool quick_form = true;
-        // The slot of the date right in the rights list (a member's own list may keep it
-        // elsewhere; the field rules read it as the template's slot 10).
-        int date_right_slot = 10;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
