@@ -13,6 +13,7 @@
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
+#include "checks/mt_receive_check2.h"
 #include "common/library.h"
 #include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
@@ -24,6 +25,7 @@
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/bond_routines.h"
+#include "platform/db/book_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
@@ -43,6 +45,7 @@
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
 #include "vouchers/mt_detail3.h"
+#include "vouchers/mt_detail4.h"
 #include "vouchers/mt_system_generated_form.h"
 
 namespace cb::host {
@@ -196,6 +199,7 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
     db::RegisterReconciliationRoutines();
+    db::RegisterBookRoutines();
     db::RegisterPeriodRoutines();
     db::RegisterSettlementRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
@@ -205,7 +209,9 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
+    RegisterReceiveCheck2Form();
     RegisterReceiptLineForm();
+    RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();

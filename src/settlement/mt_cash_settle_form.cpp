@@ -53,7 +53,8 @@ cb::templates::VoucherHeaderForm::HeaderSlots SettlementSlots() {
     slots.delete_asks = false;
     slots.cc_ok_end = " must be 100%";
     slots.cc_close_end = " must be 100%.";
-    slots.right_slots = {.cost_centre = 9, .allocation = 10, .date = 5, .immediate = 11};
+    slots.date_right_slot = 5;
+    slots.right_slots = {.cost_centre = 9, .allocation = 10, .immediate = 11};
     return slots;
 }
 

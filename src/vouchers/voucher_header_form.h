@@ -38,7 +38,6 @@ class VoucherHeaderForm : public RecordForm {
     struct RightSlots {
         int cost_centre = 8;
         int allocation = 9;
-        int date = 10;  // ChangeTrDate / TrDate
         int immediate = 11;
     };
     struct HeaderSlots {
@@ -79,6 +78,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -104,6 +106,10 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // The line list; false: a form without it, whose lines are the member's own fields.
+        bool line_list = true;
+        // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
+        bool quick_form = true;
         // The advance settlement form: its lines on the contra lists themselves (CAC5), the
         // line list's fifth column (a settlement shows the line's side there), the line form
         // called with the form's account currency (LOC:OrgCcy) through the currency registry,
@@ -152,6 +158,8 @@ class VoucherHeaderForm : public RecordForm {
     bool SaveHeader();
     // The user's rights under the form's rights name.
     RightsMask Mask() const;
+    // The date right of the user, as the date rules (vouchers/header_fields.h) ask it.
+    RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
@@ -166,6 +174,8 @@ class VoucherHeaderForm : public RecordForm {
     virtual std::optional<int> OwnOk() { return std::nullopt; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
+    // The approval list, to be read again after the member rebuilt the rows.
+    SqlList& ApprovalRows() { return EmbeddedList(slots_.line_list ? 1 : 0); }
     // A member's part of the header refresh (after the template's, before the redisplay), of
     // the line delete's tests (after the template's; false refuses), and after the line form
     // returned (`response` its answer) and the window was reset.
@@ -188,7 +198,6 @@ class VoucherHeaderForm : public RecordForm {
     struct State;
 
     static std::string QuotedExpressionText(const std::string& text);
-    RightsMask DateMask() const;
     void RefreshHeader();
     void LockFields(bool locked);
     void DateEditability();
