@@ -25,7 +25,7 @@ test('a settlement of an open advance is entered, numbered, approved and posted'
   await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Advance Settlement' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
   await list().waitFor();
-  await list().locator('[data-name="?LIST"] tr', { hasText: 'Receipts handed in' }).waitFor();
+  await list().locator('[data-name="?LIST"] tr', { hasText: 'Receipts handed in' }).first().waitFor();
   const before = await list().locator('[data-name="?LIST"] tbody tr').count();
   await list().locator('[data-name="?INSERT"]').click();
 
@@ -48,10 +48,14 @@ test('a settlement of an open advance is entered, numbered, approved and posted'
   await form.locator('[data-name="?INSERT"]').click();
   const line = windowTitled(page, 'Adding transaction detail');
   await line.waitFor();
+  // Bank charges: an account without a cost-centre split.
+  await line.locator('[data-name="?CAT2:LISTID"]').fill('BANKCHG');
+  await page.keyboard.press('Tab');
   await enabled(page, '?CAT2:AMOUNT');
   await line.locator('[data-name="?CAT2:AMOUNT"]').fill('250,000');
   await page.keyboard.press('Tab');
   await line.locator('[data-name="?OK"]').click();
+  await page.screenshot({ path: path.join(artifacts, 'settlement-line.png') });
   await line.waitFor({ state: 'detached' });
   await form.locator('[data-name="?LIST"] tbody tr').first().waitFor();
   await form.locator('[data-name="?OK"]').click();
