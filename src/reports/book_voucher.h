@@ -1,0 +1,7 @@
+// MR_BookVoucher(site, CATRSys): one voucher shown for reading, opened from the book's detail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void MR_BookVoucher(const std::string& site, std::int32_t sys);
