@@ -457,6 +457,24 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Dokumen tidak dapat disahkan!|Entitas header harus sama dengan entitas cek."},
         {"The check-processing wizard is not available yet.",
          "Wizard pemrosesan cek belum tersedia."},
+        {"This Receive Check cannot use more than one customer.|Please use Customer ID = ",
+         "Cek Masuk ini tidak dapat memakai lebih dari satu pelanggan.|Pakailah Kode Pelanggan = "},
+        {"Cannot change cost center from approved transaction.",
+         "Pusat biaya tidak dapat diubah pada transaksi yang sudah disahkan."},
+        {" Cannot change cost center from approved transaction.",
+         " Pusat biaya tidak dapat diubah pada transaksi yang sudah disahkan."},
+        // The single-entry receipt of customer checks.
+        {"Please complete default List ID for AR Receipt Check Single Entry",
+         "Lengkapi List ID standar untuk Penerimaan Cek Piutang Satu Entri"},
+        {"Cannot cancel this transaction because check already assigned!",
+         "Transaksi ini tidak dapat dibatalkan karena cek sudah dicatat!"},
+        {"Inter-entity requirements violation. Cannot OK this transaction.",
+         "Ketentuan antar-entitas dilanggar. Transaksi ini tidak dapat disimpan."},
+        {"Cannot approve document with empty CoupleTRType or CoupleListID.",
+         "Dokumen dengan CoupleTRType atau CoupleListID kosong tidak dapat disahkan."},
+        {"Cannot unapprove !|This transaction has been allocated",
+         "Pengesahan tidak dapat dibatalkan!|Transaksi ini sudah dialokasikan"},
+        {"The line form is not available yet.", "Form baris belum tersedia."},
         {"The line's amount in the cash account's currency does not fit.",
          "Jumlah baris dalam mata uang akun kas terlalu besar."},
         // The pending approval window.
@@ -538,6 +556,10 @@ const std::vector<SentenceForm>& Sentences() {
          "Jumlah cek tidak sama dengan total voucher.|Selisih dalam mata uang 1 adalah {1}"},
         {"Cost Center total for line detail = {n} must be same with detail amount",
          "Total pusat biaya untuk detail baris = {1} harus sama dengan jumlah detail"},
+        {"Account ID for detail {n} must be in 'Deferred Payment account' in Customer GL Group",
+         "Akun untuk detail {1} harus 'Akun Pembayaran Tertunda' pada Kelompok GL Pelanggan"},
+        {"Account ID for detail {n} must be in 'Account Receivable' in Customer GL Group",
+         "Akun untuk detail {1} harus 'Akun Piutang' pada Kelompok GL Pelanggan"},
     };
     return forms;
 }

@@ -13,6 +13,7 @@
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
 #include "checks/mt_receive_check1.h"
+#include "checks/mt_receive_check2.h"
 #include "common/library.h"
 #include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
@@ -41,6 +42,7 @@
 #include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
+#include "vouchers/mt_detail4.h"
 #include "vouchers/mt_system_generated_form.h"
 
 namespace cb::host {
@@ -203,7 +205,9 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
+    RegisterReceiveCheck2Form();
     RegisterReceiptLineForm();
+    RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
