@@ -5,3 +5,7 @@
 #include <string>
 
 void MR_BookVoucher(const std::string& site, std::int32_t sys);
+
+// MR_BookVoucherCheck(): the check rows of the line in CATRDTL of the voucher in CATRHDR, from
+// the view's Checks button.
+void MR_BookVoucherCheck();

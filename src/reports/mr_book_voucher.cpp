@@ -1,7 +1,7 @@
 // MR_BookVoucher: one voucher of any kind for reading, from the book's detail: its header,
 // its lines with their totals, its approval rows beside the rules of the approval set in force
-// for its total, and from the highlighted line its allocations. Nothing is saved: the form is
-// opened without a request, shows no OK and no line buttons.
+// for its total, and from the highlighted line its cost centres, checks and allocations. Nothing is
+// saved: the form is opened without a request, shows no OK and no line buttons.
 //
 // The voucher's key enters the lists' filters as a quoted site and a bare number; the approval
 // rules are asked with the same key, the system number as a number.
@@ -10,6 +10,7 @@
 #include "common/amount_picture.h"
 #include "common/header_forms.h"
 #include "common/templates/record_form.h"
+#include "costcentre/mt_cost_center.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ap.h"
@@ -184,11 +185,6 @@ class BookVoucher : public cb::templates::RecordForm {
             set_desc_ = cb::ClipCopy(QYA.Description.str());
         w.SetIconList(Control("?LIST:2"), kTickIcon, "~YES3.ICO");
         RelatedRows();
-        // The check and cost-centre windows of a line are not here yet: their buttons wait.
-        for (const char* c : {"?COSTCENTER", "?CHECKS"}) {
-            w.SetTip(Control(c), kNotYet);
-            w.Disable(Control(c));
-        }
         if (!cb::ListWindow("MR_BookVoucherAllocation")) w.SetTip(Control("?PMTALLOC"), kNotYet);
         w.Display();
     }
@@ -233,6 +229,26 @@ class BookVoucher : public cb::templates::RecordForm {
     }
 
     int React(int field) override {
+        if (field == Control("?COSTCENTER") || field == Control("?CHECKS")) {
+            window()->Update();
+            // The highlighted line whole, and its own account (not the type's cash account
+            // the view reads on each event).
+            if (any_line_ && Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) == 0) {
+                GLC7.Clear();
+                GLC7.COAID = CAT2.COAID;
+                Access::GLCOA.GetByKey(GLC7.KEY1);
+                GlobalRequest = 0;
+                if (field == Control("?COSTCENTER"))
+                    cb::costcentre::RunBookCostCentreWindow();
+                else
+                    MR_BookVoucherCheck();
+            }
+            // The lines, the rate type and the totals read again in full.
+            ReadType();
+            Reset(1);
+            FollowLine();
+            return cb::bruma::kLevelNotify;
+        }
         if (field == Control("?PMTALLOC")) {
             window()->Update();
             if (auto allocation = cb::ListWindow("MR_BookVoucherAllocation")) {
@@ -316,7 +332,7 @@ class BookVoucher : public cb::templates::RecordForm {
         cb::Window& w = *window();
         if (!any_line_ || EmbeddedList(0).SelectedRow() < 1) {
             partner_.clear();
-            w.Disable(Control("?PMTALLOC"));
+            for (const char* c : {"?PMTALLOC", "?COSTCENTER", "?CHECKS"}) w.Disable(Control(c));
             w.Display(Control("?LOC:Partner"));
             return;
         }
@@ -342,6 +358,19 @@ class BookVoucher : public cb::templates::RecordForm {
             else
                 w.Disable(Control("?PMTALLOC"));
         }
+        // Cost Center for an account that requires a split; Checks on a type with checks.
+        GLCCC.Clear();
+        GLCCC.COAID = CAT2.COAID;
+        const bool split = Access::GLCOACC.Set(GLCCC.KEY1) == 0 && Access::GLCOACC.GetNext() == 0 &&
+                           GLCCC.COAID == CAT2.COAID;
+        if (split)
+            w.Enable(Control("?COSTCENTER"));
+        else
+            w.Disable(Control("?COSTCENTER"));
+        if (checks_)
+            w.Enable(Control("?CHECKS"));
+        else
+            w.Disable(Control("?CHECKS"));
         w.Display(Control("?LOC:Partner"));
     }
 

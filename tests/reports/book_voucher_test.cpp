@@ -7,6 +7,7 @@
 
 #include "allocation/mt_allocation.h"
 #include "books_fixture.h"
+#include "platform/runtime/keycodes.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, ListID, DC, Amount, Amou
   ('JKT', 20, 1, 5001, 'L1', 'C', 100, 100, 100, 10, 'IDR', 'S1', 'C1', 'first'),
   ('JKT', 20, 2, 5002, 'L2', 'C', 50.5, 50.5, 50.5, 5.05, 'IDR', 'S1', '', 'second'),
   ('JKT', 21, 1, 5002, 'L2', 'C', 30, 30, 30, 3, 'IDR', '', '', 'advance');
+INSERT INTO GLCOSTCENTERNAMES (No_, Description) VALUES (1, 'Department');
+INSERT INTO GLCOSTCENTER (CC_No, CC_ID, Description, Closed) VALUES (1, 'D1', 'Sales dept', 0),
+  (1, 'D2', 'Admin dept', 0);
+INSERT INTO GLCOACC (COAID, CC_No) VALUES (5001, 1);
 INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) VALUES
   ('JKT', 20, 1, 'BOSS', 1, 0), ('JKT', 20, 2, 'CHIEF', 0, 0);
 )sql";
@@ -95,15 +100,15 @@ TEST_F(BookVoucherView, ShowsTheVoucherItsLinesAndTheRuleInForce) {
             // A line with a supplier and a customer names the customer.
             EXPECT_EQ(w.Value("?LOC:Partner"), "Customer One");
             EXPECT_FALSE(w.Disabled("?PMTALLOC"));
-            // The line windows of checks and cost centres are not here yet.
+            // A type without checks; an account that requires a split.
             EXPECT_TRUE(w.Disabled("?CHECKS"));
-            EXPECT_TRUE(w.Disabled("?COSTCENTER"));
-            EXPECT_EQ(w.Control("?COSTCENTER").tip, "The window for this is not available yet.");
+            EXPECT_FALSE(w.Disabled("?COSTCENTER"));
         })
         .ChooseRow("?LIST", 2)
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Value("?LOC:Partner"), "Supplier One");
-            EXPECT_TRUE(w.Disabled("?PMTALLOC"));  // its contra list allocates nothing
+            EXPECT_TRUE(w.Disabled("?PMTALLOC"));    // its contra list allocates nothing
+            EXPECT_TRUE(w.Disabled("?COSTCENTER"));  // its account needs no split
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([] { MR_BookVoucher("JKT", 20); }));
@@ -131,6 +136,82 @@ TEST_F(BookVoucherView, AnAdvanceNamesItsEmployeeAndASmallTotalItsOwnRule) {
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([] { MR_BookVoucher("JKT", 22); }));
     EXPECT_TRUE(h_.MessageTexts().empty()) << h_.MessageTexts().front();
+}
+
+// The cost centres of the highlighted line, on the line's own account: a split that is 0.0001
+// short keeps the window open on an unapproved voucher; once whole it closes.
+TEST_F(BookVoucherView, TheLinesCostCentresOnItsOwnAccount) {
+    Exec(
+        "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount, "
+        "AmountCA, Amount1, Amount2) VALUES ('JKT', 20, 1, 1, 'D1', 0, 60, 60, 60, 60, 6), "
+        "('JKT', 20, 1, 1, 'D2', 0, 40, 39.9999, 39.9999, 39.9999, 4)");
+    auto view = h_.On("MR_BookVoucher");
+    view.Press("?COSTCENTER");
+    h_.On("MR_BookVoucherCostCenter")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Cost Center Allocation");
+            EXPECT_EQ(w.Value("?GLC7:Code"), "4100.01");  // the line's account, not the bank's
+            EXPECT_EQ(RowTexts(w, "?List", {0, 1}),
+                      (std::vector<std::string>{"D1|Sales dept", "D2|Admin dept"}));
+            EXPECT_EQ(w.Value("?LOC:TotalAmount"), "99.9999");
+            EXPECT_TRUE(w.Hidden("?ShowAll"));
+        })
+        .Press("?EXIT")
+        .Answer(cb::kButtonOk)
+        .Check([this](const WindowView&) {
+            Exec("UPDATE CATRCCDTL SET Amount = 40 WHERE CC_ID = 'D2' AND CATRSys = 20");
+        })
+        .Press("?EXIT");
+    view.Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:TrNo"), "BR-20"); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([] { MR_BookVoucher("JKT", 20); }));
+    EXPECT_EQ(h_.MessageTexts().size(), 1u);
+}
+
+// The checks of a check voucher's line: listed with their total; on an approved voucher
+// Insert and Delete are refused, Change still opens the form.
+TEST_F(BookVoucherView, TheLinesChecksFollowTheVouchersState) {
+    Exec(
+        "UPDATE CATRTYPE SET Checks_ = 1 WHERE TrType = 'CK';"
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, TrType, DocType, PeriodID, EntityID,"
+        " Approved, Void_) VALUES ('JKT', 30, 'CK-30', '2026-02-11', 'CK', '5', 314, 'E01', 1, 0);"
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, ListID, DC, Amount, AmountCA,"
+        " Amount1, Amount2, CurrencyID) VALUES ('JKT', 30, 1, 5002, 'L2', 'C', 75, 75, 75, 7.5,"
+        " 'IDR');"
+        "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, Amount, EntityID,"
+        " Date_Effective) VALUES ('JKT', 30, 1, 'K-1', 1, 25, 'E01', '2026-02-20'),"
+        " ('JKT', 30, 1, 'K-2', 1, 50.25, 'E01', '2026-02-21');");
+    auto view = h_.On("MR_BookVoucher");
+    view.Check([](const WindowView& w) { EXPECT_FALSE(w.Disabled("?CHECKS")); }).Press("?CHECKS");
+    h_.On("MR_BookVoucherCheck")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "Browse Checks Records");
+            EXPECT_EQ(RowTexts(w, "?LIST", {1, 3}),
+                      (std::vector<std::string>{"K-1|25.00", "K-2|50.25"}));
+            EXPECT_EQ(w.Value("?LOC:Total"), "75.25");
+            EXPECT_EQ(w.Value("?LOC:ListID"), "L2");
+            EXPECT_TRUE(w.Disabled("?INSERT"));
+            EXPECT_TRUE(w.Disabled("?DELETE"));
+            EXPECT_FALSE(w.Disabled("?CHANGE"));
+        })
+        .Key("?LIST", cb::kDeleteKey)
+        .Press("?EXIT");
+    view.Press("?EXIT");
+    ASSERT_TRUE(h_.Run([] { MR_BookVoucher("JKT", 30); }));
+    EXPECT_EQ(Query("SELECT count(*) FROM CACHECKDTL WHERE CATRSys = 30"),
+              (std::vector<std::string>{"2"}));
+    // Not approved: Insert and Delete are offered.
+    Exec("UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 30");
+    auto again = h_.On("MR_BookVoucher");
+    again.Press("?CHECKS");
+    h_.On("MR_BookVoucherCheck")
+        .Check([](const WindowView& w) {
+            EXPECT_FALSE(w.Disabled("?INSERT"));
+            EXPECT_FALSE(w.Disabled("?DELETE"));
+        })
+        .Press("?EXIT");
+    again.Press("?EXIT");
+    ASSERT_TRUE(h_.Run([] { MR_BookVoucher("JKT", 30); }));
 }
 
 }  // namespace
