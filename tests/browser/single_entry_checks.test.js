@@ -63,7 +63,7 @@ test('a single-entry receipt with a check on line 1 is entered, approved and pos
 
   const form = windowTitled(page, 'New Receive Checks');
   await form.waitFor();
-  await form.locator('[data-name="?TRTYPESTR"]').selectOption({ index: 1 });
+  await form.locator('[data-name="?TRTYPESTR"]').selectOption({ label: 'Receive checks' });
   await form.locator('[data-name="?CAT4:HDRREMARKS"]').fill('C001');
   await page.keyboard.press('Tab');
   await enabled(page, '?CL1');
@@ -88,7 +88,7 @@ test('a single-entry receipt with a check on line 1 is entered, approved and pos
   const check = top();
   await check.locator('[data-name="?NEWGIRO"]').fill('BG-555001');
   await page.keyboard.press('Tab');
-  await check.locator('[data-name="?BANKACCSTR"]').selectOption({ index: 1 });
+  await check.locator('[data-name="?BANKACCSTR"]').selectOption({ index: 0 });
   await check.locator('[data-name="?LOC:BANKIDFROMCABANKS"]').fill('BNI');
   await page.keyboard.press('Tab');
   await check.locator('[data-name="?CAC4:AMOUNT"]').fill('1000000');
@@ -100,8 +100,9 @@ test('a single-entry receipt with a check on line 1 is entered, approved and pos
   await form.locator('[data-name="?OK"]').click();
   await form.waitFor({ state: 'detached' });
 
-  const number = sql("SELECT TrNo FROM CATRHDR WHERE HdrRemarks = 'C001' AND DocType = '5' " +
-    "ORDER BY CATRSys DESC LIMIT 1");
+  // (The program's text collation is not the shell's: the columns are compared as expressions.)
+  const number = sql("SELECT TrNo FROM CATRHDR WHERE HdrRemarks || '' = 'C001' AND " +
+    "DocType || '' = '5' ORDER BY CATRSys DESC LIMIT 1");
   assert.match(number, /^RC/);
   const row = vouchers.locator('[data-name="?LIST"] tr', { hasText: number });
   await row.click();
@@ -117,7 +118,7 @@ test('a single-entry receipt with a check on line 1 is entered, approved and pos
   await batch.waitFor({ state: 'detached' });
   await caption('?POSTED', 'Unpost');
   await page.screenshot({ path: path.join(artifacts, 'single-entry-checks-posted.png') });
-  assert.equal(sql(`SELECT Approved || Posted FROM CATRHDR WHERE TrNo = '${number}'`), '11');
+  assert.equal(sql(`SELECT Approved || Posted FROM CATRHDR WHERE TrNo || '' = '${number}'`), '11');
   await vouchers.locator('[data-name="?EXIT"]').click();
   await vouchers.waitFor({ state: 'detached' });
 });
