@@ -16,6 +16,7 @@
 #include "common/header_forms.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/suite_routines.h"
+#include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
 #include "vouchers/mt_detail4.h"
@@ -548,6 +549,47 @@ TEST_F(SingleEntryReceipts, APositionWithoutARateGetsNoRateOfItsOwn) {
                     "FROM CATRDTL WHERE CATRSys = " +
                     std::to_string(sys) + " AND CA_DetSys IN (7, 8) ORDER BY CA_DetSys"),
               (Texts{"7 IDR 1", "8 USD 0"}));
+}
+
+class SingleEntryPrint : public SingleEntryReceipts {
+  protected:
+    void SetUp() override {
+        SingleEntryReceipts::SetUp();
+        folder_.CopyShipped("2000005.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+// The report of a single-entry voucher: its number, its check on line 1 and its fixed lines
+// with their amounts.
+TEST_F(SingleEntryPrint, TheReportShowsTheFixedLinesAndTheCheck) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-930001", "1000000");
+                LineAmount(sys, 1, "1050000");
+                LineAmount(sys, 8, "50000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    Harness h;
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?PRINT").Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+    const auto printed = h.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].document.title, "CA Received Checks");
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "single");
+    for (const std::string& expected :
+         {Header(sys, "TrNo"), std::string("BG-930001"), std::string("BNI"),
+          std::string("1,050,000.00"), std::string("50,000.00")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(Header(sys, "Printed"), "1");
 }
 
 }  // namespace
