@@ -115,10 +115,10 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
                .change_caption = "Change/View Receive Checks",
                .line_form = "",
                .fields = &kSingleEntryFields,
+               .date_right_slot = 6,
                .new_voucher_disables_approve = true,
                .line_list = false,
-               .quick_form = false,
-               .date_right_slot = 6}) {
+               .quick_form = false}) {
         std::vector<cb::GovernedControl> governed;
         for (int n = 1; n <= kFixedLines; ++n) {
             governed.push_back({RightBit(ListSlot(n)), "?LOC:LISTID" + N(n), RightEffect::Disable});

@@ -29,6 +29,9 @@
 #include "platform/runtime/window.h"
 #include "reconciliation/mt_reconcile.h"
 #include "reconciliation/mt_reconcile_form.h"
+#include "reports/books.h"
+#include "reports/cash_reports.h"
+#include "reports/checks_status.h"
 #include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
@@ -82,10 +85,10 @@ const MenuEntry kEntries[] = {
     {G::Process, "Transfer Balance", "MP_TransferBalance", &MP_TransferBalance},
     {G::Process, "Advance Write-Off", "CA_WriteOffAdv", nullptr},
 
-    {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", nullptr},
-    {G::Reports, "Cash Flow", "MR_CashFlow", nullptr},
-    {G::Reports, "Check Status", "MR_CheckStatus", nullptr},
-    {G::Reports, "Cash Reports", "MR_CashReport", nullptr},
+    {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", &MR_CashBankAccount},
+    {G::Reports, "Cash Flow", "MR_CashFlow", &MR_CashFlow},
+    {G::Reports, "Check Status", "MR_CheckStatus", &MR_CheckStatus},
+    {G::Reports, "Cash Reports", "MR_CashReport", &MR_CashReport},
     {G::Reports, "Exception Log", "MR_ExceptionLog", &MR_ExceptionLog},
 };
 

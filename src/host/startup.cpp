@@ -25,6 +25,7 @@
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/bond_routines.h"
+#include "platform/db/book_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
@@ -195,6 +196,7 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
     db::RegisterReconciliationRoutines();
+    db::RegisterBookRoutines();
     db::RegisterPeriodRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();

@@ -177,7 +177,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
          {kDeleteRight, "?DELETE", RightEffect::Hide},
          {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
          {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
-         {vouchers::kChangeTrDateRight, slots_.date_right_control, RightEffect::ReadOnly},
+         {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
          {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
@@ -426,11 +426,11 @@ void VoucherHeaderForm::OwnSetup() {
             // The date is the server's (the header refresh took it); a user without the date
             // right may still change it while the server date is not enforced, and its checks
             // run once on the server date.
-            if ((Mask() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
+            if ((DateRights() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
                 w.SetReadOnly("?CAT4:TRDATE", false);
                 Post(kEventAccepted, Control("?CAT4:TRDATE"));
             }
-        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
+        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), DateRights())) {
             w.SetReadOnly("?CAT4:TRDATE", false);
             Post(kEventAccepted, Control("?CAT4:TRDATE"));
         }
@@ -463,6 +463,10 @@ RightsMask VoucherHeaderForm::Mask() const {
     if (slots_.date_right_slot == 10) return mask;
     return (mask & ~vouchers::kChangeTrDateRight) |
            ((mask & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0);
+}
+
+RightsMask VoucherHeaderForm::DateRights() const {
+    return (Mask() & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0;
 }
 
 const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
@@ -708,11 +712,12 @@ int VoucherHeaderForm::TakeEvent() {
 
 void VoucherHeaderForm::DateEditability() {
     if (!FieldKind().server_date_window) {
-        window()->SetReadOnly("?CAT4:TRDATE",
-                              !vouchers::DisbursementDateEditable(state_->fields, Request, Mask()));
+        window()->SetReadOnly("?CAT4:TRDATE", !vouchers::DisbursementDateEditable(
+                                                  state_->fields, Request, DateRights()));
         return;
     }
-    const std::optional<bool> editable = vouchers::DateEditable(state_->fields, Request, Mask());
+    const std::optional<bool> editable =
+        vouchers::DateEditable(state_->fields, Request, DateRights());
     if (editable) window()->SetReadOnly("?CAT4:TRDATE", !*editable);
 }
 
@@ -880,7 +885,7 @@ bool VoucherHeaderForm::LineInsertAllowed() {
         return false;
     }
     if (FieldKind().server_date_window)
-        state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
+        state_->fields.date_limited = vouchers::DateLimited(state_->fields, DateRights());
     DateEditability();
     if (state_->opening_request == InsertRecord &&
         !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
@@ -1229,7 +1234,7 @@ int VoucherHeaderForm::Ok() {
     }
     Reset(1);
     if (NewVoucher() && FieldKind().server_date_window) {
-        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;

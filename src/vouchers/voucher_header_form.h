@@ -71,6 +71,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -100,9 +103,6 @@ class VoucherHeaderForm : public RecordForm {
         bool line_list = true;
         // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
         bool quick_form = true;
-        // The slot of the date right in the rights list (a member's own list may keep it
-        // elsewhere; the field rules read it as the template's slot 10).
-        int date_right_slot = 10;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -138,6 +138,8 @@ class VoucherHeaderForm : public RecordForm {
     bool SaveHeader();
     // The user's rights under the form's rights name.
     RightsMask Mask() const;
+    // The date right of the user, as the date rules (vouchers/header_fields.h) ask it.
+    RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);

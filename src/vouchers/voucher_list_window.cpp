@@ -100,9 +100,11 @@ class VoucherListWindow::VoucherRows : public SqlList {
         const std::string site = CAT4.SiteID.str();
         const std::int64_t sys = CAT4.CATRSys;
         std::optional<std::string> before;
+        auto& stamp =
+            owner_.voucher_.delete_stamps_change_login ? CAT4.ChangeLoginID : CAT4.LastLoginID;
         if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
-            before = CAT4.LastLoginID.str();
-            CAT4.LastLoginID = GLO.CURRENTLOGIN.str();
+            before = stamp.str();
+            stamp = GLO.CURRENTLOGIN.str();
             if (Access::CATRHDR.PutRow() != 0) return RequestCancelled;  // reported by the manager
         }
         const int rv = SqlList::CallUpdate(request);
@@ -110,7 +112,7 @@ class VoucherListWindow::VoucherRows : public SqlList {
             CAT4.SiteID = site;
             CAT4.CATRSys = static_cast<std::int32_t>(sys);
             if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
-                CAT4.LastLoginID = *before;
+                stamp = *before;
                 Access::CATRHDR.PutRow();
             }
         }
