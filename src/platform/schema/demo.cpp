@@ -20,6 +20,7 @@
 #include "platform/schema/demo_employees.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
+#include "platform/schema/demo_single_entry.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
 
@@ -812,6 +813,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddChecks(w, today);
     AddOtherTypes(w);
     AddContraLists(w, today, creator);
+    AddSingleEntryListsDemo(w, today, creator);
     AddTransactionTypes(w, options);
     AddCustomers(w);
     AddSuppliers(w);
