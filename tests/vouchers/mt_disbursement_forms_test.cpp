@@ -635,9 +635,10 @@ TEST_F(DisbursementForms, ABankDisbursementsNewRatePeriodIsCheckedAgainWhenItsFi
     char d6[16];
     std::snprintf(d6, sizeof d6, "%02d-%02d-%04d", other.Day(), other.Month(), other.Year());
     // A rate period of one day of the types' rate type, numbered before the month's.
-    Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) SELECT DISTINCT 1, '" +
-         other.ToIso() + "', '" + other.ToIso() +
-         "', DefaultXRType FROM CATRTYPE WHERE TrType IN ('CD', 'BD')");
+    const std::string rate_type = One("SELECT DefaultXRType FROM CATRTYPE WHERE TrType = 'BD'");
+    ASSERT_EQ(One("SELECT DefaultXRType FROM CATRTYPE WHERE TrType = 'CD'"), rate_type);
+    Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (1, '" + other.ToIso() +
+         "', '" + other.ToIso() + "', '" + rate_type + "')");
     Exec(
         "INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) SELECT 1, Ccy1, Ccy2, Rate FROM QYXRATE "
         "WHERE XRPeriod = " +
