@@ -394,6 +394,25 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Wizard pemrosesan cek belum tersedia."},
         {"The line's amount in the cash account's currency does not fit.",
          "Jumlah baris dalam mata uang akun kas terlalu besar."},
+        // The deposits of received checks.
+        {"Unposting Deposite Receipt Checks", "Pembatalan Posting Setoran Cek Terima"},
+        {"Cannot change transaction type. This transaction has check(s)",
+         "Tipe transaksi tidak dapat diubah. Transaksi ini memiliki cek"},
+        {"Can not change because this transaction already have check",
+         "Tidak dapat diubah karena transaksi ini sudah memiliki cek"},
+        {"Access Denied!|Cannot unapprove document because some detail has been reconciled.",
+         "Akses Ditolak!|Pengesahan dokumen tidak dapat dibatalkan karena ada detail yang sudah "
+         "direkonsiliasi."},
+        {"Cannot unapprove !|This transaction cannot return allocation",
+         "Pengesahan tidak dapat dibatalkan!|Alokasi transaksi ini tidak dapat dikembalikan"},
+        {"Access Denied!|Cannot unapprove document because this check is already Rejected.",
+         "Akses Ditolak!|Pengesahan dokumen tidak dapat dibatalkan karena cek ini sudah ditolak."},
+        {"Access Denied!|Cannot post document because has checks more than one.",
+         "Akses Ditolak!|Dokumen tidak dapat diposting karena memiliki lebih dari satu cek."},
+        {"Deposits are made by the check-processing wizards.",
+         "Setoran dibuat oleh wizard pemrosesan cek."},
+        {"The line's amounts do not fit.", "Jumlah baris terlalu besar."},
+        {"The check is already on another deposit.", "Cek ini sudah ada pada setoran lain."},
         // The pending approval window.
         {"Cash Pending Approval for User : ", "Kas Menunggu Pengesahan untuk Pemakai : "},
         {"Cannot approve document with malformed transaction number (:nnn...).",
@@ -473,6 +492,8 @@ const std::vector<SentenceForm>& Sentences() {
          "Jumlah cek tidak sama dengan total voucher.|Selisih dalam mata uang 1 adalah {1}"},
         {"Cost Center total for line detail = {n} must be same with detail amount",
          "Total pusat biaya untuk detail baris = {1} harus sama dengan jumlah detail"},
+        {"Date must be equal or greater than effective date of check {v}.",
+         "Tanggal harus sama dengan atau setelah tanggal efektif cek {1}."},
     };
     return forms;
 }

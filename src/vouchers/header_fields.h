@@ -38,6 +38,9 @@ struct HeaderKind {
     // The cash disbursement form's wording of the missing rate period after a change of date;
     // empty: "There is no appropriate Exchange Rate ID for this type.".
     std::string no_rate_after_date{};
+    // The deposit form names what keeps the type: a first line with a check refuses with
+    // "... has check(s)" (stop icon), other lines with the "... has detail(s)." refusal.
+    bool type_kept_by_checks = false;
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"
