@@ -69,17 +69,15 @@ class DepositForm : public cb::templates::VoucherHeaderForm {
                .rights_name = "fDepositRecChecks",
                .rights_list = "Access|Insert|Change|Delete||||CostCenter|Check|PmtAllocation|"
                               "Immediate|TrDate||||||||||||||||||||",
-               .right_slots = {.cost_center = 8,
-                               .pmt_allocation = 10,
-                               .tr_date = 12,
-                               .immediate = 11,
-                               .checks = 9},
+               .right_slots =
+                   {.cost_center = 8, .pmt_allocation = 10, .immediate = 11, .checks = 9},
                .insert_caption = "New Deposit Received Checks",
                .change_caption = "Change/View Deposit Received Checks",
                .line_form = "MT_Detail1",
                .fields = &kDepositFields,
                .posted_disables_line_buttons = false,
                .date_right_control = "?CAT4:TRDATE",
+               .date_right_slot = 12,
                .approval_tests = cb::vouchers::VoucherTests::Deposit,
                .allocation_test = false}) {}
 

@@ -174,7 +174,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
          {kDeleteRight, "?DELETE", RightEffect::Hide},
          {RightBit(slots_.right_slots.cost_center), "?COSTCENTER", RightEffect::Hide},
          {RightBit(slots_.right_slots.pmt_allocation), "?PMT_ALLOCATION", RightEffect::Hide},
-         {RightBit(slots_.right_slots.tr_date), slots_.date_right_control, RightEffect::ReadOnly},
+         {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
          {RightBit(slots_.right_slots.immediate), "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
     if (slots_.right_slots.checks != 0) {
         RightsSlot->governed.push_back(
@@ -288,7 +288,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     lines.joins = {
         {contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}, {"QYC:KEY1", "CAT2:CurrencyID"}};
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
-    EmbeddedLists.push_back({lines, lines_});
+    if (slots_.line_list) EmbeddedLists.push_back({lines, lines_});
 
     // The approval list "SQL3".
     ListSlots approvals;
@@ -339,7 +339,7 @@ std::string VoucherHeaderForm::ApprovalFilter() const {
 int VoucherHeaderForm::Init() {
     *state_ = State{};
     // The quick form: after a completed new voucher the next one is primed in the same window.
-    const bool quick = !slots_.doc_type.empty() &&
+    const bool quick = slots_.quick_form && !slots_.doc_type.empty() &&
                        GetConfig("CA_QuickForm" + slots_.doc_type, "G", "G", "0") == "1";
     InsertAction = quick ? kInsertBatch : kInsertCaller;
     const int rv = RecordForm::Init();
@@ -427,19 +427,19 @@ void VoucherHeaderForm::OwnSetup() {
             // The date is the server's (the header refresh took it); a user without the date
             // right may still change it while the server date is not enforced, and its checks
             // run once on the server date.
-            if ((Mask() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
+            if ((DateRights() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
                 w.SetReadOnly("?CAT4:TRDATE", false);
                 Post(kEventAccepted, Control("?CAT4:TRDATE"));
             }
-        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
+        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), DateRights())) {
             w.SetReadOnly("?CAT4:TRDATE", false);
             Post(kEventAccepted, Control("?CAT4:TRDATE"));
         }
     }
     w.SetIconList(Control("?LIST:2"), 1, "~yes3.ico");
     // Both lists carry the key of the header on screen.
-    EmbeddedLists[0].slots.where_clause = LineFilter();
-    EmbeddedLists[1].slots.where_clause = ApprovalFilter();
+    if (slots_.line_list) EmbeddedLists[0].slots.where_clause = LineFilter();
+    EmbeddedLists.back().slots.where_clause = ApprovalFilter();
     // A saved voucher shows only its own type.
     if (Request == ChangeRecord) {
         const std::string own =
@@ -460,15 +460,14 @@ void VoucherHeaderForm::OwnSetup() {
 }
 
 RightsMask VoucherHeaderForm::Mask() const {
-    RightsMask mask = Rights() ? Rights()->Mask() : 0;
-    // The field rules know the date right by its usual slot.
-    const RightsMask date_right = RightBit(slots_.right_slots.tr_date);
-    if (date_right != vouchers::kChangeTrDateRight) {
-        const bool has_date_right = (mask & date_right) != 0;
-        mask &= ~vouchers::kChangeTrDateRight;
-        if (has_date_right) mask |= vouchers::kChangeTrDateRight;
-    }
-    return mask;
+    const RightsMask mask = Rights() ? Rights()->Mask() : 0;
+    if (slots_.date_right_slot == 10) return mask;
+    return (mask & ~vouchers::kChangeTrDateRight) |
+           ((mask & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0);
+}
+
+RightsMask VoucherHeaderForm::DateRights() const {
+    return (Mask() & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0;
 }
 
 const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
@@ -677,7 +676,7 @@ void VoucherHeaderForm::Open() {
     }
     // The line highlighted as the form opens counts as chosen, so the buttons that follow the
     // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
-    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
+    if (window() != nullptr && slots_.line_list && EmbeddedList(0).RowCount() > 0)
         Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
@@ -714,11 +713,12 @@ int VoucherHeaderForm::TakeEvent() {
 
 void VoucherHeaderForm::DateEditability() {
     if (!FieldKind().server_date_window) {
-        window()->SetReadOnly("?CAT4:TRDATE",
-                              !vouchers::DisbursementDateEditable(state_->fields, Request, Mask()));
+        window()->SetReadOnly("?CAT4:TRDATE", !vouchers::DisbursementDateEditable(
+                                                  state_->fields, Request, DateRights()));
         return;
     }
-    const std::optional<bool> editable = vouchers::DateEditable(state_->fields, Request, Mask());
+    const std::optional<bool> editable =
+        vouchers::DateEditable(state_->fields, Request, DateRights());
     if (editable) window()->SetReadOnly("?CAT4:TRDATE", !*editable);
 }
 
@@ -748,8 +748,8 @@ int VoucherHeaderForm::TakeWindowEvent() {
         w->Disable("?DELETE");
     }
     if (Event() == kEventHeightChanged) {
-        if (state_->refresh_lines) EmbeddedList(0).Reset(1);
-        if (state_->refresh_approvals) EmbeddedList(1).Reset(1);
+        if (state_->refresh_lines && slots_.line_list) EmbeddedList(0).Reset(1);
+        if (state_->refresh_approvals) ApprovalRows().Reset(1);
         state_->refresh_lines = false;
         state_->refresh_approvals = false;
     }
@@ -886,7 +886,7 @@ bool VoucherHeaderForm::LineInsertAllowed() {
         return false;
     }
     if (FieldKind().server_date_window)
-        state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
+        state_->fields.date_limited = vouchers::DateLimited(state_->fields, DateRights());
     DateEditability();
     if (state_->opening_request == InsertRecord &&
         !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
@@ -1116,7 +1116,7 @@ void VoucherHeaderForm::ApproveButton() {
     }
     if (r.reset || r.written) {
         Reset(1);
-        EmbeddedList(0).ResetQueue();
+        if (slots_.line_list) EmbeddedList(0).ResetQueue();
         Post(kEventNewSelection, Control("?LIST:2"));
     }
 }
@@ -1237,7 +1237,7 @@ int VoucherHeaderForm::Ok() {
     Reset(1);
     if (!OkTestsPass()) return kLevelNotify;
     if (NewVoucher() && FieldKind().server_date_window) {
-        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;

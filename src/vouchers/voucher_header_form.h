@@ -41,11 +41,11 @@ class VoucherHeaderForm : public RecordForm {
             "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate||||||||"
             "|||||||||||||";
         // The slots of the rights list that govern the form's other controls (the deposit
-        // form's list puts Check at 9 and moves the others one on); 0: not governed.
+        // form's list puts Check at 9 and moves the others one on); 0: not governed. The date
+        // right's slot is date_right_slot.
         struct RightSlots {
             int cost_center = 8;
             int pmt_allocation = 9;
-            int tr_date = 10;
             int immediate = 11;
             int checks = 0;
         };
@@ -81,6 +81,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -108,6 +111,10 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_tests_every_time = false;
         // An approval asks whether the voucher's amount is fully allocated (not the deposits).
         bool allocation_test = true;
+        // The line list; false: a form without it, whose lines are the member's own fields.
+        bool line_list = true;
+        // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
+        bool quick_form = true;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -141,9 +148,10 @@ class VoucherHeaderForm : public RecordForm {
     // The header saved over the stored row, which must be unchanged since the form read or
     // wrote it; false: not written (reported).
     bool SaveHeader();
-    // The user's rights under the form's rights name, the date right moved to the slot the
-    // field rules know (vouchers::kChangeTrDateRight).
+    // The user's rights under the form's rights name.
     RightsMask Mask() const;
+    // The date right of the user, as the date rules (vouchers/header_fields.h) ask it.
+    RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
@@ -161,6 +169,8 @@ class VoucherHeaderForm : public RecordForm {
     virtual bool OkTestsPass() { return true; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
+    // The approval list, to be read again after the member rebuilt the rows.
+    SqlList& ApprovalRows() { return EmbeddedList(slots_.line_list ? 1 : 0); }
 
   private:
     class LineList;

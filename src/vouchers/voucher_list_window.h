@@ -35,7 +35,7 @@ class VoucherListWindow : public SqlListWindow {
         int reprint = 14;
         int create_bond = 0;
         int void_bond = 0;
-        int restrict_change_no = 6;  // Restrict ChangeNo: Change No only for the supervisor
+        int restrict_change_no = 6;  // "Restrict ChangeNo": Change No hidden from "CHANGENO" users
     };
     struct VoucherSlots {
         std::string doc_type;        // DocumentKind: "1" cash receipt
@@ -91,6 +91,11 @@ class VoucherListWindow : public SqlListWindow {
         bool closed_period_keeps_print = false;
         // Approve asks whether the voucher's amount is fully allocated (not the deposits).
         bool allocation_test = true;
+        // The login that began a delete goes into ChangeLoginID (else LastLoginID); either
+        // stamp is put back when the delete is not completed.
+        bool delete_stamps_change_login = false;
+        // The Ccy and Amount columns (and their sort choices); false: a list without them.
+        bool currency_amount_columns = true;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);
