@@ -12,6 +12,7 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_deposite.h"
 #include "checks/mt_receive_check1.h"
 #include "checks/mt_receive_check2.h"
 #include "common/library.h"
@@ -206,6 +207,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
     RegisterReceiveCheck2Form();
+    RegisterDepositWindows();
     RegisterReceiptLineForm();
     RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();

@@ -55,9 +55,6 @@ constexpr int kEventHeightChanged = 561;  // posted to itself: the line list ref
 constexpr RightsMask kInsertRight = RightBit(2);
 constexpr RightsMask kChangeRight = RightBit(3);
 constexpr RightsMask kDeleteRight = RightBit(4);
-constexpr RightsMask kCostCenterRight = RightBit(8);
-constexpr RightsMask kPmtAllocationRight = RightBit(9);
-constexpr RightsMask kImmediateRight = RightBit(11);
 
 // One number from the carrier; nullopt when the statement failed (after the reaction).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
@@ -176,10 +173,14 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {{kInsertRight, "?INSERT", RightEffect::Hide},
          {kChangeRight, "?CHANGE", RightEffect::Hide},
          {kDeleteRight, "?DELETE", RightEffect::Hide},
-         {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-         {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
+         {RightBit(slots_.right_slots.cost_center), "?COSTCENTER", RightEffect::Hide},
+         {RightBit(slots_.right_slots.pmt_allocation), "?PMT_ALLOCATION", RightEffect::Hide},
          {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
-         {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+         {RightBit(slots_.right_slots.immediate), "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+    if (slots_.right_slots.checks != 0) {
+        RightsSlot->governed.push_back(
+            {RightBit(slots_.right_slots.checks), "?CHECKS", RightEffect::Hide});
+    }
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
     Caption.insert = slots_.insert_caption;
@@ -1113,6 +1114,7 @@ void VoucherHeaderForm::ApproveButton() {
     kind.tests_every_approval = slots_.approval_tests_every_time;
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.allocation_test = slots_.allocation_test;
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
@@ -1267,6 +1269,7 @@ int VoucherHeaderForm::Ok() {
         if (!built) return kLevelNotify;
     }
     Reset(1);
+    if (!OkTestsPass()) return kLevelNotify;
     if (NewVoucher() && FieldKind().server_date_window) {
         if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
@@ -1322,6 +1325,7 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.reconciled_guard = slots_.reconciled_guard;
                 kind.tests = slots_.approval_tests;
                 kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.allocation_test = slots_.allocation_test;
                 kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }

@@ -41,6 +41,16 @@ class VoucherHeaderForm : public RecordForm {
         std::string rights_list =
             "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate||||||||"
             "|||||||||||||";
+        // The slots of the rights list that govern the form's other controls (the deposit
+        // form's list puts Check at 9 and moves the others one on); 0: not governed. The date
+        // right's slot is date_right_slot.
+        struct RightSlots {
+            int cost_center = 8;
+            int pmt_allocation = 9;
+            int immediate = 11;
+            int checks = 0;
+        };
+        RightSlots right_slots{};
         std::string insert_caption;  // "New Cash Receipt "
         std::string change_caption;  // "Change/View Cash Receipt "
         std::string line_form;       // "MT_Detail2", found through the line-form registry
@@ -100,6 +110,8 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // An approval asks whether the voucher's amount is fully allocated (not the deposits).
+        bool allocation_test = true;
         // The line list; false: a form without it, whose lines are the member's own fields.
         bool line_list = true;
         // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
@@ -167,6 +179,9 @@ class VoucherHeaderForm : public RecordForm {
     virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }
     // A form's own OK in place of the template's (a value: the event's answer).
     virtual std::optional<int> OwnOk() { return std::nullopt; }
+    // A kind's own tests at the end of OK, once the totals and the approval rows are stored;
+    // a message shown and false keeps the form open.
+    virtual bool OkTestsPass() { return true; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
     // The approval list, to be read again after the member rebuilt the rows.
