@@ -12,6 +12,7 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
 #include "common/library.h"
 #include "costcentre/cost_centre_windows.h"
@@ -201,6 +202,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
+    RegisterIssueCheckForm();
     RegisterReceiptLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.

@@ -55,7 +55,6 @@ constexpr RightsMask kInsertRight = RightBit(2);
 constexpr RightsMask kChangeRight = RightBit(3);
 constexpr RightsMask kDeleteRight = RightBit(4);
 constexpr RightsMask kCostCenterRight = RightBit(8);
-constexpr RightsMask kPmtAllocationRight = RightBit(9);
 constexpr RightsMask kImmediateRight = RightBit(11);
 
 // One number from the carrier; nullopt when the statement failed (after the reaction).
@@ -176,8 +175,8 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
          {kChangeRight, "?CHANGE", RightEffect::Hide},
          {kDeleteRight, "?DELETE", RightEffect::Hide},
          {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-         {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
-         {vouchers::kChangeTrDateRight, slots_.date_right_control, RightEffect::ReadOnly},
+         {RightBit(slots_.pmt_allocation_right), "?PMT_ALLOCATION", RightEffect::Hide},
+         {RightBit(slots_.date_right), slots_.date_right_control, RightEffect::ReadOnly},
          {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
@@ -409,6 +408,7 @@ int VoucherHeaderForm::PrimeUpdate() {
                 Translate("Warning"), Icon::Stop);
         return refuse();
     }
+    if (!MoreDeleteTests()) return refuse();
     DeleteAction = kDeleteAuto;
     return RecordForm::PrimeUpdate();
 }
@@ -426,11 +426,11 @@ void VoucherHeaderForm::OwnSetup() {
             // The date is the server's (the header refresh took it); a user without the date
             // right may still change it while the server date is not enforced, and its checks
             // run once on the server date.
-            if ((Mask() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
+            if ((DateRights() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
                 w.SetReadOnly("?CAT4:TRDATE", false);
                 Post(kEventAccepted, Control("?CAT4:TRDATE"));
             }
-        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
+        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), DateRights())) {
             w.SetReadOnly("?CAT4:TRDATE", false);
             Post(kEventAccepted, Control("?CAT4:TRDATE"));
         }
@@ -460,6 +460,16 @@ void VoucherHeaderForm::OwnSetup() {
 
 RightsMask VoucherHeaderForm::Mask() const {
     return Rights() ? Rights()->Mask() : 0;
+}
+
+// The date rules know the date right by its usual slot; a form whose list keeps it elsewhere
+// has it moved there.
+RightsMask VoucherHeaderForm::DateRights() const {
+    const RightsMask mask = Mask();
+    if (slots_.date_right == 10) return mask;
+    const RightsMask without = mask & ~vouchers::kChangeTrDateRight;
+    return (mask & RightBit(slots_.date_right)) != 0 ? without | vouchers::kChangeTrDateRight
+                                                     : without;
 }
 
 const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
@@ -705,11 +715,12 @@ int VoucherHeaderForm::TakeEvent() {
 
 void VoucherHeaderForm::DateEditability() {
     if (!FieldKind().server_date_window) {
-        window()->SetReadOnly("?CAT4:TRDATE",
-                              !vouchers::DisbursementDateEditable(state_->fields, Request, Mask()));
+        window()->SetReadOnly("?CAT4:TRDATE", !vouchers::DisbursementDateEditable(
+                                                  state_->fields, Request, DateRights()));
         return;
     }
-    const std::optional<bool> editable = vouchers::DateEditable(state_->fields, Request, Mask());
+    const std::optional<bool> editable =
+        vouchers::DateEditable(state_->fields, Request, DateRights());
     if (editable) window()->SetReadOnly("?CAT4:TRDATE", !*editable);
 }
 
@@ -877,7 +888,7 @@ bool VoucherHeaderForm::LineInsertAllowed() {
         return false;
     }
     if (FieldKind().server_date_window)
-        state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
+        state_->fields.date_limited = vouchers::DateLimited(state_->fields, DateRights());
     DateEditability();
     if (state_->opening_request == InsertRecord &&
         !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
@@ -1226,7 +1237,7 @@ int VoucherHeaderForm::Ok() {
     }
     Reset(1);
     if (NewVoucher() && FieldKind().server_date_window) {
-        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;

@@ -71,6 +71,10 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
+        // The slots of the Payment Allocation and date rights in the rights list (a form whose
+        // list puts another right before them has them further on).
+        int pmt_allocation_right = 9;
+        int date_right = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -131,6 +135,8 @@ class VoucherHeaderForm : public RecordForm {
     bool SaveHeader();
     // The user's rights under the form's rights name.
     RightsMask Mask() const;
+    // Mask() with the date right at the slot the date rules ask for.
+    RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
@@ -138,6 +144,9 @@ class VoucherHeaderForm : public RecordForm {
     // Unapprove; a message shown and false refuses.
     virtual bool MoreApprovalTests() { return true; }
     virtual bool UnapproveAllowed() { return true; }
+    // A kind's own tests of a delete, after the template's (confirmed, no allocations); a
+    // message shown and false refuses.
+    virtual bool MoreDeleteTests() { return true; }
     // Before the Approve / Unapprove button's step (`approve`: its caption is "Approve"); a
     // message shown and false refuses.
     virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }

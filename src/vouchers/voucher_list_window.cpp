@@ -299,7 +299,7 @@ void VoucherListWindow::RightsRules(Window& w) {
     const WindowRights* rights = RightsInForce();
     if (rights == nullptr) return;
     const bool supervisor = cb::SupervisorLevel();
-    if (supervisor || (!rights->Has(cb::RightBit(6)) &&
+    if (supervisor || (!rights->Has(cb::RightBit(voucher_.right_slots.restrict_change_no)) &&
                        Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
     }

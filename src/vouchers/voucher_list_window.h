@@ -33,6 +33,7 @@ class VoucherListWindow : public SqlListWindow {
         int remarks = 12;  // Edit_Rmk
         int preview = 13;
         int reprint = 14;
+        int restrict_change_no = 6;
         int create_bond = 0;
         int void_bond = 0;
     };

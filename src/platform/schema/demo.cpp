@@ -17,6 +17,7 @@
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
 #include "platform/schema/demo_vouchers.h"
@@ -823,6 +824,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBondDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddReceiveCheckDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 
