@@ -65,10 +65,10 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
                .void_disables_change = true,
                .date_right_control = "?CAT4:TRDATE",
                .pmt_allocation_right = 10,
-               .date_right = 12,
                .disbursement = true,
                .approval_tests = cb::vouchers::VoucherTests::BankDisbursement,
-               .empty_type_disables_allocation = true}) {
+               .empty_type_disables_allocation = true,
+               .date_right_slot = 12}) {
         if (RightsSlot)
             RightsSlot->governed.push_back(
                 {cb::RightBit(kCheckRightSlot), "?CHECKS", cb::RightEffect::Hide});

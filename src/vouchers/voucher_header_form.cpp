@@ -176,7 +176,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
          {kDeleteRight, "?DELETE", RightEffect::Hide},
          {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
          {RightBit(slots_.pmt_allocation_right), "?PMT_ALLOCATION", RightEffect::Hide},
-         {RightBit(slots_.date_right), slots_.date_right_control, RightEffect::ReadOnly},
+         {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
          {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
@@ -286,7 +286,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     lines.joins = {
         {contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}, {"QYC:KEY1", "CAT2:CurrencyID"}};
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
-    EmbeddedLists.push_back({lines, lines_});
+    if (slots_.line_list) EmbeddedLists.push_back({lines, lines_});
 
     // The approval list "SQL3".
     ListSlots approvals;
@@ -337,7 +337,7 @@ std::string VoucherHeaderForm::ApprovalFilter() const {
 int VoucherHeaderForm::Init() {
     *state_ = State{};
     // The quick form: after a completed new voucher the next one is primed in the same window.
-    const bool quick = !slots_.doc_type.empty() &&
+    const bool quick = slots_.quick_form && !slots_.doc_type.empty() &&
                        GetConfig("CA_QuickForm" + slots_.doc_type, "G", "G", "0") == "1";
     InsertAction = quick ? kInsertBatch : kInsertCaller;
     const int rv = RecordForm::Init();
@@ -437,8 +437,8 @@ void VoucherHeaderForm::OwnSetup() {
     }
     w.SetIconList(Control("?LIST:2"), 1, "~yes3.ico");
     // Both lists carry the key of the header on screen.
-    EmbeddedLists[0].slots.where_clause = LineFilter();
-    EmbeddedLists[1].slots.where_clause = ApprovalFilter();
+    if (slots_.line_list) EmbeddedLists[0].slots.where_clause = LineFilter();
+    EmbeddedLists.back().slots.where_clause = ApprovalFilter();
     // A saved voucher shows only its own type.
     if (Request == ChangeRecord) {
         const std::string own =
@@ -459,17 +459,14 @@ void VoucherHeaderForm::OwnSetup() {
 }
 
 RightsMask VoucherHeaderForm::Mask() const {
-    return Rights() ? Rights()->Mask() : 0;
+    const RightsMask mask = Rights() ? Rights()->Mask() : 0;
+    if (slots_.date_right_slot == 10) return mask;
+    return (mask & ~vouchers::kChangeTrDateRight) |
+           ((mask & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0);
 }
 
-// The date rules know the date right by its usual slot; a form whose list keeps it elsewhere
-// has it moved there.
 RightsMask VoucherHeaderForm::DateRights() const {
-    const RightsMask mask = Mask();
-    if (slots_.date_right == 10) return mask;
-    const RightsMask without = mask & ~vouchers::kChangeTrDateRight;
-    return (mask & RightBit(slots_.date_right)) != 0 ? without | vouchers::kChangeTrDateRight
-                                                     : without;
+    return (Mask() & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0;
 }
 
 const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
@@ -678,7 +675,7 @@ void VoucherHeaderForm::Open() {
     }
     // The line highlighted as the form opens counts as chosen, so the buttons that follow the
     // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
-    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
+    if (window() != nullptr && slots_.line_list && EmbeddedList(0).RowCount() > 0)
         Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
@@ -750,8 +747,8 @@ int VoucherHeaderForm::TakeWindowEvent() {
         w->Disable("?DELETE");
     }
     if (Event() == kEventHeightChanged) {
-        if (state_->refresh_lines) EmbeddedList(0).Reset(1);
-        if (state_->refresh_approvals) EmbeddedList(1).Reset(1);
+        if (state_->refresh_lines && slots_.line_list) EmbeddedList(0).Reset(1);
+        if (state_->refresh_approvals) ApprovalRows().Reset(1);
         state_->refresh_lines = false;
         state_->refresh_approvals = false;
     }
@@ -1117,7 +1114,7 @@ void VoucherHeaderForm::ApproveButton() {
     }
     if (r.reset || r.written) {
         Reset(1);
-        EmbeddedList(0).ResetQueue();
+        if (slots_.line_list) EmbeddedList(0).ResetQueue();
         Post(kEventNewSelection, Control("?LIST:2"));
     }
 }

@@ -71,10 +71,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
-        // The slots of the Payment Allocation and date rights in the rights list (a form whose
-        // list puts another right before them has them further on).
+        // The Payment Allocation right's slot (9 unless the form's list puts another right
+        // before it).
         int pmt_allocation_right = 9;
-        int date_right = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -100,6 +99,13 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // The line list; false: a form without it, whose lines are the member's own fields.
+        bool line_list = true;
+        // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
+        bool quick_form = true;
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -135,7 +141,7 @@ class VoucherHeaderForm : public RecordForm {
     bool SaveHeader();
     // The user's rights under the form's rights name.
     RightsMask Mask() const;
-    // Mask() with the date right at the slot the date rules ask for.
+    // The date right of the user, as the date rules (vouchers/header_fields.h) ask it.
     RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
@@ -154,6 +160,8 @@ class VoucherHeaderForm : public RecordForm {
     virtual std::optional<int> OwnOk() { return std::nullopt; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
+    // The approval list, to be read again after the member rebuilt the rows.
+    SqlList& ApprovalRows() { return EmbeddedList(slots_.line_list ? 1 : 0); }
 
   private:
     class LineList;

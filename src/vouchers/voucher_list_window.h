@@ -33,9 +33,9 @@ class VoucherListWindow : public SqlListWindow {
         int remarks = 12;  // Edit_Rmk
         int preview = 13;
         int reprint = 14;
-        int restrict_change_no = 6;
         int create_bond = 0;
         int void_bond = 0;
+        int restrict_change_no = 6;  // "Restrict ChangeNo": Change No hidden from "CHANGENO" users
     };
     struct VoucherSlots {
         std::string doc_type;        // DocumentKind: "1" cash receipt
@@ -89,6 +89,11 @@ class VoucherListWindow : public SqlListWindow {
         bool reconcile_icon = true;  // false: the R column is shown but never carries an icon
         // A period not open leaves Preview and Print as they were at the row before.
         bool closed_period_keeps_print = false;
+        // The login that began a delete goes into ChangeLoginID (else LastLoginID); either
+        // stamp is put back when the delete is not completed.
+        bool delete_stamps_change_login = false;
+        // The Ccy and Amount columns (and their sort choices); false: a list without them.
+        bool currency_amount_columns = true;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);

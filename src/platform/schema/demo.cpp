@@ -16,6 +16,7 @@
 #include "platform/schema/all.h"
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
+#include "platform/schema/demo_books.h"
 #include "platform/schema/demo_employees.h"
 #include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
@@ -819,6 +820,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddEmployeesAndProjects(w, today, creator);
     AddEmployeeDemo(w, today);
     AddReconciliationDemo(w, today);
+    AddBookPrintParameters(w);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
