@@ -494,6 +494,14 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Setoran dibuat oleh wizard pemrosesan cek."},
         {"The line's amounts do not fit.", "Jumlah baris terlalu besar."},
         {"The check is already on another deposit.", "Cek ini sudah ada pada setoran lain."},
+        // The issue-checks form and list.
+        {"Access Denied!|Cannot unapprove document because this check is already cleared.",
+         "Akses Ditolak!|Pengesahan dokumen tidak dapat dibatalkan karena cek ini sudah "
+         "dicairkan."},
+        {"The line's amounts were not recomputed: the rate is missing: ",
+         "Jumlah baris tidak dihitung ulang: kurs tidak ada: "},
+        {", rate period ", ", periode kurs "},
+        {"Unposting Issue Checks", "Pembatalan Posting Cek Keluar"},
         // The pending approval window.
         {"Cash Pending Approval for User : ", "Kas Menunggu Pengesahan untuk Pemakai : "},
         {"Cannot approve document with malformed transaction number (:nnn...).",

@@ -411,6 +411,7 @@ int VoucherHeaderForm::PrimeUpdate() {
                 Translate("Warning"), Icon::Stop);
         return refuse();
     }
+    if (!MoreDeleteTests()) return refuse();
     DeleteAction = kDeleteAuto;
     return RecordForm::PrimeUpdate();
 }

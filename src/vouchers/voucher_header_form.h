@@ -174,6 +174,9 @@ class VoucherHeaderForm : public RecordForm {
     // Unapprove; a message shown and false refuses.
     virtual bool MoreApprovalTests() { return true; }
     virtual bool UnapproveAllowed() { return true; }
+    // A kind's own tests of a delete, after the template's (confirmed, no allocations); a
+    // message shown and false refuses.
+    virtual bool MoreDeleteTests() { return true; }
     // Before the Approve / Unapprove button's step (`approve`: its caption is "Approve"); a
     // message shown and false refuses.
     virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }

@@ -19,6 +19,7 @@
 #include "platform/schema/demo_books.h"
 #include "platform/schema/demo_deposits.h"
 #include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
 #include "platform/schema/demo_single_entry.h"
@@ -843,6 +844,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddReceiveCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddSystemVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddDepositDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 
