@@ -527,6 +527,12 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "uang muka."},
         {"Approval list changed, Please approve again!",
          "Daftar pengesahan berubah, silakan sahkan lagi!"},
+        // The advance settlement.
+        {"Amount Settled exceeds outstanding advance amount.",
+         "Jumlah penyelesaian melebihi sisa kas bon."},
+        {"The advance this settlement settles cannot be read.",
+         "Kas bon yang diselesaikan transaksi ini tidak dapat dibaca."},
+        {"Unposting Cash Settle", "Batal Posting Penyelesaian Kas Bon"},
     };
     return pairs;
 }
@@ -587,6 +593,10 @@ const std::vector<SentenceForm>& Sentences() {
          "Akun untuk detail {1} harus 'Akun Piutang' pada Kelompok GL Pelanggan"},
         {"Date must be equal or greater than effective date of check {v}.",
          "Tanggal harus sama dengan atau setelah tanggal efektif cek {1}."},
+        {"Cost Center total for line detail = {n} must be 100%",
+         "Total pusat biaya untuk detail baris = {1} harus 100%"},
+        {"Exchange Rate for CurrencyID = {v} has not been set",
+         "Kurs untuk mata uang {1} belum diatur"},
     };
     return forms;
 }
