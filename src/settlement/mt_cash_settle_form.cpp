@@ -54,7 +54,7 @@ cb::templates::VoucherHeaderForm::HeaderSlots SettlementSlots() {
     slots.cc_ok_end = " must be 100%";
     slots.cc_close_end = " must be 100%.";
     slots.date_right_slot = 5;
-    slots.right_slots = {.cost_centre = 9, .allocation = 10, .immediate = 11};
+    slots.right_slots = {.cost_center = 9, .pmt_allocation = 10, .immediate = 11};
     return slots;
 }
 

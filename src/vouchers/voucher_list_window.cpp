@@ -637,7 +637,8 @@ void VoucherListWindow::Approve() {
     order.sequential = sequential_;
     if (!cb::vouchers::ApprovalOrderAllows(order, true, group_flag)) return;
     // 4. The allocation (a settlement tests it among the voucher tests).
-    if (voucher_.approval_tests != cb::vouchers::VoucherTests::Settlement) {
+    if (voucher_.allocation_test &&
+        voucher_.approval_tests != cb::vouchers::VoucherTests::Settlement) {
         const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
         if (!allocated) return;
         if (*allocated == 0)
@@ -681,6 +682,7 @@ void VoucherListWindow::PostVoucher() {
         if (rate == 0)
             return Warn("There is no closing rate in previous period.", cb::Icon::Exclamation);
     }
+    if (!MorePostTests()) return;
     // 2. The accounts.
     const auto missing = AskNumber(
         "Select DBA.CA_CheckCOAID(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) + ")",
