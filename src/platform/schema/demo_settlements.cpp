@@ -1,7 +1,7 @@
 // The advances, all of EMP002 (whose ID other modules already fix), are cash disbursements of
-// type CD with Advance_ set and their employee, booked
-// on the employee-advance account through the list EMP-ADV; the settlements are of type AS and
-// name the advance they settle. Numbers follow the types' counters as the module takes them;
+// type CD with Advance_ set and their employee, booked on the employee-advance account through
+// the list EMP-ADV (the issued checks' demo makes it); the settlements are of type AS and name
+// the advance they settle. Numbers follow the types' counters as the module takes them;
 // approvals are written on the approvers' rows and posting is CA_ManualPost's.
 #include "platform/schema/demo_settlements.h"
 
@@ -74,11 +74,6 @@ Status AddSettlementDemo(Connection& db, demo::Writer& w, Date today,
                          const std::vector<std::string>& logins) {
     RegisterSettlementRoutines();
     const std::string first = logins.empty() ? std::string("ADMIN") : logins.front();
-    w.Add(CACONTRAACCLIST_Record{.ListID = "EMP-ADV",
-                                 .COAID = kAdvanceAccount,
-                                 .Description = "Employee advances",
-                                 .Code = "1131.01",
-                                 .InsertLoginID = first});
     const Advance advances[] = {
         {"EMP002", "Travel advance Bandung (open)", 5'000'000, 0, "", 0},
         {"EMP002", "Office supplies advance (partly settled)", 1'000'000, 400'000, "EXP-OFF", 1501},
