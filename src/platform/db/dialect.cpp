@@ -911,7 +911,8 @@ class AmountArithmetic {
             for (bool a : arg_amounts) any_amount = any_amount || a;
             if (last == "sum" || last == "total" || last == "abs" || last == "cb_round" ||
                 last == "round" || last == "cb_amount_add" || last == "cb_amount_sub" ||
-                last == "cb_amount_mul" || last == "cb_amount_div") {
+                last == "cb_amount_mul" || last == "cb_amount_div" || last == "cb_amount_neg" ||
+                last == "cb_amount_abs" || last == "cb_amount_min" || last == "cb_amount_max") {
                 o.amount = first_amount || last.rfind("cb_amount_", 0) == 0;
             } else if (last == "coalesce" || last == "ifnull" || last == "min" || last == "max" ||
                        last == "nullif") {
@@ -924,6 +925,10 @@ class AmountArithmetic {
                 (last == "min" || last == "max" || last == "abs") && !qualified) {
                 o.text = "cb_amount_" + last + "(" + args + (close < e ? ")" : "");
             }
+            // The engine's round (in SQL written for SQLite itself) rounds the double: the
+            // Decimal's rounding instead, as the translator's cb_round.
+            if (!pg_ && first_amount && last == "round" && !qualified && !window)
+                o.text = "cb_round(" + args + (close < e ? ")" : "");
             return o;
         }
         o.amount = IsAmountColumn(last);
@@ -1149,6 +1154,13 @@ Status CheckEngine(Engine engine) {
 }
 
 }  // namespace
+
+bool TypeAmountsInEngineSql(std::string_view sql, Engine engine, std::string& out) {
+    std::string text(sql);
+    if (!TypeAmountArithmetic(text, engine).ok() || text == sql) return false;
+    out = std::move(text);
+    return true;
+}
 
 void RegisterAmountColumn(std::string_view name) {
     std::lock_guard lock(AmountColumnsMutex());
