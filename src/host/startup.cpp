@@ -12,7 +12,10 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_deposite.h"
+#include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
+#include "checks/mt_receive_check2.h"
 #include "common/library.h"
 #include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
@@ -24,22 +27,27 @@
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/bond_routines.h"
+#include "platform/db/book_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
 #include "platform/db/reconciliation_routines.h"
+#include "platform/db/settlement_routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/ini.h"
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
+#include "settlement/mt_cash_settle_form.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
+#include "vouchers/mt_detail3.h"
+#include "vouchers/mt_detail4.h"
 #include "vouchers/mt_system_generated_form.h"
 
 namespace cb::host {
@@ -193,7 +201,9 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
     db::RegisterReconciliationRoutines();
+    db::RegisterBookRoutines();
     db::RegisterPeriodRoutines();
+    db::RegisterSettlementRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
@@ -201,7 +211,11 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
+    RegisterReceiveCheck2Form();
+    RegisterDepositWindows();
+    RegisterIssueCheckForm();
     RegisterReceiptLineForm();
+    RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();
@@ -209,6 +223,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterBondRoutines();
     RegisterBondWindows();
     RegisterDisbursementLineForm();
+    RegisterSettlementForm();
+    RegisterSettlementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

@@ -214,7 +214,7 @@ std::optional<ButtonState> ApproveButtonForRow(ApprovalState& state, int approve
 
 // --- Shared with the voucher lists -----------------------------------------------------------
 
-bool CoupleTestPasses() {
+bool CoupleTestPasses(bool first_line_only) {
     // The setup row as stored now: another window may have changed it since this one opened.
     const auto couple_setup =
         AskNumber("Select CoupleInDetail_ from DBA.QYSetup where ID=1", SqlReaction::Untitled);
@@ -230,6 +230,9 @@ bool CoupleTestPasses() {
         " e.COAID=d.COAID) and exists(select 1 from DBA.CAContraAccList f where f.COAID=c.COAID)"
         " and a.SiteID=" +
             Site() + " and a.CATRSys=" + Sys() +
+            (first_line_only ? " and b.CA_DetSys=(select min(z.CA_DetSys) from DBA.CATRDtl z where"
+                               " z.SiteID=a.SiteID and z.CATRSys=a.CATRSys)"
+                             : "") +
             " and (rtrim(isnull(b.CoupleTRType,''))='' or rtrim(isnull(b.CoupleListID,''))=''))",
         SqlReaction::Untitled);
     if (!missing) return false;
@@ -279,7 +282,10 @@ bool SettledAdvanceRefuses() {
 bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, VoucherTests tests) {
     const std::string site = Site();
     const std::string sys = Sys();
-    const bool disbursement = tests != VoucherTests::Receipt;
+    const bool settlement =
+        tests == VoucherTests::Settlement || tests == VoucherTests::SettlementForm;
+    const bool disbursement =
+        tests == VoucherTests::CashDisbursement || tests == VoucherTests::BankDisbursement;
     if (CAT4.TrNo.str().rfind(':', 0) == 0) {
         Warn("Cannot approve document with malformed transaction number (:nnn...).");
         return false;
@@ -288,7 +294,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
     const bool negative_allowed =
         tests == VoucherTests::CashDisbursement &&
         ClipCopy(GetConfig("CA_AllowApproveNegCashDisb", "G", "G", "0")) != "0";
-    if (amount < Decimal{} && !negative_allowed) {
+    if (amount < Decimal{} && !negative_allowed && !settlement) {
         Warn("Cannot approve document with negative amount.");
         return false;
     }
@@ -308,7 +314,9 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
             return false;
         }
     }
-    if (disbursement && !CoupleTestPasses()) return false;
+    if ((disbursement || tests == VoucherTests::Deposit) &&
+        !CoupleTestPasses(tests == VoucherTests::Deposit))
+        return false;
     cc_check = 0;
     const auto cc_line =
         AskNumber("Select DBA.CATRHdr_CheckCC(" + site + ", " + sys + ")", SqlReaction::Untitled);
@@ -317,6 +325,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
     if (cc_check != 0) {
         Warn("Cost Center total for line detail = " + std::to_string(cc_check) +
              (tests == VoucherTests::BankDisbursement ? " must be same with detail amount."
+              : tests == VoucherTests::SettlementForm ? " must be 100%"
                                                       : " must be same with detail amount"));
         return false;
     }
@@ -330,6 +339,15 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
         return false;
     }
     if (disbursement && !AdvanceTestsPass()) return false;
+    if (settlement) {
+        const auto allocated = AskNumber(
+            "Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")", SqlReaction::Untitled);
+        if (!allocated) return false;
+        if (*allocated == 0) {
+            Warn("Access Denied !|Amount is not fully allocated.");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -385,8 +403,12 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     }
     // 3. What stops an unapprove.
     if (!approve && CAT4.Approved == 1) {
-        if (kind.tests != VoucherTests::Receipt && SettledAdvanceRefuses()) return result;
-        if (AllocatedRefuses()) return result;
+        if ((kind.tests == VoucherTests::CashDisbursement ||
+             kind.tests == VoucherTests::BankDisbursement) &&
+            SettledAdvanceRefuses()) {
+            return result;
+        }
+        if (kind.tests != VoucherTests::SettlementForm && AllocatedRefuses()) return result;
         if (kind.reconciled_guard && ReconciledRefuses()) return result;
         if (kind.unapprove_allowed && !kind.unapprove_allowed()) return result;
     }
@@ -414,7 +436,9 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     // 7.
     if (!ApprovalOrderAllows(state, approve, group_flag)) return result;
     // 8.
-    if (approve && !FullyAllocated()) return result;
+    if (approve && kind.allocation_test && kind.tests != VoucherTests::SettlementForm &&
+        !FullyAllocated())
+        return result;
     // 9.
     if (!ReadRow(state.approver_no)) {
         Warn("Approval record not found.");
@@ -478,7 +502,8 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     }
     // 4.-5.
     if (!ApprovalOrderAllows(state, true, state.group_approval)) return false;
-    if (!FullyAllocated()) return false;
+    if (kind.allocation_test && kind.tests != VoucherTests::SettlementForm && !FullyAllocated())
+        return false;
     // 6. The login's own row only.
     if (!ReadRow(state.approver_no) || !IsCurrentLogin(CAT3.ApproverID.str())) return false;
     CAT3.Approved = 1;

@@ -32,6 +32,7 @@
 #include "platform/bruma/tables/rp_invoices.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/db/quote.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
@@ -54,9 +55,6 @@ constexpr int kEventHeightChanged = 561;  // posted to itself: the line list ref
 constexpr RightsMask kInsertRight = RightBit(2);
 constexpr RightsMask kChangeRight = RightBit(3);
 constexpr RightsMask kDeleteRight = RightBit(4);
-constexpr RightsMask kCostCenterRight = RightBit(8);
-constexpr RightsMask kPmtAllocationRight = RightBit(9);
-constexpr RightsMask kImmediateRight = RightBit(11);
 
 // One number from the carrier; nullopt when the statement failed (after the reaction).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
@@ -175,10 +173,14 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {{kInsertRight, "?INSERT", RightEffect::Hide},
          {kChangeRight, "?CHANGE", RightEffect::Hide},
          {kDeleteRight, "?DELETE", RightEffect::Hide},
-         {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-         {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
-         {vouchers::kChangeTrDateRight, slots_.date_right_control, RightEffect::ReadOnly},
-         {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+         {RightBit(slots_.right_slots.cost_center), "?COSTCENTER", RightEffect::Hide},
+         {RightBit(slots_.right_slots.pmt_allocation), "?PMT_ALLOCATION", RightEffect::Hide},
+         {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
+         {RightBit(slots_.right_slots.immediate), "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+    if (slots_.right_slots.checks != 0) {
+        RightsSlot->governed.push_back(
+            {RightBit(slots_.right_slots.checks), "?CHECKS", RightEffect::Hide});
+    }
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
     Caption.insert = slots_.insert_caption;
@@ -204,7 +206,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                 .control = "",
                 .key_column = "",
                 .button = ""}};
-    ResizerSlot = std::pair<int, int>{1, 1};
+    ResizerSlot = slots_.resizer;
     ResizerParentDefaults = true;
 
     // The history key restores a field from the last voucher this form completed on this
@@ -230,7 +232,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         d.control = control;
         d.table = &Relate::CATRTYPEUSERS;
         d.sort_key = &CATRTYPEUSERS_Record::CATRTYPEUSERS;
-        if (usable) d.append_order = "CAT:Description";
+        if (usable && slots_.type_drop_by_description) d.append_order = "CAT:Description";
         d.filter = slots_.doc_type.empty()
                        ? std::string("CATU:LoginID=Glo:CurrentLogin and CAT:System_=1")
                        : "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
@@ -249,8 +251,9 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
 
     // The line list "SQL11"; its Description is the line's contra list, a disbursement's from
     // CACONTRAACCLIST (CAC5), a receipt's from CACRCONTRAACCLIST (CAC7).
-    const std::string contra = slots_.disbursement ? "CAC5" : "CAC7";
-    const std::string contra_key = slots_.disbursement ? "CAC5:KEY1" : "CAC7:ListID_";
+    const bool all_lists = slots_.disbursement || slots_.lines_on_contra_lists;
+    const std::string contra = all_lists ? "CAC5" : "CAC7";
+    const std::string contra_key = all_lists ? "CAC5:KEY1" : "CAC7:ListID_";
     ListSlots lines;
     lines.name = "SQL11";
     lines.prefix = "CAT2";
@@ -275,19 +278,20 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {"GLC7:COAID", "GLC7:KEY1"},
         {"GLC7:Code", "GLC7:Code_"},
         {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
-        {"QYC:CurrencyID", "QYC:KEY1"},
     };
+    if (slots_.lines_join_currency) lines.select_fields.push_back({"QYC:CurrencyID", "QYC:KEY1"});
+    if (slots_.line_column5 != "CAT2:Remarks") lines.select_fields.push_back({slots_.line_column5});
     lines.queue_fields = {
-        {1, "CAT2:CA_DetSys"},        {2, "CAT2:ListID"},     {3, "GLC7:Code"},
-        {4, contra + ":Description"}, {5, "CAT2:Remarks"},    {6, "CAT2:CurrencyID"},
-        {7, "CAT2:Amount"},           {8, "CAT2:AmountCA"},   {9, "CAT2:Amount1"},
-        {10, "CAT2:Amount2"},         {11, "CAT2:COAID"},     {0, "CAT2:SiteID"},
-        {0, "CAT2:CATRSys"},          {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
-        {0, "GLC7:LongDesc"},         {0, "CAT2:XRRateAcc"},  {0, "CAT2:XRRateCA"}};
-    lines.joins = {
-        {contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}, {"QYC:KEY1", "CAT2:CurrencyID"}};
+        {1, "CAT2:CA_DetSys"},        {2, "CAT2:ListID"},       {3, "GLC7:Code"},
+        {4, contra + ":Description"}, {5, slots_.line_column5}, {6, "CAT2:CurrencyID"},
+        {7, "CAT2:Amount"},           {8, "CAT2:AmountCA"},     {9, "CAT2:Amount1"},
+        {10, "CAT2:Amount2"},         {11, "CAT2:COAID"},       {0, "CAT2:SiteID"},
+        {0, "CAT2:CATRSys"},          {0, "CAT2:CustomerID"},   {0, "CAT2:SupplierID"},
+        {0, "GLC7:LongDesc"},         {0, "CAT2:XRRateAcc"},    {0, "CAT2:XRRateCA"}};
+    lines.joins = {{contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}};
+    if (slots_.lines_join_currency) lines.joins.push_back({"QYC:KEY1", "CAT2:CurrencyID"});
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
-    EmbeddedLists.push_back({lines, lines_});
+    if (slots_.line_list) EmbeddedLists.push_back({lines, lines_});
 
     // The approval list "SQL3".
     ListSlots approvals;
@@ -338,7 +342,7 @@ std::string VoucherHeaderForm::ApprovalFilter() const {
 int VoucherHeaderForm::Init() {
     *state_ = State{};
     // The quick form: after a completed new voucher the next one is primed in the same window.
-    const bool quick = !slots_.doc_type.empty() &&
+    const bool quick = slots_.quick_form && !slots_.doc_type.empty() &&
                        GetConfig("CA_QuickForm" + slots_.doc_type, "G", "G", "0") == "1";
     InsertAction = quick ? kInsertBatch : kInsertCaller;
     const int rv = RecordForm::Init();
@@ -394,7 +398,8 @@ int VoucherHeaderForm::PrimeUpdate() {
                 slots_.locked_delete.icon);
         return refuse();
     }
-    if (Message(Translate("Are you sure you want to delete the highlighted record?"),
+    if (slots_.delete_asks &&
+        Message(Translate("Are you sure you want to delete the highlighted record?"),
                 Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo,
                 kButtonNo) != kButtonYes) {
         return refuse();
@@ -409,6 +414,7 @@ int VoucherHeaderForm::PrimeUpdate() {
                 Translate("Warning"), Icon::Stop);
         return refuse();
     }
+    if (!MoreDeleteTests()) return refuse();
     DeleteAction = kDeleteAuto;
     return RecordForm::PrimeUpdate();
 }
@@ -426,19 +432,19 @@ void VoucherHeaderForm::OwnSetup() {
             // The date is the server's (the header refresh took it); a user without the date
             // right may still change it while the server date is not enforced, and its checks
             // run once on the server date.
-            if ((Mask() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
+            if ((DateRights() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
                 w.SetReadOnly("?CAT4:TRDATE", false);
                 Post(kEventAccepted, Control("?CAT4:TRDATE"));
             }
-        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
+        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), DateRights())) {
             w.SetReadOnly("?CAT4:TRDATE", false);
             Post(kEventAccepted, Control("?CAT4:TRDATE"));
         }
     }
     w.SetIconList(Control("?LIST:2"), 1, "~yes3.ico");
     // Both lists carry the key of the header on screen.
-    EmbeddedLists[0].slots.where_clause = LineFilter();
-    EmbeddedLists[1].slots.where_clause = ApprovalFilter();
+    if (slots_.line_list) EmbeddedLists[0].slots.where_clause = LineFilter();
+    EmbeddedLists.back().slots.where_clause = ApprovalFilter();
     // A saved voucher shows only its own type.
     if (Request == ChangeRecord) {
         const std::string own =
@@ -459,7 +465,14 @@ void VoucherHeaderForm::OwnSetup() {
 }
 
 RightsMask VoucherHeaderForm::Mask() const {
-    return Rights() ? Rights()->Mask() : 0;
+    const RightsMask mask = Rights() ? Rights()->Mask() : 0;
+    if (slots_.date_right_slot == 10) return mask;
+    return (mask & ~vouchers::kChangeTrDateRight) |
+           ((mask & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0);
+}
+
+RightsMask VoucherHeaderForm::DateRights() const {
+    return (Mask() & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0;
 }
 
 const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
@@ -549,7 +562,24 @@ void VoucherHeaderForm::RefreshHeader() {
     if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
     RelationText();
     if (NewVoucher() && !slots_.new_voucher_shows_relation) s.relation.clear();
+    RefreshHeaderMore();
     w.Display();
+}
+
+std::string& VoucherHeaderForm::AccountCurrency() {
+    return state_->account_ccy;
+}
+
+std::string& VoucherHeaderForm::EmployeeName() {
+    return state_->employee_name;
+}
+
+vouchers::FieldState& VoucherHeaderForm::Fields() {
+    return state_->fields;
+}
+
+bool VoucherHeaderForm::TypeShown() const {
+    return !Clip(state_->type_text).empty();
 }
 
 bool VoucherHeaderForm::Locked() const {
@@ -668,7 +698,7 @@ void VoucherHeaderForm::Open() {
     }
     // The line highlighted as the form opens counts as chosen, so the buttons that follow the
     // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
-    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
+    if (window() != nullptr && slots_.line_list && EmbeddedList(0).RowCount() > 0)
         Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
@@ -705,11 +735,12 @@ int VoucherHeaderForm::TakeEvent() {
 
 void VoucherHeaderForm::DateEditability() {
     if (!FieldKind().server_date_window) {
-        window()->SetReadOnly("?CAT4:TRDATE",
-                              !vouchers::DisbursementDateEditable(state_->fields, Request, Mask()));
+        window()->SetReadOnly("?CAT4:TRDATE", !vouchers::DisbursementDateEditable(
+                                                  state_->fields, Request, DateRights()));
         return;
     }
-    const std::optional<bool> editable = vouchers::DateEditable(state_->fields, Request, Mask());
+    const std::optional<bool> editable =
+        vouchers::DateEditable(state_->fields, Request, DateRights());
     if (editable) window()->SetReadOnly("?CAT4:TRDATE", !*editable);
 }
 
@@ -719,7 +750,7 @@ int VoucherHeaderForm::TakeWindowEvent() {
     if (w == nullptr) return rv;
     if (!slots_.doc_type.empty()) GLO.DOCTYPE = slots_.doc_type;
     CAT.TrType = CAT4.TrType.str();
-    if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
+    if (slots_.type_currency_each_event && Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
         GLC7.COAID = CAT.COAID;
         if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0)
             state_->account_ccy = GLC7.CurrencyID.str();
@@ -739,8 +770,8 @@ int VoucherHeaderForm::TakeWindowEvent() {
         w->Disable("?DELETE");
     }
     if (Event() == kEventHeightChanged) {
-        if (state_->refresh_lines) EmbeddedList(0).Reset(1);
-        if (state_->refresh_approvals) EmbeddedList(1).Reset(1);
+        if (state_->refresh_lines && slots_.line_list) EmbeddedList(0).Reset(1);
+        if (state_->refresh_approvals) ApprovalRows().Reset(1);
         state_->refresh_lines = false;
         state_->refresh_approvals = false;
     }
@@ -859,6 +890,31 @@ bool VoucherHeaderForm::SaveHeader() {
     return SaveRowNow() == 0;
 }
 
+int VoucherHeaderForm::WriteAlongside(int request) {
+    if (request == DeleteRecord) return kLevelBenign;
+    return BankMovementFollows();
+}
+
+int VoucherHeaderForm::WriteAlongsideNow() {
+    return BankMovementFollows();
+}
+
+// The header was just written: its bank date and reconciled flag go to its bank movement too,
+// through the database's one writer of bank dates, which reads the movement again and
+// refuses to change one a match holds. A header whose movement already agrees (or that has
+// none) costs a read; a refusal undoes the header's write with it.
+int VoucherHeaderForm::BankMovementFollows() {
+    if (CAT4.CATRSys == 0) return kLevelBenign;
+    db::RegisterReconciliationRoutines();
+    const std::string call = "NoResultCall DBA.CA_ReconcileBankDate(" +
+                             SqlText(ClipCopy(CAT4.SiteID.str())) + ", " + SqlInt(CAT4.CATRSys) +
+                             ", " + cb::db::SqlDate(CAT4.BankDate) + ", 4, NULL, " +
+                             SqlInt(CAT4.Reconciled != 0 ? 1 : 0) + ")";
+    if (CarrierStatement(call, SqlReaction::NoCheck) == 0) return kLevelBenign;
+    Message(LastCarrierStatus().message, Translate("File Error"), Icon::Stop);
+    return kLevelNotify;
+}
+
 bool VoucherHeaderForm::LineInsertAllowed() {
     if (!Rights() || !Rights()->Has(kInsertRight)) return false;
     if (CAT4.SiteID.empty()) CAT4.SiteID = state_->saved_site;
@@ -877,7 +933,7 @@ bool VoucherHeaderForm::LineInsertAllowed() {
         return false;
     }
     if (FieldKind().server_date_window)
-        state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
+        state_->fields.date_limited = vouchers::DateLimited(state_->fields, DateRights());
     DateEditability();
     if (state_->opening_request == InsertRecord &&
         !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
@@ -908,11 +964,18 @@ bool VoucherHeaderForm::LineDeleteAllowed() {
     }
     state_->fields.saved_tr_type = CAT4.TrType.str();
     state_->fields.saved_entity_id = CAT4.EntityID.str();
-    return true;
+    return LineDeleteMoreAllowed();
 }
 
 int VoucherHeaderForm::CallLineForm(int request) {
-    const LineFormProcedure form = LineForm(slots_.line_form);
+    LineFormProcedure form = LineForm(slots_.line_form);
+    if (slots_.line_form_takes_currency) {
+        const CurrencyLineFormProcedure by_currency = CurrencyLineForm(slots_.line_form);
+        form =
+            by_currency
+                ? LineFormProcedure([by_currency, this](int) { by_currency(state_->account_ccy); })
+                : LineFormProcedure();
+    }
     if (!form) {
         Message(Translate("The line form is not available yet."), Translate("Information"),
                 Icon::Information);
@@ -925,6 +988,7 @@ int VoucherHeaderForm::CallLineForm(int request) {
     // The line as the form left it may now allocate its partner's invoices (or no longer).
     if (response == RequestCompleted && request != DeleteRecord) AllocationButtonForLine(*window());
     Reset();
+    AfterLineForm(request, response);
     if (CAT4.Approved != 1 && state_->opening_request == ChangeRecord &&
         GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
         RebuildApprovalRows(VSU1.TAmount1);
@@ -976,14 +1040,8 @@ void VoucherHeaderForm::Apply(const vouchers::Outcome& outcome) {
 
 std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     if (field == Control("?TRTYPESTR")) {
-        if (!Clip(state_->type_text).empty() && !AcceptAll() &&
-            Clip(CAT4.TrType.str()) != Clip(state_->fields.saved_tr_type)) {
-            const vouchers::Outcome o =
-                vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
-            Apply(o);
-            if (o.stop) return kLevelNotify;
-        }
-        return std::nullopt;
+        if (slots_.type_after_framework) return std::nullopt;
+        return TypeChosen();
     }
     if (field == Control("?CAT4:TRNO")) {
         if (!AcceptAll()) {
@@ -1005,10 +1063,24 @@ std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     return std::nullopt;
 }
 
+// A type chosen in ?TRTYPESTR; a value refuses (or ends) the event with it.
+std::optional<int> VoucherHeaderForm::TypeChosen() {
+    if (!Clip(state_->type_text).empty() && !AcceptAll() &&
+        Clip(CAT4.TrType.str()) != Clip(state_->fields.saved_tr_type)) {
+        const vouchers::Outcome o =
+            vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
+        Apply(o);
+        if (o.stop) return kLevelNotify;
+    }
+    return std::nullopt;
+}
+
 int VoucherHeaderForm::React(int field) {
     cb::Window& w = *window();
     State& s = *state_;
-    if (field == Control("?CAT4:TRDATE")) {
+    if (field == Control("?TRTYPESTR") && slots_.type_after_framework) {
+        if (const std::optional<int> rv = TypeChosen()) return *rv;
+    } else if (field == Control("?CAT4:TRDATE")) {
         if (!AcceptAll())
             Apply(
                 vouchers::DateAccepted(s.fields, FieldKind(), Request, !Clip(s.type_text).empty()));
@@ -1071,6 +1143,7 @@ void VoucherHeaderForm::ApproveButton() {
     kind.tests_every_approval = slots_.approval_tests_every_time;
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.allocation_test = slots_.allocation_test;
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
@@ -1106,7 +1179,7 @@ void VoucherHeaderForm::ApproveButton() {
     }
     if (r.reset || r.written) {
         Reset(1);
-        EmbeddedList(0).ResetQueue();
+        if (slots_.line_list) EmbeddedList(0).ResetQueue();
         Post(kEventNewSelection, Control("?LIST:2"));
     }
 }
@@ -1185,7 +1258,8 @@ int VoucherHeaderForm::Ok() {
         s.approval.cc_check = static_cast<int>(*cc);
         if (*cc != 0) {
             Message(Translate("Cost Center total for line detail = ") + std::to_string(*cc) +
-                        Translate(" must be same with detail amount"),
+                        Translate(slots_.cc_ok_end.empty() ? " must be same with detail amount"
+                                                           : slots_.cc_ok_end),
                     Translate("Warning"), Icon::Exclamation);
             return kLevelNotify;
         }
@@ -1225,8 +1299,9 @@ int VoucherHeaderForm::Ok() {
         if (!built) return kLevelNotify;
     }
     Reset(1);
+    if (!OkTestsPass()) return kLevelNotify;
     if (NewVoucher() && FieldKind().server_date_window) {
-        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;
@@ -1280,6 +1355,7 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.reconciled_guard = slots_.reconciled_guard;
                 kind.tests = slots_.approval_tests;
                 kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.allocation_test = slots_.allocation_test;
                 kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }
@@ -1348,11 +1424,12 @@ int VoucherHeaderForm::TakeCloseEvent() {
             if (Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) == 0) {
                 GLC7.COAID = CAT2.COAID;
                 Access::GLCOA.GetByKey(GLCOA_Record::KEY1);
-                Message(Translate("Cost Center total for Account Code = ") +
-                            ClipCopy(GLC7.Code.str()) +
-                            Translate(FieldKind().full_stops ? " must be same with detail amount."
-                                                             : " must be same with detail amount"),
-                        Translate("Warning"), Icon::Exclamation);
+                Message(
+                    Translate("Cost Center total for Account Code = ") + ClipCopy(GLC7.Code.str()) +
+                        Translate(!slots_.cc_close_end.empty() ? slots_.cc_close_end
+                                  : FieldKind().full_stops     ? " must be same with detail amount."
+                                                           : " must be same with detail amount"),
+                    Translate("Warning"), Icon::Exclamation);
                 window()->Cycle();
                 return kLevelNotify;
             }
