@@ -475,6 +475,33 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"The line form is not available yet.", "Form baris belum tersedia."},
         {"The line's amount in the cash account's currency does not fit.",
          "Jumlah baris dalam mata uang akun kas terlalu besar."},
+        // The deposits of received checks.
+        {"Unposting Deposite Receipt Checks", "Pembatalan Posting Setoran Cek Terima"},
+        {"Cannot change transaction type. This transaction has check(s)",
+         "Tipe transaksi tidak dapat diubah. Transaksi ini memiliki cek"},
+        {"Can not change because this transaction already have check",
+         "Tidak dapat diubah karena transaksi ini sudah memiliki cek"},
+        {"Access Denied!|Cannot unapprove document because some detail has been reconciled.",
+         "Akses Ditolak!|Pengesahan dokumen tidak dapat dibatalkan karena ada detail yang sudah "
+         "direkonsiliasi."},
+        {"Cannot unapprove !|This transaction cannot return allocation",
+         "Pengesahan tidak dapat dibatalkan!|Alokasi transaksi ini tidak dapat dikembalikan"},
+        {"Access Denied!|Cannot unapprove document because this check is already Rejected.",
+         "Akses Ditolak!|Pengesahan dokumen tidak dapat dibatalkan karena cek ini sudah ditolak."},
+        {"Access Denied!|Cannot post document because has checks more than one.",
+         "Akses Ditolak!|Dokumen tidak dapat diposting karena memiliki lebih dari satu cek."},
+        {"Deposits are made by the check-processing wizards.",
+         "Setoran dibuat oleh wizard pemrosesan cek."},
+        {"The line's amounts do not fit.", "Jumlah baris terlalu besar."},
+        {"The check is already on another deposit.", "Cek ini sudah ada pada setoran lain."},
+        // The issue-checks form and list.
+        {"Access Denied!|Cannot unapprove document because this check is already cleared.",
+         "Akses Ditolak!|Pengesahan dokumen tidak dapat dibatalkan karena cek ini sudah "
+         "dicairkan."},
+        {"The line's amounts were not recomputed: the rate is missing: ",
+         "Jumlah baris tidak dihitung ulang: kurs tidak ada: "},
+        {", rate period ", ", periode kurs "},
+        {"Unposting Issue Checks", "Pembatalan Posting Cek Keluar"},
         // The pending approval window.
         {"Cash Pending Approval for User : ", "Kas Menunggu Pengesahan untuk Pemakai : "},
         {"Cannot approve document with malformed transaction number (:nnn...).",
@@ -558,6 +585,8 @@ const std::vector<SentenceForm>& Sentences() {
          "Akun untuk detail {1} harus 'Akun Pembayaran Tertunda' pada Kelompok GL Pelanggan"},
         {"Account ID for detail {n} must be in 'Account Receivable' in Customer GL Group",
          "Akun untuk detail {1} harus 'Akun Piutang' pada Kelompok GL Pelanggan"},
+        {"Date must be equal or greater than effective date of check {v}.",
+         "Tanggal harus sama dengan atau setelah tanggal efektif cek {1}."},
     };
     return forms;
 }
