@@ -353,6 +353,31 @@ TEST_F(SingleEntryReceipts, EachFixedLineTakesTheListsOfItsPositionInMTDetail4) 
     EXPECT_EQ(Header(sys, "count(*)"), "0");
 }
 
+// Position 10 has no line (its default list does not exist): MT_Detail4 makes it when it
+// opens, on the user's default list for new lines, and it stays when the form is cancelled.
+TEST_F(SingleEntryReceipts, MTDetail4MakesAMissingLineThatStaysWhenCancelled) {
+    GLO.DEFAULTCONTRAACCLIST = "BANKCHG";
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?CL10")
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:LISTID10"), "BANKCHG"); })
+            .Press("?OK");
+    });
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT2:LISTID"), "BANKCHG");
+            EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID"));
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(Query("SELECT ListID || ' ' || DC || ' ' || CAST(Amount AS INTEGER) FROM CATRDTL "
+                    "WHERE CA_DetSys = 10 AND CATRSys = " +
+                    std::to_string(sys)),
+              Texts{"BANKCHG D 0"});
+}
+
 TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
     // The demo's approved receive-checks voucher, opened in the single-entry form.
     const std::string sys =
@@ -477,7 +502,7 @@ TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
               "Cannot cancel this transaction because check already assigned!");
     // A check received here keeps the voucher; the delete leaves neither the stamp nor a log.
     const std::string logs = Count("QYEDITDELETELOG");
-    Exec("UPDATE CATRHDR SET ChangeLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
+    Exec("UPDATE CATRHDR SET LastLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
     Harness h;
     h.On("MT_ReceiveCheck2")
         .ChooseRow("?LIST", 4)
@@ -487,7 +512,7 @@ TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
     ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
     EXPECT_EQ(h.MessageTexts(), Texts{"Cannot delete this record because Check exist."});
     EXPECT_EQ(Header(sys, "count(*)"), "1");
-    EXPECT_EQ(Header(sys, "ChangeLoginID"), "OTHER");
+    EXPECT_EQ(Header(sys, "LastLoginID"), "OTHER");
     EXPECT_EQ(Count("QYEDITDELETELOG"), logs);
 }
 
