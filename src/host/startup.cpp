@@ -12,6 +12,8 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_deposite.h"
+#include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
 #include "checks/mt_receive_check2.h"
 #include "common/library.h"
@@ -206,6 +208,8 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
     RegisterReceiveCheck2Form();
+    RegisterDepositWindows();
+    RegisterIssueCheckForm();
     RegisterReceiptLineForm();
     RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();
