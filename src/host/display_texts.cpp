@@ -579,11 +579,6 @@ const std::vector<SentenceForm>& Sentences() {
          "Paling banyak {1} karakter muat di sini; teks ini berisi {2} karakter."},
         {"An amount lies between {n} and {n}; this one is outside.",
          "Jumlah harus di antara {1} dan {2}; jumlah ini di luar batas tersebut."},
-        {"The database holds an amount with decimals exactly up to {n} significant digits "
-         "(99,999,999,999.9999 with four decimals); this one has {n}.",
-         "Database hanya dapat menyimpan jumlah berdesimal dengan tepat sampai {1} digit "
-         "signifikan "
-         "(99,999,999,999.9999 dengan empat desimal); jumlah ini memiliki {2} digit."},
         {"A record with {k} exists already; this one was not saved.",
          "Record dengan {1} sudah ada; record ini tidak disimpan."},
         {"The voucher was deleted meanwhile; {p}", "Sementara itu voucher sudah dihapus; {1}"},
