@@ -22,9 +22,9 @@
 #include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
+#include "platform/schema/demo_settlements.h"
 #include "platform/schema/demo_single_entry.h"
 #include "platform/schema/demo_system_vouchers.h"
-#include "platform/schema/demo_settlements.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
 

@@ -74,11 +74,21 @@ Status AddSettlementDemo(Connection& db, demo::Writer& w, Date today,
                          const std::vector<std::string>& logins) {
     RegisterSettlementRoutines();
     const std::string first = logins.empty() ? std::string("ADMIN") : logins.front();
-    w.Add(CACONTRAACCLIST_Record{.ListID = "EMP-ADV",
-                                 .COAID = kAdvanceAccount,
-                                 .Description = "Employee advances",
-                                 .Code = "1131.01",
-                                 .InsertLoginID = first});
+    // The employee advances' list is shared with the issued checks' demo; whichever runs
+    // first makes it.
+    Rows list;
+    if (Status s =
+            db.Query("SELECT count(*) FROM CACONTRAACCLIST WHERE ListID = 'EMP-ADV'", {}, list, 1);
+        !s.ok()) {
+        return s;
+    }
+    if (std::get<std::int64_t>(list.rows.at(0).at(0)) == 0) {
+        w.Add(CACONTRAACCLIST_Record{.ListID = "EMP-ADV",
+                                     .COAID = kAdvanceAccount,
+                                     .Description = "Employee advances",
+                                     .Code = "1131.01",
+                                     .InsertLoginID = first});
+    }
     const Advance advances[] = {
         {"EMP002", "Travel advance Bandung (open)", 5'000'000, 0, "", 0},
         {"EMP002", "Office supplies advance (partly settled)", 1'000'000, 400'000, "EXP-OFF", 1501},
