@@ -9,6 +9,7 @@
 #include "approval/period_processes.h"
 #include "bonds/bonds.h"
 #include "checks/mt_deposite.h"
+#include "checks/mt_issue.h"
 #include "checks/mt_receive_check.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
@@ -70,7 +71,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Bank Disbursements", "MT_BankOut", &MT_BankOut},
     {G::Transactions, "Receive Checks", "MT_RECEIVECHECK", &MT_RECEIVECHECK},
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", &MT_Deposite},
-    {G::Transactions, "Issue Checks", "MT_Issue", nullptr},
+    {G::Transactions, "Issue Checks", "MT_Issue", &MT_Issue},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
     {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
     {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},

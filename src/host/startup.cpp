@@ -13,6 +13,7 @@
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
 #include "checks/mt_deposite.h"
+#include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
 #include "checks/mt_receive_check2.h"
 #include "common/library.h"
@@ -208,6 +209,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterReceiveCheckForm();
     RegisterReceiveCheck2Form();
     RegisterDepositWindows();
+    RegisterIssueCheckForm();
     RegisterReceiptLineForm();
     RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();

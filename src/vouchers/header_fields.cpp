@@ -31,7 +31,7 @@ const HeaderKind kCashReceiptFields{"1", "CashReceiptBackdated", "CashReceiptPos
 const HeaderKind kBankReceiptFields{"3", "BankReceiptBackdated", "BankReceiptPostdated", false};
 const HeaderKind kCashDisbursementFields{
     "2", "", "", false, false, false, "There is no apPropriate Exchange Rate ID for this type."};
-const HeaderKind kBankDisbursementFields{"4", "", "", true, false, true};
+const HeaderKind kBankDisbursementFields{"4", "", "", true, false, true, "", true, true};
 
 namespace {
 
@@ -208,7 +208,8 @@ Outcome FindRatePeriod(FieldState& state, const HeaderKind& kind, RateSearch var
             // 3. Taken.
             const std::int32_t period = QYX3.XRPeriod;
             CAT4.XRPeriod = period;
-            if (variant == RateSearch::Date) state.last_xr_period = period;
+            if (variant == RateSearch::Date && !kind.date_period_checked_again)
+                state.last_xr_period = period;
             out.lines = true;
             if (ReadStandardRate(period)) {
                 TakeStandardRate();
@@ -267,6 +268,7 @@ Outcome RatePeriodTyped(FieldState& state, const HeaderKind& kind) {
             state.rate_missing = false;
             ReadRateType();
             out.display = true;
+            if (kind.typed_rate_resets) out.reset = Outcome::Reset::Forced;
             RateTaken(out, kind);
             if (out.stop) return out;
         }
@@ -418,7 +420,11 @@ Outcome DateAccepted(FieldState& state, const HeaderKind& kind, int request, boo
     }
     // 3.
     state.last_tr_date = CAT4.TrDate;
-    // 4.
+    // 4. The rate type is the voucher's own type's.
+    if (type_chosen && kind.date_period_checked_again) {
+        CAT.TrType = CAT4.TrType.str();
+        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0) CAT.Clear();
+    }
     if (type_chosen) Merge(out, FindRatePeriod(state, kind, RateSearch::Date));
     return out;
 }

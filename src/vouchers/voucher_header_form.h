@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/rights.h"
@@ -115,6 +116,16 @@ class VoucherHeaderForm : public RecordForm {
         bool line_list = true;
         // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
         bool quick_form = true;
+        // The type chosen in ?TRTYPESTR is handled after the framework's own handling of the
+        // drop, not before it (the bank disbursement form).
+        bool type_after_framework = false;
+        // The new-voucher type drop orders by the type users' key, then by description.
+        bool type_drop_by_description = true;
+        // The line list joins the currency table (QYCURRENCY) by the line's currency; without,
+        // the currency column is the line's own.
+        bool lines_join_currency = true;
+        // The window resizer's two set-up values.
+        std::pair<int, int> resizer{1, 1};
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -135,6 +146,10 @@ class VoucherHeaderForm : public RecordForm {
     int TakeWindowEvent() override;
 
   protected:
+    // Every write of the header brings its bank movement along (the reconciliation's copy
+    // of the bank date and the reconciled flag), in the write's transaction.
+    int WriteAlongside(int request) override;
+    int WriteAlongsideNow() override;
     void BindLocals(cb::WindowBindings& bindings) override;
     void OwnSetup() override;
     std::optional<int> CheckBefore(int field) override;
@@ -159,6 +174,9 @@ class VoucherHeaderForm : public RecordForm {
     // Unapprove; a message shown and false refuses.
     virtual bool MoreApprovalTests() { return true; }
     virtual bool UnapproveAllowed() { return true; }
+    // A kind's own tests of a delete, after the template's (confirmed, no allocations); a
+    // message shown and false refuses.
+    virtual bool MoreDeleteTests() { return true; }
     // Before the Approve / Unapprove button's step (`approve`: its caption is "Approve"); a
     // message shown and false refuses.
     virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }
@@ -178,6 +196,8 @@ class VoucherHeaderForm : public RecordForm {
     struct State;
 
     static std::string QuotedExpressionText(const std::string& text);
+    std::optional<int> TypeChosen();
+    int BankMovementFollows();
     void RefreshHeader();
     void LockFields(bool locked);
     void LineButtons(bool enabled);
