@@ -717,6 +717,104 @@ TEST_F(IssueChecks, ApproveAndUnapproveInTheForm) {
               "User CLERK unapprove trno: " + Header(sys, "TrNo"));
 }
 
+// An approved advance is not unapproved once a settlement names it, once its line's
+// transaction was allocated from a movement, or once its check was cleared: each refusal
+// writes neither the row, nor the header, nor a log line. Without them it is unapproved.
+TEST_F(IssueChecks, UnapproveRefusalsOfAnApprovedAdvance) {
+    const int sys = Sys(kAdvance);
+    const std::string trno = Header(sys, "TrNo");
+    const std::string clearing = One("SELECT CATRSys FROM CATRHDR WHERE TrType = 'CIC'");
+    Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE " + Key(sys));
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CATrHdr_CheckApproval('JKT', " + std::to_string(sys) + ")").ok());
+    ASSERT_EQ(Header(sys, "Approved"), "1");
+    struct Case {
+        const char* name;
+        std::string change, undo;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"settled",
+         "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, DocType, TrType, PeriodID, AdvanceNo, "
+         "Void_) SELECT 'JKT', 90, 'AS-90', '9', 'AS', PeriodID, TrNo, 0 FROM CATRHDR WHERE " +
+             Key(sys),
+         "DELETE FROM CATRHDR WHERE CATRSys = 90",
+         "Cannot unapprove !|This transaction has been settled"},
+        {"allocated",
+         "UPDATE CATRDTL SET TRNo = 'PADV-9' WHERE " + Key(sys) +
+             "; INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, TrNo, SchSiteID, "
+             "SchSys, SchNo_, Amount, FromMovt) VALUES ('JKT', 99, 1, 1, 'PADV-9', 'JKT', 7, 1, "
+             "1000, '1')",
+         "DELETE FROM RPPMTALLOCATION WHERE CATRSys = 99",
+         "Cannot unapprove !|This transaction has been allocated"},
+        {"cleared",
+         "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, Amount) VALUES "
+         "('JKT', " +
+             clearing + ", 1, 'CK-200005', 6, 750000)",
+         "DELETE FROM CACHECKDTL WHERE ChkNo = 'CK-200005' AND TransID = 6",
+         "Access Denied!|Cannot unapprove document because this check is already cleared."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db_.db().ExecBatch(c.change).ok()) << c.change;
+        Harness h;
+        h.On("MT_IssueForm")
+            .ChooseTab("?CURRENTTAB", 3)
+            .ChooseRow("?LIST:2", 1)
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?APPROVE"), "Unapprove"); })
+            .Press("?APPROVE")
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+        EXPECT_EQ(h.MessageTexts(), Texts{c.message});
+        EXPECT_EQ(Header(sys, "Approved"), "1");
+        EXPECT_EQ(One("SELECT min(Approved) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
+        EXPECT_EQ(One("SELECT count(*) FROM QYEXCEPTIONLOG"), "0");
+        Exec(c.undo);
+    }
+    Harness h;
+    h.On("MT_IssueForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .ChooseRow("?LIST:2", 1)
+        .Press("?APPROVE")
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+    EXPECT_EQ(Header(sys, "Approved"), "0");
+    EXPECT_EQ(One("SELECT EventStr FROM QYEXCEPTIONLOG"), "User CLERK unapprove trno: " + trno);
+}
+
+// The approval rows follow a saved voucher's check rows at once; a new voucher gets its rows
+// when OK saves it.
+TEST_F(IssueChecks, ApprovalRowsAreRebuiltAfterTheChecksOfASavedVoucherOnly) {
+    const int sys = Sys(kNew);
+    Exec("DELETE FROM CATRHDRAPPROVAL WHERE " + Key(sys));
+    Harness h;
+    h.On("MT_IssueForm").ChooseRow("?LIST", 1).Press("?CHECKS").Press("?CANCEL");
+    h.On("MT_Check").Press("?EXIT");
+    ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
+
+    int fresh = 0;
+    Harness n;
+    n.On("MT_IssueForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .ChooseRow("?LIST", 1)
+        .Press("?CHECKS")
+        .Check([&](const WindowView&) {
+            fresh = std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
+            EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(fresh)), "0");
+        })
+        .Press("?OK");
+    n.On("MT_Check").Press("?EXIT");
+    ASSERT_TRUE(n.Run([&] {
+        CAT4.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MT_IssueForm();
+    }));
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(fresh)), "1");
+}
+
 // Delete from the list: an approved voucher, one with allocations and one with a check row are
 // refused and stay; without them the voucher goes.
 TEST_F(IssueChecks, TheDeleteRefusals) {
