@@ -58,6 +58,7 @@ struct List {
     KtxSql1 list;
     std::string locator;
     cb::bruma::KtxLocManager locator_manager;
+    int order = 1;  // the select field the list opens ordered by: the check's own number
 
     void Open() {
         DepositRow();
@@ -75,8 +76,9 @@ struct List {
         }
         for (const char* f : kViewFields) {
             const std::string field = std::string("vBC:") + f;
-            list.AddSelectField(++n, field, VBROWSECHECKTRANS, Access::VBROWSECHECKTRANS, nullptr,
-                                "", "vBC");
+            const bool key = std::string(f) == "ChkNo";
+            list.AddSelectField(++n, field, VBROWSECHECKTRANS, Access::VBROWSECHECKTRANS,
+                                key ? &vBC.KEY_CHKNO : nullptr, key ? "vBC:KEY_CHKNO" : "", "vBC");
             list.AddQueueField(n, field);
         }
         list.AddRelation("vBC", vBC.KEY_CHKNO, "CAC2:ChkNo");
@@ -86,9 +88,14 @@ struct List {
         list.SetOrder(7);
         list.SetPageRows(kPage);
         list.InitLocator(locator, "", "", "", 6, "@D10-", 0, locator_manager);
-        list.ApplyOrder(1);  // by check number
+        list.ApplyOrder(order);
         list.SelectBrowse(1);
     }
+};
+
+// The same list ordered by the view's check number (the "Check No" sort choice).
+struct ViewOrderList : List {
+    ViewOrderList() { order = 8; }
 };
 
 // The plain statements: the same columns, join and conditions, prepared once.
@@ -100,7 +107,8 @@ struct Plain {
     sqlite3_stmt* from = nullptr;
     std::string last;
 
-    void Prepare(const std::string& path) {
+    // `order`: the column the rows are ordered by, "c.ChkNo" or "v.ChkNo".
+    void Prepare(const std::string& path, const std::string& order_by = "c.ChkNo") {
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         cb::db::RegisterSqliteFunctions(db);
         std::string cols;
@@ -112,15 +120,16 @@ struct Plain {
             " FROM CACHECKS c LEFT JOIN VBROWSECHECKTRANS v ON v.ChkNo = c.ChkNo WHERE "
             "v.Cleared_ = 0 AND v.IO = 1 AND v.Approved = 1 AND v.Void_ = 0 AND v.EntityID = "
             "'E01' AND (v.TransID = 1 OR v.TransID = 2) AND v.Date_Effective <= '2026-12-01' ";
-        const std::string order = " ORDER BY c.ChkNo LIMIT " + std::to_string(kPage);
+        const std::string order = " ORDER BY " + order_by + " LIMIT " + std::to_string(kPage);
         auto prepare = [&](const std::string& sql, sqlite3_stmt** s) {
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
                 std::printf("%s\n", sqlite3_errmsg(db));
         };
         prepare(base + order, &first);
-        prepare(base + " ORDER BY c.ChkNo DESC LIMIT " + std::to_string(kPage), &first_desc);
-        prepare(base + "AND c.ChkNo > ?1" + order, &after);
-        prepare(base + "AND c.ChkNo >= ?1" + order, &from);
+        prepare(base + " ORDER BY " + order_by + " DESC LIMIT " + std::to_string(kPage),
+                &first_desc);
+        prepare(base + "AND " + order_by + " > ?1" + order, &after);
+        prepare(base + "AND " + order_by + " >= ?1" + order, &from);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
@@ -192,26 +201,20 @@ void Fill(int checks) {
     db->Commit();
 }
 
-void Run(int checks) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("cb-bench-open-checks-" + std::to_string(checks));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "bench.db").string();
-    cb::db::CloseThreadConnection();
-    cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path, ""});
-    Fill(checks);
+template <typename L>
+void Steps(const char* what, const std::string& path, const std::string& order_by,
+           const char* sort_field, int checks) {
     Plain plain;
-    plain.Prepare(path);
+    plain.Prepare(path, order_by);
     const std::string middle = Number(checks / 2) + "5";  // between two numbers: the next one
 
     using cb::bench::Step;
     std::vector<Step> steps;
-    cb::bench::OpenStep<List>(plain, repeats, steps);
+    cb::bench::OpenStep<L>(plain, repeats, steps);
     {
-        List l;
+        L l;
         l.Open();
-        cb::bench::PageSearchReverseSteps(l, plain, middle, "CAC2:ChkNo", repeats, steps);
+        cb::bench::PageSearchReverseSteps(l, plain, middle, sort_field, repeats, steps);
         if (l.list.RowCount() != static_cast<std::size_t>(kPage))
             std::printf("unexpected page of %zu rows\n", l.list.RowCount());
         // Every row shown is an open check of E01 (the view's columns after the check's).
@@ -222,11 +225,26 @@ void Run(int checks) {
             }
         }
     }
-    std::printf("%d checks\n", checks);
+    std::printf("%d checks, %s\n", checks, what);
     for (const Step& s : steps) {
         std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
                     s.ours, s.direct, s.ours / s.direct);
     }
+}
+
+void Run(int checks) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("cb-bench-open-checks-" + std::to_string(checks));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "bench.db").string();
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path, ""});
+    Fill(checks);
+    Steps<List>("ordered by the check's number (as the window opens)", path, "c.ChkNo",
+                "CAC2:ChkNo", checks);
+    Steps<ViewOrderList>("ordered by the view's number (the \"Check No\" sort)", path, "v.ChkNo",
+                         "vBC:ChkNo", checks);
     cb::db::CloseThreadConnection();
     std::filesystem::remove_all(folder);
 }

@@ -4,7 +4,9 @@
 // first page, ten pages down, the search entry, the reversed order) beside the plain SQLite
 // statements that return the same rows, in the same run; prints each step's time and ratio.
 // A second run lists the disbursement headers alone (half of them), as the cash disbursement
-// list filters them by document kind, beside the plain statements with the same condition.
+// list filters them by document kind, beside the plain statements with the same condition. A
+// third lists the system-generated headers (every tenth) with each one's line total from the
+// view VSUMCATR_HDR joined by the voucher key, as the system-generated voucher list shows it.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -43,7 +45,8 @@ struct List {
     KtxSql1 list;
     std::string locator;
     cb::bruma::KtxLocManager locator_manager;
-    std::string filter;  // the list's WHERE text, empty for every header
+    std::string filter;       // the list's WHERE text, empty for every header
+    bool line_total = false;  // the line total from VSUMCATR_HDR beside the partner's name
 
     void Open() {
         list.Init("BenchVoucherList", "SQL1");
@@ -64,6 +67,12 @@ struct List {
                             nullptr, "", "vCS");
         list.AddQueueField(n, "vCS:Description_");
         list.AddRelation("vCS", vCS.KEY1, "CAT4:SiteID,CAT4:CATRSys");
+        if (line_total) {
+            list.AddSelectField(++n, "vSuCA:TAmountCA", VSUMCATR_HDR, Access::VSUMCATR_HDR, nullptr,
+                                "", "vSuCA");
+            list.AddQueueField(n, "vSuCA:TAmountCA");
+            list.AddRelation("vSuCA", vSuCA.KEY1, "CAT4:SiteID,CAT4:CATRSys");
+        }
         list.SetFilterScope(1);
         if (!filter.empty()) list.SetGlobalFilter(filter);
         list.SetJoinType(3);
@@ -80,6 +89,15 @@ struct DisbursementList : List {
     DisbursementList() { filter = "CAT4.\"DocType\"='2'"; }
 };
 
+// The system-generated voucher list's rows: the headers of the system types, each with its
+// line total.
+struct SystemList : List {
+    SystemList() {
+        filter = "CAT4.\"TrType\"='SYS'";
+        line_total = true;
+    }
+};
+
 // The plain statements: the same columns and the same join, prepared once.
 struct Plain {
     sqlite3* db = nullptr;
@@ -91,16 +109,20 @@ struct Plain {
     long long last_sys = 0;
 
     // `where`: the condition on the headers (h), empty for every header.
-    void Prepare(const std::string& path, const std::string& where = "") {
+    void Prepare(const std::string& path, const std::string& where = "", bool line_total = false) {
         // The flags the program opens its database with: no locking of the connection per call.
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         cb::db::RegisterSqliteFunctions(db);
         std::string cols;
         for (const char* f : kFields)
             cols += std::string(cols.empty() ? "" : ", ") + "h.\"" + f + "\"";
-        const std::string base = "SELECT " + cols +
-                                 ", v.Description_ FROM CATRHDR h LEFT JOIN VCATRHDR_CUSTSUPP v"
-                                 " ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys ";
+        const std::string base =
+            "SELECT " + cols + ", v.Description_" + (line_total ? ", t.TAmountCA" : "") +
+            " FROM CATRHDR h LEFT JOIN VCATRHDR_CUSTSUPP v"
+            " ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys " +
+            (line_total ? "LEFT JOIN VSUMCATR_HDR t ON t.SiteID = h.SiteID AND t.CATRSys = "
+                          "h.CATRSys "
+                        : "");
         const std::string order =
             " ORDER BY h.TrNo, h.SiteID, h.CATRSys LIMIT " + std::to_string(kPage);
         auto prepare = [&](const std::string& sql, sqlite3_stmt** s) {
@@ -146,8 +168,9 @@ struct Plain {
 
 void Fill(int rows) {
     cb::db::Connection* db = cb::db::ThreadConnection();
-    for (const cb::bruma::TableDecl* decl : {&CATRHDR.decl(), &CATRDTL.decl(), &ARCUSTOMER.decl(),
-                                             &APSUPPLIER.decl(), &VCATRHDR_CUSTSUPP.decl()}) {
+    for (const cb::bruma::TableDecl* decl :
+         {&CATRHDR.decl(), &CATRDTL.decl(), &ARCUSTOMER.decl(), &APSUPPLIER.decl(),
+          &VCATRHDR_CUSTSUPP.decl(), &VSUMCATR_HDR.decl()}) {
         for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine()))
             db->ExecBatch(sql);
     }
@@ -173,10 +196,11 @@ void Fill(int rows) {
             1234.5,
             std::string("Remarks of voucher ") + std::to_string(i),
             std::int64_t{0},
-            std::string(i % 2 == 0 ? "2" : "1")};
+            std::string(i % 2 == 0 ? "2" : "1"),
+            std::string(i % 10 == 0 ? "SYS" : "ORD")};
         db->Exec(
             "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, Amount, HdrRemarks, Posted, "
-            "DocType) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+            "DocType, TrType) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
             h);
         const bool customer = i % 3 != 0;
         const std::vector<cb::db::SqlValue> d{
@@ -194,7 +218,7 @@ void Fill(int rows) {
 template <typename L>
 void Steps(const char* what, const std::string& path, const std::string& where, int rows) {
     Plain plain;
-    plain.Prepare(path, where);
+    plain.Prepare(path, where, L().line_total);
     const std::string middle = TrNo(rows / 2) + "5";  // not a voucher number: the next one
 
     using cb::bench::Step;
@@ -209,6 +233,9 @@ void Steps(const char* what, const std::string& path, const std::string& where, 
         if (!l.queue.empty() &&
             (l.queue.front().cells.size() < 8 || l.queue.front().cells[7].text.empty()))
             std::printf("the partner's name is missing\n");
+        if (l.line_total && !l.queue.empty() &&
+            (l.queue.front().cells.size() < 9 || l.queue.front().cells[8].text.empty()))
+            std::printf("the line total is missing\n");
     }
     std::printf("%d vouchers, %s\n", rows, what);
     for (const Step& s : steps) {
@@ -228,6 +255,8 @@ void Run(int rows) {
     Fill(rows);
     Steps<List>("every header", path, "", rows);
     Steps<DisbursementList>("the disbursement headers", path, "h.DocType = '2'", rows);
+    Steps<SystemList>("the system-generated headers with their line totals", path,
+                      "h.TrType = 'SYS'", rows);
     cb::db::CloseThreadConnection();
     std::filesystem::remove_all(folder);
 }

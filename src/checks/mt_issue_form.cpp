@@ -45,8 +45,6 @@ using cb::vouchers::AskNumber;
 // The disbursements' date rule: no server-date day window.
 const cb::vouchers::HeaderKind kIssueCheckFields{"8", "", "", true, false};
 
-constexpr int kCheckRightSlot = 9;
-
 class IssueForm : public cb::templates::VoucherHeaderForm {
   public:
     IssueForm()
@@ -56,6 +54,7 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
                .rights_name = "fIssueChecks",
                .rights_list = "Access|Insert|Change|Delete||||CostCenter|Check|PmtAllocation|"
                               "Immediate|TrDate||||||||||||||||||||",
+               .right_slots = {.pmt_allocation = 10, .checks = 9},
                .insert_caption = "New Issue Checks",
                .change_caption = "Change/View Issue Checks",
                .line_form = "MT_Detail1",
@@ -64,15 +63,10 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
                .posted_disables_line_buttons = false,
                .void_disables_change = true,
                .date_right_control = "?CAT4:TRDATE",
-               .pmt_allocation_right = 10,
+               .date_right_slot = 12,
                .disbursement = true,
                .approval_tests = cb::vouchers::VoucherTests::BankDisbursement,
-               .empty_type_disables_allocation = true,
-               .date_right_slot = 12}) {
-        if (RightsSlot)
-            RightsSlot->governed.push_back(
-                {cb::RightBit(kCheckRightSlot), "?CHECKS", cb::RightEffect::Hide});
-    }
+               .empty_type_disables_allocation = true}) {}
 
   protected:
     // The template refuses an approved voucher and one with allocations; a voucher that still

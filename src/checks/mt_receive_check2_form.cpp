@@ -115,10 +115,10 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
                .change_caption = "Change/View Receive Checks",
                .line_form = "",
                .fields = &kSingleEntryFields,
+               .date_right_slot = 6,
                .new_voucher_disables_approve = true,
                .line_list = false,
-               .quick_form = false,
-               .date_right_slot = 6}) {
+               .quick_form = false}) {
         std::vector<cb::GovernedControl> governed;
         for (int n = 1; n <= kFixedLines; ++n) {
             governed.push_back({RightBit(ListSlot(n)), "?LOC:LISTID" + N(n), RightEffect::Disable});
@@ -468,12 +468,22 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
             w.Select(Control("?CAT4:HDRREMARKS"));
             return;
         }
-        customer_name_ = ClipCopy(ARC7.CustName.str());
-        customer_address_ = ClipCopy(ARC7.Address.str());
-        saved_customer_ = ClipCopy(ARC7.CustID.str());
-        CAT4.HdrRemarks = saved_customer_;
-        if (!CAT4.TrDate.IsNull() && !ClipCopy(CAT4.TrType.str()).empty() && CAT4.XRPeriod != 0)
-            RegenerateFixedLines();
+        const std::string previous = saved_customer_;
+        const std::string name = ClipCopy(ARC7.CustName.str());
+        const std::string address = ClipCopy(ARC7.Address.str());
+        CAT4.HdrRemarks = ClipCopy(ARC7.CustID.str());
+        // Lines made for another customer than the header's would be wrong: a regeneration
+        // that fails keeps the customer its lines were made for.
+        if (!CAT4.TrDate.IsNull() && !ClipCopy(CAT4.TrType.str()).empty() && CAT4.XRPeriod != 0 &&
+            !RegenerateFixedLines()) {
+            CAT4.HdrRemarks = previous;
+            SaveHeader();
+            w.Display();
+            return;
+        }
+        customer_name_ = name;
+        customer_address_ = address;
+        saved_customer_ = ClipCopy(CAT4.HdrRemarks.str());
         w.Display();
     }
 
@@ -540,13 +550,14 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
     // The voucher's lines deleted and made again from the ten defaults, all or nothing: a
     // failed statement keeps the old lines and shows the driver's message. A voucher whose
     // lines carry amounts, checks, allocations or cost centres keeps them.
-    void RegenerateFixedLines() {
+    // False: the lines are as they were.
+    bool RegenerateFixedLines() {
         cb::Window& w = *window();
         w.Enable("?OK");
         w.Enable("?GROUPCL");
-        if (!SaveHeader()) return;
+        if (!SaveHeader()) return false;
         const auto carried = LinesCarryRows();
-        if (!carried || *carried) return;
+        if (!carried || *carried) return false;
         const std::optional<std::string> cash = CashCurrency();
         const bool cash_found = cash.has_value();
         const std::string cash_ccy = cash.value_or(std::string());
@@ -558,6 +569,7 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
             if (auto line = MakeLine(n, cash_ccy, cash_found)) made.push_back(std::move(*line));
         }
         cb::db::Status status;
+        bool reported = false;
         cb::db::Connection* db = cb::db::ThreadConnection(&status);
         if (db != nullptr) {
             cb::db::TransactionGuard transaction(*db);
@@ -569,17 +581,19 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
             for (const MadeLine& m : made) {
                 if (!status.ok()) break;
                 CAT2 = m.line;
-                if (Access::CATRDTL.AddRow() != 0)
+                if (Access::CATRDTL.AddRow() != 0) {
                     status = cb::db::Status::Error(Access::CATRDTL.FileError());
+                    reported = true;  // by the file manager, once the transaction has ended
+                }
             }
             if (status.ok()) status = transaction.Commit();
         }
         if (!status.ok()) {
             list_ids_ = old_ids;
             descriptions_ = old_descriptions;
-            cb::Message(status.message);
+            if (!reported) cb::Message(status.message);
             LoadLines();
-            return;
+            return false;
         }
         int first_marked = 0;
         for (const MadeLine& m : made) {
@@ -590,6 +604,7 @@ class SingleEntryReceiptForm : public cb::templates::VoucherHeaderForm {
         SelectLine(1);
         Reset(1);
         if (first_marked != 0) w.Select(Control("?LOC:LISTID" + N(first_marked)));
+        return true;
     }
 
     // Line n in MT_Detail4; the approval rows of a changed voucher follow its amounts.

@@ -1,5 +1,6 @@
 // MT_CostCenterTemplate: the account's templates, and below them the rows of the one
-// highlighted (the lower list follows the upper one after every event).
+// highlighted (the lower list follows the upper one after every event). The search entry
+// positions the templates by their ID.
 #include "costcentre/mt_cost_center_template.h"
 
 #include <optional>
@@ -20,7 +21,7 @@ using cb::db::SqlText;
 class TemplatePick : public cb::templates::SelectListWindow {
   public:
     TemplatePick()
-        : SelectListWindow("MT_CostCenterTemplate", "telbu$MT_CostCenterTemplate", Layout::Plain),
+        : SelectListWindow("MT_CostCenterTemplate", "telbu$MT_CostCenterTemplate", Layout::Search),
           coaid_(GLC7.COAID) {
         OwnTables = {&Relate::QYCCTPL, &Relate::QYCCTPLDTL, &Relate::GLCOSTCENTER,
                      &Relate::GLCOSTCENTERNAMES};

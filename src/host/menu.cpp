@@ -8,6 +8,7 @@
 #include "approval/mt_pending_approval.h"
 #include "approval/period_processes.h"
 #include "bonds/bonds.h"
+#include "checks/mt_deposite.h"
 #include "checks/mt_issue.h"
 #include "checks/mt_receive_check.h"
 #include "frame/ca_about_info.h"
@@ -69,7 +70,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
     {G::Transactions, "Bank Disbursements", "MT_BankOut", &MT_BankOut},
     {G::Transactions, "Receive Checks", "MT_RECEIVECHECK", &MT_RECEIVECHECK},
-    {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
+    {G::Transactions, "Deposit Received Checks", "MT_Deposite", &MT_Deposite},
     {G::Transactions, "Issue Checks", "MT_Issue", &MT_Issue},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
     {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},

@@ -12,6 +12,7 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_deposite.h"
 #include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
 #include "checks/mt_receive_check2.h"
@@ -207,6 +208,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
     RegisterReceiveCheck2Form();
+    RegisterDepositWindows();
     RegisterIssueCheckForm();
     RegisterReceiptLineForm();
     RegisterSingleEntryLineForm();

@@ -1,8 +1,7 @@
 // MR_BookDetail: the movements of the account in CAC3 in the chosen period, the period's
 // beginning (the book's, over every entity), the sums of its debits and credits and the
 // ending, the header remarks of the highlighted movement's voucher and the Voucher button
-// that opens that voucher read-only (the view registered by name as "MR_BookVoucher", which
-// finds the voucher in CAT4).
+// that opens that voucher read-only (MR_BookVoucher).
 //
 // Every figure is a Decimal read from the database again on each window event, so the ending
 // is exactly beginning + debits - credits. The Voucher button follows the highlighted
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "common/amount_picture.h"
-#include "common/header_forms.h"
 #include "common/rights.h"
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
@@ -30,6 +28,7 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
+#include "reports/book_voucher.h"
 #include "reports/books.h"
 
 namespace {
@@ -157,15 +156,8 @@ class BookDetail : public cb::templates::SqlListWindow {
         }
         if (field == Control("?VOUCHER")) {
             window()->Update();
-            // The voucher view takes the voucher the highlighted movement names, read into
-            // CAT4 again here by its own key.
-            auto view = cb::ListWindow("MR_BookVoucher");
-            if (voucher_ && view) {
-                CAT4.Clear();
-                CAT4.SiteID = voucher_->first;
-                CAT4.CATRSys = voucher_->second;
-                if (Access::CATRHDR.GetByKey(CAT4.KEY1) == 0) view();
-            }
+            // The voucher the highlighted movement names, by its own key.
+            if (voucher_) MR_BookVoucher(voucher_->first, voucher_->second);
             ComputeBalances();
             Reset(1);
             return cb::bruma::kLevelNotify;
@@ -250,10 +242,7 @@ class BookDetail : public cb::templates::SqlListWindow {
         }
         if (!voucher_) remarks_.clear();
         if (window() == nullptr) return;
-        // A button waiting for the voucher view stays disabled, with its tip saying so.
-        const bool view = static_cast<bool>(cb::ListWindow("MR_BookVoucher"));
-        if (!view) window()->SetTip(Control("?VOUCHER"), "The voucher view is not available yet.");
-        if (voucher_ && view)
+        if (voucher_)
             window()->Enable(Control("?VOUCHER"));
         else
             window()->Disable(Control("?VOUCHER"));

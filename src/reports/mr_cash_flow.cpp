@@ -83,8 +83,7 @@ class CashFlow : public cb::templates::ProcessWindow {
         QYP.Clear();
         QYP.PeriodID = GLO.CURRENTPERIOD;
         if (Access::QYPERIOD.GetByKey(QYP.KEY1) != 0) {
-            cb::Message("The current period " + std::to_string(GLO.CURRENTPERIOD) +
-                            " is not found; the cash flow is not printed.",
+            cb::Message("The current period is not found; the cash flow is not printed.",
                         "Report Cash Flow", cb::Icon::Exclamation);
             return false;
         }

@@ -31,7 +31,7 @@ const HeaderKind kCashReceiptFields{"1", "CashReceiptBackdated", "CashReceiptPos
 const HeaderKind kBankReceiptFields{"3", "BankReceiptBackdated", "BankReceiptPostdated", false};
 const HeaderKind kCashDisbursementFields{
     "2", "", "", false, false, false, "There is no apPropriate Exchange Rate ID for this type."};
-const HeaderKind kBankDisbursementFields{"4", "", "", true, false, true};
+const HeaderKind kBankDisbursementFields{"4", "", "", true, false, true, "", true, true};
 
 namespace {
 
@@ -157,8 +157,22 @@ Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request,
     if (HasLines()) {
         const std::string refusal =
             "Cannot change transaction type. This transaction has detail(s)";
-        cb::Message(kind.bare_type_messages ? refusal : Stopped(kind, refusal), "Warning",
-                    cb::Icon::Exclamation);
+        // A failed question counts as a check: the type is kept either way.
+        const bool checks =
+            kind.type_kept_by_checks &&
+            AskNumber("Select 1 where exists(select * from DBA.CACheckDtl c where c.SiteID=" +
+                          SqlText(CAT4.SiteID.str()) + " and c.CATRSys=" + SqlInt(CAT4.CATRSys) +
+                          " and c.CA_DetSys=(select min(d.CA_DetSys) from DBA.CATRDtl d where "
+                          "d.SiteID=c.SiteID and d.CATRSys=c.CATRSys))",
+                      SqlReaction::Untitled)
+                    .value_or(1) == 1;
+        if (checks) {
+            cb::Message("Cannot change transaction type. This transaction has check(s)", "Warning",
+                        cb::Icon::Stop);
+        } else {
+            cb::Message(kind.bare_type_messages ? refusal : Stopped(kind, refusal), "Warning",
+                        cb::Icon::Exclamation);
+        }
         CAT4.TrType = state.saved_tr_type;
         CAT.TrType = state.saved_tr_type;
         Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1);
@@ -194,7 +208,8 @@ Outcome FindRatePeriod(FieldState& state, const HeaderKind& kind, RateSearch var
             // 3. Taken.
             const std::int32_t period = QYX3.XRPeriod;
             CAT4.XRPeriod = period;
-            if (variant == RateSearch::Date) state.last_xr_period = period;
+            if (variant == RateSearch::Date && !kind.date_period_checked_again)
+                state.last_xr_period = period;
             out.lines = true;
             if (ReadStandardRate(period)) {
                 TakeStandardRate();
@@ -253,6 +268,7 @@ Outcome RatePeriodTyped(FieldState& state, const HeaderKind& kind) {
             state.rate_missing = false;
             ReadRateType();
             out.display = true;
+            if (kind.typed_rate_resets) out.reset = Outcome::Reset::Forced;
             RateTaken(out, kind);
             if (out.stop) return out;
         }
@@ -404,7 +420,11 @@ Outcome DateAccepted(FieldState& state, const HeaderKind& kind, int request, boo
     }
     // 3.
     state.last_tr_date = CAT4.TrDate;
-    // 4.
+    // 4. The rate type is the voucher's own type's.
+    if (type_chosen && kind.date_period_checked_again) {
+        CAT.TrType = CAT4.TrType.str();
+        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0) CAT.Clear();
+    }
     if (type_chosen) Merge(out, FindRatePeriod(state, kind, RateSearch::Date));
     return out;
 }

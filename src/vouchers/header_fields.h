@@ -38,6 +38,15 @@ struct HeaderKind {
     // The cash disbursement form's wording of the missing rate period after a change of date;
     // empty: "There is no appropriate Exchange Rate ID for this type.".
     std::string no_rate_after_date{};
+    // The bank disbursement form's rate-period rules: a changed date looks for the rate
+    // period of the voucher's own type (read again first) and takes it without making it the
+    // last accepted one, so accepting ?CAT4:XRPERIOD afterwards checks it as if typed; a typed
+    // period whose rate is taken resets the window with force before the test for lines.
+    bool date_period_checked_again = false;
+    bool typed_rate_resets = false;
+    // The deposit form names what keeps the type: a first line with a check refuses with
+    // "... has check(s)" (stop icon), other lines with the "... has detail(s)." refusal.
+    bool type_kept_by_checks = false;
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"

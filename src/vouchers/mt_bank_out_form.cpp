@@ -4,7 +4,10 @@
 // shown (refused over a row changed elsewhere, so a reconciliation made meanwhile stays), a
 // negative total never approved, the bank receipt's delete refusal, the relation text shown
 // on a new voucher too, Payment Allocation disabled with the other buttons while a new
-// voucher has no type, and a failed sum on OK shown in an untitled box.
+// voucher has no type, a failed sum on OK shown in an untitled box, the type handled after the
+// framework's handling of its drop (the drop ordered by its key alone), a changed date's rate
+// period checked again when the period field is accepted, a typed period's rate resetting the
+// window, the resizer's first option off and a line list without the currency table.
 #include "vouchers/mt_bank_out_form.h"
 
 #include "common/header_forms.h"
@@ -42,7 +45,11 @@ class BankDisbursementForm : public cb::templates::VoucherHeaderForm {
                .unapprove_writes_header = true,
                .empty_type_disables_allocation = true,
                .new_voucher_shows_relation = true,
-               .new_voucher_disables_approve = true}) {}
+               .new_voucher_disables_approve = true,
+               .type_after_framework = true,
+               .type_drop_by_description = false,
+               .lines_join_currency = false,
+               .resizer = {0, 1}}) {}
 
   protected:
     // A new disbursement starts unreconciled, whatever voucher the caller's buffer held.

@@ -278,6 +278,7 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
     void OpeningDone() override {
         cb::Window& w = *window();
         one_customer_rule_ = cb::TextToInt(GetConfig("CA_DefAcc", "G", "G", "1")) == 1;
+        opened_ = true;
         open_amount_ = CAT2.Amount;
         open_line_ = {CAT2.ListID.str(),     CAT2.Amount,        CAT2.CustomerID.str(),
                       CAT2.SupplierID.str(), CAT2.Remarks.str(), CAT2.ProjectID.str()};
@@ -377,8 +378,8 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
             return;
         }
         // The split's routines read the line's amount from its row: it is written first,
-        // while the voucher may still be changed.
-        if (!VoucherLocked()) WriteRowNow();
+        // while the voucher may still be changed (the opening shows the row as stored).
+        if (opened_ && !VoucherLocked()) WriteRowNow();
         VoucherLineForm::RefreshCostCentreTab();
     }
 
@@ -1093,6 +1094,7 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
     bool allocated_ = false;              // the line has allocations (FreezeAllocatedLine)
     bool check_processed_ = false;        // LOC:CheckProcessed
     bool one_customer_rule_ = false;      // LOC:OneCustomerRule (CA_DefAcc)
+    bool opened_ = false;                 // the opening is done: accepted fields may write
     Decimal open_amount_;                 // LOC:OpenAmount, then the amount last accepted
     Decimal loan_balance_;
     OpenLine open_line_;

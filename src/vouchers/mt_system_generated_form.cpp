@@ -4,6 +4,8 @@
 // - the title names the voucher's own kind;
 // - every header field but the bank date and the couple number stays disabled after every
 //   event, and a new line or a deleted one is never offered;
+// - Cost Center is disabled by every window event and enabled again by choosing a line whose
+//   account needs a cost-centre split;
 // - the approval step first reads the header and the period again: a voucher posted or voided
 //   meanwhile, or a period no longer open, changes nothing whatever the button showed; the
 //   voucher tests run on every approval;
@@ -114,6 +116,10 @@ class SystemGeneratedForm : public cb::templates::VoucherHeaderForm {
 
     void OwnSetup() override {
         VoucherHeaderForm::OwnSetup();
+        // The window keeps Checks hidden until the rights are first set again, as they are
+        // whenever the form gains the focus: shown here, hidden again without the right.
+        window()->Unhide(Control("?CHECKS"));
+        ApplyRights();
         if (!cb::ListWindow("MT_Check")) {
             window()->Disable(Control("?CHECKS"));
             window()->SetTip(Control("?CHECKS"), "This window is not available yet.");
@@ -176,6 +182,9 @@ class SystemGeneratedForm : public cb::templates::VoucherHeaderForm {
         for (const char* c : kReadOnlyHeader) w.Disable(Control(c));
         w.Disable(Control("?INSERT"));
         w.Disable(Control("?DELETE"));
+        // Cost Center waits for a line to be chosen again: choosing one whose account needs a
+        // split enables it (the template's rule), any other event of the window disables it.
+        w.Disable(Control("?COSTCENTER"));
         if (CAT4.Approved == 1) w.Disable(Control("?CHANGE"));
         CAT.TrType = CAT4.TrType.str();
         if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0 || CAT.Checks_ != 1)

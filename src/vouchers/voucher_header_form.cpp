@@ -32,6 +32,7 @@
 #include "platform/bruma/tables/rp_invoices.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/db/quote.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
@@ -54,8 +55,6 @@ constexpr int kEventHeightChanged = 561;  // posted to itself: the line list ref
 constexpr RightsMask kInsertRight = RightBit(2);
 constexpr RightsMask kChangeRight = RightBit(3);
 constexpr RightsMask kDeleteRight = RightBit(4);
-constexpr RightsMask kCostCenterRight = RightBit(8);
-constexpr RightsMask kImmediateRight = RightBit(11);
 
 // One number from the carrier; nullopt when the statement failed (after the reaction).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
@@ -174,10 +173,14 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {{kInsertRight, "?INSERT", RightEffect::Hide},
          {kChangeRight, "?CHANGE", RightEffect::Hide},
          {kDeleteRight, "?DELETE", RightEffect::Hide},
-         {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-         {RightBit(slots_.pmt_allocation_right), "?PMT_ALLOCATION", RightEffect::Hide},
+         {RightBit(slots_.right_slots.cost_center), "?COSTCENTER", RightEffect::Hide},
+         {RightBit(slots_.right_slots.pmt_allocation), "?PMT_ALLOCATION", RightEffect::Hide},
          {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
-         {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+         {RightBit(slots_.right_slots.immediate), "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+    if (slots_.right_slots.checks != 0) {
+        RightsSlot->governed.push_back(
+            {RightBit(slots_.right_slots.checks), "?CHECKS", RightEffect::Hide});
+    }
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
     Caption.insert = slots_.insert_caption;
@@ -203,7 +206,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
                 .control = "",
                 .key_column = "",
                 .button = ""}};
-    ResizerSlot = std::pair<int, int>{1, 1};
+    ResizerSlot = slots_.resizer;
     ResizerParentDefaults = true;
 
     // The history key restores a field from the last voucher this form completed on this
@@ -229,7 +232,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         d.control = control;
         d.table = &Relate::CATRTYPEUSERS;
         d.sort_key = &CATRTYPEUSERS_Record::CATRTYPEUSERS;
-        if (usable) d.append_order = "CAT:Description";
+        if (usable && slots_.type_drop_by_description) d.append_order = "CAT:Description";
         d.filter = slots_.doc_type.empty()
                        ? std::string("CATU:LoginID=Glo:CurrentLogin and CAT:System_=1")
                        : "CAT:DocType=" + QuotedExpressionText(slots_.doc_type) +
@@ -274,8 +277,8 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {"GLC7:COAID", "GLC7:KEY1"},
         {"GLC7:Code", "GLC7:Code_"},
         {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
-        {"QYC:CurrencyID", "QYC:KEY1"},
     };
+    if (slots_.lines_join_currency) lines.select_fields.push_back({"QYC:CurrencyID", "QYC:KEY1"});
     lines.queue_fields = {
         {1, "CAT2:CA_DetSys"},        {2, "CAT2:ListID"},     {3, "GLC7:Code"},
         {4, contra + ":Description"}, {5, "CAT2:Remarks"},    {6, "CAT2:CurrencyID"},
@@ -283,8 +286,8 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {10, "CAT2:Amount2"},         {11, "CAT2:COAID"},     {0, "CAT2:SiteID"},
         {0, "CAT2:CATRSys"},          {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
         {0, "GLC7:LongDesc"},         {0, "CAT2:XRRateAcc"},  {0, "CAT2:XRRateCA"}};
-    lines.joins = {
-        {contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}, {"QYC:KEY1", "CAT2:CurrencyID"}};
+    lines.joins = {{contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}};
+    if (slots_.lines_join_currency) lines.joins.push_back({"QYC:KEY1", "CAT2:CurrencyID"});
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
     if (slots_.line_list) EmbeddedLists.push_back({lines, lines_});
 
@@ -867,6 +870,31 @@ bool VoucherHeaderForm::SaveHeader() {
     return SaveRowNow() == 0;
 }
 
+int VoucherHeaderForm::WriteAlongside(int request) {
+    if (request == DeleteRecord) return kLevelBenign;
+    return BankMovementFollows();
+}
+
+int VoucherHeaderForm::WriteAlongsideNow() {
+    return BankMovementFollows();
+}
+
+// The header was just written: its bank date and reconciled flag go to its bank movement too,
+// through the database's one writer of bank dates, which reads the movement again and
+// refuses to change one a match holds. A header whose movement already agrees (or that has
+// none) costs a read; a refusal undoes the header's write with it.
+int VoucherHeaderForm::BankMovementFollows() {
+    if (CAT4.CATRSys == 0) return kLevelBenign;
+    db::RegisterReconciliationRoutines();
+    const std::string call = "NoResultCall DBA.CA_ReconcileBankDate(" +
+                             SqlText(ClipCopy(CAT4.SiteID.str())) + ", " + SqlInt(CAT4.CATRSys) +
+                             ", " + cb::db::SqlDate(CAT4.BankDate) + ", 4, NULL, " +
+                             SqlInt(CAT4.Reconciled != 0 ? 1 : 0) + ")";
+    if (CarrierStatement(call, SqlReaction::NoCheck) == 0) return kLevelBenign;
+    Message(LastCarrierStatus().message, Translate("File Error"), Icon::Stop);
+    return kLevelNotify;
+}
+
 bool VoucherHeaderForm::LineInsertAllowed() {
     if (!Rights() || !Rights()->Has(kInsertRight)) return false;
     if (CAT4.SiteID.empty()) CAT4.SiteID = state_->saved_site;
@@ -984,14 +1012,8 @@ void VoucherHeaderForm::Apply(const vouchers::Outcome& outcome) {
 
 std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     if (field == Control("?TRTYPESTR")) {
-        if (!Clip(state_->type_text).empty() && !AcceptAll() &&
-            Clip(CAT4.TrType.str()) != Clip(state_->fields.saved_tr_type)) {
-            const vouchers::Outcome o =
-                vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
-            Apply(o);
-            if (o.stop) return kLevelNotify;
-        }
-        return std::nullopt;
+        if (slots_.type_after_framework) return std::nullopt;
+        return TypeChosen();
     }
     if (field == Control("?CAT4:TRNO")) {
         if (!AcceptAll()) {
@@ -1013,10 +1035,24 @@ std::optional<int> VoucherHeaderForm::CheckBefore(int field) {
     return std::nullopt;
 }
 
+// A type chosen in ?TRTYPESTR; a value refuses (or ends) the event with it.
+std::optional<int> VoucherHeaderForm::TypeChosen() {
+    if (!Clip(state_->type_text).empty() && !AcceptAll() &&
+        Clip(CAT4.TrType.str()) != Clip(state_->fields.saved_tr_type)) {
+        const vouchers::Outcome o =
+            vouchers::TypeChosen(state_->fields, FieldKind(), Request, state_->account_ccy);
+        Apply(o);
+        if (o.stop) return kLevelNotify;
+    }
+    return std::nullopt;
+}
+
 int VoucherHeaderForm::React(int field) {
     cb::Window& w = *window();
     State& s = *state_;
-    if (field == Control("?CAT4:TRDATE")) {
+    if (field == Control("?TRTYPESTR") && slots_.type_after_framework) {
+        if (const std::optional<int> rv = TypeChosen()) return *rv;
+    } else if (field == Control("?CAT4:TRDATE")) {
         if (!AcceptAll())
             Apply(
                 vouchers::DateAccepted(s.fields, FieldKind(), Request, !Clip(s.type_text).empty()));
@@ -1079,6 +1115,7 @@ void VoucherHeaderForm::ApproveButton() {
     kind.tests_every_approval = slots_.approval_tests_every_time;
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.allocation_test = slots_.allocation_test;
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
@@ -1233,6 +1270,7 @@ int VoucherHeaderForm::Ok() {
         if (!built) return kLevelNotify;
     }
     Reset(1);
+    if (!OkTestsPass()) return kLevelNotify;
     if (NewVoucher() && FieldKind().server_date_window) {
         if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
@@ -1288,6 +1326,7 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.reconciled_guard = slots_.reconciled_guard;
                 kind.tests = slots_.approval_tests;
                 kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.allocation_test = slots_.allocation_test;
                 kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/rights.h"
@@ -40,6 +41,16 @@ class VoucherHeaderForm : public RecordForm {
         std::string rights_list =
             "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate||||||||"
             "|||||||||||||";
+        // The slots of the rights list that govern the form's other controls (the deposit
+        // form's list puts Check at 9 and moves the others one on); 0: not governed. The date
+        // right's slot is date_right_slot.
+        struct RightSlots {
+            int cost_center = 8;
+            int pmt_allocation = 9;
+            int immediate = 11;
+            int checks = 0;
+        };
+        RightSlots right_slots{};
         std::string insert_caption;  // "New Cash Receipt "
         std::string change_caption;  // "Change/View Cash Receipt "
         std::string line_form;       // "MT_Detail2", found through the line-form registry
@@ -71,9 +82,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
-        // The Payment Allocation right's slot (9 unless the form's list puts another right
-        // before it).
-        int pmt_allocation_right = 9;
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -99,13 +110,22 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // An approval asks whether the voucher's amount is fully allocated (not the deposits).
+        bool allocation_test = true;
         // The line list; false: a form without it, whose lines are the member's own fields.
         bool line_list = true;
         // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
         bool quick_form = true;
-        // The date right's slot in the rights list (10 unless the form's list has it
-        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
-        int date_right_slot = 10;
+        // The type chosen in ?TRTYPESTR is handled after the framework's own handling of the
+        // drop, not before it (the bank disbursement form).
+        bool type_after_framework = false;
+        // The new-voucher type drop orders by the type users' key, then by description.
+        bool type_drop_by_description = true;
+        // The line list joins the currency table (QYCURRENCY) by the line's currency; without,
+        // the currency column is the line's own.
+        bool lines_join_currency = true;
+        // The window resizer's two set-up values.
+        std::pair<int, int> resizer{1, 1};
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -126,6 +146,10 @@ class VoucherHeaderForm : public RecordForm {
     int TakeWindowEvent() override;
 
   protected:
+    // Every write of the header brings its bank movement along (the reconciliation's copy
+    // of the bank date and the reconciled flag), in the write's transaction.
+    int WriteAlongside(int request) override;
+    int WriteAlongsideNow() override;
     void BindLocals(cb::WindowBindings& bindings) override;
     void OwnSetup() override;
     std::optional<int> CheckBefore(int field) override;
@@ -158,6 +182,9 @@ class VoucherHeaderForm : public RecordForm {
     virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }
     // A form's own OK in place of the template's (a value: the event's answer).
     virtual std::optional<int> OwnOk() { return std::nullopt; }
+    // A kind's own tests at the end of OK, once the totals and the approval rows are stored;
+    // a message shown and false keeps the form open.
+    virtual bool OkTestsPass() { return true; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
     // The approval list, to be read again after the member rebuilt the rows.
@@ -169,6 +196,8 @@ class VoucherHeaderForm : public RecordForm {
     struct State;
 
     static std::string QuotedExpressionText(const std::string& text);
+    std::optional<int> TypeChosen();
+    int BankMovementFollows();
     void RefreshHeader();
     void LockFields(bool locked);
     void LineButtons(bool enabled);

@@ -586,10 +586,12 @@ void VoucherListWindow::Approve() {
     order.sequential = sequential_;
     if (!cb::vouchers::ApprovalOrderAllows(order, true, group_flag)) return;
     // 4. The allocation.
-    const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
-    if (!allocated) return;
-    if (*allocated == 0)
-        return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
+    if (voucher_.allocation_test) {
+        const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
+        if (!allocated) return;
+        if (*allocated == 0)
+            return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
+    }
     // 5. The login's own step, on the workstation's date. The database writes it where it
     //    reads the voucher and the step as stored: the rows may have been rebuilt since the
     //    selection, and another workstation may have voided, posted or approved meanwhile.
@@ -628,6 +630,7 @@ void VoucherListWindow::PostVoucher() {
         if (rate == 0)
             return Warn("There is no closing rate in previous period.", cb::Icon::Exclamation);
     }
+    if (!MorePostTests()) return;
     // 2. The accounts.
     const auto missing = AskNumber(
         "Select DBA.CA_CheckCOAID(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) + ")",

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "checks/mt_receive_check.h"
+#include "checks/single_entry_rules.h"
 #include "common/header_forms.h"
+#include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/suite_routines.h"
+#include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
 #include "support/fixtures/query_texts.h"
 #include "vouchers/mt_detail4.h"
@@ -372,6 +375,221 @@ TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
         .Press("?CANCEL");
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
     EXPECT_EQ(One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys), before);
+}
+
+TEST_F(SingleEntryReceipts, TheInterEntityRuleCountsTheCashAccountsEntityOnTheDebitSide) {
+    // A voucher of type RC (cash account of E01) with lines on both entities' accounts.
+    Exec("DELETE FROM CATRDTL WHERE CATRSys = 7");
+    struct Line {
+        int position;
+        const char* dc;
+        int coaid;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        bool violated;
+    };
+    const Case cases[] = {
+        {"debits and credits on both entities",
+         {{1, "C", 1202}, {2, "C", 2202}, {8, "D", 1101}, {9, "D", 2101}},
+         true},
+        {"debits on the other entity only", {{1, "C", 1202}, {2, "C", 2202}, {9, "D", 2101}}, true},
+        {"debits on the cash account's entity only",
+         {{1, "C", 1202}, {2, "C", 2202}, {8, "D", 1101}},
+         false},
+        {"no debit", {{1, "C", 1202}, {2, "C", 2202}}, false},
+        {"a negative credit counts as a debit",
+         {{1, "C", 1202}, {2, "C", 2202}, {3, "C", -2202}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 7");
+        for (const Line& l : c.lines) {
+            const bool negative = l.coaid < 0;
+            Exec(
+                "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, "
+                "AmountCA, Amount1, Amount2, CurrencyID) VALUES ('JKT', 7, " +
+                std::to_string(l.position) + ", 'AR-CHK', " +
+                std::to_string(negative ? -l.coaid : l.coaid) + ", '" + l.dc + "', " +
+                (negative ? "-10" : "10") + ", 10, 10, 0, 'IDR')");
+        }
+        CAT4.SiteID = "JKT";
+        CAT4.CATRSys = 7;
+        CAT4.TrType = "RC";
+        const std::optional<bool> violated =
+            cb::checks::InterEntityViolated(cb::bruma::SqlReaction::NoCheck);
+        ASSERT_TRUE(violated.has_value());
+        EXPECT_EQ(*violated, c.violated);
+    }
+}
+
+TEST_F(SingleEntryReceipts, ImmediateApproveApprovesANewVoucherOnceItBalances) {
+    GLO.CAIMMEDIATEAPPROVE = 1;
+    Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 0 WHERE ListID = 'AR-CHK'");
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:IMMEDIATEAPPROVE"), "1");
+                sys = NewestSys();
+                AddCheck(sys, "BG-910001", "1000");
+                LineAmount(sys, 1, "900");
+            })
+            // Unbalanced: OK refuses before anything is numbered or approved.
+            .Press("?OK")
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                EXPECT_EQ(Header(sys, "substr(TrNo, 1, 1)"), ":");
+                EXPECT_EQ(Header(sys, "Approved"), "0");
+                LineAmount(sys, 1, "1000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h_.MessageTexts().back(),
+              "Check amount is not same with voucher total.|Discrepancy in home currency 1 is IDR "
+              "100");
+    EXPECT_EQ(Header(sys, "substr(TrNo, 1, 2)"), "RC");
+    EXPECT_EQ(Header(sys, "Approved"), "1");
+}
+
+TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-920001", "1000");
+            })
+            .Press("?CANCEL")
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                EXPECT_TRUE(w.Enabled("?OK"));
+                EXPECT_EQ(Header(sys, "count(*)"), "1");
+                LineAmount(sys, 1, "1000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h_.MessageTexts().back(),
+              "Cannot cancel this transaction because check already assigned!");
+    // A check received here keeps the voucher; the delete leaves neither the stamp nor a log.
+    const std::string logs = Count("QYEDITDELETELOG");
+    Exec("UPDATE CATRHDR SET ChangeLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
+    Harness h;
+    h.On("MT_ReceiveCheck2")
+        .ChooseRow("?LIST", 4)
+        .Press("?DELETE")
+        .Answer(cb::kButtonOk)
+        .Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h.MessageTexts(), Texts{"Cannot delete this record because Check exist."});
+    EXPECT_EQ(Header(sys, "count(*)"), "1");
+    EXPECT_EQ(Header(sys, "ChangeLoginID"), "OTHER");
+    EXPECT_EQ(Count("QYEDITDELETELOG"), logs);
+}
+
+TEST_F(SingleEntryReceipts, AFailedRegenerationKeepsTheLinesAndTheirCustomer) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    // The database refuses the fifth line.
+    if (db_.db().engine() == cb::db::Engine::Postgres) {
+        Exec(
+            "CREATE FUNCTION refuse_fifth() RETURNS trigger AS $$ BEGIN IF NEW.ca_detsys = 5 "
+            "THEN RAISE EXCEPTION 'fifth line refused'; END IF; RETURN NEW; END $$ LANGUAGE "
+            "plpgsql");
+        Exec(
+            "CREATE TRIGGER refuse_fifth BEFORE INSERT ON CATRDTL FOR EACH ROW EXECUTE "
+            "FUNCTION refuse_fifth()");
+    } else {
+        Exec(
+            "CREATE TRIGGER refuse_fifth BEFORE INSERT ON CATRDTL WHEN NEW.CA_DetSys = 5 "
+            "BEGIN SELECT RAISE(ABORT, 'fifth line refused'); END");
+    }
+    Harness h;
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?CHANGE").Press("?EXIT");
+    h.On("MT_ReceiveCheck2Form")
+        .Set("?CAT4:HDRREMARKS", "C002")
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "C001"); })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    ASSERT_EQ(h.MessageTexts().size(), 1u);
+    EXPECT_NE(h.MessageTexts()[0].find("fifth line refused"), std::string::npos);
+    EXPECT_EQ(Header(sys, "HdrRemarks"), "C001");
+    EXPECT_EQ(Query("SELECT DISTINCT coalesce(CustomerID, '') FROM CATRDTL WHERE CATRSys = " +
+                    std::to_string(sys) + " AND CA_DetSys <= 7"),
+              Texts{"C001"});
+    EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)), "9");
+}
+
+TEST_F(SingleEntryReceipts, APositionWithoutARateGetsNoRateOfItsOwn) {
+    // Line 8 on a dollar account whose rate the period lacks; line 7 before it has rate 1.
+    Exec(
+        "INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType) VALUES "
+        "('USD-CASH', 1102, 'Petty cash in dollars', 0)");
+    Exec("DELETE FROM QYXRATE WHERE Ccy1 = 'IDR' AND Ccy2 = 'USD'");
+    GLO.CCY2 = "IDR";
+    GLO.LISTID8 = "USD-CASH";
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(Query("SELECT CA_DetSys || ' ' || CurrencyID || ' ' || CAST(XRRateAcc AS INTEGER) "
+                    "FROM CATRDTL WHERE CATRSys = " +
+                    std::to_string(sys) + " AND CA_DetSys IN (7, 8) ORDER BY CA_DetSys"),
+              (Texts{"7 IDR 1", "8 USD 0"}));
+}
+
+class SingleEntryPrint : public SingleEntryReceipts {
+  protected:
+    void SetUp() override {
+        SingleEntryReceipts::SetUp();
+        folder_.CopyShipped("2000005.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+// The report of a single-entry voucher: its number, its check on line 1 and its fixed lines
+// with their amounts.
+TEST_F(SingleEntryPrint, TheReportShowsTheFixedLinesAndTheCheck) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-930001", "1000000");
+                LineAmount(sys, 1, "1050000");
+                LineAmount(sys, 8, "50000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    Harness h;
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?PRINT").Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+    const auto printed = h.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].document.title, "CA Received Checks");
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "single");
+    for (const std::string& expected :
+         {Header(sys, "TrNo"), std::string("BG-930001"), std::string("BNI"),
+          std::string("1,050,000.00"), std::string("50,000.00")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(Header(sys, "Printed"), "1");
 }
 
 }  // namespace

@@ -84,6 +84,36 @@ TEST_F(CostCentreTemplateTest, ALineWithoutRowsTakesTheTemplateFromThePickList) 
     EXPECT_EQ(SplitRows()[0], "1|D1|1|60|60|900000|900000|60");
 }
 
+// The pick list's search entry positions the account's templates by their ID; the rows below
+// follow the template it lands on, and Select applies that one.
+TEST_F(CostCentreTemplateTest, ThePickListsSearchEntryFindsATemplateByItsId) {
+    h_.On("MT_CostCenter")
+        .Press("?LOC:UseTemplate")
+        .Press("?CallLookup")
+        .Press("?EXIT")
+        .Answer(kButtonOk)  // group 1 is still empty
+        .Check([this](const WindowView&) { Split(1, "D1", "100", "100"); })
+        .Press("?EXIT");
+    h_.On("MT_CostCenterTemplate")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Visible("?LOCATOR"));
+            EXPECT_EQ(w.Text("?SEARCHPROMPT"), "&Search:");
+            EXPECT_EQ(w.Rows("?LIST").size(), 2u);
+        })
+        .Set("?LOCATOR", "P")
+        .Check([](const WindowView& w) {
+            const int row = w.Control("?LIST").selected;
+            ASSERT_GE(row, 1);
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(row - 1)).at(0), "PRJ");
+            ASSERT_EQ(w.Rows("?LIST:2").size(), 1u);
+            EXPECT_EQ(w.Rows("?LIST:2").at(0).at(1), "Project one");
+        })
+        .Press("?SELECT");
+    EXPECT_TRUE(RunWindow());
+    EXPECT_EQ(SplitRows(), (std::vector<std::string>{"1|D1|1|100|100|0|0|0",
+                                                     "2|P1|1|100|100|1500000|1500000|100"}));
+}
+
 TEST_F(CostCentreTemplateTest, AFailedDeleteLeavesTheOldSplit) {
     Split(1, "D1", "100", "100");
     Split(2, "P1", "100", "100");

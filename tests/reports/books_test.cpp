@@ -103,7 +103,8 @@ TEST_F(Books, TheDetailFollowsThePeriodChosen) {
     ASSERT_TRUE(h_.Run(MR_CashBankAccount));
 
     CAC3.COAID = 1103;
-    h_.On("MR_BookDetail")
+    auto detail = h_.On("MR_BookDetail");
+    detail
         .Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Browse Cash & Bank Book Records...");
             EXPECT_EQ(w.Value("?LOC:Description"), "Bank BCA");
@@ -118,13 +119,16 @@ TEST_F(Books, TheDetailFollowsThePeriodChosen) {
             EXPECT_EQ(w.Value("?LOC:Credit"), "40.25");
             EXPECT_EQ(w.Value("?LOC:Ending"), "74.75");
             EXPECT_EQ(w.Value("?LOC:Remarks"), "about BD-1");
-            // The voucher view is not there yet: its button waits, saying so.
-            EXPECT_TRUE(w.Disabled("?VOUCHER"));
-            EXPECT_EQ(w.Control("?VOUCHER").tip, "The voucher view is not available yet.");
+            EXPECT_FALSE(w.Disabled("?VOUCHER"));
         })
         .ChooseRow("?LIST", 2)
         .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:Remarks"), "about BR-2"); })
-        .ChooseRow("?LOC:Period", 1)
+        // Voucher opens the highlighted movement's own voucher.
+        .Press("?VOUCHER");
+    h_.On("MR_BookVoucher")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:TrNo"), "BR-2"); })
+        .Press("?EXIT");
+    detail.ChooseRow("?LOC:Period", 1)
         .Check([](const WindowView& w) {
             EXPECT_EQ(RowTexts(w, "?LIST", {2}), (std::vector<std::string>{"BR-1"}));
             EXPECT_EQ(w.Value("?LOC:Beginning"), "0.00");

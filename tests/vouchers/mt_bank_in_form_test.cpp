@@ -84,8 +84,10 @@ class BankReceiptForm : public VoucherListTest {
                              kRemarks.at(state) + "'"));
     }
     int Row(int sys) {
-        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " +
-                             std::to_string(sys)));
+        return std::stoi(
+            One("SELECT count(*) FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType WHERE "
+                "t.System_ = 0 AND h.DocType = '3' AND h.CATRSys <= " +
+                std::to_string(sys)));
     }
     static std::string D6(cb::Date d) {
         char text[16];

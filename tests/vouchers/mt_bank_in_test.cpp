@@ -63,8 +63,10 @@ class MTBankIn : public VoucherListTest {
     // The list's row of that state: the demo rows come in key order.
     int Row(const std::string& state) {
         const int sys = Sys(state);
-        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '3' AND CATRSys <= " +
-                             std::to_string(sys)));
+        return std::stoi(
+            One("SELECT count(*) FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType WHERE "
+                "t.System_ = 0 AND h.DocType = '3' AND h.CATRSys <= " +
+                std::to_string(sys)));
     }
     std::string Approval(int sys, const std::string& login) {
         return One("SELECT Approved FROM CATRHDRAPPROVAL WHERE SiteID = 'JKT' AND CATRSys = " +
@@ -83,11 +85,25 @@ TEST_F(MTBankIn, ListsTheBankReceiptsWithTheirIconsAndRemarks) {
         cb::db::Rows rows;
         ASSERT_TRUE(
             db_.db()
-                .Query("SELECT TrNo FROM CATRHDR WHERE DocType = '3' ORDER BY CATRSys", {}, rows)
+                .Query("SELECT h.TrNo FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType "
+                       "WHERE t.System_ = 0 AND h.DocType = '3' ORDER BY h.CATRSys",
+                       {}, rows)
                 .ok());
         for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
     }
     ASSERT_EQ(expected.size(), 7u);  // the demo bond's bank receipt among them
+    std::vector<std::string> system;
+    {
+        cb::db::Rows rows;
+        ASSERT_TRUE(
+            db_.db()
+                .Query("SELECT h.TrNo FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType "
+                       "WHERE t.System_ = 1 AND h.DocType = '3' ORDER BY h.CATRSys",
+                       {}, rows)
+                .ok());
+        for (const auto& r : rows.rows) system.push_back(std::get<std::string>(r[0]));
+    }
+    ASSERT_EQ(system.size(), 2u);
     const int reconciled = Row("reconciled");
     const int void_row = Row("void");
     h_.On("MT_BankIn")
@@ -107,8 +123,9 @@ TEST_F(MTBankIn, ListsTheBankReceiptsWithTheirIconsAndRemarks) {
             EXPECT_EQ(cb::test::Trim(w.Rows("?LIST").at(reconciled - 1).at(12)), "900,000.00");
             EXPECT_EQ(w.Text("?BUTTON15"), "Hdr Re&marks");
         })
+        // The second tab: the demo's system-generated bank receipts alone.
         .ChooseTab("?SHEET1", 2)
-        .Check([](const WindowView& w) { EXPECT_TRUE(w.Rows("?LIST").empty()); })
+        .Check([&](const WindowView& w) { EXPECT_EQ(BankNumbers(w), system); })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_BankIn));
 }

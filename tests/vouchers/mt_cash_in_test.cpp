@@ -10,6 +10,7 @@
 #include "common/header_forms.h"
 #include "platform/runtime/message.h"
 #include "voucher_list_fixture.h"
+#include "vouchers/mt_bank_in.h"
 
 namespace cb::test {
 namespace {
@@ -166,6 +167,99 @@ TEST_F(MTCashIn, AFailedClosingRateQuestionIsShownAndRefusesThePost) {
     EXPECT_EQ(shown[0].request.title, "");
     EXPECT_EQ(shown[1].request.text, "There is no closing rate in previous period.");
     EXPECT_EQ(Header(3, "Posted"), "0");
+}
+
+// The receipt lists' System Generated tab on the demo as it is: the demo's system-generated
+// cash receipt (approved and posted) and bank receipts (one in approval with the second login's
+// approval given, one new with an allocated line). None of them is posted, voided, renumbered
+// or given a remark from there; Preview and Print follow the row, Approve the login's turn.
+class MTReceiptListsSystemTab : public VoucherListTest {
+  protected:
+    MTReceiptListsSystemTab() : VoucherListTest("CashReceipt", false) {}
+};
+
+TEST_F(MTReceiptListsSystemTab, ShowsTheDemosSystemVouchersWithTheirButtonsHeld) {
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "BankReceipt", "CLERK", 0x1FFFF).ok());
+    LogIn(0x1FFFF);
+    struct Row {
+        const char* remarks;
+        bool approve;  // Approve enabled; pressed, the login's row is approved only in its turn
+        const char* approved_after;  // CLERK's row's Approved after the press ("" not pressed)
+        const char* refusal = "";    // the press's box
+    };
+    struct Case {
+        const char* list;
+        void (*procedure)();
+        const char* doc_type;
+        std::size_t number_column;
+        std::vector<Row> rows;  // in the list's order (by number)
+    };
+    const Case cases[] = {
+        {"MT_CashIn", MT_CashIn, "1", 7, {{"Interest moved to the cash box (system)", false, ""}}},
+        {"MT_BankIn",
+         MT_BankIn,
+         "3",
+         8,
+         // The second login approves first: the first login's turn has come on the one in
+         // approval, not yet on the new one.
+         {{"Sweep from the deposit account (system)", true, "1"},
+          {"Direct debit of INV-0001 (system)", true, "0",
+           "Access denied !|Another user must approve first."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<std::string> expected;
+        for (const Row& r : c.rows) {
+            expected.push_back(One(std::string("SELECT TrNo FROM CATRHDR WHERE HdrRemarks = '") +
+                                   r.remarks + "'"));
+        }
+        // Every system voucher of the kind in the period is one of these.
+        EXPECT_EQ(One("SELECT count(*) FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType "
+                      "WHERE t.System_ = 1 AND h.DocType = '" +
+                      std::string(c.doc_type) +
+                      "' AND h.PeriodID = " + std::to_string(GLO.CURRENTPERIOD)),
+                  std::to_string(c.rows.size()));
+        Harness h;
+        auto list = h.On(c.list);
+        list.ChooseTab("?SHEET1", 2).Check([&](const WindowView& w) {
+            std::vector<std::string> numbers;
+            for (const auto& row : w.Rows("?LIST")) numbers.push_back(row.at(c.number_column));
+            EXPECT_EQ(numbers, expected);
+        });
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const Row r = c.rows[i];
+            list.ChooseRow("?LIST", static_cast<int>(i + 1)).Check([r](const WindowView& w) {
+                SCOPED_TRACE(r.remarks);
+                for (const char* held :
+                     {"?POSTED", "?VOID", "?CHANGETRNO", "?REMARKS", "?BUTTON15"}) {
+                    if (w.Has(held)) {
+                        EXPECT_FALSE(w.Enabled(held)) << held;
+                    }
+                }
+                EXPECT_TRUE(w.Enabled("?PREVIEW"));
+                EXPECT_TRUE(w.Enabled("?PRINT"));
+                EXPECT_EQ(w.Enabled("?APPROVE"), r.approve);
+            });
+            if (*r.approved_after != '\0') list.Press("?APPROVE");
+            if (*r.refusal != '\0') list.Answer(cb::kButtonOk);
+        }
+        list.Press("?EXIT");
+        ASSERT_TRUE(h.Run(c.procedure));
+        std::vector<std::string> refusals;
+        for (const Row& r : c.rows) {
+            if (*r.refusal != '\0') refusals.push_back(r.refusal);
+        }
+        EXPECT_EQ(h.MessageTexts(), refusals);
+        for (const Row& r : c.rows) {
+            if (*r.approved_after == '\0') continue;
+            EXPECT_EQ(One(std::string("SELECT a.Approved FROM CATRHDRAPPROVAL a JOIN CATRHDR h ON "
+                                      "h.SiteID = a.SiteID AND h.CATRSys = a.CATRSys WHERE "
+                                      "a.ApproverID = 'CLERK' AND h.HdrRemarks = '") +
+                          r.remarks + "'"),
+                      r.approved_after)
+                << r.remarks;
+        }
+    }
 }
 
 TEST_F(MTCashIn, WithoutAccessTheListDoesNotOpen) {

@@ -118,9 +118,13 @@ class DisbursementForms : public VoucherListTest {
     int NewestSys() {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
     }
+    // The row of a voucher on the list's first tab (the system types' vouchers are on the
+    // second).
     int Row(const char* doc_type, int sys) {
-        return std::stoi(One(std::string("SELECT count(*) FROM CATRHDR WHERE DocType = '") +
-                             doc_type + "' AND CATRSys <= " + std::to_string(sys)));
+        return std::stoi(
+            One(std::string("SELECT count(*) FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = "
+                            "h.TrType WHERE t.System_ = 0 AND h.DocType = '") +
+                doc_type + "' AND h.CATRSys <= " + std::to_string(sys)));
     }
     void CallForm(void (*form)(), int request, int sys) {
         CAT4.Clear();
@@ -541,6 +545,131 @@ TEST_F(DisbursementForms, ABankDisbursementsUnapproveWritesItsHeader) {
     EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
     EXPECT_EQ(Header(bank, "Approved"), "0");
     EXPECT_EQ(Header(bank, "BankDate"), today.ToIso());
+}
+
+// The bank date and the reconciled box a bank disbursement's OK or unapprove writes go to the
+// voucher's bank movement in the same transaction; a movement a match holds is not changed,
+// and then the header keeps its stored values too.
+TEST_F(DisbursementForms, ABankDisbursementsBankDateGoesToItsMovement) {
+    const int bank = Saved("4", "BD", {kFreeLine});
+    const std::string key = " WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(bank);
+    const cb::Date today = cb::Date::Today();
+    char d6[16];
+    std::snprintf(d6, sizeof d6, "%02d-%02d-%04d", today.Day(), today.Month(), today.Year());
+    const std::string iso = today.ToIso();
+    struct Case {
+        const char* name;
+        int match;          // the movement's FMatch; -1: no movement
+        bool unapprove;     // written by the unapprove, else by OK
+        bool box_only;      // only Reconciled ticked, no date typed
+        const char* after;  // header's Reconciled|BankDate afterwards, the same on the movement
+        bool refused;
+    };
+    const std::string dated = "0|" + iso;
+    const Case cases[] = {
+        {"OK, no movement", -1, false, false, dated.c_str(), false},
+        {"OK, an open movement", 0, false, false, dated.c_str(), false},
+        {"OK, the box alone on a ticked movement", 1, false, true, "1|", false},
+        {"OK, a matched movement", 2, false, false, "1|2026-01-30", true},
+        {"unapprove, an open movement", 0, true, false, dated.c_str(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM CA_BANKBALANCE");
+        const bool matched = c.match >= 2;
+        Exec(std::string("UPDATE CATRHDR SET Reconciled = ") + (matched ? "1" : "0") +
+             ", BankDate = " + (matched ? "'2026-01-30'" : "NULL") + key);
+        if (c.match >= 0) {
+            Exec(
+                "INSERT INTO CA_BANKBALANCE (SiteID, Sys, EntityID, COAID, PeriodID, TrNo, Debit, "
+                "Credit, Reconcile, BankDate, HdrRemarks, FMatch) SELECT SiteID, CATRSys, "
+                "EntityID, 1102, PeriodID, TrNo, 0, Amount, Reconciled, BankDate, '', " +
+                std::to_string(c.match) + " FROM CATRHDR" + key);
+        }
+        if (c.unapprove) ApproveAll(bank);
+        Harness h;
+        auto form = h.On("MT_BankOutForm");
+        form.ChooseTab("?CURRENTTAB", 2);
+        if (c.box_only) {
+            form.Press("?CAT4:RECONCILED");
+        } else {
+            form.Set("?CAT4:BANKDATE", d6);
+        }
+        if (c.unapprove) form.ChooseTab("?CURRENTTAB", 3).ChooseRow("?LIST:2", 1).Press("?APPROVE");
+        form.Press("?OK");
+        if (c.refused) {
+            form.Answer(cb::kButtonOk).Press("?CANCEL").Answer(cb::kButtonYes);
+        }
+        ASSERT_TRUE(h.Run([&] { CallForm(MT_BankOutForm, 2, bank); }));
+        if (c.refused) {
+            ASSERT_FALSE(h.MessageTexts().empty());
+            EXPECT_NE(h.MessageTexts().front().find("matched"), std::string::npos)
+                << h.MessageTexts().front();
+        } else {
+            EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+        }
+        EXPECT_EQ(One("SELECT Reconciled || '|' || coalesce(CAST(BankDate AS TEXT), '') FROM "
+                      "CATRHDR" +
+                      key),
+                  c.after);
+        if (c.match >= 0) {
+            EXPECT_EQ(One("SELECT Reconcile || '|' || coalesce(CAST(BankDate AS TEXT), '') FROM "
+                          "CA_BANKBALANCE WHERE Sys = " +
+                          std::to_string(bank)),
+                      c.after);
+        }
+        if (c.unapprove) {
+            EXPECT_EQ(Header(bank, "Approved"), "0");
+        }
+    }
+}
+
+// A changed date that moves a voucher with lines into another rate period: the bank form
+// takes the period without making it the accepted one, so accepting the period field again
+// repeats the rate checks and their notice; the cash form's period is accepted with the date.
+TEST_F(DisbursementForms, ABankDisbursementsNewRatePeriodIsCheckedAgainWhenItsFieldIsAccepted) {
+    const int cash = Saved("2", "CD", {kFreeLine});
+    const int bank = Saved("4", "BD", {kFreeLine});
+    const cb::Date today = cb::Date::Today();
+    const cb::Date other = today.Day() == 1 ? today.AddDays(1) : today.AddDays(1 - today.Day());
+    char d6[16];
+    std::snprintf(d6, sizeof d6, "%02d-%02d-%04d", other.Day(), other.Month(), other.Year());
+    // A rate period of one day of the types' rate type, numbered before the month's.
+    const std::string rate_type = One("SELECT DefaultXRType FROM CATRTYPE WHERE TrType = 'BD'");
+    ASSERT_EQ(One("SELECT DefaultXRType FROM CATRTYPE WHERE TrType = 'CD'"), rate_type);
+    Exec("INSERT INTO QYXRPERIOD (XRPeriod, Date1, Date2, XRType) VALUES (1, '" + other.ToIso() +
+         "', '" + other.ToIso() + "', '" + rate_type + "')");
+    Exec(
+        "INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) SELECT 1, Ccy1, Ccy2, Rate FROM QYXRATE "
+        "WHERE XRPeriod = " +
+        std::to_string(GLO.CACURRENTXRPERIOD));
+    // Each form's wording of the notice; the last box is Cancel's question.
+    const std::string bank_notice = "Changes will be refreshed after window is reopened.";
+    const std::string cash_notice = "Changes will be refreshed after window is reopened";
+    const std::string leave = "The record was changed. Leave without saving the changes?";
+    struct Case {
+        const char* name;
+        void (*form)();
+        int sys;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"MT_CashOutForm", MT_CashOutForm, cash, {cash_notice, leave}},
+        {"MT_BankOutForm", MT_BankOutForm, bank, {bank_notice, bank_notice, leave}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto form = h.On(c.name);
+        form.Set("?CAT4:TRDATE", d6)
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:XRPERIOD"), "1"); })
+            .Set("?CAT4:XRPERIOD", "1");
+        if (c.messages.size() > 2) form.Answer(cb::kButtonOk);
+        form.Press("?CANCEL").Answer(cb::kButtonYes);
+        ASSERT_TRUE(h.Run([&] { CallForm(c.form, 2, c.sys); }));
+        EXPECT_EQ(h.MessageTexts(), c.messages);
+    }
 }
 
 // Delete of an approved disbursement: each form's refusal.

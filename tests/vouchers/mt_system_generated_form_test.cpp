@@ -12,6 +12,7 @@
 #include "platform/bruma/window_manager.h"
 #include "platform/db/suite_routines.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_system_generated.h"
 
@@ -98,7 +99,8 @@ TEST_F(SystemGeneratedForm, OkSavesOnlyTheBankDateAndTheCoupleNumber) {
             }
             EXPECT_TRUE(w.Enabled("?CAT4:BANKDATE"));
             EXPECT_TRUE(w.Enabled("?CAT4:ORGTRNO"));
-            EXPECT_TRUE(w.Hidden("?CHECKS"));
+            // Shown as the rights are set, disabled: the type carries no checks.
+            EXPECT_TRUE(w.Disabled("?CHECKS"));
         })
         .ChooseTab("?CURRENTTAB", 2)
         .Set("?CAT4:BANKDATE", "05-01-2026")
@@ -213,6 +215,95 @@ TEST_F(SystemGeneratedForm, AnApprovedVoucherIsNotDeleted) {
     ASSERT_FALSE(h_.MessageTexts().empty());
     EXPECT_EQ(h_.MessageTexts().front(), "Cannot delete Approved record");
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDR" + Key(sys)), "1");
+}
+
+// Checks opens the check window, found by name, on the voucher shown and with the form's own
+// request; a voucher whose type carries no checks, or a program without the window, keeps the
+// button disabled (the latter with its tip).
+TEST_F(SystemGeneratedForm, ChecksOpensTheVouchersCheckRowsWhenItsTypeHasThem) {
+    const cb::HeaderFormProcedure registered = cb::ListWindow("MT_Check");
+    const int sys = Sys("new");
+    struct Opened {
+        int request = 0;
+        std::string site;
+        int sys = 0;
+    };
+    struct Case {
+        const char* name;
+        int checks;       // the type's Checks_
+        bool registered;  // the check window is in the program
+        int request;      // the form's
+        bool enabled;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"a check type, for change", 1, true, 2, true, ""},
+        {"a check type, viewed", 1, true, 6, true, ""},
+        {"a type without checks", 0, true, 2, false, ""},
+        {"the window not in the program", 1, false, 2, false, "This window is not available yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("UPDATE CATRTYPE SET Checks_ = " + std::to_string(c.checks) + " WHERE TrType = 'BR'");
+        std::vector<Opened> opened;
+        if (c.registered) {
+            cb::RegisterListWindow("MT_Check", [&] {
+                opened.push_back({GlobalRequest, cb::ClipCopy(CAT4.SiteID.str()), CAT4.CATRSys});
+            });
+        } else {
+            cb::RegisterListWindow("MT_Check", {});
+        }
+        Harness h;
+        auto form = h.On("MT_SystemGeneratedForm");
+        form.Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Enabled("?CHECKS"), c.enabled);
+            EXPECT_EQ(w.Control("?CHECKS").tip, c.tip);
+        });
+        if (c.enabled) form.Press("?CHECKS");
+        form.Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { CallForm(c.request, sys); }));
+        EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+        if (c.enabled) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].request, c.request);
+            EXPECT_EQ(opened[0].site, "JKT");
+            EXPECT_EQ(opened[0].sys, sys);
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+    cb::RegisterListWindow("MT_Check", registered);
+}
+
+// Cost Center follows the line chosen: a line whose account needs a cost-centre split enables
+// it and it opens the cost-centre window for that line; a line that needs none disables it.
+TEST_F(SystemGeneratedForm, CostCenterFollowsTheChosenLinesAccount) {
+    const cb::HeaderFormProcedure registered = cb::ListWindow("MT_CostCenter");
+    std::vector<std::pair<int, int>> opened;  // line, account
+    cb::RegisterListWindow("MT_CostCenter",
+                           [&] { opened.emplace_back(CAT2.CA_DetSys, CAT2.COAID); });
+    // Approved: its split is not asked for when the form closes.
+    const int sys = Sys("approved");
+    // Line 1 on office expenses (split by department), line 2 on revenue (no split).
+    Exec("UPDATE CATRDTL SET COAID = 1501" + Key(sys) + " AND CA_DetSys = 1");
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, AmountCA, "
+        "Amount1, Amount2, CurrencyID) VALUES ('JKT', " +
+        std::to_string(sys) + ", 2, 'REVENUE', 1401, 'C', 10, 10, 10, 0, 'IDR')");
+    Harness h;
+    h.On("MT_SystemGeneratedForm")
+        .ChooseRow("?LIST", 2)
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?COSTCENTER")); })
+        .ChooseRow("?LIST", 1)
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Enabled("?COSTCENTER")); })
+        .Press("?COSTCENTER")
+        .ChooseRow("?LIST", 2)
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?COSTCENTER")); })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([&] { CallForm(2, sys); }));
+    EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{1, 1501}}));
+    cb::RegisterListWindow("MT_CostCenter", registered);
 }
 
 TEST_F(SystemGeneratedForm, TheListsChangeOpensTheFormAndPaymentAllocationItsWindow) {

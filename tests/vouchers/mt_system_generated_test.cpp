@@ -1,7 +1,7 @@
 // The system-generated voucher list driven as a user drives it. The demo's bank receipt type
 // is made a system type, so its receipts (approved, new, in approval, posted, reconciled,
-// void) are the system-generated vouchers; the cash receipts stay ordinary. What the list
-// shows (of every kind, only the login's types, the current period and the ranges), the
+// void) are system-generated vouchers beside the demo's own; the cash receipts stay ordinary. What
+// the list shows (of every kind, only the login's types, the current period and the ranges), the
 // buttons it has and leaves usable by state and period, its rights, and printing.
 #include "vouchers/mt_system_generated.h"
 
@@ -125,7 +125,7 @@ TEST_F(MTSystemGenerated, FilterTakesEveryKindButOnlyTheLoginsTypesPeriodAndRang
           "UPDATE CATRTYPE SET System_ = 1 WHERE TrType = 'BR'"},
          "",
          "",
-         "1 = 0"},
+         "h.TrType <> 'BR'"},
         {"another login's type",
          {"DELETE FROM CATRTYPEUSERS WHERE TrType = 'BR' AND LoginID = 'CLERK'",
           "INSERT INTO CATRTYPEUSERS (TrType, LoginID) VALUES ('BR', 'CLERK')"},

@@ -21,8 +21,9 @@ int ListWindowBase::OpenListWindow() {
     bindings.List(Slots.list, queue_);
     if (SecondSlots) bindings.List(SecondSlots->list, second_queue_);
     if (ThirdSlots) bindings.List(ThirdSlots->list, third_queue_);
+    if (OffersSearch()) bindings.Bind("LOC:Locator", locator_, 200);
     if (OffersSortChoices()) {
-        bindings.Bind("LOC:Locator", locator_, 200).Bind("LOC:SortChoice", sort_choice_, 40);
+        bindings.Bind("LOC:SortChoice", sort_choice_, 40);
         bindings.List("?SORTLIST", sort_captions_);
     }
     BindLocals(bindings);

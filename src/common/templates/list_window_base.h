@@ -80,6 +80,8 @@ class ListWindowBase : public ModuleWindow {
     // --- What the template decides --------------------------------------------------------
     // The window has the sort choices (?SORTLIST, ?SORTBUTTON) and the search entry.
     virtual bool OffersSortChoices() const { return true; }
+    // The window has the search entry (with its prompt and clear button).
+    virtual bool OffersSearch() const { return OffersSortChoices(); }
     // Whether this Reset reads the list again (asked only outside the accept-all pass).
     virtual bool ListResetWanted() { return true; }
 

@@ -43,8 +43,7 @@ int SelectListWindow::Init() {
     //         filter built now, once; the list takes the focus when it is shown, and the
     //         focus slot may give it the search entry when the window opens to select.
     SetUpList();
-    if (FocusOnLocator && layout_ == Layout::Full && Request == SelectRecord &&
-        Control("?LOCATOR") != 0) {
+    if (FocusOnLocator && OffersSearch() && Request == SelectRecord && Control("?LOCATOR") != 0) {
         FirstField = Control("?LOCATOR");
     }
     // 14. Select by the button and a double-click; Exit and Esc close.
@@ -53,7 +52,7 @@ int SelectListWindow::Init() {
     // 15.
     SetAlerts();
     // 16. The search entry.
-    if (layout_ == Layout::Full) InitLocator();
+    if (OffersSearch()) InitLocator();
     // 17. The first sort choice, and the rows (on the caller's row when the filter admits it).
     List().ApplyOrder(1);
     List().SelectBrowse(1);

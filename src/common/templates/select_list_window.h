@@ -25,8 +25,9 @@ namespace cb::templates {
 
 class SelectListWindow : public ListWindowBase {
   public:
-    // Full: sort drop list, sort button and search entry; plain: only the list and buttons.
-    enum class Layout { Full, Plain };
+    // Full: sort drop list, sort button and search entry; search: the search entry alone;
+    // plain: only the list and buttons.
+    enum class Layout { Full, Plain, Search };
 
     // `procedure` names the window and the list ("SQL1" is added); `module` is its window
     // description.
@@ -51,7 +52,7 @@ class SelectListWindow : public ListWindowBase {
     std::vector<bruma::RelationManager*> OwnTables;
     // The fields the filter names ("CAC5:Blocked_"), bound by name while the list is open.
     std::vector<std::string> FilterFields;
-    // The search entry takes the focus when the window opens to select (full layout).
+    // The search entry takes the focus when the window opens to select (a layout with it).
     bool FocusOnLocator = false;
     // Set by a member: the next Reset leaves the list alone once (the member refilled it).
     bool SkipListResetOnce = false;
@@ -63,6 +64,7 @@ class SelectListWindow : public ListWindowBase {
     virtual int MemberAccepted(int /*field*/, int framework_result) { return framework_result; }
 
     bool OffersSortChoices() const override { return layout_ == Layout::Full; }
+    bool OffersSearch() const override { return layout_ != Layout::Plain; }
     bool ListResetWanted() override;
     void Closing() override;
 

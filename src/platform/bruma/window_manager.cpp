@@ -229,6 +229,7 @@ int WindowManager::SaveRowNow() {
     if (connection == nullptr) {
         rv = CheckRowUnchanged();
         if (rv == 0) rv = update_file_->PutRow();
+        if (rv == 0) rv = WriteAlongsideNow();
     } else {
         db::TransactionGuard transaction(*connection);
         if (!transaction.begin_status().ok()) {
@@ -238,6 +239,7 @@ int WindowManager::SaveRowNow() {
         }
         if (rv == 0) rv = CheckRowUnchanged();
         if (rv == 0) rv = update_file_->PutRow();
+        if (rv == 0) rv = WriteAlongsideNow();
         if (rv == 0) {
             if (const db::Status done = transaction.Commit(); !done.ok()) {
                 Reporter().ThrowFile(kMsgPutFailed, update_file_->decl().name, done.message);

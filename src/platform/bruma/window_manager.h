@@ -150,6 +150,10 @@ class WindowManager {
     // completed. Non-0 refuses the completion and undoes the row's write with them; the
     // override reports why. The framework's writes nothing.
     virtual int WriteAlongside(int /*request*/) { return 0; }
+    // The same for a write of the form's row while the window is open (SaveRowNow): called in
+    // its transaction once the row was written; non-0 undoes the write (the override reports
+    // why). The framework's writes nothing.
+    virtual int WriteAlongsideNow() { return 0; }
 
     // --- Set-up --------------------------------------------------------------------------
     void AddItem(WindowComponent& item);

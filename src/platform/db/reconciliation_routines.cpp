@@ -410,7 +410,7 @@ Status ReconcileReverse(RoutineCall& call) {
 // ---------------------------------------------------------------------------------------
 // CA_ReconcileBankDate, CA_FlagRecon
 
-enum class Writer : std::int64_t { Save = 1, EditDate = 2, VoucherForm = 3 };
+enum class Writer : std::int64_t { Save = 1, EditDate = 2, VoucherForm = 3, HeaderForm = 4 };
 
 Status ReconcileBankDate(RoutineCall& call) {
     const char* name = "CA_ReconcileBankDate";
@@ -420,9 +420,16 @@ Status ReconcileBankDate(RoutineCall& call) {
     std::optional<Date> date;
     if (Status s = ReadDate(name, call.Arg(2), date); !s.ok()) return s;
     const auto writer_number = WholeNumber(call.Arg(3));
-    if (!sys || !writer_number || *writer_number < 1 || *writer_number > 3)
-        return Refuse(name, "a voucher, a bank date and a writer (1 to 3) expected");
+    if (!sys || !writer_number || *writer_number < 1 || *writer_number > 4)
+        return Refuse(name, "a voucher, a bank date and a writer (1 to 4) expected");
     const auto writer = static_cast<Writer>(*writer_number);
+    // The reconciled flag: the date's, but a header form's own box is its own.
+    std::int64_t flag = date ? 1 : 0;
+    if (writer == Writer::HeaderForm && !std::holds_alternative<std::monostate>(call.Arg(5))) {
+        const auto given = WholeNumber(call.Arg(5));
+        if (!given) return Refuse(name, "a reconciled flag (0 or 1) expected");
+        flag = *given != 0 ? 1 : 0;
+    }
     const std::vector<SqlValue> key{site, *sys};
 
     // 1. The voucher and its movement as stored now.
@@ -441,6 +448,17 @@ Status ReconcileBankDate(RoutineCall& call) {
         return s;
     const bool has_movement = !movement.rows.empty();
     const std::int64_t match = has_movement ? Whole(movement.rows.front()[0]) : 0;
+    // A header form writes its whole row first and then brings the movement along: a row
+    // without a movement, or whose movement holds the same date and flag, has nothing to
+    // follow (its other fields may change whatever a match holds).
+    if (writer == Writer::HeaderForm) {
+        if (!has_movement) return Status::Ok();
+        const auto held = Date::TryParseIso(Text(movement.rows.front()[2]).substr(0, 10));
+        const bool held_date = held && !held->IsNull();
+        const bool same_date = held_date == date.has_value() && (!date || *held == *date);
+        if (same_date && (Whole(movement.rows.front()[1]) != 0 ? 1 : 0) == flag)
+            return Status::Ok();
+    }
     // 2. What this writer may change.
     if (!has_movement && writer != Writer::VoucherForm)
         return Refuse(name, "transaction " + number + " is not in the reconciliation");
@@ -458,7 +476,6 @@ Status ReconcileBankDate(RoutineCall& call) {
         }
     }
     // 3. The voucher and its movement together.
-    const std::int64_t flag = date ? 1 : 0;
     std::string set = "UPDATE CATRHDR SET BankDate = ?3, Reconciled = ?4";
     std::vector<SqlValue> values{site, *sys, DateParam(date), flag};
     if (writer == Writer::VoucherForm && !std::holds_alternative<std::monostate>(call.Arg(4))) {

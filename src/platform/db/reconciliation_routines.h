@@ -13,12 +13,15 @@
 //   CA_ReconcileConfirm(account)  the account's matches confirmed (state 2 to 3).
 //   CA_ReconcileReverse(account, identifier)  an unconfirmed match of that account undone:
 //       its rows open again, identifier, bank dates and flags cleared (the vouchers' too).
-//   CA_ReconcileBankDate(site, voucher, date, writer [, login])  a voucher's bank date and flag
-//       and its movement's written together; the movement read again here first. Writer 1
-//       (a bank date saved in the workspace) refuses a ticked, matched or reconciled movement;
-//       writer 2 (the bank date window) and 3 (the voucher's bank date form, which also names
-//       the login that changed it and tells CA_FlagRecon of a date given) refuse a matched or
-//       confirmed one. No date (NULL) removes the bank date.
+//   CA_ReconcileBankDate(site, voucher, date, writer [, login [, flag]])  a voucher's bank date
+//       and flag and its movement's written together; the movement read again here first.
+//       Writer 1 (a bank date saved in the workspace) refuses a ticked, matched or reconciled
+//       movement; writer 2 (the bank date window) and 3 (the voucher's bank date form, which
+//       also names the login that changed it and tells CA_FlagRecon of a date given) refuse a
+//       matched or confirmed one. Writer 4 (a voucher header form, in the transaction that
+//       wrote its header) gives its own reconciled flag: a movement with that date and flag,
+//       or none, is left alone; another is brought along as by writer 2. No date (NULL)
+//       removes the bank date; the flag is the date's unless writer 4 gives one.
 //   CA_FlagRecon(couple number)  accepted and left without effect (docs/reconciliation.md).
 #pragma once
 

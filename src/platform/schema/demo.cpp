@@ -17,10 +17,13 @@
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_books.h"
+#include "platform/schema/demo_deposits.h"
 #include "platform/schema/demo_employees.h"
 #include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
+#include "platform/schema/demo_single_entry.h"
+#include "platform/schema/demo_system_vouchers.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
 
@@ -356,6 +359,16 @@ void AddContraLists(Writer& w, Date today, const std::string& creator) {
         {"REVENUE", "Cash sales", 1, 401, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "", 0},
         {"TRF-BCA", "Transfer through BCA", 1, 111, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", 0, "", 0, "",
          0},
+        {"TRF-KAS", "Transfer through the cash box",
+         1,         101,
+         0,         0,
+         0,         0,
+         0,         0,
+         0,         0,
+         "",        0,
+         "",        0,
+         "",        0,
+         "",        0},
         {"AR", "Customer payments", 1, 201, 2, 1, 0, 1, 0, 0, 0, 0, "ARP", 14, "", 0, "", 0, "", 0},
         {"AR-CHK", "Customer checks", 1, 202, 2, 1, 0, 1, 0, 0, 1, 0, "ARP", 14, "", 0, "", 0, "",
          0},
@@ -448,6 +461,8 @@ void AddTransactionTypes(Writer& w, const DemoOptions& options) {
         {"IC", "Issue checks", "8", 1, 122, "5", 5, 0, ""},
         {"AS", "Advance settlement", "9", 1, 131, "2", 6, 0, ""},
         {"SBD", "Bank transfer (system)", "4", 1, 111, "2", 6, 1, "TRF-BCA"},
+        {"SCR", "Cash receipt (system)", "1", 1, 101, "2", 6, 1, "TRF-KAS"},
+        {"SBR", "Bank receipt BCA (system)", "3", 1, 111, "2", 6, 1, "TRF-BCA"},
         {"CR2", "Cash receipt Surabaya", "1", 2, 101, "3", 5, 0, ""},
         {"BD2", "Bank disbursement Mandiri USD", "4", 2, 112, "3", 5, 0, ""},
     };
@@ -813,6 +828,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddChecks(w, today);
     AddOtherTypes(w);
     AddContraLists(w, today, creator);
+    AddSingleEntryListsDemo(w, today, creator);
     AddTransactionTypes(w, options);
     AddCustomers(w);
     AddSuppliers(w);
@@ -826,6 +842,8 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBondDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddReceiveCheckDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddSystemVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddDepositDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }

@@ -365,5 +365,59 @@ TEST_F(ReconcileMatch, BankDateWritersReadTheMovementAgain) {
     EXPECT_FALSE(Run("NoResultCall DBA.CA_ReconcileBankDate('JKT', 3, '2026-02-31', 3)").ok());
 }
 
+// A header form has written its whole row (bank date and its own reconciled box included) and
+// brings the movement along: one that agrees is left alone, even under a match; one a match
+// holds is not changed; the box is the form's, not the date's.
+TEST_F(ReconcileMatch, AHeaderFormsWriteBringsItsMovementAlong) {
+    struct Case {
+        const char* name;
+        std::string movement;  // the movement's FMatch, Reconcile, BankDate
+        std::string header;    // the header as the form wrote it: Reconciled, BankDate
+        std::string call;      // date, writer 4, login, flag
+        std::string refusal;   // "" = the movement follows the header
+    };
+    const std::vector<Case> cases = {
+        {"a date on an open movement", "0, 0, NULL", "0, '2026-02-20'", "'2026-02-20', 4, NULL, 0",
+         ""},
+        {"the box alone", "0, 0, NULL", "1, NULL", "NULL, 4, NULL, 1", ""},
+        {"a date removed from a ticked movement", "1, 1, '2026-02-15'", "0, NULL",
+         "NULL, 4, NULL, 0", ""},
+        {"a matched movement that agrees", "2, 1, '2026-02-15'", "1, '2026-02-15'",
+         "'2026-02-15', 4, NULL, 1", ""},
+        {"a matched movement given another date", "2, 1, '2026-02-15'", "1, '2026-02-16'",
+         "'2026-02-16', 4, NULL, 1", "matched"},
+        {"a confirmed movement unticked", "3, 1, '2026-02-15'", "0, '2026-02-15'",
+         "'2026-02-15', 4, NULL, 0", "confirmed"},
+        {"a flag that is no number", "0, 0, NULL", "0, NULL", "NULL, 4, NULL, 'x'", "flag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto set = [](const std::string& columns, const std::string& values) {
+            return "(" + columns + ") = (" + values + ")";
+        };
+        Exec("UPDATE CA_BANKBALANCE SET " + set("FMatch, Reconcile, BankDate", c.movement) +
+             " WHERE Sys = 1");
+        Exec("UPDATE CATRHDR SET " + set("Reconciled, BankDate", c.header) + " WHERE CATRSys = 1");
+        const auto before = Everything();
+        Status s = Run("NoResultCall DBA.CA_ReconcileBankDate('JKT', 1, " + c.call + ")");
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(s.ok()) << s.message;
+            EXPECT_EQ(Query("SELECT Reconcile, coalesce(CAST(BankDate AS TEXT), '') FROM "
+                            "CA_BANKBALANCE WHERE Sys = 1"),
+                      Query("SELECT Reconciled, coalesce(CAST(BankDate AS TEXT), '') FROM CATRHDR "
+                            "WHERE CATRSys = 1"));
+        } else {
+            EXPECT_FALSE(s.ok());
+            EXPECT_NE(s.message.find(c.refusal), std::string::npos) << s.message;
+            EXPECT_EQ(Everything(), before);
+        }
+    }
+    // A voucher not in the reconciliation has nothing to bring along.
+    Exec("DELETE FROM CA_BANKBALANCE WHERE Sys = 3");
+    const auto before = Everything();
+    Ok("NoResultCall DBA.CA_ReconcileBankDate('JKT', 3, '2026-02-09', 4, NULL, 1)");
+    EXPECT_EQ(Everything(), before);
+}
+
 }  // namespace
 }  // namespace cb::db
