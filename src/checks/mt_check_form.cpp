@@ -14,6 +14,7 @@
 #include "lists/mt_list_customer.h"
 #include "lists/mt_list_supplier.h"
 #include "master/mm_bank.h"
+#include "master/mm_check_book.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/expression.h"
 #include "platform/bruma/globals.h"
@@ -127,11 +128,11 @@ class CheckForm : public cb::templates::RecordForm {
     CheckForm() : RecordForm("MT_CheckForm", "telbu$telbu039") {
         PrimaryFile = &Access::CACHECKDTL;
         PrimaryTable = &Relate::CACHECKDTL;
-        OpenedTables = {&Relate::CACHECKDTL,     &Relate::CACHECKS,   &Relate::CACHKTRTYPE,
-                        &Relate::CATRHDR,        &Relate::CATRDTL,    &Relate::CACONTRAACCLIST,
-                        &Relate::CACASHACCOUNTS, &Relate::GLCOA,      &Relate::CABANKS,
-                        &Relate::ARCUSTOMER,     &Relate::APSUPPLIER, &Relate::QYXRATE,
-                        &Relate::QYCURRENCY,     &Relate::DUMMYTOTALS};
+        OpenedTables = {&Relate::CACHECKDTL,     &Relate::CACHECKS,    &Relate::CACHKTRTYPE,
+                        &Relate::CATRHDR,        &Relate::CATRDTL,     &Relate::CACONTRAACCLIST,
+                        &Relate::CACASHACCOUNTS, &Relate::GLCOA,       &Relate::CABANKS,
+                        &Relate::ARCUSTOMER,     &Relate::APSUPPLIER,  &Relate::QYXRATE,
+                        &Relate::QYCURRENCY,     &Relate::DUMMYTOTALS, &Relate::CA_CHECKBOOK};
         Caption.view = "View Record";
         Caption.insert = "New Check Detail";
         Caption.change = "Changing a Check Detail";
@@ -304,11 +305,29 @@ class CheckForm : public cb::templates::RecordForm {
             Update();
             return OkSteps();
         }
-        if (field == Control("?NEWGIRO") && Request == InsertRecord) {
+        if (field == Control("?NEWGIRO") && Request == InsertRecord && !CheckBookInUse()) {
             if (!AcceptNewNumber()) {
                 w.Select(field);
                 return kRefuse;
             }
+        } else if (field == Control("?NEWCHECKBOOK") && Request == InsertRecord &&
+                   CheckBookInUse()) {
+            if (!AcceptCheckBookNumber()) {
+                w.Select(field);
+                return kRefuse;
+            }
+        } else if (field == Control("?LOOKUPCHECKBOOK")) {
+            Update();
+            CCB.COAID = CAC4.BankCOAID;
+            CCB.ChkNo = new_check_book_;
+            const std::string account = std::to_string(CAC4.BankCOAID);
+            if (CallLookup(cb::bruma::SelectRecord, [account] { MM_CheckBook(account); }) ==
+                cb::bruma::RequestCompleted) {
+                new_check_book_ = ClipCopy(CCB.ChkNo.str());
+            }
+            Reset(1);
+            w.Display();
+            return cb::bruma::kLevelBenign;
         } else if (field == Control("?CAC4:CHKNO") && Request == InsertRecord &&
                    CAC.ExistingCheck_ == 1) {
             if (!AcceptExistingCheck()) {
@@ -371,6 +390,8 @@ class CheckForm : public cb::templates::RecordForm {
                 bank_from_banks_ = ClipCopy(CAC3.BankID.str());
                 SetDraweeBank();
             }
+            // A number of another account's book no longer applies.
+            if (!AcceptAll() && CheckBookInUse()) new_check_book_.clear();
             w.Display();
         }
         return cb::bruma::kLevelBenign;
@@ -400,7 +421,14 @@ class CheckForm : public cb::templates::RecordForm {
     void NumberFields() {
         cb::Window& w = *window();
         ReadKind();
-        if (CAC.NewNumber_ == 1) {
+        if (CAC.NewNumber_ == 1 && CheckBookInUse()) {
+            w.Unhide("?NEWCHECKBOOK");
+            w.Unhide("?LOOKUPCHECKBOOK");
+            w.Hide("?NEWGIRO");
+            w.Hide("?CAC4:CHKNO");
+            w.Hide("?LOOKUPGIRO");
+            w.Select("?NEWCHECKBOOK");
+        } else if (CAC.NewNumber_ == 1) {
             w.Unhide("?NEWGIRO");
             w.Hide("?NEWCHECKBOOK");
             w.Hide("?LOOKUPCHECKBOOK");
@@ -507,6 +535,38 @@ class CheckForm : public cb::templates::RecordForm {
             return false;
         }
         CAC4.ChkNo = number;
+        return true;
+    }
+
+    // Issued checks take their numbers from the bank account's check book, by setting.
+    bool CheckBookInUse() const {
+        return CAC4.TransID == kIssue &&
+               Trim(cb::bruma::GetConfig("CA_UseCheckBookinIssueCheckTra", "G", "G", "0")) == "1";
+    }
+
+    // A number of the chosen bank account's book that is still open, and not a check on
+    // record; a number the book does not hold for the account (or holds issued or void) is
+    // emptied without a word.
+    bool AcceptCheckBookNumber() {
+        Update();
+        const std::string number(Trim(new_check_book_));
+        CCB.COAID = CAC4.BankCOAID;
+        CCB.ChkNo = new_check_book_;
+        if (number.empty() || CAC4.BankCOAID == 0 ||
+            Access::CA_CHECKBOOK.GetByKey(CA_CHECKBOOK_Record::CA_CHECKBOOK) != 0 ||
+            CCB.Status_ != 0) {
+            new_check_book_.clear();
+            window()->Display();
+            return false;
+        }
+        CAC2.ChkNo = number;
+        if (Access::CACHECKS.GetByKey(CACHECKS_Record::KEY1) == 0) {
+            cb::Message("Check No is not unique.", "Warning", Icon::Information);
+            new_check_book_.clear();
+            window()->Display();
+            return false;
+        }
+        CAC4.ChkNo = new_check_book_;
         return true;
     }
 
@@ -629,7 +689,13 @@ class CheckForm : public cb::templates::RecordForm {
                 w.Select("?CAC4:CHKNO");
                 return kRefuse;
             }
-            if (CAC.NewNumber_ == 1 && Trim(new_giro_).empty()) {
+            if (CAC.NewNumber_ == 1 && CheckBookInUse()) {
+                // The number picked through the lookup is taken here at the latest.
+                if (Trim(new_check_book_).empty() || !AcceptCheckBookNumber()) {
+                    w.Select("?NEWCHECKBOOK");
+                    return kRefuse;
+                }
+            } else if (CAC.NewNumber_ == 1 && Trim(new_giro_).empty()) {
                 w.Select("?NEWGIRO");
                 return kRefuse;
             }

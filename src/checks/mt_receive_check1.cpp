@@ -55,6 +55,7 @@ class ReceiveCheckList : public VoucherListWindow {
             "No|Approve|Preview|Checks Wizard|Reprint|Hdr Remarks|||||||||||||||||";
         slots.right_slots = {.approve = 11, .remarks = 15, .preview = 12, .reprint = 14};
         slots.order_from_own_rule = true;
+        slots.delete_stamps_change_login = true;
         return slots;
     }
 
@@ -92,7 +93,25 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
                              .insert_caption = "New Receive Checks",
                              .change_caption = "Change/View Receive Checks",
                              .line_form = "MT_Detail1",
-                             .fields = &kReceiveCheckFields}) {}
+                             .fields = &kReceiveCheckFields,
+                             .date_right_slot = 12}) {
+        // Its own rights list: Checks in slot 9, Payment Allocation in 10, Immediate in 11 and
+        // ChangeTrDate in 12; Cost Center is disabled, not hidden.
+        using cb::RightBit;
+        using cb::RightEffect;
+        RightsSlot = cb::RightsDecl{
+            "fReceiveChecks",
+            "Access|Insert|Change|Delete||||CostCenter|Check|PmtAllocation|Immediate|ChangeTrDate"
+            "||||||||||||||||||||",
+            {{RightBit(2), "?INSERT", RightEffect::Hide},
+             {RightBit(3), "?CHANGE", RightEffect::Hide},
+             {RightBit(4), "?DELETE", RightEffect::Hide},
+             {RightBit(8), "?COSTCENTER", RightEffect::Disable},
+             {RightBit(9), "?CHECKS", RightEffect::Hide},
+             {RightBit(10), "?PMT_ALLOCATION", RightEffect::Hide},
+             {RightBit(11), "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide},
+             {RightBit(12), "?GROUPTRDATE", RightEffect::ReadOnly}}};
+    }
 
   protected:
     int PrimeUpdate() override {

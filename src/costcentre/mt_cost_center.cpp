@@ -65,10 +65,17 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
   public:
     // The viewer of a pending line is the read-only member: no update form, no template, no
     // Show All, its buttons never enabled, no close test, and its own rights.
-    explicit CostCentreWindow(bool viewer)
-        : SqlListWindow(viewer ? "MT_PendingViewCostCenter" : "MT_CostCenter",
-                        viewer ? "telbu$MT_PendingViewCostCenter" : "telbu$MT_CostCenter"),
+    // The book's member (MR_BookVoucherCostCenter) is the allocation window without rights
+    // and without Show All.
+    explicit CostCentreWindow(bool viewer, bool book = false)
+        : SqlListWindow(book     ? "MR_BookVoucherCostCenter"
+                        : viewer ? "MT_PendingViewCostCenter"
+                                 : "MT_CostCenter",
+                        book     ? "telbu$MR_BookVoucherCostCenter"
+                        : viewer ? "telbu$MT_PendingViewCostCenter"
+                                 : "telbu$MT_CostCenter"),
           viewer_(viewer),
+          book_(book),
           rows_(*this) {
         OpenedTables = {&Relate::CATRCCDTL,    &Relate::CATRHDR,     &Relate::DUMMYTOTALS,
                         &Relate::QYCCTPL,      &Relate::QYCCTPLDTL,  &Relate::QYCONFIG,
@@ -120,6 +127,7 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
                 "MT_PendingViewCostCenter", "Access|||||||||||||||||||||||||||||||", {}};
             return;
         }
+        if (book_) return;
         RightsSlot = cb::RightsDecl{"CATrCCDtl",
                                     "Access|Insert|Change|Delete|Use_|Template|ShowAll|||||||||||||"
                                     "||||||||||||",
@@ -169,7 +177,8 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
             w.SetColumnPicture(Control("?List"), 4, picture);
         }
         // 2. Show All only where the suite offers it.
-        if (!viewer_ && cb::bruma::GetConfig("CCShowAll", "G", "G", "0") != "1") w.Hide("?ShowAll");
+        if (!viewer_ && (book_ || cb::bruma::GetConfig("CCShowAll", "G", "G", "0") != "1"))
+            w.Hide("?ShowAll");
         // 3. The current period, read once; the header is read on every event.
         period_ = GLO.CURRENTPERIOD;
         // 5. One reporting currency: its second amount is not shown.
@@ -352,6 +361,7 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
     }
 
     bool viewer_;
+    bool book_;
     CATRHDR_Record caller_header_;
     CATRDTL_Record caller_line_;
     GLCOA_Record caller_account_;
@@ -384,6 +394,10 @@ bool SplitRows::DeleteGuard() {
 namespace cb::costcentre {
 void RunCostCentreWindow(bool viewer) {
     CostCentreWindow window(viewer);
+    window.Procedure();
+}
+void RunBookCostCentreWindow() {
+    CostCentreWindow window(false, true);
     window.Procedure();
 }
 }  // namespace cb::costcentre

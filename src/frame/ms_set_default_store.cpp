@@ -98,6 +98,12 @@ void ReadDefaults(std::span<const ModuleDefault> defaults, MissingDefault missin
     }
 }
 
+void ReadSessionDefaults() {
+    static constexpr std::array<ModuleDefault, 1> kSession{
+        {{"Glo:CACopyAllocation", "GLO:CACOPYALLOCATION"}}};
+    ReadDefaults(kSession, MissingDefault::Zero);
+}
+
 bool WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only) {
     const bool per_user = UserLimited();
     if (per_user_only && !per_user) return true;

@@ -47,6 +47,10 @@ void ReadDefaults(std::span<const ModuleDefault> defaults, MissingDefault missin
 // none is. `per_user_only`: nothing is written unless the per-user store is in force.
 // False when nothing could be stored.
 bool WriteDefaults(std::span<const ModuleDefault> defaults, bool per_user_only = false);
+// The defaults a session follows before any defaults window is opened, read from the store
+// in force once the user has logged in: the allocation-copy flag, by which the line forms and
+// the allocation windows make a line's amount follow its allocations.
+void ReadSessionDefaults();
 // What a defaults window tells the user when WriteDefaults failed; the window stays open.
 inline constexpr const char* kDefaultsNotSaved =
     "The defaults could not be saved; nothing was changed.";

@@ -8,7 +8,9 @@
 #include "approval/mt_pending_approval.h"
 #include "approval/period_processes.h"
 #include "bonds/bonds.h"
-#include "checks/mt_receive_check1.h"
+#include "checks/mt_deposite.h"
+#include "checks/mt_issue.h"
+#include "checks/mt_receive_check.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/ms_set_default.h"
@@ -29,6 +31,9 @@
 #include "platform/runtime/window.h"
 #include "reconciliation/mt_reconcile.h"
 #include "reconciliation/mt_reconcile_form.h"
+#include "reports/books.h"
+#include "reports/cash_reports.h"
+#include "reports/checks_status.h"
 #include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
@@ -64,9 +69,9 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Cash Disbursements", "MT_CashOut", &MT_CashOut},
     {G::Transactions, "Bank Receipts", "MT_BankIn", &MT_BankIn},
     {G::Transactions, "Bank Disbursements", "MT_BankOut", &MT_BankOut},
-    {G::Transactions, "Receive Checks", "MT_ReceiveCheck1", &MT_ReceiveCheck1},
-    {G::Transactions, "Deposit Received Checks", "MT_Deposite", nullptr},
-    {G::Transactions, "Issue Checks", "MT_Issue", nullptr},
+    {G::Transactions, "Receive Checks", "MT_RECEIVECHECK", &MT_RECEIVECHECK},
+    {G::Transactions, "Deposit Received Checks", "MT_Deposite", &MT_Deposite},
+    {G::Transactions, "Issue Checks", "MT_Issue", &MT_Issue},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
     {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
     {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
@@ -82,10 +87,10 @@ const MenuEntry kEntries[] = {
     {G::Process, "Transfer Balance", "MP_TransferBalance", &MP_TransferBalance},
     {G::Process, "Advance Write-Off", "CA_WriteOffAdv", nullptr},
 
-    {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", nullptr},
-    {G::Reports, "Cash Flow", "MR_CashFlow", nullptr},
-    {G::Reports, "Check Status", "MR_CheckStatus", nullptr},
-    {G::Reports, "Cash Reports", "MR_CashReport", nullptr},
+    {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", &MR_CashBankAccount},
+    {G::Reports, "Cash Flow", "MR_CashFlow", &MR_CashFlow},
+    {G::Reports, "Check Status", "MR_CheckStatus", &MR_CheckStatus},
+    {G::Reports, "Cash Reports", "MR_CashReport", &MR_CashReport},
     {G::Reports, "Exception Log", "MR_ExceptionLog", &MR_ExceptionLog},
 };
 

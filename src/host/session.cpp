@@ -1,5 +1,6 @@
 #include "host/session.h"
 
+#include "frame/ms_set_default_store.h"
 #include "host/context_window.h"
 #include "host/splash.h"
 #include "platform/access/access.h"
@@ -43,6 +44,7 @@ SessionEnd RunSession(const SessionOptions& options) {
     // 3. The login.
     if (!access::LoginWindow()) return SessionEnd::LoginCancelled;
     RemoveUnfinishedVouchers(GLO.CURRENTLOGIN.str());
+    frame::ReadSessionDefaults();
     if (options.on_logged_in) options.on_logged_in();
 
     // 4. Site, entity and period.

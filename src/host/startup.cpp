@@ -12,7 +12,10 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_deposite.h"
+#include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
+#include "checks/mt_receive_check2.h"
 #include "common/library.h"
 #include "costcentre/cost_centre_windows.h"
 #include "frame/telbu.h"
@@ -24,6 +27,7 @@
 #include "platform/bruma/ini_class.h"
 #include "platform/bruma/settings.h"
 #include "platform/db/bond_routines.h"
+#include "platform/db/book_routines.h"
 #include "platform/db/cash_routines.h"
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
@@ -40,6 +44,7 @@
 #include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
+#include "vouchers/mt_detail4.h"
 #include "vouchers/mt_system_generated_form.h"
 
 namespace cb::host {
@@ -193,6 +198,7 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterCashRoutines();
     db::RegisterVoucherRoutines();
     db::RegisterReconciliationRoutines();
+    db::RegisterBookRoutines();
     db::RegisterPeriodRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
@@ -201,7 +207,11 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterBankDisbursementForm();
     RegisterSystemGeneratedForm();
     RegisterReceiveCheckForm();
+    RegisterReceiveCheck2Form();
+    RegisterDepositWindows();
+    RegisterIssueCheckForm();
     RegisterReceiptLineForm();
+    RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();
     // The voucher forms open Invoices Paid, and the approval list its viewer, by name.
     RegisterAllocationWindows();

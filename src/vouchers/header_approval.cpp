@@ -214,7 +214,7 @@ std::optional<ButtonState> ApproveButtonForRow(ApprovalState& state, int approve
 
 // --- Shared with the voucher lists -----------------------------------------------------------
 
-bool CoupleTestPasses() {
+bool CoupleTestPasses(bool first_line_only) {
     // The setup row as stored now: another window may have changed it since this one opened.
     const auto couple_setup =
         AskNumber("Select CoupleInDetail_ from DBA.QYSetup where ID=1", SqlReaction::Untitled);
@@ -230,6 +230,9 @@ bool CoupleTestPasses() {
         " e.COAID=d.COAID) and exists(select 1 from DBA.CAContraAccList f where f.COAID=c.COAID)"
         " and a.SiteID=" +
             Site() + " and a.CATRSys=" + Sys() +
+            (first_line_only ? " and b.CA_DetSys=(select min(z.CA_DetSys) from DBA.CATRDtl z where"
+                               " z.SiteID=a.SiteID and z.CATRSys=a.CATRSys)"
+                             : "") +
             " and (rtrim(isnull(b.CoupleTRType,''))='' or rtrim(isnull(b.CoupleListID,''))=''))",
         SqlReaction::Untitled);
     if (!missing) return false;
@@ -279,7 +282,8 @@ bool SettledAdvanceRefuses() {
 bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, VoucherTests tests) {
     const std::string site = Site();
     const std::string sys = Sys();
-    const bool disbursement = tests != VoucherTests::Receipt;
+    const bool disbursement =
+        tests == VoucherTests::CashDisbursement || tests == VoucherTests::BankDisbursement;
     if (CAT4.TrNo.str().rfind(':', 0) == 0) {
         Warn("Cannot approve document with malformed transaction number (:nnn...).");
         return false;
@@ -308,7 +312,9 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
             return false;
         }
     }
-    if (disbursement && !CoupleTestPasses()) return false;
+    if ((disbursement || tests == VoucherTests::Deposit) &&
+        !CoupleTestPasses(tests == VoucherTests::Deposit))
+        return false;
     cc_check = 0;
     const auto cc_line =
         AskNumber("Select DBA.CATRHdr_CheckCC(" + site + ", " + sys + ")", SqlReaction::Untitled);
@@ -414,7 +420,7 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     // 7.
     if (!ApprovalOrderAllows(state, approve, group_flag)) return result;
     // 8.
-    if (approve && !FullyAllocated()) return result;
+    if (approve && kind.allocation_test && !FullyAllocated()) return result;
     // 9.
     if (!ReadRow(state.approver_no)) {
         Warn("Approval record not found.");
@@ -478,7 +484,7 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     }
     // 4.-5.
     if (!ApprovalOrderAllows(state, true, state.group_approval)) return false;
-    if (!FullyAllocated()) return false;
+    if (kind.allocation_test && !FullyAllocated()) return false;
     // 6. The login's own row only.
     if (!ReadRow(state.approver_no) || !IsCurrentLogin(CAT3.ApproverID.str())) return false;
     CAT3.Approved = 1;

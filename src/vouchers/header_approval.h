@@ -40,6 +40,9 @@ enum class VoucherTests {
     CashDisbursement,
     // A negative total is always refused; the couple and advance tests as above.
     BankDisbursement,
+    // A negative total is refused; the couple test on the voucher's first line only (the line
+    // that carries a deposit), no advance tests.
+    Deposit,
 };
 
 // What differs between the header forms here, and how the form writes its header.
@@ -61,6 +64,8 @@ struct ApprovalKind {
     // The voucher tests run on every approval, also by a further approver once the header is
     // approved (the system-generated vouchers' form), not only before the first.
     bool tests_every_approval = false;
+    // An approval asks whether the voucher's amount is fully allocated (not the deposits).
+    bool allocation_test = true;
 };
 
 // --- The Approval tab -----------------------------------------------------------------------
@@ -129,7 +134,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check,
 
 // The disbursement tests alone, in their order within VoucherApprovable: the couple test
 // (before the cost centres) and the advance tests (after them). True: passed.
-bool CoupleTestPasses();
+bool CoupleTestPasses(bool first_line_only = false);
 bool AdvanceTestsPass();
 
 // Unapproving a disbursement that is an employee advance: refused while a voucher that is not

@@ -157,8 +157,22 @@ Outcome TypeChosen(FieldState& state, const HeaderKind& kind, int request,
     if (HasLines()) {
         const std::string refusal =
             "Cannot change transaction type. This transaction has detail(s)";
-        cb::Message(kind.bare_type_messages ? refusal : Stopped(kind, refusal), "Warning",
-                    cb::Icon::Exclamation);
+        // A failed question counts as a check: the type is kept either way.
+        const bool checks =
+            kind.type_kept_by_checks &&
+            AskNumber("Select 1 where exists(select * from DBA.CACheckDtl c where c.SiteID=" +
+                          SqlText(CAT4.SiteID.str()) + " and c.CATRSys=" + SqlInt(CAT4.CATRSys) +
+                          " and c.CA_DetSys=(select min(d.CA_DetSys) from DBA.CATRDtl d where "
+                          "d.SiteID=c.SiteID and d.CATRSys=c.CATRSys))",
+                      SqlReaction::Untitled)
+                    .value_or(1) == 1;
+        if (checks) {
+            cb::Message("Cannot change transaction type. This transaction has check(s)", "Warning",
+                        cb::Icon::Stop);
+        } else {
+            cb::Message(kind.bare_type_messages ? refusal : Stopped(kind, refusal), "Warning",
+                        cb::Icon::Exclamation);
+        }
         CAT4.TrType = state.saved_tr_type;
         CAT.TrType = state.saved_tr_type;
         Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1);

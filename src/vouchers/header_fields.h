@@ -44,6 +44,9 @@ struct HeaderKind {
     // period whose rate is taken resets the window with force before the test for lines.
     bool date_period_checked_again = false;
     bool typed_rate_resets = false;
+    // The deposit form names what keeps the type: a first line with a check refuses with
+    // "... has check(s)" (stop icon), other lines with the "... has detail(s)." refusal.
+    bool type_kept_by_checks = false;
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"

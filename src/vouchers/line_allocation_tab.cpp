@@ -102,6 +102,21 @@ void VoucherLineForm::ClearAllocationEntry() {
     if (window() != nullptr) window()->Display();
 }
 
+void VoucherLineForm::ClearAllocationEntryForPartner() {
+    // The schedules offered belong to the partner: nothing chosen for another stays. The
+    // disbursement form keeps the remembered schedule, as its Clear does.
+    const rules::AllocationEntry kept = alc_entry_;
+    ClearAllocationEntry();
+    if (decl_.allocation_tab.clear_keeps_schedule) {
+        alc_entry_ = kept;
+        alc_entry_.changing = false;
+    }
+    PMA.SchNo_ = 0;
+    if (window() == nullptr) return;
+    window()->SetText(Control("?SAVE"), Translate("Save"));
+    window()->Display();
+}
+
 void VoucherLineForm::ReadAllocationSchedule() {
     // The row by its own key (the list leaves it in PMA), not by its amount.
     if (Access::RPPMTALLOCATION.GetByKey(RPPMTALLOCATION_Record::RPPMTALLOCATION) != 0) return;

@@ -238,6 +238,7 @@ void LineCostCentreTab::GroupChosen() {
 }
 
 void LineCostCentreTab::RowChosen() {
+    if (host_.totals_on_row_chosen) ShowCostCentreTotals();
     CATC.SiteID = CAT2.SiteID.str();
     CATC.CATRSys = CAT2.CATRSys;
     CATC.CA_DetSys = CAT2.CA_DetSys;
@@ -337,8 +338,8 @@ void LineCostCentreTab::Save() {
     // 6. A locked voucher's rows change only for a free line whose account was changed.
     const bool free_changed = host_.free_line_account_changed && host_.free_line_account_changed();
     if (Locked() && !free_changed) {
-        Message(host_.form.Translate("Cannot change cost center from approved transaction."),
-                host_.form.Translate("Warning"), Icon::Exclamation);
+        Message(host_.form.Translate(host_.locked_save_refusal), host_.form.Translate("Warning"),
+                Icon::Exclamation);
         return;
     }
     const int rv = found ? Access::CATRCCDTL.PutRow() : Access::CATRCCDTL.AddRow();

@@ -48,6 +48,10 @@ struct CostCentreTabHost {
     std::function<void()> restart_list;
     // The cost-centre ID's lookup button of this form.
     std::string id_button = "?CALLLOOKUP:7";
+    // Save's refusal on a locked voucher, and whether a row chosen from the list shows the
+    // group's totals read again (the disbursement form's differences).
+    std::string locked_save_refusal = "Cannot change cost center from approved transaction.";
+    bool totals_on_row_chosen = false;
 };
 
 class LineCostCentreTab {

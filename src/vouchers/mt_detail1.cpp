@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "common/header_forms.h"
 #include "lists/account_pick.h"
@@ -25,6 +27,7 @@
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
 #include "platform/bruma/voucher_library.h"
+#include "platform/db/connection.h"
 #include "platform/db/quote.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/message.h"
@@ -42,6 +45,13 @@ using cb::db::SqlText;
 
 constexpr int kRefuse = kLevelNotify;
 constexpr cb::RightsMask kChgApprove = cb::RightBit(2);
+
+// A column of a plain query as text (no value: empty).
+std::string TextOf(const cb::db::SqlValue& v) {
+    if (const auto* text = std::get_if<std::string>(&v)) return *text;
+    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+    return {};
+}
 
 bool CheckKind(std::string_view kind) {
     return kind == "5" || kind == "6" || kind == "7" || kind == "8";
@@ -134,6 +144,11 @@ cb::templates::LineFormDecl DisbursementDecl() {
     decl.allocation_tab.insert_refusal = "Cannot insert / update detail from approved transaction.";
     decl.allocation_tab.update_refusal = "Cannot update detail from approved transaction.";
     decl.allocation_tab.clear_keeps_schedule = true;
+    // The cost-centre page: Save's refusal with its leading blank; a chosen row shows the
+    // group's totals read again.
+    decl.cost_centre_tab.locked_save_refusal =
+        " Cannot change cost center from approved transaction.";
+    decl.cost_centre_tab.totals_on_row_chosen = true;
     return decl;
 }
 
@@ -170,6 +185,8 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
 
     void LockOnOpening() override {
         cb::Window& w = *window();
+        // Checks of the voucher that went further lock its lines (LockClosedLine below).
+        RecomputeCheckProcessed();
         // The unallocated rest: always shown on check vouchers; hidden in allocation-copy mode.
         if (!CheckKind(ClipCopy(CAT4.DocType.str())) && GLO.CACOPYALLOCATION == 1) {
             for (const char* c : {"?LOC:DISCREPANCYALLOCATION:PROMPT", "?CAT2:CURRENCYID:3",
@@ -260,6 +277,8 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
 
     void OpeningDone() override {
         cb::Window& w = *window();
+        one_customer_rule_ = cb::TextToInt(GetConfig("CA_DefAcc", "G", "G", "1")) == 1;
+        opened_ = true;
         open_amount_ = CAT2.Amount;
         open_line_ = {CAT2.ListID.str(),     CAT2.Amount,        CAT2.CustomerID.str(),
                       CAT2.SupplierID.str(), CAT2.Remarks.str(), CAT2.ProjectID.str()};
@@ -303,7 +322,65 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         if (field == Control("?CAT2:COUPLETRTYPE")) return CoupleTypeAccepted();
         if (field == Control("?CAT2:COUPLELISTID")) return CoupleListAccepted();
         if (field == Control("?CALLLOOKUP:7")) return CoupleListButton();
-        return VoucherLineForm::FieldRule(field);
+        const int rv = VoucherLineForm::FieldRule(field);
+        // A partner taken (a supplier also when it was refused and emptied) goes to the
+        // line's check at once.
+        if ((field == Control("?CAT2:CUSTOMERID") && rv == kLevelBenign) ||
+            field == Control("?CAT2:SUPPLIERID")) {
+            UpdateCheckPartner();
+        }
+        return rv;
+    }
+
+    // One customer per receive-checks voucher (CA_DefAcc 1): a customer other than the one
+    // the voucher's other lines carry is refused. A query that fails refuses too.
+    bool PartnerTaken(cb::vouchers::Partner partner) override {
+        if (partner != cb::vouchers::Partner::Customer || ClipCopy(CAT4.DocType.str()) != "5" ||
+            !one_customer_rule_ || ClipCopy(CAT2.CustomerID.str()).empty()) {
+            return true;
+        }
+        SqlCarrierView view(kSlotText);
+        const std::string sql = "Select Distinct CustomerID from DBA.CATrDtl where SiteID=" +
+                                SqlText(CAT2.SiteID.str()) +
+                                " and CATRSys=" + SqlInt(CAT2.CATRSys) + " and CA_DetSys <> " +
+                                SqlInt(CAT2.CA_DetSys) + " and CustomerID <> ''";
+        std::string other;
+        if (view.Run(sql, SqlReaction::Untitled) != 0) return RefuseCustomer();
+        if (view.Next(SqlReaction::Untitled) == 0)
+            other = ClipCopy(DUM.TextSlot.str());
+        else if (view.ErrorCode() != 0)
+            return RefuseCustomer();
+        if (other.empty() || other == ClipCopy(CAT2.CustomerID.str())) return true;
+        cb::Message(Translate("This Receive Check cannot use more than one customer.|Please use "
+                              "Customer ID = ") +
+                        other + ". ",
+                    Translate("Warning"), cb::Icon::Stop);
+        return RefuseCustomer();
+    }
+
+    // The account's split: the page shown while the line can carry one (a list and an
+    // account; a connected list's line with an amount, on a voucher not locked), hidden when
+    // the account needs none.
+    void RefreshCostCentreTab() override {
+        cb::Window* w = window();
+        if (w == nullptr) return;
+        const bool list = ReadLineList();
+        const int conn = list ? CAC5.ConnType : 0;
+        if (!list || CAT2.COAID == 0 || (conn != 0 && CAT2.Amount.IsZero()) || CAT4.Void_ != 0 ||
+            CAT4.Posted != 0 || (conn != 0 && (CAT4.Approved != 0 || ApprovalBegun()))) {
+            return;
+        }
+        const std::optional<std::int64_t> needed = QueryInt(
+            "Select 1 From GLCOACC Where COAID=" + SqlInt(CAT2.COAID), SqlReaction::Untitled);
+        if (!needed || *needed != 1 || CAT2.Amount.IsZero()) {
+            w->Hide("?COSTCENTER");
+            ResizeLineWindow();
+            return;
+        }
+        // The split's routines read the line's amount from its row: it is written first,
+        // while the voucher may still be changed (the opening shows the row as stored).
+        if (opened_ && !VoucherLocked()) WriteRowNow();
+        VoucherLineForm::RefreshCostCentreTab();
     }
 
     // --- OK ----------------------------------------------------------------------------------
@@ -442,6 +519,114 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         VoucherLineForm::FreezeAllocatedLine();
     }
 
+    // A voucher whose checks went further closes the line's account, amounts, remarks and
+    // partners, and leaves its allocation and cost-centre entries open; a closed period or a
+    // locked voucher closes everything (the template's).
+    void LockClosedLine() override {
+        if (window() == nullptr) return;
+        RecomputeCheckProcessed();
+        const std::optional<bool> open = PeriodOpen();
+        if (!open) return;
+        if (LineClosed()) {
+            VoucherLineForm::LockClosedLine();
+            return;
+        }
+        if (!check_processed_) return;
+        for (const char* c :
+             {"?CAT2:LISTID", "?CALLLOOKUP", "?LOC:ACCCODE", "?CALLLOOKUP:5", CurrencyControl(),
+              "?CAT2:AMOUNT", "?CAT2:AMOUNT1", "?CAT2:AMOUNT2", "?CAT2:REMARKS", "?CAT2:CUSTOMERID",
+              "?CALLLOOKUP:3", "?CAT2:SUPPLIERID", "?CALLLOOKUP:4"}) {
+            window()->Disable(c);
+        }
+    }
+
+    // LOC:CheckProcessed: a check row of the voucher (any line) of a kind other than receipt
+    // or issue. Asked for the check kinds only; a query that fails counts as processed, so
+    // the locks hold.
+    void RecomputeCheckProcessed() {
+        check_processed_ = false;
+        if (!CheckKind(ClipCopy(CAT4.DocType.str()))) return;
+        const std::optional<std::int64_t> found = QueryInt(
+            "select 1 where exists(select 1 from DBA.CACheckDtl where TransID not in (1,2,100) "
+            "and SiteID=" +
+                SqlText(CAT2.SiteID.str()) + " and CATRSys=" + SqlInt(CAT2.CATRSys) + ")",
+            SqlReaction::Untitled);
+        check_processed_ = !found || *found == 1;
+    }
+
+    bool RefuseCustomer() {
+        CAT2.CustomerID = "";
+        CustName.clear();
+        Reset();
+        window()->Select("?CAT2:CUSTOMERID");
+        return false;
+    }
+
+    // The line's partner into its first check (the lowest number) and that check, at once,
+    // on receive-checks and issue-checks vouchers: the customer's name, or the supplier's
+    // within the user's supplier groups, as the remarks. Both rows or neither; a failure is
+    // told.
+    void UpdateCheckPartner() {
+        const std::string kind = ClipCopy(CAT4.DocType.str());
+        if (kind != "5" && kind != "8") return;
+        cb::db::Status status;
+        cb::db::Connection* db = cb::db::ThreadConnection(&status);
+        if (db == nullptr) {
+            cb::Message(status.message, "", cb::Icon::Exclamation);
+            return;
+        }
+        const std::vector<cb::db::SqlValue> line = {
+            ClipCopy(CAT2.SiteID.str()), std::int64_t{CAT2.CATRSys}, std::int64_t{CAT2.CA_DetSys}};
+        cb::db::Rows rows;
+        status = db->Query(
+            "SELECT ChkNo, Remarks FROM CACHECKDTL WHERE SiteID = ?1 AND CATRSys = ?2 AND "
+            "CA_DetSys = ?3 ORDER BY ChkNo",
+            line, rows);
+        if (!status.ok()) {
+            cb::Message(status.message, "", cb::Icon::Exclamation);
+            return;
+        }
+        if (rows.rows.empty()) return;
+        const std::string number = TextOf(rows.rows.front()[0]);
+        std::string remarks = TextOf(rows.rows.front()[1]);
+        const std::string customer = ClipCopy(CAT2.CustomerID.str());
+        const std::string supplier = ClipCopy(CAT2.SupplierID.str());
+        // A line without a partner leaves no name on its check; a supplier outside the user's
+        // groups is not named, and the check keeps the remarks it had.
+        if (customer.empty() && supplier.empty())
+            remarks.clear();
+        else if (!customer.empty() && ReadPartner(cb::vouchers::Partner::Customer, customer))
+            remarks = ClipCopy(ARC7.CustName.str());
+        if (!supplier.empty() && ReadPartner(cb::vouchers::Partner::Supplier, supplier))
+            remarks = ClipCopy(APS4.SuppName.str());
+        std::vector<cb::db::SqlValue> values = {customer, supplier, remarks};
+        std::string failure;
+        {
+            cb::db::TransactionGuard transaction(*db);
+            const auto run = [&](const std::string& sql, std::vector<cb::db::SqlValue> args) {
+                if (!failure.empty()) return;
+                if (const cb::db::Status s = db->Exec(sql, args); !s.ok()) failure = s.message;
+            };
+            if (!transaction.begin_status().ok()) failure = transaction.begin_status().message;
+            std::vector<cb::db::SqlValue> row = values;
+            row.insert(row.end(), line.begin(), line.end());
+            row.push_back(number);
+            run("UPDATE CACHECKDTL SET CustomerID = ?1, SupplierID = ?2, Remarks = ?3 WHERE "
+                "SiteID = ?4 AND CATRSys = ?5 AND CA_DetSys = ?6 AND ChkNo = ?7",
+                row);
+            std::vector<cb::db::SqlValue> check = values;
+            check.push_back(number);
+            run("UPDATE CACHECKS SET CustomerID = ?1, SupplierID = ?2, Remarks = ?3 WHERE "
+                "ChkNo = ?4",
+                check);
+            if (failure.empty()) {
+                if (const cb::db::Status done = transaction.Commit(); !done.ok())
+                    failure = done.message;
+            }
+        }
+        if (!failure.empty()) cb::Message(failure, "", cb::Icon::Exclamation);
+    }
+
     // The amount entry by the voucher's type: a check type's amount follows its checks unless
     // the user types it (GLO:CANOTCOPY); otherwise allocation-copy mode, a locked voucher or
     // (for a stored line) allocations keep it.
@@ -451,11 +636,12 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         CAT.TrType = CAT4.TrType.str();
         const bool checks =
             Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 && CAT.Checks_ != 0;
-        const bool locked = CAT4.Approved != 0 || CAT4.Void_ != 0 || ApprovalBegun();
+        const bool locked =
+            CAT4.Approved != 0 || CAT4.Void_ != 0 || ApprovalBegun() || check_processed_;
         bool enabled = true;
         if (checks) {
             if (GLO.CANOTCOPY != 0)
-                enabled = !stored_line || !locked;
+                enabled = !locked;
             else
                 enabled = !CheckKind(ClipCopy(CAT4.DocType.str()));
         } else {
@@ -492,7 +678,7 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
     }
 
     // The account code and its button after every event: closed in a posted or void voucher,
-    // a closed period and on an allocated line;
+    // a closed period, on an allocated line and once the voucher's checks went further;
     // in an approved one (or one in approval) open only to a Chg_Approve user on a list
     // without a fixed account; otherwise open unless the list fixes the account.
     void SetAccountCodeState() {
@@ -503,7 +689,8 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
             // A closed period and the line's allocations keep it closed too, as the opening's
             // locks and FreezeAllocatedLine left it.
             const std::optional<bool> open = PeriodOpen();
-            if (CAT4.Posted != 0 || CAT4.Void_ != 0 || (open && !*open) || allocated_) {
+            if (CAT4.Posted != 0 || CAT4.Void_ != 0 || (open && !*open) || allocated_ ||
+                check_processed_) {
                 EnableAccountCode(false);
             } else if (CAT4.Approved != 0 || ApprovalBegun()) {
                 const cb::WindowRights* rights = RightsInForce();
@@ -567,6 +754,7 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         if (ValidateContraList() != kLevelBenign) return kRefuse;
         CheckPartnerGLGroups();
         if (!CheckListCurrencyRate()) return kRefuse;
+        UpdateCheckPartner();
         // 3. Cash and bank accounts by the list; one list on an advance voucher.
         cash_bank_allowed_ = CashBankAllowed();
         if (same_list_lock_) {
@@ -622,8 +810,9 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
             AccCode = GLC7.Code.str();
             AccountEntity = GLC7.EntityID.str();
             TakeAccountCurrency();
+            RecomputeCheckProcessed();
             const bool fixed = GLC7.FixedCcy != 0 || CAT4.Approved != 0 || CAT4.Posted != 0 ||
-                               CAT4.Void_ != 0 || ApprovalBegun();
+                               CAT4.Void_ != 0 || ApprovalBegun() || check_processed_;
             fixed ? w.Disable(CurrencyControl()) : w.Enable(CurrencyControl());
         }
         Post(cb::kEventAccepted, Control("?CAT2:AMOUNT"));
@@ -699,7 +888,8 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
         CAT2.COAID = GLC7.COAID;
         AccountEntity = GLC7.EntityID.str();
         TakeAccountCurrency();
-        const bool fixed = GLC7.FixedCcy != 0 || CAT4.Approved != 0 || ApprovalBegun();
+        const bool fixed =
+            GLC7.FixedCcy != 0 || CAT4.Approved != 0 || ApprovalBegun() || check_processed_;
         fixed ? w.Disable(CurrencyControl()) : w.Enable(CurrencyControl());
         Post(cb::kEventAccepted, Control("?CAT2:AMOUNT"));
         CheckPartnerGLGroups();
@@ -902,6 +1092,9 @@ class DisbursementLineForm : public cb::templates::VoucherLineForm {
     bool same_list_lock_ = false;         // LOC:SameListLock
     bool mark_advance_ = false;           // OK found an advance account: the header follows
     bool allocated_ = false;              // the line has allocations (FreezeAllocatedLine)
+    bool check_processed_ = false;        // LOC:CheckProcessed
+    bool one_customer_rule_ = false;      // LOC:OneCustomerRule (CA_DefAcc)
+    bool opened_ = false;                 // the opening is done: accepted fields may write
     Decimal open_amount_;                 // LOC:OpenAmount, then the amount last accepted
     Decimal loan_balance_;
     OpenLine open_line_;

@@ -55,9 +55,6 @@ constexpr int kEventHeightChanged = 561;  // posted to itself: the line list ref
 constexpr RightsMask kInsertRight = RightBit(2);
 constexpr RightsMask kChangeRight = RightBit(3);
 constexpr RightsMask kDeleteRight = RightBit(4);
-constexpr RightsMask kCostCenterRight = RightBit(8);
-constexpr RightsMask kPmtAllocationRight = RightBit(9);
-constexpr RightsMask kImmediateRight = RightBit(11);
 
 // One number from the carrier; nullopt when the statement failed (after the reaction).
 std::optional<std::int64_t> CarrierInt(const std::string& sql, SqlReaction reaction) {
@@ -176,10 +173,14 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {{kInsertRight, "?INSERT", RightEffect::Hide},
          {kChangeRight, "?CHANGE", RightEffect::Hide},
          {kDeleteRight, "?DELETE", RightEffect::Hide},
-         {kCostCenterRight, "?COSTCENTER", RightEffect::Hide},
-         {kPmtAllocationRight, "?PMT_ALLOCATION", RightEffect::Hide},
-         {vouchers::kChangeTrDateRight, slots_.date_right_control, RightEffect::ReadOnly},
-         {kImmediateRight, "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+         {RightBit(slots_.right_slots.cost_center), "?COSTCENTER", RightEffect::Hide},
+         {RightBit(slots_.right_slots.pmt_allocation), "?PMT_ALLOCATION", RightEffect::Hide},
+         {RightBit(slots_.date_right_slot), slots_.date_right_control, RightEffect::ReadOnly},
+         {RightBit(slots_.right_slots.immediate), "?LOC:IMMEDIATEAPPROVE", RightEffect::Hide}}};
+    if (slots_.right_slots.checks != 0) {
+        RightsSlot->governed.push_back(
+            {RightBit(slots_.right_slots.checks), "?CHECKS", RightEffect::Hide});
+    }
     CancelActionSlot = kCancelQuery;
     FirstFieldSlot = 4;  // ?CAT4:TRDATE
     Caption.insert = slots_.insert_caption;
@@ -288,7 +289,7 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
     lines.joins = {{contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}};
     if (slots_.lines_join_currency) lines.joins.push_back({"QYC:KEY1", "CAT2:CurrencyID"});
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
-    EmbeddedLists.push_back({lines, lines_});
+    if (slots_.line_list) EmbeddedLists.push_back({lines, lines_});
 
     // The approval list "SQL3".
     ListSlots approvals;
@@ -339,7 +340,7 @@ std::string VoucherHeaderForm::ApprovalFilter() const {
 int VoucherHeaderForm::Init() {
     *state_ = State{};
     // The quick form: after a completed new voucher the next one is primed in the same window.
-    const bool quick = !slots_.doc_type.empty() &&
+    const bool quick = slots_.quick_form && !slots_.doc_type.empty() &&
                        GetConfig("CA_QuickForm" + slots_.doc_type, "G", "G", "0") == "1";
     InsertAction = quick ? kInsertBatch : kInsertCaller;
     const int rv = RecordForm::Init();
@@ -410,6 +411,7 @@ int VoucherHeaderForm::PrimeUpdate() {
                 Translate("Warning"), Icon::Stop);
         return refuse();
     }
+    if (!MoreDeleteTests()) return refuse();
     DeleteAction = kDeleteAuto;
     return RecordForm::PrimeUpdate();
 }
@@ -427,19 +429,19 @@ void VoucherHeaderForm::OwnSetup() {
             // The date is the server's (the header refresh took it); a user without the date
             // right may still change it while the server date is not enforced, and its checks
             // run once on the server date.
-            if ((Mask() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
+            if ((DateRights() & vouchers::kChangeTrDateRight) == 0 && state_->fields.enforce == 0) {
                 w.SetReadOnly("?CAT4:TRDATE", false);
                 Post(kEventAccepted, Control("?CAT4:TRDATE"));
             }
-        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), Mask())) {
+        } else if (vouchers::ServerDateAtStart(state_->fields, FieldKind(), DateRights())) {
             w.SetReadOnly("?CAT4:TRDATE", false);
             Post(kEventAccepted, Control("?CAT4:TRDATE"));
         }
     }
     w.SetIconList(Control("?LIST:2"), 1, "~yes3.ico");
     // Both lists carry the key of the header on screen.
-    EmbeddedLists[0].slots.where_clause = LineFilter();
-    EmbeddedLists[1].slots.where_clause = ApprovalFilter();
+    if (slots_.line_list) EmbeddedLists[0].slots.where_clause = LineFilter();
+    EmbeddedLists.back().slots.where_clause = ApprovalFilter();
     // A saved voucher shows only its own type.
     if (Request == ChangeRecord) {
         const std::string own =
@@ -460,7 +462,14 @@ void VoucherHeaderForm::OwnSetup() {
 }
 
 RightsMask VoucherHeaderForm::Mask() const {
-    return Rights() ? Rights()->Mask() : 0;
+    const RightsMask mask = Rights() ? Rights()->Mask() : 0;
+    if (slots_.date_right_slot == 10) return mask;
+    return (mask & ~vouchers::kChangeTrDateRight) |
+           ((mask & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0);
+}
+
+RightsMask VoucherHeaderForm::DateRights() const {
+    return (Mask() & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0;
 }
 
 const vouchers::HeaderKind& VoucherHeaderForm::FieldKind() const {
@@ -669,7 +678,7 @@ void VoucherHeaderForm::Open() {
     }
     // The line highlighted as the form opens counts as chosen, so the buttons that follow the
     // line (Cost Center, Invoices Paid) are right for a voucher of one line too.
-    if (window() != nullptr && EmbeddedList(0).RowCount() > 0)
+    if (window() != nullptr && slots_.line_list && EmbeddedList(0).RowCount() > 0)
         Post(kEventNewSelection, Control("?LIST"));
     if (window() != nullptr && window()->Height() != state_->height_at_init) {
         state_->refresh_lines = true;
@@ -706,11 +715,12 @@ int VoucherHeaderForm::TakeEvent() {
 
 void VoucherHeaderForm::DateEditability() {
     if (!FieldKind().server_date_window) {
-        window()->SetReadOnly("?CAT4:TRDATE",
-                              !vouchers::DisbursementDateEditable(state_->fields, Request, Mask()));
+        window()->SetReadOnly("?CAT4:TRDATE", !vouchers::DisbursementDateEditable(
+                                                  state_->fields, Request, DateRights()));
         return;
     }
-    const std::optional<bool> editable = vouchers::DateEditable(state_->fields, Request, Mask());
+    const std::optional<bool> editable =
+        vouchers::DateEditable(state_->fields, Request, DateRights());
     if (editable) window()->SetReadOnly("?CAT4:TRDATE", !*editable);
 }
 
@@ -740,8 +750,8 @@ int VoucherHeaderForm::TakeWindowEvent() {
         w->Disable("?DELETE");
     }
     if (Event() == kEventHeightChanged) {
-        if (state_->refresh_lines) EmbeddedList(0).Reset(1);
-        if (state_->refresh_approvals) EmbeddedList(1).Reset(1);
+        if (state_->refresh_lines && slots_.line_list) EmbeddedList(0).Reset(1);
+        if (state_->refresh_approvals) ApprovalRows().Reset(1);
         state_->refresh_lines = false;
         state_->refresh_approvals = false;
     }
@@ -903,7 +913,7 @@ bool VoucherHeaderForm::LineInsertAllowed() {
         return false;
     }
     if (FieldKind().server_date_window)
-        state_->fields.date_limited = vouchers::DateLimited(state_->fields, Mask());
+        state_->fields.date_limited = vouchers::DateLimited(state_->fields, DateRights());
     DateEditability();
     if (state_->opening_request == InsertRecord &&
         !vouchers::DayWindowAllows(state_->fields, FieldKind(), Request)) {
@@ -1105,6 +1115,7 @@ void VoucherHeaderForm::ApproveButton() {
     kind.tests_every_approval = slots_.approval_tests_every_time;
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+    kind.allocation_test = slots_.allocation_test;
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
@@ -1140,7 +1151,7 @@ void VoucherHeaderForm::ApproveButton() {
     }
     if (r.reset || r.written) {
         Reset(1);
-        EmbeddedList(0).ResetQueue();
+        if (slots_.line_list) EmbeddedList(0).ResetQueue();
         Post(kEventNewSelection, Control("?LIST:2"));
     }
 }
@@ -1259,8 +1270,9 @@ int VoucherHeaderForm::Ok() {
         if (!built) return kLevelNotify;
     }
     Reset(1);
+    if (!OkTestsPass()) return kLevelNotify;
     if (NewVoucher() && FieldKind().server_date_window) {
-        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, Mask())) {
+        if (!vouchers::DayWindowAllowsOk(s.fields, FieldKind(), Request, DateRights())) {
             w.Display();
             w.Select(Control("?CAT4:TRDATE"));
             return kLevelNotify;
@@ -1314,6 +1326,7 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.reconciled_guard = slots_.reconciled_guard;
                 kind.tests = slots_.approval_tests;
                 kind.more_approval_tests = [this] { return MoreApprovalTests(); };
+                kind.allocation_test = slots_.allocation_test;
                 kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }

@@ -41,6 +41,16 @@ class VoucherHeaderForm : public RecordForm {
         std::string rights_list =
             "Access|Insert|Change|Delete||||CostCenter|PmtAllocation|ChangeTrDate|Immediate||||||||"
             "|||||||||||||";
+        // The slots of the rights list that govern the form's other controls (the deposit
+        // form's list puts Check at 9 and moves the others one on); 0: not governed. The date
+        // right's slot is date_right_slot.
+        struct RightSlots {
+            int cost_center = 8;
+            int pmt_allocation = 9;
+            int immediate = 11;
+            int checks = 0;
+        };
+        RightSlots right_slots{};
         std::string insert_caption;  // "New Cash Receipt "
         std::string change_caption;  // "Change/View Cash Receipt "
         std::string line_form;       // "MT_Detail2", found through the line-form registry
@@ -72,6 +82,9 @@ class VoucherHeaderForm : public RecordForm {
         // ChangeTrDate right lifts the server-date limits), the disbursements' date itself
         // (their TrDate right).
         std::string date_right_control = "?GROUPTRDATE";
+        // The date right's slot in the rights list (10 unless the form's list has it
+        // elsewhere); the date rules ask it under the name of vouchers/header_fields.h.
+        int date_right_slot = 10;
         // A disbursement: the advance flag follows the voucher's lines (a line on a cash
         // account of kind 4 makes it an employee advance, which needs its employee before
         // OK), the line list shows the contra lists of CACONTRAACCLIST in place of the
@@ -97,6 +110,12 @@ class VoucherHeaderForm : public RecordForm {
         bool approval_saves_header = true;
         // The voucher tests run on every approval, not only before the header is approved.
         bool approval_tests_every_time = false;
+        // An approval asks whether the voucher's amount is fully allocated (not the deposits).
+        bool allocation_test = true;
+        // The line list; false: a form without it, whose lines are the member's own fields.
+        bool line_list = true;
+        // The quick form (CA_QuickForm + the kind) may restart after a completed new voucher.
+        bool quick_form = true;
         // The type chosen in ?TRTYPESTR is handled after the framework's own handling of the
         // drop, not before it (the bank disbursement form).
         bool type_after_framework = false;
@@ -146,6 +165,8 @@ class VoucherHeaderForm : public RecordForm {
     bool SaveHeader();
     // The user's rights under the form's rights name.
     RightsMask Mask() const;
+    // The date right of the user, as the date rules (vouchers/header_fields.h) ask it.
+    RightsMask DateRights() const;
     const vouchers::HeaderKind& FieldKind() const;
     // What a field rule asks of the window, applied to its controls.
     void Apply(const vouchers::Outcome& outcome);
@@ -153,13 +174,21 @@ class VoucherHeaderForm : public RecordForm {
     // Unapprove; a message shown and false refuses.
     virtual bool MoreApprovalTests() { return true; }
     virtual bool UnapproveAllowed() { return true; }
+    // A kind's own tests of a delete, after the template's (confirmed, no allocations); a
+    // message shown and false refuses.
+    virtual bool MoreDeleteTests() { return true; }
     // Before the Approve / Unapprove button's step (`approve`: its caption is "Approve"); a
     // message shown and false refuses.
     virtual bool ApprovalStepAllowed(bool /*approve*/) { return true; }
     // A form's own OK in place of the template's (a value: the event's answer).
     virtual std::optional<int> OwnOk() { return std::nullopt; }
+    // A kind's own tests at the end of OK, once the totals and the approval rows are stored;
+    // a message shown and false keeps the form open.
+    virtual bool OkTestsPass() { return true; }
     // CACreate_CATRHdr_Approval for the header in the buffer; false: failed (reported).
     bool RebuildApprovalRows(Decimal total1);
+    // The approval list, to be read again after the member rebuilt the rows.
+    SqlList& ApprovalRows() { return EmbeddedList(slots_.line_list ? 1 : 0); }
 
   private:
     class LineList;

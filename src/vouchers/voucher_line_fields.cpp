@@ -349,7 +349,10 @@ int VoucherLineForm::PartnerAccepted(Partner partner) {
         TakePartnerPick(partner);
     }
     Reset();
-    // 2. The partner checks, the allocation tab and totals.
+    // 2. The member's test; the allocation entry starts again for the new partner; the
+    //    partner checks, the allocation tab and totals.
+    if (!PartnerTaken(partner)) return kRefuse;
+    ClearAllocationEntryForPartner();
     CheckPartnerGLGroups();
     ReadLineList();
     ApplyAllocationTabRule();

@@ -140,7 +140,8 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
             return LineList().conn_type == 0 && Request == ChangeRecord &&
                    Clip(AccCode) != Clip(OpenAccCode);
         },
-        [this] { RestartEmbeddedList(1, CostCentreFilter()); }, decl_.cost_centre_id_button});
+        [this] { RestartEmbeddedList(1, CostCentreFilter()); }, decl_.cost_centre_id_button,
+        decl_.cost_centre_tab.locked_save_refusal, decl_.cost_centre_tab.totals_on_row_chosen});
     cost_centre_list_ = vouchers::CostCentreRowsList(*cc_tab_);
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;

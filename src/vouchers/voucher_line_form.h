@@ -87,6 +87,12 @@ struct LineFormDecl {
     std::function<void(cb::Window&)> rights_apply_rule;
     // The allocation tab's differences (line_allocation_tab.h).
     vouchers::AllocationTabDecl allocation_tab;
+    // The cost-centre tab's differences (line_cost_centre_tab.h).
+    struct CostCentreTabDecl {
+        std::string locked_save_refusal = "Cannot change cost center from approved transaction.";
+        bool totals_on_row_chosen = false;
+    };
+    CostCentreTabDecl cost_centre_tab;
 };
 
 // The fields of the line's contra list that the rules ask, as the form's buffer holds them.
@@ -193,7 +199,7 @@ class VoucherLineForm : public RecordForm {
     void ComputeLineAmounts();
     void ComputeAllocationTotals();
     // The cost-centre tab follows the account: shown when the account needs a split.
-    void RefreshCostCentreTab();
+    virtual void RefreshCostCentreTab();
     void ResizeLineWindow();
     // The allocation tab by its rule, for the list in CAC7.
     void ApplyAllocationTabRule();
@@ -239,9 +245,13 @@ class VoucherLineForm : public RecordForm {
     // entity, leaves the line. The customer's run first wherever both run.
     void CheckPartnerGLGroup(vouchers::Partner partner);
     void CheckPartnerGLGroups();
-    // A partner typed: looked up (the pick list for one not found), the group checks, the
-    // allocation tab and totals; a customer must pass the user-limited customer test.
+    // A partner typed: looked up (the pick list for one not found), the member's own test
+    // (PartnerTaken), the allocation entry emptied, the group checks, the allocation tab and
+    // totals; a customer must pass the user-limited customer test.
     int PartnerAccepted(vouchers::Partner partner);
+    // The member's test of a partner just looked up; false ends the event (the member has
+    // told the user and emptied what it refused).
+    virtual bool PartnerTaken(vouchers::Partner /*partner*/) { return true; }
     // The partner's pick button: its field's accepted event, then the pick list.
     int PartnerButton(vouchers::Partner partner);
     // A partner list without its partner: the partner field selected; true when it is missing.
@@ -270,6 +280,9 @@ class VoucherLineForm : public RecordForm {
     // A row of the allocation list chosen: the entry group holds it for a change.
     void AllocationRowChosen();
     void ClearAllocationEntry();
+    // A partner accepted on the line: the entry and its schedule number emptied (the
+    // remembered schedule too, unless the form's Clear keeps it).
+    void ClearAllocationEntryForPartner();
     // The chosen allocation's schedule, by the row's own key.
     void ReadAllocationSchedule();
     int TakeFieldEvent() override;

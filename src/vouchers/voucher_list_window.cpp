@@ -100,9 +100,11 @@ class VoucherListWindow::VoucherRows : public SqlList {
         const std::string site = CAT4.SiteID.str();
         const std::int64_t sys = CAT4.CATRSys;
         std::optional<std::string> before;
+        auto& stamp =
+            owner_.voucher_.delete_stamps_change_login ? CAT4.ChangeLoginID : CAT4.LastLoginID;
         if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
-            before = CAT4.LastLoginID.str();
-            CAT4.LastLoginID = GLO.CURRENTLOGIN.str();
+            before = stamp.str();
+            stamp = GLO.CURRENTLOGIN.str();
             if (Access::CATRHDR.PutRow() != 0) return RequestCancelled;  // reported by the manager
         }
         const int rv = SqlList::CallUpdate(request);
@@ -110,7 +112,7 @@ class VoucherListWindow::VoucherRows : public SqlList {
             CAT4.SiteID = site;
             CAT4.CATRSys = static_cast<std::int32_t>(sys);
             if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) {
-                CAT4.LastLoginID = *before;
+                stamp = *before;
                 Access::CATRHDR.PutRow();
             }
         }
@@ -176,13 +178,16 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
          {"CAT4:Posted", "CAT4:Printed", "CAT4:Approved", "CAT4:EntityID", "CAT4:SiteID",
           "CAT4:TrDate", "CAT4:TrNo", "CAT4:ManualRef", "vCS:Description_", "GLC7:CurrencyID",
           voucher_.amount_field.c_str(), "CAT4:HdrRemarks"}) {
+        if (!voucher_.currency_amount_columns &&
+            (std::string_view(c) == "GLC7:CurrencyID" || voucher_.amount_field == c))
+            continue;
         columns.push_back(c);
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         Slots.queue_fields.push_back({static_cast<int>(i + 1), columns[i]});
     }
     Slots.queue_fields.push_back({0, "CAT4:CATRSys"});
-    amount_column_ = static_cast<int>(columns.size()) - 1;
+    amount_column_ = voucher_.currency_amount_columns ? static_cast<int>(columns.size()) - 1 : 0;
     Slots.joins = {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
                    {"CAT:KEY1", "CAT4:TrType"},
                    {"GLC7:KEY1", "CAT:COAID"}};
@@ -193,6 +198,11 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
                           {"Manual Ref", "CAT4:ManualRef"}, {"Description", "vCS:Description_"},
                           {"Ccy", "GLC7:CurrencyID"},       {"Amount", voucher_.amount_field},
                           {"Remarks", "CAT4:HdrRemarks"}};
+    if (!voucher_.currency_amount_columns) {
+        std::erase_if(Slots.sort_choices, [](const auto& choice) {
+            return choice.caption == "Ccy" || choice.caption == "Amount";
+        });
+    }
     Slots.update_form = [this] {
         if (const auto form = HeaderForm(voucher_.header_form)) form();
     };
@@ -260,7 +270,8 @@ void VoucherListWindow::OwnSetup() {
     }
     tab_flag_ = voucher_.fixed_tab < 0 ? 0 : voucher_.fixed_tab;
     // 1.9 The amount picture.
-    window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::AmountPicture());
+    if (amount_column_ != 0)
+        window()->SetColumnPicture(Control("?LIST"), amount_column_, cb::AmountPicture());
     // 1.10
     if (cb::SupervisorLevel())
         window()->Unhide(Control("?CHANGETRNO"));
@@ -299,7 +310,7 @@ void VoucherListWindow::RightsRules(Window& w) {
     const WindowRights* rights = RightsInForce();
     if (rights == nullptr) return;
     const bool supervisor = cb::SupervisorLevel();
-    if (supervisor || (!rights->Has(cb::RightBit(6)) &&
+    if (supervisor || (!rights->Has(cb::RightBit(voucher_.right_slots.restrict_change_no)) &&
                        Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
     }
@@ -575,10 +586,12 @@ void VoucherListWindow::Approve() {
     order.sequential = sequential_;
     if (!cb::vouchers::ApprovalOrderAllows(order, true, group_flag)) return;
     // 4. The allocation.
-    const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
-    if (!allocated) return;
-    if (*allocated == 0)
-        return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
+    if (voucher_.allocation_test) {
+        const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
+        if (!allocated) return;
+        if (*allocated == 0)
+            return Warn("Access Denied !|Amount is not fully allocated.", cb::Icon::Exclamation);
+    }
     // 5. The login's own step, on the workstation's date. The database writes it where it
     //    reads the voucher and the step as stored: the rows may have been rebuilt since the
     //    selection, and another workstation may have voided, posted or approved meanwhile.
@@ -617,6 +630,7 @@ void VoucherListWindow::PostVoucher() {
         if (rate == 0)
             return Warn("There is no closing rate in previous period.", cb::Icon::Exclamation);
     }
+    if (!MorePostTests()) return;
     // 2. The accounts.
     const auto missing = AskNumber(
         "Select DBA.CA_CheckCOAID(" + SqlText(CAT4.SiteID.str()) + "," + SqlInt(CAT4.CATRSys) + ")",

@@ -35,6 +35,7 @@ class VoucherListWindow : public SqlListWindow {
         int reprint = 14;
         int create_bond = 0;
         int void_bond = 0;
+        int restrict_change_no = 6;  // "Restrict ChangeNo": Change No hidden from "CHANGENO" users
     };
     struct VoucherSlots {
         std::string doc_type;        // DocumentKind: "1" cash receipt
@@ -88,6 +89,13 @@ class VoucherListWindow : public SqlListWindow {
         bool reconcile_icon = true;  // false: the R column is shown but never carries an icon
         // A period not open leaves Preview and Print as they were at the row before.
         bool closed_period_keeps_print = false;
+        // Approve asks whether the voucher's amount is fully allocated (not the deposits).
+        bool allocation_test = true;
+        // The login that began a delete goes into ChangeLoginID (else LastLoginID); either
+        // stamp is put back when the delete is not completed.
+        bool delete_stamps_change_login = false;
+        // The Ccy and Amount columns (and their sort choices); false: a list without them.
+        bool currency_amount_columns = true;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);
@@ -107,6 +115,9 @@ class VoucherListWindow : public SqlListWindow {
     // The voucher tests of the approval beyond the common ones (a disbursement's couple and
     // advance tests); a message shown and false refuses.
     virtual bool MoreApprovalTests() { return true; }
+    // A kind's own tests before posting (after the closing rate, before the accounts); a
+    // message shown and false refuses.
+    virtual bool MorePostTests() { return true; }
 
     const VoucherSlots& Voucher() const { return voucher_; }
     int TabFlag() const { return tab_flag_; }

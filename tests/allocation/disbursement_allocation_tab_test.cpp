@@ -74,5 +74,33 @@ TEST_F(DisbursementAllocationTab, ACreditNoteIsPaidByItsSize) {
     EXPECT_TRUE(h_.Run([] { MT_Detail1(1); }));
 }
 
+// The supplier accepted again empties the entry: the schedule's data, its number and the
+// amount to pay; nothing is allocated by a Save that follows.
+TEST_F(DisbursementAllocationTab, APartnerAcceptedEmptiesTheEntry) {
+    Exec("INSERT INTO APGLGROUPDTL (ID, EntityID, AP_Acc, AP_Advance) VALUES ('H1', 'E1', 202, 0)");
+    LoadHeader(10);
+    LoadSysLine(10, 1);
+    h_.On("MT_AllocationSupplier1").DoubleClick("?LIST", 1);
+    h_.On("MT_Detail1")
+        .ChooseTab("?SHEET2", 1)
+        .Press("?CALLLOOKUP:2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trimmed(w.Value("?ALC:TRNO")), "PCN-1");
+            EXPECT_EQ(Trimmed(w.Value("?PMA:SCHNO_")), "1");
+        })
+        .Set("?CAT2:SUPPLIERID", "S1")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trimmed(w.Value("?ALC:TRNO")), "");
+            EXPECT_EQ(Trimmed(w.Value("?PMA:SCHNO_")), "0");
+            EXPECT_EQ(Trimmed(w.Value("?ALC:TAMOUNT3")), "0.00");
+            EXPECT_EQ(w.Text("?SAVE"), "Save");
+        })
+        .Press("?SAVE")
+        .Press("?CANCEL");
+    GlobalRequest = cb::bruma::ChangeRecord;
+    EXPECT_TRUE(h_.Run([] { MT_Detail1(1); }));
+    EXPECT_EQ(Rows("SELECT count(*) FROM RPPMTALLOCATION"), std::vector<std::string>{"0"});
+}
+
 }  // namespace
 }  // namespace cb::test

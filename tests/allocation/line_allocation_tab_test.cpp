@@ -140,6 +140,31 @@ TEST_F(LineAllocationTab, SaveChangeClearAndDeleteWithoutCopyMode) {
     EXPECT_EQ(LineAmount(), "100|100");
 }
 
+// The customer accepted again empties the entry with its schedule: a Save that follows
+// allocates nothing.
+TEST_F(LineAllocationTab, ACustomerAcceptedEmptiesTheEntry) {
+    Harness h;
+    h.On("MT_AllocationCustomer1").ChooseRow("?LIST", 1).Press("?SELECT");
+    h.On("MT_Detail2")
+        .ChooseTab("?SHEET2", 1)
+        .Press("?CALLLOOKUP:2")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?ALC:TRNO")), "INV-1");
+            EXPECT_EQ(Trim(w.Value("?ALC:TAMOUNT3")), "60.00");
+        })
+        .Set("?CAT2:CUSTOMERID", "C1")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(Trim(w.Value("?ALC:TRNO")), "");
+            EXPECT_EQ(Trim(w.Value("?PMA:SCHNO_")), "0");
+            EXPECT_EQ(Trim(w.Value("?ALC:TAMOUNT3")), "0.00");
+        })
+        .Set("?ALC:TAMOUNT3", "10")
+        .Press("?SAVE")
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([this] { Open(); }));
+    EXPECT_TRUE(Allocations().empty());
+}
+
 TEST_F(LineAllocationTab, InCopyModeTheLineIsTheSumOfItsAllocations) {
     GLO.CACOPYALLOCATION = 1;
     Harness h;

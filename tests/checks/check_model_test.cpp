@@ -222,7 +222,8 @@ TEST_F(CheckModel, ChangeAmountMovesPeriodAndAmountsTogether) {
     Exec(
         "UPDATE CATRDTL SET Amount = 100, CurrencyID = 'USD', XRRateAcc = 15000, XRRateCA = 1, "
         "Amount1 = 1500000, AmountCA = 1500000 WHERE CATRSys = 1 AND CA_DetSys = 1");
-    Exec("UPDATE CATRHDR SET XRPeriod = 1701, XRStdRate = 15000 WHERE CATRSys = 1");
+    // The routine moves only a voucher that is not approved yet.
+    Exec("UPDATE CATRHDR SET XRPeriod = 1701, XRStdRate = 15000, Approved = 0 WHERE CATRSys = 1");
     Exec("DELETE FROM CATRDTL WHERE CATRSys = 1 AND CA_DetSys = 2");
     Exec("INSERT INTO QYXRATE (XRPeriod, Ccy1, Ccy2, Rate) VALUES (1702, 'IDR', 'USD', 16000)");
     // 1703 lacks the line's currency: refused, nothing changes.

@@ -224,6 +224,8 @@ TEST_F(CheckWindows, ACheckNeverLandsInAVoucherApprovedMeanwhile) {
 // voucher's entity effective by its date are offered; the deposited check is marked and not
 // offered again.
 TEST_F(CheckWindows, ADepositTakesAnOpenCheckFromThePickList) {
+    // The demo's own deposits give their checks back, so both are open here.
+    Exec("DELETE FROM CATRHDR WHERE DocType = '6'");
     const cb::Date day = cb::Date::Today().AddDays(10);
     Exec(
         "INSERT INTO CATRHDR (SiteID, CATRSys, DocType, EntityID, TrDate, TrNo, TrType, "

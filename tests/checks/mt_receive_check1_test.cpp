@@ -28,7 +28,7 @@ using cb::bruma::RequestCompleted;
 using Texts = std::vector<std::string>;
 
 constexpr std::uint32_t kAllListRights = 0x7FFF;
-constexpr std::uint32_t kAllFormRights = 0x7FF;
+constexpr std::uint32_t kAllFormRights = 0xFFF;
 constexpr std::size_t kNoColumn = 7;
 
 class ReceiveChecks : public VoucherListTest {
@@ -180,6 +180,74 @@ TEST_F(ReceiveChecks, DeleteGuardsAndTheDeleteLog) {
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(sys)), "0");
     EXPECT_EQ(Query("SELECT Module, DocType, TrType, TrNo, UserID FROM QYEDITDELETELOG"),
               Texts{"CA|5|RC|" + number + "|CLERK"});
+}
+
+// The delete names who began it in ChangeLoginID while the form decides; a delete the form
+// refuses (or the user declines) puts the stamp back, and LastLoginID is not touched.
+TEST_F(ReceiveChecks, ARefusedDeletePutsTheChangeStampBack) {
+    const std::string remarks = "Check of PT Maju Jaya (new)";
+    const int sys =
+        std::stoi(One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = '" + remarks + "'"));
+    Exec("UPDATE CATRHDR SET ChangeLoginID = 'EARLIER', LastLoginID = 'EARLIER' WHERE CATRSys = " +
+         std::to_string(sys));
+    std::vector<std::string> seen;
+    cb::RegisterHeaderForm("MT_ReceiveCheck1Form", [&] {
+        seen = {Header(sys, "ChangeLoginID"), Header(sys, "LastLoginID")};
+        GlobalResponse = RequestCancelled;
+    });
+    h_.On("MT_ReceiveCheck1").ChooseRow("?LIST", RowOf(remarks)).Press("?DELETE").Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"CLERK", "EARLIER"}));
+    EXPECT_EQ(Header(sys, "ChangeLoginID"), "EARLIER");
+    EXPECT_EQ(Header(sys, "LastLoginID"), "EARLIER");
+}
+
+// The form's rights by slot: each missing right hides, disables or locks its control.
+TEST_F(ReceiveChecks, TheFormsRightsBySlot) {
+    const int sys = std::stoi(
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'"));
+    struct Case {
+        int slot;
+        const char* control;
+        enum { Hidden, Disabled, ReadOnly } effect;
+    };
+    const std::vector<Case> cases = {
+        {2, "?INSERT", Case::Hidden},
+        {3, "?CHANGE", Case::Hidden},
+        {4, "?DELETE", Case::Hidden},
+        {8, "?COSTCENTER", Case::Disabled},
+        {9, "?CHECKS", Case::Hidden},
+        {10, "?PMT_ALLOCATION", Case::Hidden},
+        {11, "?LOC:IMMEDIATEAPPROVE", Case::Hidden},
+        {12, "?GROUPTRDATE", Case::ReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        for (const bool granted : {true, false}) {
+            const std::uint32_t mask =
+                granted ? kAllFormRights : kAllFormRights & ~(1u << (c.slot - 1));
+            ASSERT_TRUE(cb::access::SetRights(db_.db(), "fReceiveChecks", "CLERK", mask).ok());
+            ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+            CAT4.Clear();
+            CAT4.SiteID = "JKT";
+            CAT4.CATRSys = sys;
+            ASSERT_EQ(Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1), 0);
+            GlobalRequest = cb::bruma::ChangeRecord;
+            Harness h;
+            h.On("MT_ReceiveCheck1Form")
+                .Check([&](const WindowView& w) {
+                    EXPECT_EQ(w.Hidden(c.control), !granted && c.effect == Case::Hidden);
+                    if (c.effect == Case::Disabled && !granted) {
+                        EXPECT_TRUE(w.Disabled(c.control));
+                    }
+                    if (c.effect == Case::ReadOnly) {
+                        EXPECT_EQ(w.ReadOnly(c.control), !granted);
+                    }
+                })
+                .Press("?CANCEL");
+            ASSERT_TRUE(h.Run(MT_ReceiveCheck1Form));
+        }
+    }
 }
 
 // The voucher voided from the list: its check's deposit no longer counts elsewhere.

@@ -9,6 +9,7 @@
 
 #include "host_fixture.h"
 #include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
 #include "platform/runtime/window.h"
 #include "support/harness/harness.h"
 
@@ -207,6 +208,25 @@ TEST_F(SessionTest, LoginRemovesItsUnfinishedVouchersOfAnEarlierRun) {
     rows = {};
     ASSERT_TRUE(db.Query("select count(*) from CATRDTL where CATRSys = 901", {}, rows).ok());
     EXPECT_EQ(rows.rows.at(0).at(0), db::SqlValue{std::int64_t{0}});
+}
+
+// The allocation-copy default of the user's store (the demo keeps each user's own) is in
+// force from the login on, before any defaults window was opened.
+TEST_F(SessionTest, TheAllocationCopyDefaultIsReadAtLogin) {
+    for (const int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        ASSERT_EQ(bruma::SetPreserved("CA", "CLERK", "Glo:CACopyAllocation", std::to_string(stored),
+                                      "Preserved"),
+                  0);
+        int seen = -1;
+        Harness h;
+        LogIn(h, "CLERK", clerk_password_);
+        h.On("HOST_Context")
+            .Check([&](const WindowView&) { seen = GLO.CACOPYALLOCATION; })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { RunSession(QuickSplash()); }));
+        EXPECT_EQ(seen, stored);
+    }
 }
 
 TEST_F(SessionTest, SplashComesFirstAndEndsByItself) {

@@ -123,8 +123,9 @@ TEST_F(DisbursementLineTest, CashAndBankAccountsOnlyWhereTheListAllowsThem) {
                                     << what;
                             })
                             .Press("?CANCEL");
-        // A refused account leaves the new line as it opened: nothing to ask.
-        if (c.kept || std::string(c.list) != "FREE") script.Answer(kButtonYes);
+        // The line was written with its list's account when the list showed its cost-centre
+        // page (the split's routines read the stored line): Cancel asks in every case.
+        script.Answer(kButtonYes);
         EXPECT_EQ(RunForm(InsertRecord, c.flag), RequestCancelled) << what;
     }
 }

@@ -161,12 +161,16 @@ Status CheckEntity(RoutineCall& call) {
                    "coalesce(d.EntityID, '') <> coalesce(h.EntityID, '')");
 }
 
+// A check of the voucher taken further by another voucher that is not void: cancelled (3,
+// 4), deposited (5) or cleared (6).
 Status CheckClear(RoutineCall& call) {
     return CountOf(call, "CA_CheckClear",
                    "SELECT CASE WHEN EXISTS (SELECT 1 FROM CACHECKDTL mine JOIN CACHECKDTL later "
-                   "ON later.ChkNo = mine.ChkNo AND later.TransID IN (5, 6) JOIN CATRHDR h ON "
-                   "h.SiteID = later.SiteID AND h.CATRSys = later.CATRSys AND coalesce(h.Void_, "
-                   "0) = 0 WHERE mine.SiteID = ?1 AND mine.CATRSys = ?2) THEN 1 ELSE 0 END");
+                   "ON later.ChkNo = mine.ChkNo AND later.TransID IN (3, 4, 5, 6) AND NOT "
+                   "(later.SiteID = mine.SiteID AND later.CATRSys = mine.CATRSys) JOIN CATRHDR h "
+                   "ON h.SiteID = later.SiteID AND h.CATRSys = later.CATRSys AND "
+                   "coalesce(h.Void_, 0) = 0 WHERE mine.SiteID = ?1 AND mine.CATRSys = ?2) THEN 1 "
+                   "ELSE 0 END");
 }
 
 // A rate of the period, when the period has one.
@@ -196,16 +200,91 @@ SqlValue AmountValue(Decimal d) {
     return d.ToDouble();
 }
 
+// A company setting (QYCONFIG, as the settings store keeps it); empty when there is none.
+Status Setting(Connection& db, const char* key, std::string& value) {
+    Rows rows;
+    const std::vector<SqlValue> params = {std::string(key)};
+    if (Status s = db.Query(
+            "SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND \"ConfigType\" = "
+            "'G' AND \"Scope\" = 'G'",
+            params, rows, 1);
+        !s.ok())
+        return s;
+    value = rows.rows.empty() || rows.rows.front().empty()
+                ? std::string()
+                : ClipCopy(ValueText(rows.rows.front().front()));
+    return Status::Ok();
+}
+
+// The check rows of one line at the period: each check's amount in currency 1 by the rate of
+// its own currency (the line's when it has none), in currency 2 by the standard rate.
+Status CheckRowsAtPeriod(Connection& db, const Key& key, const SqlValue& line, std::int64_t period,
+                         const std::string& ccy1, const std::string& line_ccy, double standard) {
+    Rows checks;
+    const std::vector<SqlValue> params = {key.site, key.sys, line};
+    if (Status s = db.Query("SELECT ChkNo, Amount, coalesce(CurrencyID, '') FROM CACHECKDTL "
+                            "WHERE SiteID = ?1 AND CATRSys = ?2 AND CA_DetSys = ?3",
+                            params, checks);
+        !s.ok())
+        return s;
+    for (const auto& check : checks.rows) {
+        const AmountRead amount = AmountFromSql(check[1]);
+        if (!amount.amount) return Status::Error(amount.error);
+        std::string ccy = ClipCopy(ValueText(check[2]));
+        if (ccy.empty()) ccy = line_ccy;
+        std::optional<double> rate;
+        if (Status s = RateOf(db, period, ccy1, ccy, rate); !s.ok()) return s;
+        if (!rate || *rate == 0)
+            return Status::Error("rate period " + std::to_string(period) + " has no rate of " +
+                                 ccy1 + " to " + ccy);
+        const auto amount1 = Decimal::TryMulRate(*amount.amount, *rate);
+        const auto amount2 = amount1 ? Decimal::TryDivRate(*amount1, standard) : std::nullopt;
+        if (!amount1 || !amount2)
+            return Status::Error("an amount of check " + ValueText(check[0]) + " does not fit");
+        const std::vector<SqlValue> values = {
+            AmountValue(*amount1), AmountValue(*amount2), key.site, key.sys, line, check[0]};
+        if (Status s = db.Exec("UPDATE CACHECKDTL SET Amount1 = ?1, Amount2 = ?2 WHERE SiteID = "
+                               "?3 AND CATRSys = ?4 AND CA_DetSys = ?5 AND ChkNo = ?6",
+                               values);
+            !s.ok())
+            return s;
+    }
+    return Status::Ok();
+}
+
 Status ChangeAmount(RoutineCall& call) {
     const char* name = "CA_ChangeAmount";
     Key key;
     if (Status s = ReadKey(call, name, key); !s.ok()) return s;
     const auto period = WholeNumber(call.Arg(2));
     if (!period) return Status::Error(std::string(name) + ": the rate period is not a number");
-    const std::string ccy1 = ClipCopy(ValueText(call.Arg(3)));
-    const std::string ccy2 = ClipCopy(ValueText(call.Arg(4)));
+    // The reporting currencies as the caller passes them, else the company's settings.
+    std::string ccy1 = ClipCopy(ValueText(call.Arg(3)));
+    std::string ccy2 = ClipCopy(ValueText(call.Arg(4)));
+    if (ccy1.empty() && ccy2.empty()) {
+        if (Status s = Setting(call.db, "ReportingCurrency1", ccy1); !s.ok()) return s;
+        if (Status s = Setting(call.db, "ReportingCurrency2", ccy2); !s.ok()) return s;
+    }
     if (ccy1.empty() || ccy2.empty())
         return Status::Error(std::string(name) + ": the two reporting currencies are required");
+    // A voucher whose amounts are approved, posted or void keeps them.
+    Rows state;
+    const std::vector<SqlValue> key_params = {key.site, key.sys};
+    if (Status s = call.db.Query(
+            "SELECT coalesce(h.Approved, 0), coalesce(h.Posted, 0), coalesce(h.Void_, 0), "
+            "(SELECT count(*) FROM CATRHDRAPPROVAL a WHERE a.SiteID = h.SiteID AND a.CATRSys = "
+            "h.CATRSys AND a.Approved = 1) FROM CATRHDR h WHERE h.SiteID = ?1 AND h.CATRSys = ?2",
+            key_params, state, 1);
+        !s.ok())
+        return s;
+    if (state.rows.empty())
+        return Status::Error(std::string(name) + ": voucher " + key.site + " " +
+                             std::to_string(key.sys) + " not found");
+    for (const SqlValue& v : state.rows.front()) {
+        if (WholeNumber(v).value_or(1) != 0)
+            return Status::Error(std::string(name) +
+                                 ": the voucher is approved, posted, void or in approval");
+    }
     auto missing = [&](const std::string& from, const std::string& to) {
         return Status::Error(std::string(name) + ": rate period " + std::to_string(*period) +
                              " has no rate of " + from + " to " + to);
@@ -231,7 +310,7 @@ Status ChangeAmount(RoutineCall& call) {
         const std::string cash_ccy = ClipCopy(ValueText(line[3]));
         std::optional<double> rate_acc, rate_ca;
         if (Status s = RateOf(call.db, *period, ccy1, line_ccy, rate_acc); !s.ok()) return s;
-        if (!rate_acc) return missing(ccy1, line_ccy);
+        if (!rate_acc || *rate_acc == 0) return missing(ccy1, line_ccy);
         if (Status s = RateOf(call.db, *period, ccy1, cash_ccy.empty() ? ccy1 : cash_ccy, rate_ca);
             !s.ok())
             return s;
@@ -259,6 +338,9 @@ Status ChangeAmount(RoutineCall& call) {
                 values);
             !s.ok())
             return s;
+        if (Status s = CheckRowsAtPeriod(call.db, key, line[0], *period, ccy1, line_ccy, *standard);
+            !s.ok())
+            return Status::Error(std::string(name) + ": " + s.message);
     }
     const std::optional<Decimal> std_rate = Decimal::TryFromDouble(*standard);
     if (!std_rate) return Status::Error(std::string(name) + ": the standard rate does not fit");

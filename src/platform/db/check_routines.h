@@ -13,13 +13,16 @@
 // Routines:
 //   CATRHdr_CheckEntity(site, voucher): the number of the voucher's check rows whose entity is
 //     not the header's (0: all agree).
-//   CA_CheckClear(site, voucher): 1 once a check of the voucher is deposited or cleared (a row
-//     of TransID 5 or 6 on a voucher that is not void), else 0.
-//   CA_ChangeAmount(site, voucher, period, currency 1, currency 2): the voucher moved to the
+//   CA_CheckClear(site, voucher): 1 once a check of the voucher was taken further by another
+//     voucher that is not void (a row of TransID 3 or 4 cancelled, 5 deposited, 6 cleared),
+//     else 0.
+//   CA_ChangeAmount(site, voucher, period[, currency 1, currency 2]): the voucher moved to the
 //     rate period: its standard rate (currency 1 to 2), each line's rates (currency 1 to the
 //     line's and to the cash account's currency) and the line amounts derived again from each
-//     line's Amount, and the header's totals; a rate the period lacks refuses the whole call,
-//     so the period and the amounts change together or not at all.
+//     line's Amount, its check rows' Amount1 and Amount2, and the header's totals. Without the
+//     currencies the company's reporting currencies are taken. A rate the period lacks (or a
+//     zero one), and a voucher approved, posted, void or in approval, refuse the whole call, so
+//     the period and the amounts change together or not at all.
 //   QY_EditDeleteLog(module, kind, type, number, login): one row of the edit-and-delete log.
 #pragma once
 

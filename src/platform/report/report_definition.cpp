@@ -69,8 +69,9 @@ ColumnType ReadType(const std::string& name, const std::string& where) {
 }
 
 ReportColumn ReadColumn(const json& c, const std::string& where) {
-    CheckKeys(c, {"field", "header", "type", "picture", "width", "align", "total", "total_by"},
-              where);
+    CheckKeys(
+        c, {"field", "header", "type", "picture", "width", "align", "total", "total_by", "running"},
+        where);
     ReportColumn col;
     col.field = Text(c, "field", where, true);
     if (Trim(col.field).empty()) throw ReadError{where + ": \"field\" is empty"};
@@ -99,6 +100,20 @@ ReportColumn ReadColumn(const json& c, const std::string& where) {
     col.total_by = Trim(Text(c, "total_by", where, false));
     if (!col.total_by.empty() && !col.total)
         throw ReadError{where + ": \"total_by\" needs \"total\": true"};
+    if (c.contains("running")) {
+        const json& r = c["running"];
+        const std::string at = where + " running";
+        if (!r.is_object()) throw ReadError{at + ": must be an object"};
+        CheckKeys(r, {"plus", "minus"}, at);
+        ReportColumn::Running running{std::string(Trim(Text(r, "plus", at, true))),
+                                      std::string(Trim(Text(r, "minus", at, true)))};
+        if (running.plus.empty() || running.minus.empty())
+            throw ReadError{at + ": \"plus\" and \"minus\" name result columns"};
+        if (col.type != ColumnType::Amount)
+            throw ReadError{where + ": a running balance is an amount column"};
+        if (col.total) throw ReadError{where + ": a running balance is not totalled"};
+        col.running = running;
+    }
     return col;
 }
 

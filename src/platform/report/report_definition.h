@@ -26,6 +26,13 @@ struct ReportColumn {
     // Summed apart for each value of this result column ("CurrencyID"): amounts in several
     // currencies are never added up; a footer gives one total a currency. "" = one sum.
     std::string total_by;
+    // A running balance (an amount column): `field` gives the starting value, read on the
+    // report's first row and again on the first row of every group; each row then adds its
+    // `plus` column and takes away its `minus` one, and the cell shows the balance after it.
+    struct Running {
+        std::string plus, minus;  // result columns
+    };
+    std::optional<Running> running;
 };
 
 struct ReportParameter {

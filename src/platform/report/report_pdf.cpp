@@ -432,6 +432,18 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
             return db::Status::Error("the report's query gives no column " + c.total_by);
         by_index.push_back(i);
     }
+    // The running balances: the columns added and taken away, and the balance so far.
+    std::vector<std::pair<int, int>> running_index(d.columns.size(), {-1, -1});
+    for (std::size_t c = 0; c < d.columns.size(); ++c) {
+        if (!d.columns[c].running) continue;
+        for (const std::string* f : {&d.columns[c].running->plus, &d.columns[c].running->minus}) {
+            if (FindColumn(data, *f) < 0)
+                return db::Status::Error("the report's query gives no column " + *f);
+        }
+        running_index[c] = {FindColumn(data, d.columns[c].running->plus),
+                            FindColumn(data, d.columns[c].running->minus)};
+    }
+    std::vector<std::optional<Decimal>> balances(d.columns.size());
     std::vector<int> group_index;
     for (const ReportGroup& g : d.groups) {
         int i = FindColumn(data, g.field);
@@ -486,6 +498,22 @@ db::Status RenderReportPdf(const ReportDefinition& d, const ReportData& data,
         std::vector<std::string> texts;
         for (std::size_t c = 0; c < d.columns.size(); ++c) {
             Value v = ReadCell(d.columns[c].type, row[index[c]]);
+            if (d.columns[c].running) {
+                // Exact, from the starting value of the report or the group: an overflow
+                // prints '#'s to the group's end rather than a wrong balance.
+                std::optional<Decimal>& balance = balances[c];
+                if (r == 0 || changed < levels) balance = ToAmount(v);
+                if (balance)
+                    balance = Decimal::TryAdd(
+                        *balance,
+                        ToAmount(ReadCell(ColumnType::Amount, row[running_index[c].first])));
+                if (balance)
+                    balance = Decimal::TrySub(
+                        *balance,
+                        ToAmount(ReadCell(ColumnType::Amount, row[running_index[c].second])));
+                texts.push_back(balance ? CellText(d.columns[c], *balance) : std::string(12, '#'));
+                continue;
+            }
             texts.push_back(CellText(d.columns[c], v));
             if (d.columns[c].total) {
                 const std::string key =

@@ -16,9 +16,13 @@
 #include "platform/schema/all.h"
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
+#include "platform/schema/demo_books.h"
+#include "platform/schema/demo_deposits.h"
 #include "platform/schema/demo_employees.h"
+#include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
+#include "platform/schema/demo_single_entry.h"
 #include "platform/schema/demo_system_vouchers.h"
 #include "platform/schema/demo_vouchers.h"
 #include "platform/schema/demo_writer.h"
@@ -824,6 +828,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddChecks(w, today);
     AddOtherTypes(w);
     AddContraLists(w, today, creator);
+    AddSingleEntryListsDemo(w, today, creator);
     AddTransactionTypes(w, options);
     AddCustomers(w);
     AddSuppliers(w);
@@ -831,12 +836,15 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     AddEmployeesAndProjects(w, today, creator);
     AddEmployeeDemo(w, today);
     AddReconciliationDemo(w, today);
+    AddBookPrintParameters(w);
     if (!w.status().ok()) return w.status();
     if (Status s = AddVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBankReceiptDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddBondDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddReceiveCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddSystemVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddDepositDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/schema/schema.h"
 
 #include "platform/db/check_routines.h"
+#include "platform/db/deposit_routines.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/schema/all.h"
@@ -43,6 +44,11 @@ Status CreateSchema(Connection& db) {
     }
     // 4. The rules that keep the checks from the check rows of the voucher lines.
     for (const std::string& sql : CheckSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 5. A check lies on one live deposit at a time.
+    for (const std::string& sql : DepositSchemaStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }

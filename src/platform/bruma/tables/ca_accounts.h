@@ -76,11 +76,6 @@ CB_DECLARE_TABLE(CALOANCOLLATERAL, CAL, CB_COLUMNS_CALOANCOLLATERAL)
 CB_DECLARE_TABLE(CACASHACCOUNTS_PROJECTFINHISTORY, CAPF,
                  CB_COLUMNS_CACASHACCOUNTS_PROJECTFINHISTORY)
 
-// Balance of a cash account at the start of a day, written by the database.
-#define CB_COLUMNS_CADAILYCASHBALANCE(COLUMN, KEY)               \
-    COLUMN(COAID, Long, 0)                                       \
-    COLUMN(BalDate, Date, 0)                                     \
-    COLUMN(Beginning1, Decimal, 0) /* in reporting currency 1 */ \
-    COLUMN(Beginning2, Decimal, 0) /* in reporting currency 2 */ \
-    KEY(KEY1, Primary, COAID, BalDate)
-CB_DECLARE_TABLE(CADAILYCASHBALANCE, CAD, CB_COLUMNS_CADAILYCASHBALANCE)
+// CADAILYCASHBALANCE, the balance of a cash account at the start of a day, is a view of the
+// book (ca_books.h).
+#include "platform/bruma/tables/ca_books.h"

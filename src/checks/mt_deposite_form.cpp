@@ -1,0 +1,370 @@
+// MT_DepositeForm: its slot values and the rules of its own. A deposit's date follows its
+// checks (never before the latest effective date, never changed once it has a check), its type
+// stays once it has a line, and Checks brings the selected line to the deposit's own rates
+// after the line's checks changed. Its unapprove is guarded by what the deposit set going: the
+// allocations of its posted lines, a reconciled couple voucher, an allocation that cannot be
+// returned, a check that came back rejected.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "checks/check_model.h"
+#include "checks/mt_check.h"
+#include "checks/mt_deposite.h"
+#include "common/header_forms.h"
+#include "platform/bruma/carrier.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/settings.h"
+#include "platform/bruma/tables/ca_types.h"
+#include "platform/bruma/tables/ca_voucher_views.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/dummytotals.h"
+#include "platform/bruma/tables/qy_periods.h"
+#include "platform/bruma/voucher_library.h"
+#include "platform/db/deposit_routines.h"
+#include "platform/db/quote.h"
+#include "platform/runtime/message.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
+#include "vouchers/header_fields.h"
+#include "vouchers/line_rules.h"
+#include "vouchers/voucher_header_form.h"
+#include "vouchers/voucher_queries.h"
+
+namespace {
+
+using cb::Clip;
+using cb::bruma::SqlReaction;
+using cb::db::SqlAmount;
+using cb::db::SqlInt;
+using cb::db::SqlReal;
+using cb::db::SqlText;
+using cb::vouchers::AskNumber;
+
+void Warn(const std::string& text, cb::Icon icon) {
+    cb::Message(text, "Warning", icon);
+}
+
+// A deposit has no window of days around the server date: its date follows the TrDate right.
+const cb::vouchers::HeaderKind kDepositFields{.doc_type = "6",
+                                              .backdated_key = "",
+                                              .postdated_key = "",
+                                              .full_stops = true,
+                                              .server_date_window = false,
+                                              .type_kept_by_checks = true};
+
+std::string Site() {
+    return SqlText(Clip(CAT4.SiteID.str()));
+}
+std::string Sys() {
+    return SqlInt(CAT4.CATRSys);
+}
+
+class DepositForm : public cb::templates::VoucherHeaderForm {
+  public:
+    DepositForm()
+        : VoucherHeaderForm(
+              "MT_DepositeForm", "telbu$MT_DepositeForm",
+              {.doc_type = "6",
+               .rights_name = "fDepositRecChecks",
+               .rights_list = "Access|Insert|Change|Delete||||CostCenter|Check|PmtAllocation|"
+                              "Immediate|TrDate||||||||||||||||||||",
+               .right_slots =
+                   {.cost_center = 8, .pmt_allocation = 10, .immediate = 11, .checks = 9},
+               .insert_caption = "New Deposit Received Checks",
+               .change_caption = "Change/View Deposit Received Checks",
+               .line_form = "MT_Detail1",
+               .fields = &kDepositFields,
+               .posted_disables_line_buttons = false,
+               .date_right_control = "?CAT4:TRDATE",
+               .date_right_slot = 12,
+               .approval_tests = cb::vouchers::VoucherTests::Deposit,
+               .allocation_test = false}) {}
+
+  protected:
+    void OwnSetup() override {
+        VoucherHeaderForm::OwnSetup();
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
+        date_seen_ = CAT4.TrDate;
+        if (!NewVoucher()) {
+            const auto further = cb::checks::ProcessedFurther(
+                CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
+            further_ = !further || *further;
+        }
+    }
+
+    int TakeEvent() override {
+        const int rv = VoucherHeaderForm::TakeEvent();
+        if (window() != nullptr && window()->IsOpen()) {
+            ChecksButton();
+            if (further_) FurtherLocks();
+        }
+        return rv;
+    }
+
+    int TakeCompleted() override {
+        completing_ = true;
+        const int rv = VoucherHeaderForm::TakeCompleted();
+        completing_ = false;
+        return rv;
+    }
+
+    std::optional<int> CheckBefore(int field) override {
+        if (field == Control("?CHECKS") && !AcceptAll()) {
+            Checks();
+            return cb::bruma::kLevelBenign;
+        }
+        return VoucherHeaderForm::CheckBefore(field);
+    }
+
+    int React(int field) override {
+        if (field == Control("?CAT4:TRDATE") && !AcceptAll() && CAT4.TrDate != date_seen_ &&
+            InPeriod() && !DateFollowsChecks()) {
+            // Refused: the date accepted before comes back.
+            CAT4.TrDate = date_seen_;
+            window()->Display(Control("?CAT4:TRDATE"));
+            window()->Select(Control("?CAT4:TRDATE"));
+            return cb::bruma::kLevelNotify;
+        }
+        const int rv = VoucherHeaderForm::React(field);
+        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
+            !AcceptAll()) {
+            ChangeAmounts();
+            date_seen_ = CAT4.TrDate;
+        }
+        return rv;
+    }
+
+    // Approve: the checks' entity and their total against the lines in the lines' currency;
+    // the immediate approval of a new deposit compares them in currency 1.
+    bool MoreApprovalTests() override {
+        const auto entity = AskNumber(
+            "Select DBA.CATRHdr_CheckEntity(" + Site() + "," + Sys() + ")", SqlReaction::Untitled);
+        if (!entity) return false;
+        if (*entity != 0) {
+            Warn("Cannot approve document !|Entity header must be same with entity check(s).",
+                 cb::Icon::Exclamation);
+            return false;
+        }
+        return cb::checks::DepositCheckTotalAgrees(completing_);
+    }
+
+    bool OkTestsPass() override { return cb::checks::DepositCheckTotalAgrees(false); }
+
+    // After the template's allocation guards: the couple voucher's reconciliation, the
+    // allocation that cannot be returned (when CA_DefAcc is "1") and a rejected check. A
+    // failing question refuses.
+    bool UnapproveAllowed() override {
+        const auto reconciled = AskNumber(
+            "Select 1 where exists(select * from DBA.CATRDtl d join DBA.CATRHdr c on "
+            "c.TrNo=d.CoupleTRNo where d.SiteID=" +
+                Site() + " and d.CATRSys=" + Sys() +
+                " and isnull(d.CoupleTRNo,'')<>'' and c.Reconciled=1)",
+            SqlReaction::Untitled);
+        if (!reconciled) return false;
+        if (*reconciled == 1) {
+            Warn(
+                "Access Denied!|Cannot unapprove document because some detail has been reconciled.",
+                cb::Icon::Stop);
+            return false;
+        }
+        if (Clip(cb::bruma::GetConfig("CA_DefAcc", "G", "G", "0")) == "1") {
+            const auto kept =
+                AskNumber("Select DBA.CA_CheckReturnAllocation(" + Site() + "," + Sys() + ")",
+                          SqlReaction::Untitled);
+            if (!kept) return false;
+            if (*kept >= 1) {
+                Warn("Cannot unapprove !|This transaction cannot return allocation",
+                     cb::Icon::Exclamation);
+                return false;
+            }
+        }
+        const auto rejected = AskNumber("Select DBA.CA_CheckReject(" + Site() + "," + Sys() + ")",
+                                        SqlReaction::Untitled);
+        if (!rejected) return false;
+        if (*rejected != 0) {
+            Warn("Access Denied!|Cannot unapprove document because this check is already Rejected.",
+                 cb::Icon::Stop);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    // The date within the current period; the template's own rule refuses it otherwise.
+    bool InPeriod() {
+        QYP.PeriodID = GLO.CURRENTPERIOD;
+        if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return false;
+        return !(CAT4.TrDate < QYP.StartDate) && !(QYP.EndDate < CAT4.TrDate);
+    }
+
+    // A deposit's date is never before its checks' latest effective date, and once it has a
+    // check it does not change at all. True: the new date may stand. A failing question
+    // refuses.
+    bool DateFollowsChecks() {
+        cb::bruma::SqlCarrierView view(cb::bruma::kSlotDate, 0, SqlReaction::Untitled);
+        if (view.Run("select first Date_Effective from DBA.CACheckDtl where SiteID=" + Site() +
+                         " and CATRSys=" + Sys() +
+                         " and Date_Effective is not null order by Date_Effective desc",
+                     SqlReaction::Untitled) != 0) {
+            return false;
+        }
+        if (view.Next() == 0) {
+            const cb::Date effective = DUM.DateSlot;
+            if (CAT4.TrDate < effective) {
+                Warn("Date must be equal or greater than effective date of check " +
+                         cb::FormatPicture(cb::Value(effective), "@d6-") + ".",
+                     cb::Icon::Stop);
+                return false;
+            }
+        } else if (view.ErrorCode() != 0) {
+            return false;
+        }
+        const auto checks =
+            AskNumber("Select 1 where exists(select * from DBA.CACheckDtl where SiteID=" + Site() +
+                          " and CATRSys=" + Sys() + ")",
+                      SqlReaction::FileError);
+        if (!checks) return false;
+        if (*checks == 1) {
+            cb::Message("Can not change because this transaction already have check", "Information",
+                        cb::Icon::Information);
+            return false;
+        }
+        return true;
+    }
+
+    // Checks: the selected line's check rows; then the line at the deposit's own rates.
+    void Checks() {
+        Update();
+        const std::string site = CAT2.SiteID.str();
+        const std::int32_t sys = CAT2.CATRSys;
+        const std::int32_t line = CAT2.CA_DetSys;
+        MT_Check(static_cast<std::int16_t>(Request));
+        Reset(0);
+        if (line != 0) LineAtVoucherRates(site, sys, line);
+        Reset(1);
+    }
+
+    // The line's Amount (which its checks set) converted at the voucher's rate period:
+    // XRRateAcc the rate of currency 1 to the line's currency (kept when the period has none),
+    // Amount1, Amount2 and AmountCA from it, a zero divisor giving 0. Written only where the
+    // stored voucher is neither approved, void nor in approval: the statement tests it.
+    void LineAtVoucherRates(const std::string& site, std::int32_t sys, std::int32_t line) {
+        if (GLO.CANOTCOPY != 0) return;
+        CAT2.SiteID = site;
+        CAT2.CATRSys = sys;
+        CAT2.CA_DetSys = line;
+        if (Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) != 0) return;
+        QYX4.XRPeriod = CAT4.XRPeriod;
+        QYX4.Ccy1 = GLO.CCY1.str();
+        QYX4.Ccy2 = CAT2.CurrencyID.str();
+        double rate = CAT2.XRRateAcc;
+        if (Access::QYXRATE.GetByKey(QYXRATE_Record::KEY1) == 0) rate = QYX4.Rate;
+        const auto amounts = cb::vouchers::ComputeLineAmounts(
+            CAT2.Amount, {.rate_acc = rate, .rate_ca = CAT2.XRRateCA, .std_rate = CAT4.XRStdRate});
+        if (!amounts) {
+            Warn("The line's amounts do not fit.", cb::Icon::Exclamation);
+            return;
+        }
+        const std::string s = SqlText(Clip(site));
+        const std::string v = SqlInt(sys);
+        const int failed = cb::bruma::CarrierStatement(
+            "update DBA.CATRDtl set XRRateAcc=" + SqlReal(rate) + ", Amount1=" +
+                SqlAmount(amounts->amount1) + ", Amount2=" + SqlAmount(amounts->amount2) +
+                ", AmountCA=" + SqlAmount(amounts->amount_ca) + " where SiteID=" + s +
+                " and CATRSys=" + v + " and CA_DetSys=" + SqlInt(line) +
+                " and exists(select 1 from DBA.CATRHdr h where h.SiteID=" + s +
+                " and h.CATRSys=" + v +
+                " and isnull(h.Approved,0)=0 and isnull(h.Void_,0)=0 and not exists(select 1 "
+                "from DBA.CATRHdrApproval a where a.SiteID=h.SiteID and a.CATRSys=h.CATRSys and "
+                "a.Approved=1))",
+            SqlReaction::FileError);
+        if (failed != 0) return;
+        // A changed deposit gets its approval rows for the new total.
+        if (Request != cb::bruma::ChangeRecord || CAT4.Approved == 1 || CAT4.Void_ == 1 ||
+            cb::bruma::GetDetailApproved(Clip(CAT4.SiteID.str()), CAT4.CATRSys, "CA") != 0)
+            return;
+        VSU1.SiteID = CAT4.SiteID.str();
+        VSU1.CATRSys = CAT4.CATRSys;
+        RebuildApprovalRows(Access::VSUMCATRDTL.GetByKey(VSUMCATRDTL_Record::PK_) == 0
+                                ? VSU1.TAmount1
+                                : cb::Decimal());
+    }
+
+    // A deposit with lines moved to another rate period (typed, or found after a date change):
+    // the database recomputes its lines and totals at the new period's rates. The form's
+    // header is saved first and read back after, so the form goes on from what the routine
+    // wrote; when the routine refuses, the old period comes back, so the period and the
+    // amounts never disagree.
+    void ChangeAmounts() {
+        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
+        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
+        if (lines && *lines && SaveHeader()) {
+            const int failed = cb::bruma::CarrierStatement(
+                "NoResultCall DBA.CA_ChangeAmount(" + Site() + "," + Sys() + "," +
+                    SqlInt(CAT4.XRPeriod) + "," + SqlText(Clip(GLO.CCY1.str())) + "," +
+                    SqlText(Clip(GLO.CCY2.str())) + ")",
+                SqlReaction::Untitled);
+            if (failed != 0) {
+                CAT4.XRPeriod = period_seen_;
+                CAT4.XRStdRate = std_rate_seen_;
+                SaveHeader();
+            }
+            RereadRowNow();
+            Reset(1);
+        }
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
+    }
+
+    // A deposit's own check rows take its checks further: no line is added or removed, and
+    // once approved, void or in approval its header stays as it is (a void one's lines too).
+    void FurtherLocks() {
+        cb::Window& w = *window();
+        w.Disable("?INSERT");
+        w.Disable("?DELETE");
+        if (!Locked()) return;
+        for (const char* c : {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID", "?CAT4:TRNO"})
+            w.Disable(c);
+        if (CAT4.Void_ == 1) w.Disable("?CHANGE");
+    }
+
+    // Checks: a type that carries checks and a voucher with a line.
+    void ChecksButton() {
+        CAT.TrType = CAT4.TrType.str();
+        const bool checks = !CAT4.TrType.empty() &&
+                            Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 &&
+                            CAT.Checks_ == 1;
+        const auto lines = checks ? cb::vouchers::VoucherHasLines(SqlReaction::NoCheck)
+                                  : std::optional<bool>(false);
+        if (checks && lines && *lines) {
+            window()->Enable("?CHECKS");
+        } else {
+            window()->Disable("?CHECKS");
+        }
+    }
+
+    bool further_ = false;
+    bool completing_ = false;
+    // The rate period (and its standard rate) the voucher's amounts were last computed at, and
+    // the date last accepted.
+    std::int32_t period_seen_ = 0;
+    cb::Decimal std_rate_seen_;
+    cb::Date date_seen_;
+};
+
+}  // namespace
+
+void MT_DepositeForm() {
+    DepositForm form;
+    form.Procedure();
+}
+
+namespace cb {
+void RegisterDepositWindows() {
+    db::RegisterDepositRoutines();
+    RegisterHeaderForm("MT_DepositeForm", MT_DepositeForm);
+    RegisterCheckWindows();
+}
+}  // namespace cb

@@ -1,0 +1,281 @@
+// MT_IssueForm: its slot values and the rules of its own. Beside the bank disbursement form it
+// keeps its Checks right before Payment Allocation (so that right and the date right sit one
+// slot further), opens the selected line's check rows and derives the line's other currencies
+// again from the amount the checks gave it, moves a voucher with lines to a new rate period
+// through the database, adds the checks' entity and total to the approval, refuses to
+// unapprove a voucher whose check was taken further, and does not delete a voucher that still
+// has check rows. A voucher whose checks went further keeps its lines and header as they are.
+#include "checks/mt_issue_form.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "checks/check_model.h"
+#include "checks/mt_check.h"
+#include "common/header_forms.h"
+#include "common/rights.h"
+#include "platform/bruma/carrier.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/tables/ca_types.h"
+#include "platform/bruma/tables/ca_voucher_views.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/bruma/tables/gl.h"
+#include "platform/bruma/tables/qy_periods.h"
+#include "platform/bruma/voucher_library.h"
+#include "platform/db/quote.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
+#include "vouchers/header_fields.h"
+#include "vouchers/voucher_header_form.h"
+#include "vouchers/voucher_queries.h"
+
+namespace {
+
+using cb::Clip;
+using cb::ClipCopy;
+using cb::Decimal;
+using cb::bruma::SqlReaction;
+using cb::db::SqlInt;
+using cb::db::SqlText;
+using cb::vouchers::AskNumber;
+
+// The disbursements' date rule: no server-date day window.
+const cb::vouchers::HeaderKind kIssueCheckFields{"8", "", "", true, false};
+
+class IssueForm : public cb::templates::VoucherHeaderForm {
+  public:
+    IssueForm()
+        : VoucherHeaderForm(
+              "MT_IssueForm", "telbu$telbu058",
+              {.doc_type = "8",
+               .rights_name = "fIssueChecks",
+               .rights_list = "Access|Insert|Change|Delete||||CostCenter|Check|PmtAllocation|"
+                              "Immediate|TrDate||||||||||||||||||||",
+               .right_slots = {.pmt_allocation = 10, .checks = 9},
+               .insert_caption = "New Issue Checks",
+               .change_caption = "Change/View Issue Checks",
+               .line_form = "MT_Detail1",
+               .line_form_flag = 1,
+               .fields = &kIssueCheckFields,
+               .posted_disables_line_buttons = false,
+               .void_disables_change = true,
+               .date_right_control = "?CAT4:TRDATE",
+               .date_right_slot = 12,
+               .disbursement = true,
+               .approval_tests = cb::vouchers::VoucherTests::BankDisbursement,
+               .empty_type_disables_allocation = true}) {}
+
+  protected:
+    // The template refuses an approved voucher and one with allocations; a voucher that still
+    // has check rows (its own issue rows included) is not deleted either.
+    bool MoreDeleteTests() override {
+        const auto checks = AskNumber(
+            "select 1 where exists(select 1 from DBA.CACheckDtl where SiteID=" +
+                SqlText(Clip(CAT4.SiteID.str())) + " and CATRSys=" + SqlInt(CAT4.CATRSys) + ")",
+            SqlReaction::Untitled);
+        if (!checks) return false;
+        if (*checks == 1) {
+            cb::Message(Translate("Cannot delete this record because Check exist."),
+                        Translate("Warning"), cb::Icon::Stop);
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<int> CheckBefore(int field) override {
+        if (field == Control("?CHECKS") && !AcceptAll()) {
+            Checks();
+            return cb::bruma::kLevelBenign;
+        }
+        return VoucherHeaderForm::CheckBefore(field);
+    }
+
+    int React(int field) override {
+        const int rv = VoucherHeaderForm::React(field);
+        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
+            !AcceptAll())
+            ChangeAmounts();
+        return rv;
+    }
+
+    void OwnSetup() override {
+        VoucherHeaderForm::OwnSetup();
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
+        window()->Disable("?CHECKS");
+        if (!NewVoucher()) {
+            const auto further = cb::checks::ProcessedFurther(
+                CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
+            further_ = !further || *further;
+        }
+    }
+
+    int TakeEvent() override {
+        const int rv = VoucherHeaderForm::TakeEvent();
+        if (window() != nullptr && window()->IsOpen()) {
+            ChecksButton();
+            if (further_) FurtherLocks();
+        }
+        return rv;
+    }
+
+    // The checks' entity and their total against the lines'.
+    bool MoreApprovalTests() override { return cb::checks::ReceiveCheckApprovalTests(); }
+
+    // A voucher one of whose checks was cleared, cancelled or deposited stays approved.
+    bool UnapproveAllowed() override {
+        const auto cleared =
+            AskNumber("Select DBA.CA_CheckClear(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
+                          SqlInt(CAT4.CATRSys) + ")",
+                      SqlReaction::Untitled);
+        if (!cleared) return false;
+        if (*cleared != 0) {
+            cb::Message(Translate("Access Denied!|Cannot unapprove document because this check is "
+                                  "already cleared."),
+                        Translate("Warning"), cb::Icon::Stop);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    // The selected line's check rows; afterwards the line's other currencies follow the
+    // amount its checks gave it, and a saved voucher's approval rows are built again.
+    void Checks() {
+        Update();
+        const std::string site = CAT2.SiteID.str();
+        const std::int32_t sys = CAT2.CATRSys;
+        const std::int32_t line = CAT2.CA_DetSys;
+        MT_Check(static_cast<std::int16_t>(Request));
+        Reset(1);
+        if (GLO.CANOTCOPY == 0 && RecomputeLine(site, sys, line) && !NewVoucher() &&
+            CAT4.Approved != 1 &&
+            cb::bruma::GetDetailApproved(Clip(CAT4.SiteID.str()), CAT4.CATRSys, "CA") == 0) {
+            Reset(1);
+            RebuildApprovalRows(VSU1.TAmount1);
+            EmbeddedList(1).ResetQueue();
+            Post(cb::kEventNewSelection, Control("?LIST:2"));
+        }
+        Reset(1);
+        EmbeddedList(0).ResetQueue();
+        Post(cb::kEventNewSelection, Control("?LIST"));
+    }
+
+    // The line's rate to currency 1 from the voucher's period, then its amounts in currency 1,
+    // currency 2 and the cash account's currency from its Amount. A rate of 0 would make the
+    // amounts meaningless: the line stays as it is and the user is told which rate is
+    // missing. True: the line was written.
+    bool RecomputeLine(const std::string& site, std::int32_t sys, std::int32_t line) {
+        CAT2.SiteID = site;
+        CAT2.CATRSys = sys;
+        CAT2.CA_DetSys = line;
+        if (line == 0 || Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) != 0) return false;
+        QYX4.XRPeriod = CAT4.XRPeriod;
+        QYX4.Ccy1 = GLO.CCY1.str();
+        QYX4.Ccy2 = CAT2.CurrencyID.str();
+        if (Access::QYXRATE.GetByKey(QYXRATE_Record::KEY1) == 0) CAT2.XRRateAcc = QYX4.Rate;
+        const auto missing = [this](const std::string& to) {
+            cb::Message(Translate("The line's amounts were not recomputed: the rate is missing: ") +
+                            ClipCopy(GLO.CCY1.str()) + " / " + to + Translate(", rate period ") +
+                            std::to_string(CAT4.XRPeriod),
+                        Translate("Warning"), cb::Icon::Exclamation);
+            return false;
+        };
+        if (CAT4.XRStdRate == Decimal()) return missing(ClipCopy(GLO.CCY2.str()));
+        if (CAT2.XRRateCA == 0.0) return missing(ClipCopy(AccountCurrency()));
+        const auto amount1 = Decimal::TryMulRate(CAT2.Amount, CAT2.XRRateAcc);
+        const auto amount2 = amount1 ? Decimal::TryDiv(*amount1, CAT4.XRStdRate) : std::nullopt;
+        const auto amount_ca =
+            amount1 ? Decimal::TryDivRate(*amount1, CAT2.XRRateCA) : std::nullopt;
+        if (!amount1 || !amount2 || !amount_ca) {
+            cb::Message(Translate("The line's amount in the cash account's currency does not fit."),
+                        Translate("Warning"), cb::Icon::Exclamation);
+            return false;
+        }
+        CAT2.Amount1 = *amount1;
+        CAT2.Amount2 = *amount2;
+        CAT2.AmountCA = *amount_ca;
+        return Access::CATRDTL.PutRow() == 0;
+    }
+
+    static std::string AccountCurrency() {
+        CAT.TrType = CAT4.TrType.str();
+        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0) return {};
+        GLC7.COAID = CAT.COAID;
+        return Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0 ? GLC7.CurrencyID.str()
+                                                               : std::string();
+    }
+
+    // A voucher with lines moved to another rate period (typed, looked up, or found after a
+    // date change): the database recomputes its lines, checks and totals at the new period's
+    // rates. The header is saved first and read back after, so the form goes on from what the
+    // routine wrote; when the routine refuses, the old period comes back, so the period and
+    // the amounts never disagree (whether the form ends with OK or Cancel).
+    void ChangeAmounts() {
+        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
+        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
+        if (lines && *lines && SaveHeader()) {
+            const int failed = cb::bruma::CarrierStatement(
+                "NoResultCall DBA.CA_ChangeAmount(" + SqlText(Clip(CAT4.SiteID.str())) + " , " +
+                    SqlInt(CAT4.CATRSys) + " , " + SqlInt(CAT4.XRPeriod) + " , " +
+                    SqlText(Clip(GLO.CCY1.str())) + " , " + SqlText(Clip(GLO.CCY2.str())) + ")",
+                SqlReaction::Untitled);
+            if (failed != 0) {
+                CAT4.XRPeriod = period_seen_;
+                CAT4.XRStdRate = std_rate_seen_;
+                SaveHeader();
+            }
+            RereadRowNow();
+            Reset(1);
+            EmbeddedList(0).ResetQueue();
+        }
+        period_seen_ = CAT4.XRPeriod;
+        std_rate_seen_ = CAT4.XRStdRate;
+    }
+
+    // A voucher whose checks went further: no line added or removed, and its header fields
+    // stay as they are.
+    void FurtherLocks() {
+        cb::Window& w = *window();
+        for (const char* c : {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
+                              "?CAT4:TRNO", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_",
+                              "?CAT4:EMPLOYEEID", "?CALLLOOKUP"})
+            w.Disable(c);
+    }
+
+    // Checks: a type that carries checks and a voucher with a line.
+    void ChecksButton() {
+        CAT.TrType = CAT4.TrType.str();
+        const bool checks = !CAT4.TrType.empty() &&
+                            Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 &&
+                            CAT.Checks_ == 1;
+        const auto lines = checks ? cb::vouchers::VoucherHasLines(SqlReaction::NoCheck)
+                                  : std::optional<bool>(false);
+        if (checks && lines && *lines)
+            window()->Enable("?CHECKS");
+        else
+            window()->Disable("?CHECKS");
+    }
+
+    bool further_ = false;
+    // The rate period (and its standard rate) the voucher's amounts were last computed at.
+    std::int32_t period_seen_ = 0;
+    Decimal std_rate_seen_;
+};
+
+}  // namespace
+
+void MT_IssueForm() {
+    IssueForm form;
+    form.Procedure();
+}
+
+namespace cb {
+void RegisterIssueCheckForm() {
+    RegisterHeaderForm("MT_IssueForm", MT_IssueForm);
+    RegisterCheckWindows();
+}
+}  // namespace cb

@@ -1,0 +1,596 @@
+// The single-entry receipt of customer checks driven as a user would, on the demo company:
+// the menu entry's choice between the two receive-checks lists; the form refused before it
+// primes; the fixed lines made from the user's ten defaults (sides, customer, the "#" mark of
+// a receivable line whose account is not the customer group's, a missing tenth list, rates);
+// the customer locked once a check hangs on the voucher; the balance of checks against the
+// lines on OK and on the list's Approve; approval, posting, the delete and its log line.
+#include "checks/mt_receive_check2.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checks/mt_receive_check.h"
+#include "checks/single_entry_rules.h"
+#include "common/header_forms.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/db/suite_routines.h"
+#include "platform/report/report_test_support.h"
+#include "platform/runtime/message.h"
+#include "support/fixtures/query_texts.h"
+#include "vouchers/mt_detail4.h"
+#include "vouchers/voucher_list_fixture.h"
+
+namespace cb::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr std::uint32_t kAllListRights = 0x7FFF;
+constexpr std::uint32_t kAllFormRights = 0x1FFFF;
+
+class SingleEntryReceipts : public VoucherListTest {
+  protected:
+    SingleEntryReceipts() : VoucherListTest("ReceiveChecks", false) {}
+    void SetUp() override {
+        VoucherListTest::SetUp();
+        LogIn(kAllListRights);
+        ASSERT_TRUE(
+            cb::access::SetRights(db_.db(), "MT_ReceiveCheck2Form", "CLERK", kAllFormRights).ok());
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "CAChecksDtl", "CLERK", 0xF).ok());
+        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+        cb::RegisterReceiveCheck2Form();
+        cb::RegisterSingleEntryLineForm();
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "MT_Detail4", "CLERK", 0x1F).ok());
+        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+        cb::db::RegisterSuiteRoutines([] { return GLO.CURRENTLOGIN.str(); });
+        const cb::Date today = cb::Date::Today();
+        GLO.CURRENTSITEID = "JKT";
+        GLO.CURRENTENTITYID = "E01";
+        GLO.CCY1 = "IDR";
+        GLO.CCY2 = "USD";
+        GLO.CACURRENTXRPERIOD = (today.Year() % 100) * 100 + today.Month();
+        GLO.CAIMMEDIATEAPPROVE = 0;
+        GLO.RECEIVECHECK = 1;
+        Exec("UPDATE QYSETUP SET Column_5 = '2'");
+        // Lines 1 and 3..7 on the customers' check list, line 2 on the receivable list (not
+        // the deferred-payment account the demo's setup asks for checks), 8 and 9 free lists,
+        // 10 a list that does not exist.
+        const char* lists[] = {"AR-CHK", "AR",     "AR-CHK",  "AR-CHK",  "AR-CHK",
+                               "AR-CHK", "AR-CHK", "REVENUE", "TRF-BCA", "NO-SUCH"};
+        decltype(&GLO.LISTID1) globals[] = {&GLO.LISTID1, &GLO.LISTID2, &GLO.LISTID3, &GLO.LISTID4,
+                                            &GLO.LISTID5, &GLO.LISTID6, &GLO.LISTID7, &GLO.LISTID8,
+                                            &GLO.LISTID9, &GLO.LISTID10};
+        for (int i = 0; i < 10; ++i) *globals[i] = lists[i];
+    }
+    void TearDown() override {
+        cb::RegisterHeaderForm("MT_ReceiveCheck2Form", {});
+        cb::RegisterLineForm("MT_Detail4", {});
+        GLO.RECEIVECHECK = 0;
+        VoucherListTest::TearDown();
+    }
+    Texts Query(const std::string& sql) { return cb::testing::QueryTexts(db_.db(), sql); }
+    int NewestSys() {
+        return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
+    }
+    std::string Count(const std::string& table) { return One("SELECT count(*) FROM " + table); }
+    // A new voucher of customer C001 from the list, left open for `then`.
+    void NewVoucher(const std::function<void(Script&)>& then) {
+        h_.On("MT_ReceiveCheck2").Press("?INSERT").Press("?EXIT");
+        Script form = h_.On("MT_ReceiveCheck2Form");
+        form.ChooseRow("?TRTYPESTR", 1).Set("?CAT4:HDRREMARKS", "C001");
+        then(form);
+    }
+    void AddCheck(int sys, const std::string& number, const std::string& amount) {
+        Exec(
+            "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, CurrencyID, "
+            "Amount, Amount1, Amount2, CustomerID, EntityID, BankID) VALUES ('JKT', " +
+            std::to_string(sys) + ", 1, '" + number + "', 1, 'IDR', " + amount + ", " + amount +
+            ", 0, 'C001', 'E01', 'BNI')");
+    }
+    void LineAmount(int sys, int position, const std::string& amount) {
+        Exec("UPDATE CATRDTL SET Amount = " + amount + ", AmountCA = " + amount + ", Amount1 = " +
+             amount + " WHERE SiteID = 'JKT' AND CATRSys = " + std::to_string(sys) +
+             " AND CA_DetSys = " + std::to_string(position));
+    }
+};
+
+TEST_F(SingleEntryReceipts, TheMenuEntryChoosesTheListBySetupAndDefault) {
+    struct Case {
+        const char* column5;  // nullptr: no setup row
+        int receive_check;
+        const char* opened;
+    };
+    const Case cases[] = {{"2", 1, "MT_ReceiveCheck2"},
+                          {"2", 0, "MT_ReceiveCheck1"},
+                          {"1", 1, "MT_ReceiveCheck1"},
+                          {"1", 0, "MT_ReceiveCheck1"},
+                          {nullptr, 1, "MT_ReceiveCheck1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column5 ? c.column5 : "none") + "/" +
+                     std::to_string(c.receive_check));
+        Exec("DELETE FROM QYSETUP");
+        if (c.column5 != nullptr)
+            Exec(std::string("INSERT INTO QYSETUP (ID, Column_5, CoupleInDetail_) VALUES (1, '") +
+                 c.column5 + "', 0)");
+        GLO.RECEIVECHECK = static_cast<std::int16_t>(c.receive_check);
+        Harness h;
+        h.On(c.opened).Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_RECEIVECHECK));
+        EXPECT_EQ(h.OpenedWindows().size(), 1u);
+    }
+}
+
+TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlotEight) {
+    GLO.CURRENTUSERGROUP = "CHANGENO";
+    struct Case {
+        std::uint32_t mask;
+        bool change_no_shown;
+    };
+    // Slot 8 (Restrict ChangeNo) hides Change No; slot 10 is the standard list's and hides
+    // nothing here.
+    for (const Case& c :
+         {Case{kAllListRights & ~(1u << 7), true}, Case{kAllListRights & ~(1u << 9), false}}) {
+        LogIn(c.mask);
+        Harness h;
+        h.On("MT_ReceiveCheck2")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Title(), "Receive Checks");
+                ASSERT_EQ(w.Rows("?LIST").size(), 3u);
+                // V P Pr A, Entity, Site, Date, No, Manual Ref., Description, Remarks.
+                EXPECT_EQ(w.Rows("?LIST")[0].size(), 11u);
+                EXPECT_EQ(!w.Hidden("?CHANGETRNO"), c.change_no_shown);
+                EXPECT_TRUE(w.Disabled("?WIZARD"));
+            })
+            .Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_ReceiveCheck2));
+    }
+}
+
+TEST_F(SingleEntryReceipts, OpeningIsRefusedBeforeAnyHeaderIsWritten) {
+    const std::string before = Count("CATRHDR");
+    struct Case {
+        bool access;
+        bool default_empty;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{true, true, "Please complete default List ID for AR Receipt Check Single Entry"},
+          Case{false, false, nullptr}}) {
+        ASSERT_TRUE(cb::access::SetRights(db_.db(), "MT_ReceiveCheck2Form", "CLERK",
+                                          c.access ? kAllFormRights : 0)
+                        .ok());
+        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+        GLO.LISTID6 = c.default_empty ? "" : "AR-CHK";
+        Harness h;
+        h.On("MT_ReceiveCheck2").Press("?INSERT").Answer(cb::kButtonOk).Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_ReceiveCheck2));
+        EXPECT_EQ(h.OpenedWindows().size(), 1u);
+        if (c.message != nullptr) {
+            EXPECT_EQ(h.MessageTexts(), Texts{c.message});
+        }
+        EXPECT_EQ(Count("CATRHDR"), before);
+    }
+}
+
+TEST_F(SingleEntryReceipts, TheFixedLinesAreMadeFromTheDefaultsByPosition) {
+    NewVoucher([](Script& form) {
+        form.Answer(cb::kButtonOk)  // line 2: its account is not the deferred-payment one
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:LISTID1"), "AR-CHK");
+                EXPECT_EQ(w.Value("?LOC:DESC1"), "Customer checks");
+                EXPECT_EQ(w.Value("?LOC:LISTID2"), "");
+                EXPECT_EQ(w.Value("?LOC:LISTID10"), "NO-SUCH");
+                EXPECT_EQ(w.Value("?LOC:DESC10"), "");
+                EXPECT_TRUE(w.Enabled("?OK"));
+                EXPECT_TRUE(w.Enabled("?CHECKS"));
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h_.MessageTexts(),
+              Texts{"Account ID for detail 2 must be in 'Deferred Payment account' in Customer "
+                    "GL Group"});
+    const int sys = NewestSys();
+    EXPECT_EQ(Header(sys, "HdrRemarks"), "C001");
+    EXPECT_EQ(Header(sys, "substr(TrNo, 1, 2)"), "RC");
+    // Nine lines: the tenth list does not exist. Receivable lines are the customer's credits;
+    // the rate of each is its own currency's (IDR here: 1).
+    EXPECT_EQ(Query("SELECT CA_DetSys || ' ' || ListID || ' ' || DC || ' ' || "
+                    "coalesce(CustomerID, '') || ' ' || coalesce(LineMark, '') || ' ' || "
+                    "CAST(XRRateAcc AS INTEGER) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = " +
+                    std::to_string(sys) + " ORDER BY CA_DetSys"),
+              (Texts{"1 AR-CHK C C001  1", "2 AR C C001 # 1", "3 AR-CHK C C001  1",
+                     "4 AR-CHK C C001  1", "5 AR-CHK C C001  1", "6 AR-CHK C C001  1",
+                     "7 AR-CHK C C001  1", "8 REVENUE D   1", "9 TRF-BCA D   1"}));
+}
+
+TEST_F(SingleEntryReceipts, ChecksMustMakeTheReceivableLinesAndHoldTheCustomer) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-900001", "600");
+                AddCheck(sys, "BG-900002", "400");
+                LineAmount(sys, 1, "1000");
+                LineAmount(sys, 8, "50");
+                EXPECT_TRUE(w.Enabled("?CAT4:HDRREMARKS"));
+            })
+            // Any event: the customer is held once the voucher carries checks.
+            .ChooseTab("?CURRENTTAB", 2)
+            .ChooseTab("?CURRENTTAB", 1)
+            .Check([](const WindowView& w) {
+                EXPECT_TRUE(w.Disabled("?CAT4:HDRREMARKS"));
+                EXPECT_TRUE(w.Disabled("?CALLLOOKUP:3"));
+            })
+            .Press("?OK")
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { LineAmount(sys, 8, "0"); })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    const Texts messages = h_.MessageTexts();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1],
+              "Check amount is not same with voucher total.|Discrepancy in home currency 1 is IDR "
+              "50");
+    EXPECT_EQ(Header(sys, "CAST(Amount1 AS INTEGER)"), "1000");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = " +
+                  std::to_string(sys)),
+              "9");
+}
+
+TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete) {
+    // Checks received in advance: nothing to allocate.
+    Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 0 WHERE ListID = 'AR-CHK'");
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-900003", "1000");
+                LineAmount(sys, 1, "1000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    const std::string number = Header(sys, "TrNo");
+    // A discrepancy refuses the approval; balanced, it approves.
+    Exec("UPDATE CACHECKDTL SET Amount1 = 999 WHERE ChkNo = 'BG-900003'");
+    Harness h;
+    h.On("MT_ReceiveCheck2")
+        .ChooseRow("?LIST", 4)
+        .Press("?APPROVE")
+        .Answer(cb::kButtonOk)
+        .Check([&](const WindowView&) {
+            EXPECT_EQ(Header(sys, "Approved"), "0");
+            Exec("UPDATE CACHECKDTL SET Amount1 = 1000 WHERE ChkNo = 'BG-900003'");
+        })
+        .Press("?APPROVE")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?POSTED"), "&Post"); })
+        .Press("?POSTED")
+        .Press("?EXIT");
+    h.On("MT_Posting").ChooseRow("?BATCHIDSTR", 1).Press("?OK");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h.MessageTexts(),
+              Texts{"Check amount is not same with voucher total.|Discrepancy in home currency 1 "
+                    "is IDR -1"});
+    EXPECT_EQ(Header(sys, "Approved"), "1");
+    EXPECT_EQ(Header(sys, "Posted"), "1");
+
+    // A voucher without checks and not approved goes, with one log line naming it.
+    int other = 0;
+    Harness h2;
+    h2.On("MT_ReceiveCheck2").Press("?INSERT").Press("?EXIT");
+    h2.On("MT_ReceiveCheck2Form")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Set("?CAT4:HDRREMARKS", "C001")
+        .Answer(cb::kButtonOk)
+        .Check([&](const WindowView&) { other = NewestSys(); })
+        .Press("?OK");
+    ASSERT_TRUE(h2.Run(MT_ReceiveCheck2));
+    const std::string other_number = Header(other, "TrNo");
+    const std::string logs = Count("QYEDITDELETELOG");
+    Harness h3;
+    h3.On("MT_ReceiveCheck2")
+        .ChooseRow("?LIST", 5)
+        .Press("?DELETE")
+        .Answer(cb::kButtonYes)
+        .Press("?EXIT");
+    ASSERT_TRUE(h3.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(Header(other, "count(*)"), "0");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = " +
+                  std::to_string(other)),
+              "0");
+    EXPECT_EQ(std::stoi(Count("QYEDITDELETELOG")), std::stoi(logs) + 1);
+    EXPECT_EQ(One("SELECT count(*) FROM QYEDITDELETELOG WHERE TrNo = '" + other_number + "'"), "1");
+}
+
+TEST_F(SingleEntryReceipts, EachFixedLineTakesTheListsOfItsPositionInMTDetail4) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?CL2")
+            .Press("?CL3")
+            .Press("?CL9")
+            .Check([](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:LISTID2"), "AR-CHK");
+                EXPECT_EQ(w.Value("?LOC:AMOUNT2"), "1,000.0000");
+                EXPECT_EQ(w.Value("?LOC:LISTID9"), "TRF-BCA");
+            })
+            .Press("?CANCEL")
+            .Answer(cb::kButtonYes);
+    });
+    // Line 2 was marked: it opens without a list; a customer list on the customer's deferred
+    // account clears the mark.
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT2:LISTID"), "");
+            EXPECT_EQ(w.Value("?LOC:ACCCODE"), "");
+            EXPECT_TRUE(w.Visible("?CAT2:CUSTOMERID"));
+        })
+        .Set("?CAT2:LISTID", "AR-CHK")
+        .Set("?CAT2:AMOUNT", "1000")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT2:AMOUNT1"), "1,000.00"); })
+        .Press("?OK");
+    // Line 3 refuses a free list, line 9 a customer list; each takes one of its own kind.
+    h_.On("MT_Detail4")
+        .Set("?CAT2:LISTID", "REVENUE")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT2:LISTID"), ""); })
+        .Set("?CAT2:LISTID", "AR-CHK")
+        .Press("?OK");
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID")); })
+        .Set("?CAT2:LISTID", "AR-CHK")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT2:LISTID"), ""); })
+        .Set("?CAT2:LISTID", "TRF-BCA")
+        .Press("?OK");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    // The cancelled new voucher went with its lines.
+    EXPECT_EQ(Header(sys, "count(*)"), "0");
+}
+
+TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
+    // The demo's approved receive-checks voucher, opened in the single-entry form.
+    const std::string sys =
+        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '5' AND Approved = 1 AND Posted = 0");
+    Exec("UPDATE CATRHDR SET HdrRemarks = 'C002' WHERE CATRSys = " + sys);
+    Exec("UPDATE CATRDTL SET ListID = 'AR-CHK', COAID = 1202 WHERE CATRSys = " + sys);
+    const std::string before =
+        One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys);
+    h_.On("MT_ReceiveCheck2").ChooseRow("?LIST", 2).Press("?CHANGE").Press("?EXIT");
+    h_.On("MT_ReceiveCheck2Form")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?CAT4:HDRREMARKS")); })
+        .Press("?CL1")
+        .Press("?CANCEL");
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Disabled("?CAT2:AMOUNT"));
+            EXPECT_TRUE(w.Disabled("?CAT2:LISTID"));
+            EXPECT_TRUE(w.Disabled("?OK"));
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys), before);
+}
+
+TEST_F(SingleEntryReceipts, TheInterEntityRuleCountsTheCashAccountsEntityOnTheDebitSide) {
+    // A voucher of type RC (cash account of E01) with lines on both entities' accounts.
+    Exec("DELETE FROM CATRDTL WHERE CATRSys = 7");
+    struct Line {
+        int position;
+        const char* dc;
+        int coaid;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        bool violated;
+    };
+    const Case cases[] = {
+        {"debits and credits on both entities",
+         {{1, "C", 1202}, {2, "C", 2202}, {8, "D", 1101}, {9, "D", 2101}},
+         true},
+        {"debits on the other entity only", {{1, "C", 1202}, {2, "C", 2202}, {9, "D", 2101}}, true},
+        {"debits on the cash account's entity only",
+         {{1, "C", 1202}, {2, "C", 2202}, {8, "D", 1101}},
+         false},
+        {"no debit", {{1, "C", 1202}, {2, "C", 2202}}, false},
+        {"a negative credit counts as a debit",
+         {{1, "C", 1202}, {2, "C", 2202}, {3, "C", -2202}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = 7");
+        for (const Line& l : c.lines) {
+            const bool negative = l.coaid < 0;
+            Exec(
+                "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, "
+                "AmountCA, Amount1, Amount2, CurrencyID) VALUES ('JKT', 7, " +
+                std::to_string(l.position) + ", 'AR-CHK', " +
+                std::to_string(negative ? -l.coaid : l.coaid) + ", '" + l.dc + "', " +
+                (negative ? "-10" : "10") + ", 10, 10, 0, 'IDR')");
+        }
+        CAT4.SiteID = "JKT";
+        CAT4.CATRSys = 7;
+        CAT4.TrType = "RC";
+        const std::optional<bool> violated =
+            cb::checks::InterEntityViolated(cb::bruma::SqlReaction::NoCheck);
+        ASSERT_TRUE(violated.has_value());
+        EXPECT_EQ(*violated, c.violated);
+    }
+}
+
+TEST_F(SingleEntryReceipts, ImmediateApproveApprovesANewVoucherOnceItBalances) {
+    GLO.CAIMMEDIATEAPPROVE = 1;
+    Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 0 WHERE ListID = 'AR-CHK'");
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:IMMEDIATEAPPROVE"), "1");
+                sys = NewestSys();
+                AddCheck(sys, "BG-910001", "1000");
+                LineAmount(sys, 1, "900");
+            })
+            // Unbalanced: OK refuses before anything is numbered or approved.
+            .Press("?OK")
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                EXPECT_EQ(Header(sys, "substr(TrNo, 1, 1)"), ":");
+                EXPECT_EQ(Header(sys, "Approved"), "0");
+                LineAmount(sys, 1, "1000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h_.MessageTexts().back(),
+              "Check amount is not same with voucher total.|Discrepancy in home currency 1 is IDR "
+              "100");
+    EXPECT_EQ(Header(sys, "substr(TrNo, 1, 2)"), "RC");
+    EXPECT_EQ(Header(sys, "Approved"), "1");
+}
+
+TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-920001", "1000");
+            })
+            .Press("?CANCEL")
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                EXPECT_TRUE(w.Enabled("?OK"));
+                EXPECT_EQ(Header(sys, "count(*)"), "1");
+                LineAmount(sys, 1, "1000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h_.MessageTexts().back(),
+              "Cannot cancel this transaction because check already assigned!");
+    // A check received here keeps the voucher; the delete leaves neither the stamp nor a log.
+    const std::string logs = Count("QYEDITDELETELOG");
+    Exec("UPDATE CATRHDR SET ChangeLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
+    Harness h;
+    h.On("MT_ReceiveCheck2")
+        .ChooseRow("?LIST", 4)
+        .Press("?DELETE")
+        .Answer(cb::kButtonOk)
+        .Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(h.MessageTexts(), Texts{"Cannot delete this record because Check exist."});
+    EXPECT_EQ(Header(sys, "count(*)"), "1");
+    EXPECT_EQ(Header(sys, "ChangeLoginID"), "OTHER");
+    EXPECT_EQ(Count("QYEDITDELETELOG"), logs);
+}
+
+TEST_F(SingleEntryReceipts, AFailedRegenerationKeepsTheLinesAndTheirCustomer) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    // The database refuses the fifth line.
+    if (db_.db().engine() == cb::db::Engine::Postgres) {
+        Exec(
+            "CREATE FUNCTION refuse_fifth() RETURNS trigger AS $$ BEGIN IF NEW.ca_detsys = 5 "
+            "THEN RAISE EXCEPTION 'fifth line refused'; END IF; RETURN NEW; END $$ LANGUAGE "
+            "plpgsql");
+        Exec(
+            "CREATE TRIGGER refuse_fifth BEFORE INSERT ON CATRDTL FOR EACH ROW EXECUTE "
+            "FUNCTION refuse_fifth()");
+    } else {
+        Exec(
+            "CREATE TRIGGER refuse_fifth BEFORE INSERT ON CATRDTL WHEN NEW.CA_DetSys = 5 "
+            "BEGIN SELECT RAISE(ABORT, 'fifth line refused'); END");
+    }
+    Harness h;
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?CHANGE").Press("?EXIT");
+    h.On("MT_ReceiveCheck2Form")
+        .Set("?CAT4:HDRREMARKS", "C002")
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?CAT4:HDRREMARKS"), "C001"); })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    ASSERT_EQ(h.MessageTexts().size(), 1u);
+    EXPECT_NE(h.MessageTexts()[0].find("fifth line refused"), std::string::npos);
+    EXPECT_EQ(Header(sys, "HdrRemarks"), "C001");
+    EXPECT_EQ(Query("SELECT DISTINCT coalesce(CustomerID, '') FROM CATRDTL WHERE CATRSys = " +
+                    std::to_string(sys) + " AND CA_DetSys <= 7"),
+              Texts{"C001"});
+    EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE CATRSys = " + std::to_string(sys)), "9");
+}
+
+TEST_F(SingleEntryReceipts, APositionWithoutARateGetsNoRateOfItsOwn) {
+    // Line 8 on a dollar account whose rate the period lacks; line 7 before it has rate 1.
+    Exec(
+        "INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType) VALUES "
+        "('USD-CASH', 1102, 'Petty cash in dollars', 0)");
+    Exec("DELETE FROM QYXRATE WHERE Ccy1 = 'IDR' AND Ccy2 = 'USD'");
+    GLO.CCY2 = "IDR";
+    GLO.LISTID8 = "USD-CASH";
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(Query("SELECT CA_DetSys || ' ' || CurrencyID || ' ' || CAST(XRRateAcc AS INTEGER) "
+                    "FROM CATRDTL WHERE CATRSys = " +
+                    std::to_string(sys) + " AND CA_DetSys IN (7, 8) ORDER BY CA_DetSys"),
+              (Texts{"7 IDR 1", "8 USD 0"}));
+}
+
+class SingleEntryPrint : public SingleEntryReceipts {
+  protected:
+    void SetUp() override {
+        SingleEntryReceipts::SetUp();
+        folder_.CopyShipped("2000005.json");
+        folder_.CopyShipped("report_index.json");
+    }
+    cb::testing::ReportFolder folder_;
+};
+
+// The report of a single-entry voucher: its number, its check on line 1 and its fixed lines
+// with their amounts.
+TEST_F(SingleEntryPrint, TheReportShowsTheFixedLinesAndTheCheck) {
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                AddCheck(sys, "BG-930001", "1000000");
+                LineAmount(sys, 1, "1050000");
+                LineAmount(sys, 8, "50000");
+            })
+            .Press("?OK");
+    });
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    Harness h;
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?PRINT").Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+    const auto printed = h.Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].document.title, "CA Received Checks");
+    const std::string text = cb::testing::PdfBytesText(printed[0].bytes, folder_.out() / "single");
+    for (const std::string& expected :
+         {Header(sys, "TrNo"), std::string("BG-930001"), std::string("BNI"),
+          std::string("1,050,000.00"), std::string("50,000.00")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(Header(sys, "Printed"), "1");
+}
+
+}  // namespace
+}  // namespace cb::test

@@ -1,0 +1,250 @@
+// The book's views and routines on a small company: the book's periods chained (a beginning
+// is the ending of the period before, an ending its beginning plus the period's movements),
+// the daily balances beside the book, the checks' direction and outstanding amount, the
+// approval row in force for a total (also called inside SQL), and the cash report's rows for
+// a day, a range, codes and no from date.
+#include "platform/db/book_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/routines.h"
+#include "platform/schema/schema.h"
+#include "temp_database.h"
+
+namespace cb::db {
+namespace {
+
+// Bank 1103 (BR in, BD out), cash 1101 (CR, a second currency amount), a check account 1190
+// (kind 3), accounts whose codes sort apart on the two engines' own collations: "a100" and
+// "zzzz.9". Periods 313 to 315 (January to March 2026).
+constexpr const char* kCompany = R"sql(
+INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID) VALUES
+  (1101, '1101.01', 'Kas', 'IDR', 'E01'), (1103, '1103.01', 'Bank BCA', 'IDR', 'E01'),
+  (1190, '1190.01', 'Checks', 'IDR', 'E01'), (1200, 'a100', 'Bank small', 'IDR', 'E01'),
+  (1300, 'zzzz.9', 'Bank last', 'USD', 'E01');
+INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code) VALUES (1101, 1, 1, '1101.01'),
+  (1103, 2, 2, '1103.01'), (1190, 3, 3, '1190.01'), (1200, 4, 2, 'a100'), (1300, 5, 2, 'zzzz.9');
+INSERT INTO CATRTYPE (TrType, COAID, DocType, AppSetID) VALUES ('BR', 1103, '3', 'S1'),
+  ('BD', 1103, '4', 'S1'), ('CR', 1101, '1', ''), ('CK', 1190, '5', ''), ('SR', 1200, '3', ''),
+  ('ZR', 1300, '3', '');
+INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
+  (313, 'January', '2026-01-01', '2026-01-31'), (314, 'February', '2026-02-01', '2026-02-28'),
+  (315, 'March', '2026-03-01', '2026-03-31');
+INSERT INTO QYAPPROVALSETDTL (PK, AppSetID, Module, AmountFrom, AmountTo, Sequential_, Partial_, Minimal_) VALUES
+  (1, 'S1', 'CA', 0, 100, 0, 0, 0), (2, 'S1', 'CA', 100.0001, 1000, 1, 0, 0),
+  (3, 'S1', 'CA', 1000.0001, 0, 1, 1, 2), (4, 'S2', 'AP', 0, 0, 0, 0, 0);
+)sql";
+
+class Books : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterBookRoutines();
+        db_ = temp_.Open();
+        ASSERT_TRUE(db_);
+        Status status = CreateSchema(*db_);
+        ASSERT_TRUE(status.ok()) << status.message;
+        status = db_->ExecBatch(kCompany);
+        ASSERT_TRUE(status.ok()) << status.message;
+    }
+    void Exec(const std::string& sql) {
+        Status s = db_->ExecBatch(sql);
+        ASSERT_TRUE(s.ok()) << sql << ": " << s.message;
+    }
+    // A voucher of one line: DC "C" brings money in, "D" takes it out; amount1 and amount2
+    // are its reporting-currency amounts.
+    void Voucher(int sys, const std::string& number, const std::string& type, int period,
+                 const std::string& date, const std::string& dc, const std::string& amount,
+                 const std::string& entity = "E01", const std::string& amount2 = "0") {
+        Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, PeriodID, "
+            "EntityID, Approved, Void_, Reconciled, OrgTRNo, HdrRemarks) VALUES ('JKT', " +
+            std::to_string(sys) + ", '" + number + "', '', '" + date + "', '" + type + "', " +
+            std::to_string(period) + ", '" + entity + "', 0, 0, 0, '', 'about " + number + "')");
+        Exec(
+            "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
+            "Amount1, Amount2) VALUES ('JKT', " +
+            std::to_string(sys) + ", 1, 5001, '" + dc + "', " + amount + ", " + amount + ", " +
+            amount + ", " + amount2 + ")");
+    }
+    Status Run(const std::string& sql) { return RunOriginalSql(*db_, sql, nullptr); }
+    std::vector<std::string> Query(const std::string& sql) {
+        Rows rows;
+        Status s = RunOriginalSql(*db_, sql, &rows);
+        EXPECT_TRUE(s.ok()) << sql << ": " << s.message;
+        std::vector<std::string> out;
+        for (const auto& r : rows.rows) {
+            std::string line;
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                if (i > 0) line += "|";
+                line += ValueText(r[i]);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<std::string> Report(const std::string& login = "CLERK") {
+        return Query(
+            "SELECT Code, Kind, coalesce(CAST(TrDate AS TEXT), ''), TrNo, Debit, Credit, Balance "
+            "FROM CA_DAILYCASH WHERE LoginID = '" +
+            login + "' ORDER BY Seq");
+    }
+
+    testing::TempDatabase temp_;
+    std::unique_ptr<Connection> db_;
+};
+
+// Movements over three periods, two entities, negative lines and an approved-or-not mix.
+class BookMovements : public Books {
+  protected:
+    void SetUp() override {
+        Books::SetUp();
+        Voucher(1, "BR-1", "BR", 313, "2026-01-10", "C", "100.1234", "E01", "7.5");
+        Voucher(2, "BD-1", "BD", 313, "2026-01-20", "D", "40.0001");
+        Voucher(3, "BR-2", "BR", 314, "2026-02-03", "C", "-5.5");  // a negative receipt: out
+        Voucher(4, "BR-3", "BR", 314, "2026-02-03", "C", "12", "E02");
+        Voucher(5, "CR-1", "CR", 314, "2026-02-14", "C", "1000000000.25");
+        Voucher(6, "BD-2", "BD", 315, "2026-03-02", "D", "0.25");
+        Voucher(7, "CK-1", "CK", 314, "2026-02-05", "C", "9");  // a check account
+        Voucher(8, "SR-1", "SR", 314, "2026-02-05", "C", "3");
+        Voucher(9, "ZR-1", "ZR", 314, "2026-02-06", "C", "4");
+    }
+};
+
+TEST_F(BookMovements, EachPeriodBeginsWhereThePeriodBeforeEnded) {
+    // A beginning other than the ending of the period before it (by dates), per account and
+    // entity, and an ending other than beginning + debit - credit: none.
+    EXPECT_EQ(Query("SELECT b.COAID, b.EntityID, b.PeriodID FROM DBA.vCA_BookHeader b"
+                    " JOIN QYPERIOD p ON p.PeriodID = b.PeriodID"
+                    " JOIN QYPERIOD q ON q.EndDate = (SELECT max(r.EndDate) FROM QYPERIOD r"
+                    " WHERE r.EndDate < p.StartDate)"
+                    " JOIN DBA.vCA_BookHeader e ON e.COAID = b.COAID AND e.EntityID = b.EntityID"
+                    " AND e.PeriodID = q.PeriodID WHERE b.Beginning <> e.Ending"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT COAID, EntityID, PeriodID FROM DBA.vCA_BookHeader"
+                    " WHERE Ending <> Beginning + Debit - Credit"),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        Query("SELECT PeriodID, Beginning, Debit, Credit, Ending FROM DBA.vCA_BookHeader"
+              " WHERE COAID = 1103 AND EntityID = 'E01' ORDER BY PeriodID"),
+        (std::vector<std::string>{"313|0|100.1234|40.0001|60.1233", "314|60.1233|0|5.5|54.6233",
+                                  "315|54.6233|0|0.25|54.3733"}));
+}
+
+TEST_F(BookMovements, DailyBalancesAreTheBookBeforeEachDay) {
+    // Every cash account has a row for each period's first day, movement or not.
+    EXPECT_EQ(Query("SELECT count(*) FROM CADAILYCASHBALANCE d JOIN QYPERIOD p"
+                    " ON p.StartDate = d.BalDate"),
+              (std::vector<std::string>{"15"}));
+    // A period's first day holds what the book's beginnings of that period add up to over its
+    // entities (the lines' currency-1 amounts equal their cash amounts here).
+    EXPECT_EQ(Query("SELECT d.COAID, p.PeriodID FROM CADAILYCASHBALANCE d"
+                    " JOIN QYPERIOD p ON p.StartDate = d.BalDate"
+                    " WHERE d.Beginning1 <> coalesce((SELECT sum(b.Beginning) FROM"
+                    " DBA.vCA_BookHeader b WHERE b.COAID = d.COAID AND b.PeriodID = p.PeriodID),"
+                    " 0)"),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        Query("SELECT CAST(BalDate AS TEXT), Beginning1, Beginning2 FROM CADAILYCASHBALANCE"
+              " WHERE COAID = 1103 ORDER BY BalDate"),
+        (std::vector<std::string>{"2026-01-01|0|0", "2026-01-10|0|0", "2026-01-20|100.1234|7.5",
+                                  "2026-02-01|60.1233|7.5", "2026-02-03|60.1233|7.5",
+                                  "2026-03-01|66.6233|7.5", "2026-03-02|66.6233|7.5"}));
+    EXPECT_EQ(Query("SELECT Beginning1 FROM CADAILYCASHBALANCE WHERE COAID = 1101"
+                    " AND BalDate = '2026-03-01'"),
+              (std::vector<std::string>{"1000000000.25"}));
+}
+
+TEST_F(Books, ChecksTellTheirDirectionAndWhatIsOutstanding) {
+    Exec(
+        "INSERT INTO CACHECKS (ChkNo, EntityID, IO, Amount, Amount1, Amount2, Cleared_, Bounced_,"
+        " Cancelled_) VALUES ('IN-OPEN', 'E01', 1, 10.5, 10.5, 1, 0, 0, 0),"
+        " ('IN-CLEAR', 'E01', 1, 20, 20, 2, 1, 0, 0), ('IN-BOUNCE', 'E01', 1, 30, 30, 3, 0, 1, 0),"
+        " ('OUT-OPEN', 'E01', 0, 40.0001, 40, 4, 0, 0, 0),"
+        " ('OUT-CANCEL', 'E01', 0, 50, 50, 5, 0, 0, 1), ('OUT-NULLS', 'E02', 0, 60, 60, 6, NULL,"
+        " NULL, NULL)");
+    EXPECT_EQ(
+        Query("SELECT ChkNo, inout, EntityID, amount, OutStandingAmount FROM DBA.vChecks"
+              " ORDER BY ChkNo"),
+        (std::vector<std::string>{"IN-BOUNCE|IN|E01|30|30", "IN-CLEAR|IN|E01|20|0",
+                                  "IN-OPEN|IN|E01|10.5|10.5", "OUT-CANCEL|OUT|E01|50|0",
+                                  "OUT-NULLS|OUT|E02|60|60", "OUT-OPEN|OUT|E01|40.0001|40.0001"}));
+    EXPECT_EQ(Query("select Sum(OutStandingAmount) from DBA.vChecks where inout = 'OUT' and "
+                    "EntityID = 'E01'"),
+              (std::vector<std::string>{"40.0001"}));
+}
+
+TEST_F(Books, TheApprovalRowInForceForATotal) {
+    struct Case {
+        const char* set;
+        const char* total;
+        const char* pk;
+    } cases[] = {{"S1", "0", "1"},      {"S1", "100", "1"},       {"S1", "100.0001", "2"},
+                 {"S1", "1000", "2"},   {"S1", "999999999", "3"}, {"S2", "5", "0"},
+                 {"S3", "5", "0"},      {"", "5", "0"},           {"S1", "-1", "0"},
+                 {"S1''; --", "5", "0"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Query(std::string("Select DBA.QYApproval_PK('") + c.set + "', " + c.total + ")"),
+                  (std::vector<std::string>{c.pk}))
+            << c.set << " " << c.total;
+    }
+    // Inside SQL, as the voucher view asks for the rule of a voucher's total.
+    Voucher(1, "BR-1", "BR", 314, "2026-02-03", "C", "150");
+    EXPECT_EQ(Query("select  minimal_ + 10 * Sequential_ from DBA.QYApprovalSetDtl, DBA.CATRHdr,"
+                    " DBA.CATRType, DBA.vsumcatrdtl where CATRType.TrType=CATrHdr.TrType and"
+                    " CATrType.AppsetID=QYApprovalSetDtl.AppsetID and CATRHdr.SiteID='JKT' and"
+                    " CATRHdr.CATRSys=1 and vsumcatrdtl.siteid=catrhdr.siteid  and "
+                    " vsumcatrdtl.catrsys=catrhdr.catrsys and"
+                    " QYApprovalSetDtl.PK=DBA.QYApproval_PK(CATRType.AppSetID,"
+                    "vsumcatrdtl.tamount1)"),
+              (std::vector<std::string>{"10"}));
+}
+
+TEST_F(BookMovements, DailyCashForADayARangeAndNoFromDate) {
+    // One day: the balance before it, its movements, the balance after it.
+    ASSERT_TRUE(Run("NoResultCall DBA.CA_DailyCash('2026-02-03','2026-02-03','1103.01',"
+                    "'1103.01','CLERK       ')")
+                    .ok());
+    EXPECT_EQ(Report(),
+              (std::vector<std::string>{
+                  "1103.01|1|||0|0|60.1233", "1103.01|2|2026-02-03|BR-2|0|5.5|54.6233",
+                  "1103.01|2|2026-02-03|BR-3|12|0|66.6233", "1103.01|3|||12|5.5|66.6233"}));
+    // A range over every account ("0" to "zzzz"): the codes that sort outside it on either
+    // engine's collation included, the check account (kind 3) not.
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CA_DailyCash('2026-02-01','2026-02-28','0','zzzz','CLERK')").ok());
+    auto all = Report();
+    std::vector<std::string> endings;
+    for (const auto& row : all) {
+        if (row.substr(row.find('|') + 1, 2) == "3|") endings.push_back(row);
+    }
+    EXPECT_EQ(endings, (std::vector<std::string>{"1101.01|3|||1000000000.25|0|1000000000.25",
+                                                 "1103.01|3|||12|5.5|66.6233", "a100|3|||3|0|3",
+                                                 "zzzz.9|3|||4|0|4"}));
+    // Codes compare byte by byte on both engines: "a100" sorts after "Z".
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CA_DailyCash('2026-02-01','2026-02-28','1','Z','CLERK')").ok());
+    EXPECT_EQ(Report().size(), 7u);  // 1101.01 (1 movement) and 1103.01 (2), each framed
+    // No from date: from the first movement, so nothing comes before it.
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CA_DailyCash('','2026-01-31','1103.01','1103.01','CLERK')").ok());
+    EXPECT_EQ(Report(), (std::vector<std::string>{"1103.01|1|||0|0|0",
+                                                  "1103.01|2|2026-01-10|BR-1|100.1234|0|100.1234",
+                                                  "1103.01|2|2026-01-20|BD-1|0|40.0001|60.1233",
+                                                  "1103.01|3|||100.1234|40.0001|60.1233"}));
+    EXPECT_EQ(Query("SELECT DISTINCT CAST(FromDate AS TEXT) FROM CA_DAILYCASH"),
+              (std::vector<std::string>{"2026-01-10"}));
+    // Another login's rows stay; a failing call keeps the login's rows as they were.
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CA_DailyCash('2026-03-01','2026-03-31','0','zzzz','OTHER')").ok());
+    const auto before = Report();
+    EXPECT_FALSE(
+        Run("NoResultCall DBA.CA_DailyCash('not a date','2026-03-31','0','zzzz','CLERK')").ok());
+    EXPECT_EQ(Report(), before);
+    EXPECT_EQ(Report("OTHER").size(), 9u);
+}
+
+}  // namespace
+}  // namespace cb::db
