@@ -28,6 +28,13 @@ LineFormMap& LineForms() {
     return forms;
 }
 
+using CurrencyLineFormMap = std::map<std::string, CurrencyLineFormProcedure, std::less<>>;
+
+CurrencyLineFormMap& CurrencyLineForms() {
+    static CurrencyLineFormMap forms;
+    return forms;
+}
+
 FormMap& ListWindows() {
     static FormMap windows;
     return windows;
@@ -65,6 +72,14 @@ void RegisterLineForm(std::string_view name, LineFormProcedure procedure) {
 
 LineFormProcedure LineForm(std::string_view name) {
     return Find(LineForms(), name);
+}
+
+void RegisterCurrencyLineForm(std::string_view name, CurrencyLineFormProcedure procedure) {
+    Register(CurrencyLineForms(), name, std::move(procedure));
+}
+
+CurrencyLineFormProcedure CurrencyLineForm(std::string_view name) {
+    return Find(CurrencyLineForms(), name);
 }
 
 void RegisterListWindow(std::string_view name, HeaderFormProcedure procedure) {

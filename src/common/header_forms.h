@@ -28,6 +28,11 @@ HeaderFormProcedure HeaderForm(std::string_view name);
 using LineFormProcedure = std::function<void(int disbursement_flag)>;
 void RegisterLineForm(std::string_view name, LineFormProcedure procedure);
 LineFormProcedure LineForm(std::string_view name);
+// The line forms called with a currency in place of the flag (MT_Detail3, the settlement
+// lines: the currency of the advance's cash account), by name as above.
+using CurrencyLineFormProcedure = std::function<void(const std::string& currency)>;
+void RegisterCurrencyLineForm(std::string_view name, CurrencyLineFormProcedure procedure);
+CurrencyLineFormProcedure CurrencyLineForm(std::string_view name);
 
 // The windows a voucher list opens that belong to another part of the module (the surety
 // bond windows MP_BondBankIn and MP_VoidBondBankIn of the bank receipt list), by name; a

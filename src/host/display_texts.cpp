@@ -527,6 +527,12 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "uang muka."},
         {"Approval list changed, Please approve again!",
          "Daftar pengesahan berubah, silakan sahkan lagi!"},
+        // The advance settlement.
+        {"Amount Settled exceeds outstanding advance amount.",
+         "Jumlah penyelesaian melebihi sisa kas bon."},
+        {"The advance this settlement settles cannot be read.",
+         "Kas bon yang diselesaikan transaksi ini tidak dapat dibaca."},
+        {"Unposting Cash Settle", "Batal Posting Penyelesaian Kas Bon"},
     };
     return pairs;
 }
@@ -562,11 +568,6 @@ const std::vector<SentenceForm>& Sentences() {
          "Paling banyak {1} karakter muat di sini; teks ini berisi {2} karakter."},
         {"An amount lies between {n} and {n}; this one is outside.",
          "Jumlah harus di antara {1} dan {2}; jumlah ini di luar batas tersebut."},
-        {"The database holds an amount with decimals exactly up to {n} significant digits "
-         "(99,999,999,999.9999 with four decimals); this one has {n}.",
-         "Database hanya dapat menyimpan jumlah berdesimal dengan tepat sampai {1} digit "
-         "signifikan "
-         "(99,999,999,999.9999 dengan empat desimal); jumlah ini memiliki {2} digit."},
         {"A record with {k} exists already; this one was not saved.",
          "Record dengan {1} sudah ada; record ini tidak disimpan."},
         {"The voucher was deleted meanwhile; {p}", "Sementara itu voucher sudah dihapus; {1}"},
@@ -587,6 +588,10 @@ const std::vector<SentenceForm>& Sentences() {
          "Akun untuk detail {1} harus 'Akun Piutang' pada Kelompok GL Pelanggan"},
         {"Date must be equal or greater than effective date of check {v}.",
          "Tanggal harus sama dengan atau setelah tanggal efektif cek {1}."},
+        {"Cost Center total for line detail = {n} must be 100%",
+         "Total pusat biaya untuk detail baris = {1} harus 100%"},
+        {"Exchange Rate for CurrencyID = {v} has not been set",
+         "Kurs untuk mata uang {1} belum diatur"},
     };
     return forms;
 }

@@ -34,6 +34,8 @@
 #include "reports/books.h"
 #include "reports/cash_reports.h"
 #include "reports/checks_status.h"
+#include "settlement/mt_cash_settle.h"
+#include "settlement/write_off.h"
 #include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
@@ -63,7 +65,7 @@ const MenuEntry kEntries[] = {
     {G::Setup, "Bank Accounts", "MS_BankAccount", &MS_BankAccount},
     {G::Setup, "Module Defaults", "MS_SetDefault", &MS_SetDefault},
     {G::Setup, "Module Defaults (Previous Window)", "MS_SetDefault_Old", &MS_SetDefault_Old},
-    {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", nullptr},
+    {G::Setup, "Advance Write-Off Set-up", "CA_WriteOffAdvDef", &CA_WriteOffAdvDef},
 
     {G::Transactions, "Cash Receipts", "MT_CashIn", &MT_CashIn},
     {G::Transactions, "Cash Disbursements", "MT_CashOut", &MT_CashOut},
@@ -74,7 +76,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Issue Checks", "MT_Issue", &MT_Issue},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
     {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
-    {G::Transactions, "Advance Settlement", "MT_CashSettle", nullptr},
+    {G::Transactions, "Advance Settlement", "MT_CashSettle", &MT_CashSettle},
     {G::Transactions, "Pending Approval", "MT_PendingApproval", &MT_PendingApproval},
     {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", &MT_SystemGenerated},
     {G::Transactions, "Bank Reconciliation", "MT_Reconcile", &MT_Reconcile},
@@ -85,7 +87,7 @@ const MenuEntry kEntries[] = {
     {G::Process, "Period Close", "MP_PeriodClose", &MP_PeriodClose},
     {G::Process, "Period Reopen", "MP_PeriodReopen", &MP_PeriodReopen},
     {G::Process, "Transfer Balance", "MP_TransferBalance", &MP_TransferBalance},
-    {G::Process, "Advance Write-Off", "CA_WriteOffAdv", nullptr},
+    {G::Process, "Advance Write-Off", "CA_WriteOffAdv", &CA_WriteOffAdv},
 
     {G::Reports, "Cash and Bank Book", "MR_CashBankAccount", &MR_CashBankAccount},
     {G::Reports, "Cash Flow", "MR_CashFlow", &MR_CashFlow},

@@ -32,18 +32,21 @@
 #include "platform/db/connection.h"
 #include "platform/db/period_routines.h"
 #include "platform/db/reconciliation_routines.h"
+#include "platform/db/settlement_routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/ini.h"
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
+#include "settlement/mt_cash_settle_form.h"
 #include "vouchers/mt_bank_in_form.h"
 #include "vouchers/mt_bank_out_form.h"
 #include "vouchers/mt_cash_in_form.h"
 #include "vouchers/mt_cash_out_form.h"
 #include "vouchers/mt_detail1.h"
 #include "vouchers/mt_detail2.h"
+#include "vouchers/mt_detail3.h"
 #include "vouchers/mt_detail4.h"
 #include "vouchers/mt_system_generated_form.h"
 
@@ -200,6 +203,7 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterReconciliationRoutines();
     db::RegisterBookRoutines();
     db::RegisterPeriodRoutines();
+    db::RegisterSettlementRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();
@@ -219,6 +223,8 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterBondRoutines();
     RegisterBondWindows();
     RegisterDisbursementLineForm();
+    RegisterSettlementForm();
+    RegisterSettlementLineForm();
     // The receivables and payables windows the partner pick lists' buttons open.
     partners::ProvidePartnerWindows();
 

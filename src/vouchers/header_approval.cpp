@@ -282,6 +282,8 @@ bool SettledAdvanceRefuses() {
 bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, VoucherTests tests) {
     const std::string site = Site();
     const std::string sys = Sys();
+    const bool settlement =
+        tests == VoucherTests::Settlement || tests == VoucherTests::SettlementForm;
     const bool disbursement =
         tests == VoucherTests::CashDisbursement || tests == VoucherTests::BankDisbursement;
     if (CAT4.TrNo.str().rfind(':', 0) == 0) {
@@ -292,7 +294,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
     const bool negative_allowed =
         tests == VoucherTests::CashDisbursement &&
         ClipCopy(GetConfig("CA_AllowApproveNegCashDisb", "G", "G", "0")) != "0";
-    if (amount < Decimal{} && !negative_allowed) {
+    if (amount < Decimal{} && !negative_allowed && !settlement) {
         Warn("Cannot approve document with negative amount.");
         return false;
     }
@@ -323,6 +325,7 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
     if (cc_check != 0) {
         Warn("Cost Center total for line detail = " + std::to_string(cc_check) +
              (tests == VoucherTests::BankDisbursement ? " must be same with detail amount."
+              : tests == VoucherTests::SettlementForm ? " must be 100%"
                                                       : " must be same with detail amount"));
         return false;
     }
@@ -336,6 +339,15 @@ bool VoucherApprovable(Decimal amount, bool account_test, int& cc_check, Voucher
         return false;
     }
     if (disbursement && !AdvanceTestsPass()) return false;
+    if (settlement) {
+        const auto allocated = AskNumber(
+            "Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")", SqlReaction::Untitled);
+        if (!allocated) return false;
+        if (*allocated == 0) {
+            Warn("Access Denied !|Amount is not fully allocated.");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -391,8 +403,12 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     }
     // 3. What stops an unapprove.
     if (!approve && CAT4.Approved == 1) {
-        if (kind.tests != VoucherTests::Receipt && SettledAdvanceRefuses()) return result;
-        if (AllocatedRefuses()) return result;
+        if ((kind.tests == VoucherTests::CashDisbursement ||
+             kind.tests == VoucherTests::BankDisbursement) &&
+            SettledAdvanceRefuses()) {
+            return result;
+        }
+        if (kind.tests != VoucherTests::SettlementForm && AllocatedRefuses()) return result;
         if (kind.reconciled_guard && ReconciledRefuses()) return result;
         if (kind.unapprove_allowed && !kind.unapprove_allowed()) return result;
     }
@@ -420,7 +436,9 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
     // 7.
     if (!ApprovalOrderAllows(state, approve, group_flag)) return result;
     // 8.
-    if (approve && kind.allocation_test && !FullyAllocated()) return result;
+    if (approve && kind.allocation_test && kind.tests != VoucherTests::SettlementForm &&
+        !FullyAllocated())
+        return result;
     // 9.
     if (!ReadRow(state.approver_no)) {
         Warn("Approval record not found.");
@@ -484,7 +502,8 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     }
     // 4.-5.
     if (!ApprovalOrderAllows(state, true, state.group_approval)) return false;
-    if (kind.allocation_test && !FullyAllocated()) return false;
+    if (kind.allocation_test && kind.tests != VoucherTests::SettlementForm && !FullyAllocated())
+        return false;
     // 6. The login's own row only.
     if (!ReadRow(state.approver_no) || !IsCurrentLogin(CAT3.ApproverID.str())) return false;
     CAT3.Approved = 1;

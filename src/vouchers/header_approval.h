@@ -43,6 +43,11 @@ enum class VoucherTests {
     // A negative total is refused; the couple test on the voucher's first line only (the line
     // that carries a deposit), no advance tests.
     Deposit,
+    // An advance settlement: no test of the total's sign; the allocation test comes last
+    // among the voucher tests (and only there). The list words the cost-centre refusal as
+    // the others do, the settlement form "must be 100%".
+    Settlement,
+    SettlementForm,
 };
 
 // What differs between the header forms here, and how the form writes its header.

@@ -251,8 +251,9 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
 
     // The line list "SQL11"; its Description is the line's contra list, a disbursement's from
     // CACONTRAACCLIST (CAC5), a receipt's from CACRCONTRAACCLIST (CAC7).
-    const std::string contra = slots_.disbursement ? "CAC5" : "CAC7";
-    const std::string contra_key = slots_.disbursement ? "CAC5:KEY1" : "CAC7:ListID_";
+    const bool all_lists = slots_.disbursement || slots_.lines_on_contra_lists;
+    const std::string contra = all_lists ? "CAC5" : "CAC7";
+    const std::string contra_key = all_lists ? "CAC5:KEY1" : "CAC7:ListID_";
     ListSlots lines;
     lines.name = "SQL11";
     lines.prefix = "CAT2";
@@ -279,13 +280,14 @@ VoucherHeaderForm::VoucherHeaderForm(std::string procedure, std::string module, 
         {"GLC7:LongDesc", "GLC7:FK_GLCOA_REFERENCE_CACASHACCOUNTS"},
     };
     if (slots_.lines_join_currency) lines.select_fields.push_back({"QYC:CurrencyID", "QYC:KEY1"});
+    if (slots_.line_column5 != "CAT2:Remarks") lines.select_fields.push_back({slots_.line_column5});
     lines.queue_fields = {
-        {1, "CAT2:CA_DetSys"},        {2, "CAT2:ListID"},     {3, "GLC7:Code"},
-        {4, contra + ":Description"}, {5, "CAT2:Remarks"},    {6, "CAT2:CurrencyID"},
-        {7, "CAT2:Amount"},           {8, "CAT2:AmountCA"},   {9, "CAT2:Amount1"},
-        {10, "CAT2:Amount2"},         {11, "CAT2:COAID"},     {0, "CAT2:SiteID"},
-        {0, "CAT2:CATRSys"},          {0, "CAT2:CustomerID"}, {0, "CAT2:SupplierID"},
-        {0, "GLC7:LongDesc"},         {0, "CAT2:XRRateAcc"},  {0, "CAT2:XRRateCA"}};
+        {1, "CAT2:CA_DetSys"},        {2, "CAT2:ListID"},       {3, "GLC7:Code"},
+        {4, contra + ":Description"}, {5, slots_.line_column5}, {6, "CAT2:CurrencyID"},
+        {7, "CAT2:Amount"},           {8, "CAT2:AmountCA"},     {9, "CAT2:Amount1"},
+        {10, "CAT2:Amount2"},         {11, "CAT2:COAID"},       {0, "CAT2:SiteID"},
+        {0, "CAT2:CATRSys"},          {0, "CAT2:CustomerID"},   {0, "CAT2:SupplierID"},
+        {0, "GLC7:LongDesc"},         {0, "CAT2:XRRateAcc"},    {0, "CAT2:XRRateCA"}};
     lines.joins = {{contra_key, "CAT2:ListID"}, {"GLC7:KEY1", "CAT2:COAID"}};
     if (slots_.lines_join_currency) lines.joins.push_back({"QYC:KEY1", "CAT2:CurrencyID"});
     lines.update_form = [this] { CallLineForm(GlobalRequest); };
@@ -396,7 +398,8 @@ int VoucherHeaderForm::PrimeUpdate() {
                 slots_.locked_delete.icon);
         return refuse();
     }
-    if (Message(Translate("Are you sure you want to delete the highlighted record?"),
+    if (slots_.delete_asks &&
+        Message(Translate("Are you sure you want to delete the highlighted record?"),
                 Translate("Confirm Delete"), Icon::Question, kButtonYes | kButtonNo,
                 kButtonNo) != kButtonYes) {
         return refuse();
@@ -559,7 +562,24 @@ void VoucherHeaderForm::RefreshHeader() {
     if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
     RelationText();
     if (NewVoucher() && !slots_.new_voucher_shows_relation) s.relation.clear();
+    RefreshHeaderMore();
     w.Display();
+}
+
+std::string& VoucherHeaderForm::AccountCurrency() {
+    return state_->account_ccy;
+}
+
+std::string& VoucherHeaderForm::EmployeeName() {
+    return state_->employee_name;
+}
+
+vouchers::FieldState& VoucherHeaderForm::Fields() {
+    return state_->fields;
+}
+
+bool VoucherHeaderForm::TypeShown() const {
+    return !Clip(state_->type_text).empty();
 }
 
 bool VoucherHeaderForm::Locked() const {
@@ -730,7 +750,7 @@ int VoucherHeaderForm::TakeWindowEvent() {
     if (w == nullptr) return rv;
     if (!slots_.doc_type.empty()) GLO.DOCTYPE = slots_.doc_type;
     CAT.TrType = CAT4.TrType.str();
-    if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
+    if (slots_.type_currency_each_event && Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0) {
         GLC7.COAID = CAT.COAID;
         if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0)
             state_->account_ccy = GLC7.CurrencyID.str();
@@ -944,11 +964,18 @@ bool VoucherHeaderForm::LineDeleteAllowed() {
     }
     state_->fields.saved_tr_type = CAT4.TrType.str();
     state_->fields.saved_entity_id = CAT4.EntityID.str();
-    return true;
+    return LineDeleteMoreAllowed();
 }
 
 int VoucherHeaderForm::CallLineForm(int request) {
-    const LineFormProcedure form = LineForm(slots_.line_form);
+    LineFormProcedure form = LineForm(slots_.line_form);
+    if (slots_.line_form_takes_currency) {
+        const CurrencyLineFormProcedure by_currency = CurrencyLineForm(slots_.line_form);
+        form =
+            by_currency
+                ? LineFormProcedure([by_currency, this](int) { by_currency(state_->account_ccy); })
+                : LineFormProcedure();
+    }
     if (!form) {
         Message(Translate("The line form is not available yet."), Translate("Information"),
                 Icon::Information);
@@ -961,6 +988,7 @@ int VoucherHeaderForm::CallLineForm(int request) {
     // The line as the form left it may now allocate its partner's invoices (or no longer).
     if (response == RequestCompleted && request != DeleteRecord) AllocationButtonForLine(*window());
     Reset();
+    AfterLineForm(request, response);
     if (CAT4.Approved != 1 && state_->opening_request == ChangeRecord &&
         GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
         RebuildApprovalRows(VSU1.TAmount1);
@@ -1230,7 +1258,8 @@ int VoucherHeaderForm::Ok() {
         s.approval.cc_check = static_cast<int>(*cc);
         if (*cc != 0) {
             Message(Translate("Cost Center total for line detail = ") + std::to_string(*cc) +
-                        Translate(" must be same with detail amount"),
+                        Translate(slots_.cc_ok_end.empty() ? " must be same with detail amount"
+                                                           : slots_.cc_ok_end),
                     Translate("Warning"), Icon::Exclamation);
             return kLevelNotify;
         }
@@ -1395,11 +1424,12 @@ int VoucherHeaderForm::TakeCloseEvent() {
             if (Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) == 0) {
                 GLC7.COAID = CAT2.COAID;
                 Access::GLCOA.GetByKey(GLCOA_Record::KEY1);
-                Message(Translate("Cost Center total for Account Code = ") +
-                            ClipCopy(GLC7.Code.str()) +
-                            Translate(FieldKind().full_stops ? " must be same with detail amount."
-                                                             : " must be same with detail amount"),
-                        Translate("Warning"), Icon::Exclamation);
+                Message(
+                    Translate("Cost Center total for Account Code = ") + ClipCopy(GLC7.Code.str()) +
+                        Translate(!slots_.cc_close_end.empty() ? slots_.cc_close_end
+                                  : FieldKind().full_stops     ? " must be same with detail amount."
+                                                           : " must be same with detail amount"),
+                    Translate("Warning"), Icon::Exclamation);
                 window()->Cycle();
                 return kLevelNotify;
             }

@@ -27,6 +27,7 @@
 
 namespace cb::vouchers {
 struct HeaderKind;
+struct FieldState;
 struct Outcome;
 }  // namespace cb::vouchers
 
@@ -126,6 +127,18 @@ class VoucherHeaderForm : public RecordForm {
         bool lines_join_currency = true;
         // The window resizer's two set-up values.
         std::pair<int, int> resizer{1, 1};
+        // The advance settlement form: its lines on the contra lists themselves (CAC5), the
+        // line list's fifth column (a settlement shows the line's side there), the line form
+        // called with the form's account currency (LOC:OrgCcy) through the currency registry,
+        // the currency left to the member after each event, no question of its own before a
+        // delete, and the end of the cost-centre refusals of OK and of closing ("" = these).
+        bool lines_on_contra_lists = false;
+        std::string line_column5 = "CAT2:Remarks";
+        bool line_form_takes_currency = false;
+        bool type_currency_each_event = true;
+        bool delete_asks = true;
+        std::string cc_ok_end{};
+        std::string cc_close_end{};
     };
 
     VoucherHeaderForm(std::string procedure, std::string module, HeaderSlots slots);
@@ -189,6 +202,21 @@ class VoucherHeaderForm : public RecordForm {
     bool RebuildApprovalRows(Decimal total1);
     // The approval list, to be read again after the member rebuilt the rows.
     SqlList& ApprovalRows() { return EmbeddedList(slots_.line_list ? 1 : 0); }
+    // A member's part of the header refresh (after the template's, before the redisplay), of
+    // the line delete's tests (after the template's; false refuses), and after the line form
+    // returned (`response` its answer) and the window was reset.
+    virtual void RefreshHeaderMore() {}
+    virtual bool LineDeleteMoreAllowed() { return true; }
+    virtual void AfterLineForm(int /*request*/, int /*response*/) {}
+    // The line list with its Insert, Change and Delete buttons enabled or disabled.
+    void LineButtons(bool enabled);
+    // The form's values a member's rules read and set: the account currency (LOC:OrgCcy), the
+    // employee's name (LOC:EmpStr), the field rules' state, and whether the new voucher's type
+    // drop shows a type.
+    std::string& AccountCurrency();
+    std::string& EmployeeName();
+    vouchers::FieldState& Fields();
+    bool TypeShown() const;
 
   private:
     class LineList;
@@ -200,7 +228,6 @@ class VoucherHeaderForm : public RecordForm {
     int BankMovementFollows();
     void RefreshHeader();
     void LockFields(bool locked);
-    void LineButtons(bool enabled);
     void DateEditability();
     void ColumnsAndPictures();
     void RelationText();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <tuple>
 
 #include "approval/mt_posting.h"
@@ -151,25 +152,27 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
                     &Relate::RPPMTALLOCATION,  &Relate::CATRHDRAPPROVAL,
                     &Relate::QYAPPROVALSETDTL, &Relate::QY_PRINTBUTTONPARAMETER};
     Slots.prefix = "CAT4";
-    Slots.select_fields = {
-        {"CAT4:SiteID", "CAT4:KEY1"},
-        {"CAT4:CATRSys"},
-        {"CAT4:EntityID"},
-        {"CAT4:TrDate"},
-        {"CAT4:TrNo", "CAT4:TrNo_"},
-        {"CAT4:ManualRef", "CAT4:ManualRef_"},
-        {voucher_.amount_field},
-        {"CAT4:Reconciled"},
-        {"CAT4:Posted"},
-        {"CAT4:HdrRemarks"},
-        {"CAT4:Approved"},
-        {"CAT4:Printed"},
-        {"CAT4:Void_"},
-        {"vCS:Description_"},
-        {"CAT:TrType", "CAT:KEY1"},
-        {"GLC7:COAID", "GLC7:KEY1"},
-        {"GLC7:CurrencyID"},
-    };
+    if (voucher_.rate_period_relation)
+        Slots.select_fields.push_back({"QYX3:XRPeriod", "QYX3:KEY1"});
+    Slots.select_fields.insert(Slots.select_fields.end(), {
+                                                              {"CAT4:SiteID", "CAT4:KEY1"},
+                                                              {"CAT4:CATRSys"},
+                                                              {"CAT4:EntityID"},
+                                                              {"CAT4:TrDate"},
+                                                              {"CAT4:TrNo", "CAT4:TrNo_"},
+                                                              {"CAT4:ManualRef", "CAT4:ManualRef_"},
+                                                              {voucher_.amount_field},
+                                                              {"CAT4:Reconciled"},
+                                                              {"CAT4:Posted"},
+                                                              {"CAT4:HdrRemarks"},
+                                                              {"CAT4:Approved"},
+                                                              {"CAT4:Printed"},
+                                                              {"CAT4:Void_"},
+                                                              {"vCS:Description_"},
+                                                              {"CAT:TrType", "CAT:KEY1"},
+                                                              {"GLC7:COAID", "GLC7:KEY1"},
+                                                              {"GLC7:CurrencyID"},
+                                                          });
     // The columns in display order; the bank lists begin with the reconcile icon.
     std::vector<const char*> columns;
     if (voucher_.reconcile_column) columns.push_back("CAT4:Reconciled");
@@ -188,9 +191,10 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     }
     Slots.queue_fields.push_back({0, "CAT4:CATRSys"});
     amount_column_ = voucher_.currency_amount_columns ? static_cast<int>(columns.size()) - 1 : 0;
-    Slots.joins = {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
-                   {"CAT:KEY1", "CAT4:TrType"},
-                   {"GLC7:KEY1", "CAT:COAID"}};
+    if (voucher_.rate_period_relation) Slots.joins.push_back({"QYX3:KEY1", "CAT4:XRPeriod"});
+    Slots.joins.insert(Slots.joins.end(), {{"vCS:KEY1", "CAT4:SiteID,CAT4:CATRSys"},
+                                           {"CAT:KEY1", "CAT4:TrType"},
+                                           {"GLC7:KEY1", "CAT:COAID"}});
     if (!voucher_.amount_join.empty())
         Slots.joins.push_back({voucher_.amount_join, voucher_.amount_join_on});
     Slots.sort_choices = {{"Entity ID", "CAT4:EntityID"},   {"Site ID", "CAT4:SiteID"},
@@ -353,6 +357,7 @@ void VoucherListWindow::PeriodGuard() {
         held = {"?INSERT", "?DELETE", "?POSTED"};
     else
         return;
+    if (voucher_.period_holds_change_no) held.insert(held.end(), {"?CHANGETRNO", "?VOID"});
     // The bond windows write vouchers too: the period holds them as it holds Insert.
     for (const std::string* bond : {&voucher_.create_bond_control, &voucher_.void_bond_control}) {
         if (!bond->empty()) held.push_back(*bond);
@@ -455,6 +460,10 @@ void VoucherListWindow::ButtonStates() {
         return;
     }
     // 4.4 The header again.
+    if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0 && voucher_.approved_first) {
+        disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS", "?PRINT"});
+        return;
+    }
     if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0) {
         disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT"});
         return;
@@ -470,6 +479,8 @@ void VoucherListWindow::ButtonStates() {
     };
     if (tab_flag_ == 1) {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS"});
+    } else if (voucher_.approved_first) {
+        ApprovedFirstStates(remarks);
     } else if (CAT4.Posted == 1 && voucher_.unpost_needs_approval && CAT4.Approved != 1) {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
     } else if (CAT4.Posted == 1) {
@@ -492,6 +503,46 @@ void VoucherListWindow::ButtonStates() {
             remarks();
             disable({"?POSTED"});
         }
+    }
+}
+
+// Approved decides first; Posted matters only for an approved voucher.
+void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks) {
+    Window& w = *window();
+    auto set = [&](const char* n, bool on) {
+        const int id =
+            std::string_view(n) == "?REMARKS" ? Control(voucher_.remarks_control) : Control(n);
+        if (on)
+            w.Enable(id);
+        else
+            w.Disable(id);
+    };
+    if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
+        set("?VOID", false);
+        set("?CHANGETRNO", false);
+        if (CAT4.Approved != 1) {
+            set("?POSTED", false);
+            remarks();
+        } else if (CAT4.Posted == 0) {
+            set("?POSTED", true);
+            w.SetText(Control("?POSTED"), "&Post");
+            remarks();
+        } else {
+            set("?POSTED", true);
+            w.SetText(Control("?POSTED"), "&Unpost");
+            set("?REMARKS", false);
+        }
+    } else if (CAT4.Void_ == 1) {
+        for (const char* n : {"?CHANGETRNO", "?VOID", "?PRINT", "?REMARKS", "?POSTED"})
+            set(n, false);
+    } else {
+        // A starting period holds Change No and Void as the period guard set them.
+        const bool held = voucher_.period_holds_change_no && QYP.StartingPeriod_ != 0;
+        for (const char* n : {"?CHANGETRNO", "?VOID"}) set(n, !held);
+        set("?PRINT", true);
+        PrintButton();
+        remarks();
+        set("?POSTED", false);
     }
 }
 
@@ -585,8 +636,9 @@ void VoucherListWindow::Approve() {
     order.group_no = own_group_;
     order.sequential = sequential_;
     if (!cb::vouchers::ApprovalOrderAllows(order, true, group_flag)) return;
-    // 4. The allocation.
-    if (voucher_.allocation_test) {
+    // 4. The allocation (a settlement tests it among the voucher tests).
+    if (voucher_.allocation_test &&
+        voucher_.approval_tests != cb::vouchers::VoucherTests::Settlement) {
         const auto allocated = ask("Select DBA.CA_CheckPmtAllocation(" + site + ", " + sys + ")");
         if (!allocated) return;
         if (*allocated == 0)

@@ -10,6 +10,7 @@
 // period guard and the actions are here.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/templates/sql_list_window.h"
@@ -91,6 +92,13 @@ class VoucherListWindow : public SqlListWindow {
         bool closed_period_keeps_print = false;
         // Approve asks whether the voucher's amount is fully allocated (not the deposits).
         bool allocation_test = true;
+        // Each voucher related to its rate period as well (QYXRPERIOD by CAT4:XRPeriod).
+        bool rate_period_relation = false;
+        // A starting or closed period holds Change No and Void too.
+        bool period_holds_change_no = false;
+        // The row's buttons decided by Approved first (Posted asked only of an approved
+        // voucher), and a header that cannot be read again leaves Approve as it was.
+        bool approved_first = false;
         // The login that began a delete goes into ChangeLoginID (else LastLoginID); either
         // stamp is put back when the delete is not completed.
         bool delete_stamps_change_login = false;
@@ -128,6 +136,7 @@ class VoucherListWindow : public SqlListWindow {
     void RightsRules(Window& w);
     void PeriodGuard();
     void ButtonStates();
+    void ApprovedFirstStates(const std::function<void()>& remarks);
     void PrintButton();
     void RefreshRow();
     void ChangeTab();

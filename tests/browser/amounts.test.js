@@ -1,10 +1,9 @@
 // Amounts at the edge of what the database holds, typed into a receipt line in a real browser.
-// On a new SQLite database: one past the amounts' range and one with more significant digits
-// than SQLite holds exactly are refused where they are typed, with the range in the status
-// line and the entry marked; the largest amount of two decimals it holds is saved and shown
-// unchanged in every column. On the test server (CB_TEST_PG, a schema of the test's own):
-// 100,000,000,000.0001 IDR is saved and shown unchanged in every column. Screenshots go to
-// <build>/browser-artifacts/.
+// On a new SQLite database: one past the amounts' range is refused where it is typed, with
+// the range in the status line and the entry marked; 100,000,000,000.0001 IDR (more digits
+// than a double carries) is saved and shown unchanged in every column, and stored to the last
+// digit. On the test server (CB_TEST_PG, a schema of the test's own) the same amount is saved
+// and shown unchanged too. Screenshots go to <build>/browser-artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -55,7 +54,20 @@ const valueIs = (name, want) =>
     return c && c.value.trim() === w;
   }, [active, name, want]);
 
-test('an amount past what the database holds is refused where typed; the largest it holds is kept', async () => {
+const sql = (statement) =>
+  execFileSync('sqlite3', ['-cmd', '.timeout 5000', session.database, statement]).toString().trim();
+
+test('an amount past the range is refused where typed; one of 16 digits is saved and shown unchanged', async () => {
+  // Every amount of the line form with its four decimals, from the module defaults.
+  const menu = windowTitled(page, 'Cash and Bank');
+  await menu.locator('.tab', { hasText: 'Setup' }).click();
+  await menu.locator('[data-name="?SETUP"] tr', { hasText: 'Module Defaults (Previous Window)' }).click();
+  await menu.locator('[data-name="?OPEN"]').click();
+  const defaults = page.locator('section.window', { has: page.locator('[data-name="?AMTFORMAT4"]') });
+  await defaults.waitFor();
+  await defaults.locator('[data-name="?AMTFORMAT4"] input').check();
+  await defaults.locator('[data-name="?OK"]').click();
+  await defaults.waitFor({ state: 'detached' });
   const { header, line } = await newCustomerLine();
 
   const amount = line.locator('[data-name="?CAT2:AMOUNT"]');
@@ -67,15 +79,9 @@ test('an amount past what the database holds is refused where typed; the largest
 
   await amount.fill('100,000,000,000.0001');
   await page.keyboard.press('Tab');
-  await statusIs('The database holds an amount with decimals exactly up to 15 significant digits ' +
-                 '(99,999,999,999.9999 with four decimals); this one has 16.');
-  assert.equal(await amount.getAttribute('aria-invalid'), 'true');
-
-  await amount.fill('99,999,999,999.99');
-  await page.keyboard.press('Tab');
-  await valueIs('?CAT2:AMOUNT1', '99,999,999,999.99');
+  await valueIs('?CAT2:AMOUNT1', '100,000,000,000.0001');
   assert.equal(await amount.getAttribute('aria-invalid'), null);
-  await valueIs('?CAT2:AMOUNT', '99,999,999,999.99');
+  await valueIs('?CAT2:AMOUNT', '100,000,000,000.0001');
   await page.screenshot({ path: path.join(artifacts, 'amounts-line.png') });
   await line.locator('[data-name="?OK"]').click();
   await line.waitFor({ state: 'detached' });
@@ -83,7 +89,11 @@ test('an amount past what the database holds is refused where typed; the largest
   const added = header.locator('[data-name="?LIST"] tbody tr', { hasText: 'Customer payments' });
   await added.waitFor();
   const cells = (await added.locator('td').allTextContents()).map((t) => t.trim());
-  assert.ok(cells.filter((c) => c === '99,999,999,999.99').length >= 2, cells.join('|'));
+  assert.ok(cells.includes('100,000,000,000.0001'), cells.join('|'));
+  // Stored to the last digit: SQLite keeps it as its digits with a mark (0x1F) after them.
+  assert.equal(sql("SELECT replace(Amount || '|' || AmountCA || '|' || Amount1, char(31), '') || '|' ||" +
+                   " typeof(Amount) FROM CATRDTL WHERE Amount = '100000000000.0001' || char(31)"),
+               '100000000000.0001|100000000000.0001|100000000000.0001|text');
   await page.screenshot({ path: path.join(artifacts, 'amounts-header.png') });
 });
 

@@ -10,7 +10,6 @@
 #include "frame/telbu.h"
 #include "platform/bruma/error_class.h"
 #include "platform/bruma/translator.h"
-#include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/entry_check.h"
 #include "platform/runtime/picture.h"
@@ -80,9 +79,6 @@ TEST(DisplayTexts, RefusalsBuiltFromPiecesAreShownWhole) {
         {EntryRefusal("99999999999999999", {"@n-21.4", 0, false}),
          "Jumlah harus di antara -922,337,203,685,477.5808 dan 922,337,203,685,477.5807; "
          "jumlah ini di luar batas tersebut."},
-        {db::SqliteAmountEntryRefusal(Decimal::FromRaw(1234567890123456)),
-         "Database hanya dapat menyimpan jumlah berdesimal dengan tepat sampai 15 digit signifikan "
-         "(99,999,999,999.9999 dengan empat desimal); jumlah ini memiliki 16 digit."},
         {bruma::ErrorClass::DuplicateText({{"BNK:SiteID", "S01"}, {"BNK:BankID", "BCA"}}),
          "Record dengan SiteID \"S01\" dan BankID \"BCA\" sudah ada; record ini tidak disimpan."},
         {vouchers::RefusalText(vouchers::VoucherAction::Approve, db::VoucherChange::Gone),

@@ -197,38 +197,20 @@ TEST_F(CashReceiptForm, OkWithoutAHandMadeNumberMarksTheNumber) {
     EXPECT_EQ(h_.MessageTexts().size(), 1u) << "the refusal shows no box; only Cancel asks";
 }
 
-// Two lines of 60,000,000,000.0001 total 120,000,000,000.0002: the server stores the totals
-// to the last digit; SQLite cannot hold that sum exactly, so OK is refused with the sum's
-// message and the form stays open, never storing a near total.
-TEST_F(CashReceiptForm, TotalsTheDatabaseCannotHoldAreRefusedNeverStoredChanged) {
-    const bool sqlite = cb::db::CurrentDatabaseConfig().engine == cb::db::Engine::Sqlite;
+// Two lines of 60,000,000,000.0001 total 120,000,000,000.0002, more digits than a double
+// carries: every engine stores the totals to the last digit.
+TEST_F(CashReceiptForm, TotalsOfNineteenDigitsAreStoredToTheLastDigit) {
     line_amount_ = "60000000000.0001";
-    auto script = h_.On("MT_CashInForm");
-    script.ChooseRow("?TRTYPESTR", 1).Press("?INSERT").Press("?INSERT");
-    // The totals shown under the lines are that sum too: their read says why it has none.
-    if (sqlite) script.Answer(cb::kButtonOk).Answer(cb::kButtonOk);
-    script.Press("?OK");
-    if (sqlite) {
-        script
-            .Check([](const WindowView& w) {
-                ASSERT_TRUE(w.Box().has_value());
-                EXPECT_NE(w.Box()->text.find(
-                              "the sum 120000000000.0002 has more than 15 significant digits"),
-                          std::string::npos)
-                    << w.Box()->text;
-            })
-            .Answer(cb::kButtonOk)
-            .Press("?CANCEL")
-            .Answer(cb::kButtonYes);
-    }
+    h_.On("MT_CashInForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?INSERT")
+        .Press("?OK");
     ASSERT_TRUE(h_.Run([this] { CallForm(1); }));
-    EXPECT_EQ(GlobalResponse, sqlite ? RequestCancelled : RequestCompleted);
-    if (sqlite) {
-        EXPECT_EQ(Count("CATRHDR"), "6");
-    } else {
-        EXPECT_EQ(Header(7, "Amount"), "120000000000.0002");
-        EXPECT_EQ(Header(7, "Amount2"), "120000000000.0002");
-    }
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    // As the program reads them (SQLite keeps them as text with its storage mark).
+    EXPECT_EQ(cb::Decimal::Parse(Header(7, "Amount")).ToString(), "120000000000.0002");
+    EXPECT_EQ(cb::Decimal::Parse(Header(7, "Amount2")).ToString(), "120000000000.0002");
 }
 
 // A type whose numbering cannot give a number: OK saves the header and its approval rows but

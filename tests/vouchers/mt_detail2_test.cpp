@@ -585,45 +585,34 @@ TEST_F(ReceiptLineTest, ARefusedAmountIsSaidAndStopsOk) {
     }
 }
 
-// An amount is taken only when the database holds it exactly: one past the amounts' range is
-// refused where it is typed on every engine, one of 16 significant digits on SQLite (a double
-// holds 15), and the entry stays as it was; the server stores it to the last digit. A line
-// amount computed past what SQLite holds is refused by the write, with the window kept open.
-TEST_F(ReceiptLineTest, AnAmountTheDatabaseCannotHoldIsRefusedNeverStoredChanged) {
-    const bool sqlite = cb::db::CurrentDatabaseConfig().engine == cb::db::Engine::Sqlite;
+// Every amount of the Decimal's range is taken and stored to the last digit on every engine
+// (SQLite keeps one a double cannot carry as its exact text); one past the range is refused
+// where it is typed, and the entry stays as it was.
+TEST_F(ReceiptLineTest, AnAmountPastTheRangeIsRefusedAndOneOfSixteenDigitsStoredUnchanged) {
     GLO.DEFAULTCONTRAACCLIST = "FREE6";
     LoadHeader();
     std::string past_range, sixteen;
-    auto script = h_.On("MT_Detail2");
-    script.Set("?CAT2:AMOUNT", "922,337,203,685,477.5808")
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "922,337,203,685,477.5808")
         .Check([&](const WindowView& w) { past_range = w.Control("?CAT2:AMOUNT").rejected; })
         .Set("?CAT2:AMOUNT", "100000000000.0001")
         .Check([&](const WindowView& w) { sixteen = w.Control("?CAT2:AMOUNT").rejected; })
         .Press("?OK");
-    if (sqlite) script.Press("?CANCEL").Answer(kButtonYes);
-    EXPECT_EQ(RunForm(InsertRecord), sqlite ? RequestCancelled : RequestCompleted);
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
     EXPECT_EQ(past_range,
               "An amount lies between -922,337,203,685,477.5808 and 922,337,203,685,477.5807; this "
               "one is outside.");
-    if (sqlite) {
-        EXPECT_EQ(sixteen,
-                  "The database holds an amount with decimals exactly up to 15 significant digits "
-                  "(99,999,999,999.9999 with four decimals); this one has 16.");
-        EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
-    } else {
-        EXPECT_EQ(sixteen, "");
-        EXPECT_EQ(Line(6),
-                  std::vector<std::string>{"FREE6|6|IDR|100000000000.0001|100000000000.0001|"
-                                           "100000000000.0001|6666666.6667|C||CLERK"});
-    }
+    EXPECT_EQ(sixteen, "");
+    EXPECT_EQ(Line(6), std::vector<std::string>{"FREE6|6|IDR|100000000000.0001|100000000000.0001|"
+                                                "100000000000.0001|6666666.6667|C||CLERK"});
 }
 
-TEST_F(ReceiptLineTest, ALineAmountComputedPastWhatTheDatabaseHoldsIsRefusedByTheWrite) {
-    const bool sqlite = cb::db::CurrentDatabaseConfig().engine == cb::db::Engine::Sqlite;
+// A line amount computed in another currency past a double's digits (10,000,000,000.0001 USD
+// at 15000 is 150,000,000,000,001.5 IDR) is stored to the last digit.
+TEST_F(ReceiptLineTest, ALineAmountComputedPastADoublesDigitsIsStoredExactly) {
     LoadHeader();
-    // 10,000,000,000.0001 USD has 15 significant digits; at 15000 it is 150,000,000,000,001.5 IDR.
-    auto script = h_.On("MT_Detail2");
-    script.Set("?CAT2:AMOUNT", "10000000000.0001")
+    h_.On("MT_Detail2")
+        .Set("?CAT2:AMOUNT", "10000000000.0001")
         .Check([](const WindowView& w) { EXPECT_EQ(w.Control("?CAT2:AMOUNT").rejected, ""); })
         .Press("?OK")
         .Answer(kButtonOk)  // "Cost Center total amount isn't same with detail amount"
@@ -634,31 +623,10 @@ TEST_F(ReceiptLineTest, ALineAmountComputedPastWhatTheDatabaseHoldsIsRefusedByTh
                 "('JKT', 1, 6, 1, 'D1', 1, 100, 10000000000.0001)");
         })
         .Press("?OK");
-    if (sqlite) {
-        script
-            .Check([](const WindowView& w) {
-                ASSERT_TRUE(w.Box().has_value());
-                EXPECT_NE(w.Box()->text.find(
-                              "CATRDTL.AmountCA: the amount 150000000000001.5 has more than 15 "
-                              "significant digits"),
-                          std::string::npos)
-                    << w.Box()->text;
-            })
-            .Answer(kButtonOk)
-            .Check([](const WindowView& w) {
-                EXPECT_EQ(Trim(w.Value("?CAT2:AMOUNT")), "10,000,000,000.00");
-            })
-            .Press("?CANCEL")
-            .Answer(kButtonYes);
-    }
-    EXPECT_EQ(RunForm(InsertRecord), sqlite ? RequestCancelled : RequestCompleted);
-    if (sqlite) {
-        EXPECT_EQ(Rows("SELECT count(*) FROM CATRDTL"), std::vector<std::string>{"3"});
-    } else {
-        EXPECT_EQ(Line(6), std::vector<std::string>{
-                               "FREE|5|USD|10000000000.0001|150000000000001.5|150000000000001.5|"
-                               "10000000000.0001|C||CLERK"});
-    }
+    EXPECT_EQ(RunForm(InsertRecord), RequestCompleted);
+    EXPECT_EQ(Line(6), std::vector<std::string>{
+                           "FREE|5|USD|10000000000.0001|150000000000001.5|150000000000001.5|"
+                           "10000000000.0001|C||CLERK"});
 }
 
 TEST_F(ReceiptLineTest, AViewedLineOpensNothingAndSavesNothing) {

@@ -270,17 +270,9 @@ bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::Sql
     return ok;
 }
 
-std::string UnstorableValue(const TableDecl& decl, const void* record) {
-    if (db::CurrentDatabaseConfig().engine == db::Engine::Postgres) return {};  // exact there
-    for (const ColumnDecl& c : decl.columns) {
-        if (c.type != ColumnType::Decimal) continue;
-        // Whole amounts travel as integers, exact over the whole range.
-        const db::SqlValue v = c.to_sql(record);
-        if (std::holds_alternative<std::int64_t>(v)) continue;
-        const Value field = decl.fields[static_cast<std::size_t>(c.fields.front())].get(record);
-        if (auto refusal = db::InexactAmountMessage(ToAmount(field)))
-            return decl.name + "." + c.name + ": " + *refusal;
-    }
+std::string UnstorableValue(const TableDecl&, const void*) {
+    // Every engine holds every amount exactly (an amount past a double's digits goes to SQLite
+    // as its exact text): there is nothing left to refuse.
     return {};
 }
 
@@ -492,17 +484,12 @@ std::optional<std::int64_t> SqlValueWhole(const db::SqlValue& v) {
     return 0;
 }
 
-// Amounts are stored as the engine's number (whole ones as integers, the others as REAL, which
-// holds 15 significant digits exactly; sqlite_amounts.h); a read that cannot give the amount
-// exactly fails instead of giving a near value. An amount a double would alter goes as its
-// exact text: the framework keeps rows as these values (the row as opened, the edits kept
-// aside while the primed row is read again) and reads them back into the buffer, which must
-// give the amount typed, not the nearest double or 0. The database never takes that text:
-// UnstorableValue refuses the write first.
+// Amounts go in the form the engine keeps them exactly (sqlite_amounts.h): whole ones as
+// integers, those a double gives back as REAL, any other on SQLite as its exact text with the
+// storage mark and on the server as its exact text; a read that cannot give the amount
+// exactly fails instead of giving a near value.
 db::SqlValue FieldTraits<Decimal>::ToSql(const Decimal& f) {
-    if (f.Raw() % Decimal::kUnit == 0) return f.Raw() / Decimal::kUnit;
-    if (db::SignificantDigits(f) > db::kExactDoubleDigits) return f.ToString();
-    return f.ToDouble();
+    return db::AmountParameter(f);
 }
 
 bool FieldTraits<Decimal>::FromSql(Decimal& f, const db::SqlValue& v) {

@@ -193,8 +193,9 @@ std::vector<db::SqlValue> ReadColumns(const TableDecl& decl, const void* record)
 // given) and returns false.
 bool WriteColumns(const TableDecl& decl, void* record, const std::vector<db::SqlValue>& row,
                   std::string* error = nullptr);
-// The message refusing a write of the buffer's values, or empty: an amount the engine would
-// store altered.
+// The message refusing a write of the buffer's values, or empty. Every engine now holds every
+// amount exactly, so it is empty; the writes keep asking, the place for a value no engine
+// could hold.
 std::string UnstorableValue(const TableDecl& decl, const void* record);
 
 // The statements that create a table (with its indexes) or a view, "if not exists", for the

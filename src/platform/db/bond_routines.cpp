@@ -23,8 +23,7 @@ using cb::ClipCopy;
 // An amount as the engine keeps it: whole amounts as integers, others as a double that reads
 // back as the same four-place amount.
 SqlValue AmountSql(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 Status Fail(const char* name, const std::string& why) {

@@ -18,8 +18,7 @@ namespace {
 // An amount as the engine keeps it: whole amounts as integers, others as the double that
 // reads back as the same four-place amount.
 SqlValue AmountSql(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 std::string P(const Connection& db, int n) {

@@ -196,8 +196,7 @@ Status RateOf(Connection& db, std::int64_t period, const std::string& from, cons
 }
 
 SqlValue AmountValue(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 // A company setting (QYCONFIG, as the settings store keeps it); empty when there is none.

@@ -113,8 +113,9 @@ void ConfigureDatabase(const DatabaseConfig& c) {
     std::lock_guard lock(config_mutex);
     config = c;
     ++config_generation;
-    // An amount typed into an entry is refused there when this engine cannot hold it exactly.
-    SetStoredAmountRule(c.engine == Engine::Sqlite ? &SqliteAmountEntryRefusal : nullptr);
+    // Both engines hold every amount of the Decimal's range exactly: an entry refuses only an
+    // amount past that range.
+    SetStoredAmountRule(nullptr);
 }
 
 const DatabaseConfig& CurrentDatabaseConfig() {

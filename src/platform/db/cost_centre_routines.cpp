@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/text.h"
@@ -33,8 +34,7 @@ std::optional<Decimal> AmountOf(const SqlValue& v) {
 // Amounts bound as whole numbers or as the double that stands for their four decimals, as
 // the stored columns hold them.
 SqlValue AmountValue(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 // The line and group the call names: site, voucher, line, module, group.

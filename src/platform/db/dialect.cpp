@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -219,6 +220,30 @@ bool IsComparison(const Token& t) {
     return false;
 }
 
+bool IsKeyword(const std::string& lower);
+
+// A number written with at most four decimals that a double would alter, within the range of
+// amounts: on SQLite it is written as the stored form of such an amount (its exact digits and
+// the storage mark, sqlite_amounts.h), so it compares, adds and is stored as the amount it
+// is. Nothing for any other number.
+std::optional<std::string> StoredAmountLiteral(const std::string& text, bool negative) {
+    if (text.find_first_of("eE") != std::string::npos) return std::nullopt;
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return std::nullopt;  // integers go as integers
+    if (text.find_first_not_of('0', point + 1 + Decimal::kScale) < text.size())
+        return std::nullopt;  // digits past the fourth decimal: not an amount
+    if (SignificantDigitsOfNumber(text) <= kExactDoubleDigits) return std::nullopt;
+    const auto amount = Decimal::TryParse((negative ? "-" : "") + text);
+    if (!amount) return std::nullopt;
+    return "'" + amount->ToString() + kStoredAmountMark + "'";
+}
+
+// Whether a literal is the stored form of an amount (as StoredAmountLiteral writes it).
+bool IsStoredAmountLiteral(const Token& k) {
+    return k.kind == Tok::String && k.text.size() > 3 &&
+           k.text[k.text.size() - 2] == kStoredAmountMark;
+}
+
 // A number the engine would hold as a double it cannot give back digit for digit.
 Status CheckNumberLiteral(const std::string& text) {
     const bool real = text.find_first_of(".eE") != std::string::npos;
@@ -298,14 +323,39 @@ class Rewriter {
         } else if (k.kind == Tok::Word) {
             return Word(r, i, out);
         } else {
+            if (!pg_ && IsOp(k, "-") && i + 1 < r.end && t_[i + 1].kind == Tok::Number &&
+                UnaryAt(r, i)) {
+                // A negative amount of 16 or more digits: one literal, sign and all.
+                if (auto literal = StoredAmountLiteral(t_[i + 1].text, true)) {
+                    out.Put(*literal, k.space);
+                    i += 2;
+                    return Status::Ok();
+                }
+            }
             if (k.kind == Tok::Number && !pg_) {
-                // The server holds every such number exactly as numeric; SQLite as a double.
+                // The server holds every such number exactly as numeric; SQLite as a double,
+                // or an amount a double would alter as its stored text.
+                if (auto literal = StoredAmountLiteral(k.text, false)) {
+                    out.Put(*literal, k.space);
+                    ++i;
+                    return Status::Ok();
+                }
                 if (Status s = CheckNumberLiteral(k.text); !s.ok()) return s;
             }
             out.Put(k.kind == Tok::Quoted ? SqlIdentifier(k.text) : k.text, k.space);
             ++i;
         }
         return Status::Ok();
+    }
+
+    // Whether the "-" at i is a sign rather than a subtraction: nothing that ends an operand
+    // comes before it.
+    bool UnaryAt(const Range& r, std::size_t i) const {
+        if (i == r.begin) return true;
+        const Token& p = t_[i - 1];
+        if (p.kind == Tok::Op) return !IsOp(p, ")");
+        if (p.kind == Tok::Word) return IsKeyword(Lower(p.text));
+        return false;
     }
 
     void OpenParenthesis(Range& r, std::size_t& i, Output& out) {
@@ -628,9 +678,16 @@ class AmountArithmetic {
         bool single_amount = false;
         bool only_one = true;
         bool first = true;
+        bool in_order = false;  // within the items of an ORDER BY
+        bool compound = false;  // a UNION's ORDER BY names result columns: left as written
         while (i < e) {
             if (OperandStart(i, e)) {
                 Operand chain = Chain(i, e);
+                if (!pg_) chain = Ordered(chain, i, e);
+                if (!pg_ && in_order && !compound && chain.amount) {
+                    chain.text = "cb_amount_key(" + chain.text + ")";
+                    chain.amount = false;
+                }
                 out.Put(chain.text, chain.space);
                 if (first)
                     single_amount = chain.amount;
@@ -638,6 +695,15 @@ class AmountArithmetic {
                     only_one = false;
                 first = false;
                 continue;
+            }
+            const std::string word = t_[i].kind == Tok::Word ? Lower(t_[i].text) : std::string();
+            if (word == "by") {
+                in_order = i > b && IsWord(t_[i - 1], "order");
+            } else if (word == "union" || word == "except" || word == "intersect") {
+                compound = true;
+                in_order = false;
+            } else if (word == "limit" || word == "offset" || word == "from" || word == "where") {
+                in_order = false;
             }
             out.Put(Plain(t_[i]), t_[i].space);
             only_one = false;
@@ -653,6 +719,52 @@ class AmountArithmetic {
         bool amount = false;
         bool space = false;
     };
+
+    static bool OrderComparison(const Token& k) {
+        return IsOp(k, "<") || IsOp(k, ">") || IsOp(k, "<=") || IsOp(k, ">=") || IsOp(k, "!<") ||
+               IsOp(k, "!>");
+    }
+
+    // SQLite orders every number before every text, so an amount kept as its exact text
+    // (sqlite_amounts.h) would be greater than any number: an order comparison or a BETWEEN
+    // with an amount on either side is written as cb_amount_cmp, which orders the amounts
+    // themselves. Equality needs none: each amount has one stored form. `l` is the operand
+    // ending at i.
+    Operand Ordered(Operand l, std::size_t& i, std::size_t e) {
+        if (i + 1 < e && OrderComparison(t_[i]) && OperandStart(i + 1, e)) {
+            const std::size_t at = i;
+            std::string op = t_[i].text;
+            if (op == "!<") op = ">=";
+            if (op == "!>") op = "<=";
+            ++i;
+            Operand r = Chain(i, e);
+            Operand o;
+            o.space = l.space;
+            if (!l.amount && !r.amount) {
+                o.text = l.text + (t_[at].space ? " " : "") + t_[at].text + (r.space ? " " : "") +
+                         r.text;
+            } else {
+                o.text = "cb_amount_cmp(" + l.text + ", " + r.text + ") " + op + " 0";
+            }
+            return o;
+        }
+        std::size_t j = i;
+        const bool negated = j < e && IsWord(t_[j], "not");
+        if (negated) ++j;
+        if (!(j + 1 < e && IsWord(t_[j], "between") && OperandStart(j + 1, e))) return l;
+        std::size_t k = j + 1;
+        Operand low = Chain(k, e);
+        if (!(k + 1 < e && IsWord(t_[k], "and") && OperandStart(k + 1, e))) return l;
+        ++k;
+        Operand high = Chain(k, e);
+        if (!l.amount && !low.amount && !high.amount) return l;  // written as it is
+        i = k;
+        Operand o;
+        o.space = l.space;
+        o.text = std::string(negated ? "NOT " : "") + "(cb_amount_cmp(" + l.text + ", " + low.text +
+                 ") >= 0 AND cb_amount_cmp(" + l.text + ", " + high.text + ") <= 0)";
+        return o;
+    }
 
     static std::string Plain(const Token& k) {
         if (k.kind == Tok::Quoted) return SqlIdentifier(k.text);
@@ -715,7 +827,8 @@ class AmountArithmetic {
         if (IsOp(k, "-") || IsOp(k, "+")) {
             ++i;
             Operand inner = Primary(i, e);
-            o.text = k.text + inner.text;
+            o.text = !pg_ && inner.amount && IsOp(k, "-") ? "cb_amount_neg(" + inner.text + ")"
+                                                          : k.text + inner.text;
             o.amount = inner.amount;
             return o;
         }
@@ -751,6 +864,7 @@ class AmountArithmetic {
         }
         if (k.kind != Tok::Word && k.kind != Tok::Quoted) {
             o.text = k.text;
+            o.amount = IsStoredAmountLiteral(k);
             ++i;
             return o;
         }
@@ -769,6 +883,7 @@ class AmountArithmetic {
             last = Lower(t_[i + 1].text);
             i += 2;
         }
+        const bool qualified = o.text != Plain(k);
         if (i < e && IsOp(t_[i], "(")) {
             const std::size_t close = Close(i, e);
             std::vector<bool> arg_amounts;
@@ -796,12 +911,24 @@ class AmountArithmetic {
             for (bool a : arg_amounts) any_amount = any_amount || a;
             if (last == "sum" || last == "total" || last == "abs" || last == "cb_round" ||
                 last == "round" || last == "cb_amount_add" || last == "cb_amount_sub" ||
-                last == "cb_amount_mul" || last == "cb_amount_div") {
+                last == "cb_amount_mul" || last == "cb_amount_div" || last == "cb_amount_neg" ||
+                last == "cb_amount_abs" || last == "cb_amount_min" || last == "cb_amount_max") {
                 o.amount = first_amount || last.rfind("cb_amount_", 0) == 0;
             } else if (last == "coalesce" || last == "ifnull" || last == "min" || last == "max" ||
                        last == "nullif") {
                 o.amount = any_amount;
             }
+            // The engine's min, max and abs would take an amount kept as text for a number
+            // greater than every other (or read only its first digits): the amounts' own.
+            const bool window = i < e && IsWord(t_[i], "over");
+            if (!pg_ && o.amount && first_amount && arg_amounts.size() == 1 && !window &&
+                (last == "min" || last == "max" || last == "abs") && !qualified) {
+                o.text = "cb_amount_" + last + "(" + args + (close < e ? ")" : "");
+            }
+            // The engine's round (in SQL written for SQLite itself) rounds the double: the
+            // Decimal's rounding instead, as the translator's cb_round.
+            if (!pg_ && first_amount && last == "round" && !qualified && !window)
+                o.text = "cb_round(" + args + (close < e ? ")" : "");
             return o;
         }
         o.amount = IsAmountColumn(last);
@@ -871,17 +998,40 @@ class AmountArithmetic {
     const bool pg_;
 };
 
+// The words after which SQLite's own order of values would misplace an amount kept as text.
+bool IsWordOfOrder(const Token& k) {
+    if (k.kind != Tok::Word) return false;
+    const std::string w = Lower(k.text);
+    return w == "order" || w == "between" || w == "min" || w == "max" || w == "abs";
+}
+bool ContainsWordOfOrder(std::string_view sql) {
+    const std::string lower = Lower(sql);
+    for (const char* w : {"order", "between", "min", "max", "abs"}) {
+        if (lower.find(w) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // Writes the amount arithmetic of translated text; leaves text without any untouched.
 Status TypeAmountArithmetic(std::string& sql, Engine engine) {
-    // Most statements have no arithmetic at all: they are not read a second time.
-    if (sql.find_first_of("+-*/") == std::string::npos) return Status::Ok();
+    const bool pg = engine == Engine::Postgres;
+    // Most statements have no arithmetic at all: they are not read a second time. On SQLite
+    // the order of amounts (comparisons, BETWEEN, ORDER BY, min, max, abs) is written too.
+    if (sql.find_first_of(pg ? "+-*/" : "+-*/<>") == std::string::npos &&
+        (pg || !ContainsWordOfOrder(sql)))
+        return Status::Ok();
     std::vector<Token> tokens;
     if (Status s = Tokenize(sql, tokens); !s.ok()) return s;
     bool arithmetic = false, amount = false;
     for (const Token& k : tokens) {
         if (k.kind == Tok::Op && (k.text == "+" || k.text == "-" || k.text == "*" || k.text == "/"))
             arithmetic = true;
+        if (!pg && (k.kind == Tok::Op ? (k.text == "<" || k.text == ">" || k.text == "<=" ||
+                                         k.text == ">=" || k.text == "!<" || k.text == "!>")
+                                      : IsWordOfOrder(k)))
+            arithmetic = true;
         if ((k.kind == Tok::Word || k.kind == Tok::Quoted) && IsAmountColumn(k.text)) amount = true;
+        if (IsStoredAmountLiteral(k)) amount = true;
     }
     if (!arithmetic || !amount) return Status::Ok();
     AmountArithmetic pass(tokens, engine == Engine::Postgres);
@@ -1004,6 +1154,13 @@ Status CheckEngine(Engine engine) {
 }
 
 }  // namespace
+
+bool TypeAmountsInEngineSql(std::string_view sql, Engine engine, std::string& out) {
+    std::string text(sql);
+    if (!TypeAmountArithmetic(text, engine).ok() || text == sql) return false;
+    out = std::move(text);
+    return true;
+}
 
 void RegisterAmountColumn(std::string_view name) {
     std::lock_guard lock(AmountColumnsMutex());

@@ -43,6 +43,12 @@ struct Translation {
 void RegisterAmountColumn(std::string_view name);
 bool IsAmountColumn(std::string_view name);
 
+// SQL written for the engine itself (not the original dialect) with the arithmetic and the
+// order of amounts written as the translator writes them: what the SQLite connection prepares,
+// so the program's own statements compute, compare and sort amounts exactly too. False, and
+// `out` untouched, when there is nothing to write.
+bool TypeAmountsInEngineSql(std::string_view sql, Engine engine, std::string& out);
+
 // A whole text of the original dialect: one statement or a "x; y; commit;" batch.
 Translation TranslateOriginalSql(std::string_view sql, Engine engine);
 

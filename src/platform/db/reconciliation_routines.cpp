@@ -37,8 +37,7 @@ Status ReadAmount(const char* routine, const SqlValue& v, Decimal& out) {
 // Amounts are bound as whole numbers or as the double of a 4-place amount, which every
 // engine stores as that amount.
 SqlValue AmountParam(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 // A date argument: NULL or empty is no date; anything else must be one.

@@ -1,7 +1,7 @@
-// Amounts as SQLite numbers, and the exact sums over them. SQLite's own sum() and total()
-// add doubles, so a column of four-place amounts sums to a near value (0.1 + 0.2 is not
-// 0.3); the connection replaces both with an aggregate that adds the amounts as decimals and
-// reports a sum a double cannot carry instead of altering it.
+// Amounts in SQLite, and the exact sums and arithmetic over them. SQLite's own sum() and
+// total() add doubles, so a column of four-place amounts sums to a near value (0.1 + 0.2 is
+// not 0.3); the connection replaces both with an aggregate that adds the amounts as decimals
+// and gives the sum in the form the amount is stored in (sqlite_amounts.h).
 #include "platform/db/sqlite_amounts.h"
 
 #include <sqlite3.h>
@@ -79,6 +79,17 @@ std::string RawText(Wide raw) {
     return (negative ? "-" : "") + whole + (decimals.empty() ? "" : "." + decimals);
 }
 
+}  // namespace
+
+std::optional<Decimal> StoredTextAmount(sqlite3_value* v) {
+    const int n = sqlite3_value_bytes(v);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (text == nullptr || n < 2 || text[n - 1] != kStoredAmountMark) return std::nullopt;
+    return Decimal::TryParse(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
+namespace {
+
 // The state of one sum: exact while every value is an integer or a 4-place amount; a value
 // of any other kind (a rate, a computed double) makes it a plain floating-point sum.
 struct ExactSum {
@@ -110,6 +121,13 @@ struct ExactSum {
             return;
         }
         reals += sign;
+        if (type == SQLITE_TEXT) {
+            if (auto marked = StoredTextAmount(v)) {
+                raw += static_cast<Wide>(marked->Raw()) * sign;
+                AddDouble(marked->ToDouble() * sign);
+                return;
+            }
+        }
         double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
         AddDouble(d * sign);
         if (auto r = FourPlaceRaw(d)) {
@@ -144,10 +162,13 @@ void SumResult(sqlite3_context* ctx, const ExactSum* s, bool total) {
             return sqlite3_result_int64(ctx, static_cast<std::int64_t>(units));
         }
     }
-    std::string message = "the sum " + text + " has more than " +
-                          std::to_string(kExactDoubleDigits) +
-                          " significant digits, more than the database holds exactly";
-    sqlite3_result_error(ctx, message.c_str(), -1);
+    if (s->raw > INT64_MAX || s->raw < INT64_MIN) {
+        std::string message = "the sum " + text + " is outside the range of amounts";
+        return sqlite3_result_error(ctx, message.c_str(), -1);
+    }
+    // An amount a double cannot carry: its stored form, the exact text with the mark.
+    text.push_back(kStoredAmountMark);
+    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 // SQLite's aggregate memory is aligned for 8 bytes only, the 128-bit sum wants 16 (an
@@ -190,6 +211,7 @@ void TotalValue(sqlite3_context* ctx) {
 // The amount an operand stands for: an integer, or a double that is one four-place amount.
 std::optional<Decimal> OperandAmount(sqlite3_value* v, int type) {
     if (type == SQLITE_INTEGER) return Decimal::TryFromInt(sqlite3_value_int64(v));
+    if (type == SQLITE_TEXT) return StoredTextAmount(v);
     if (type != SQLITE_FLOAT) return std::nullopt;
     if (auto raw = FourPlaceRaw(sqlite3_value_double(v))) {
         if (*raw <= INT64_MAX && *raw >= INT64_MIN)
@@ -202,13 +224,25 @@ bool Numeric(int type) {
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
-// An amount as the engine's number, as stored: an integer when whole, a double when it has at
-// most 15 significant digits, refused otherwise.
-void AmountResult(sqlite3_context* ctx, Decimal d) {
+}  // namespace
+
+void ResultAmount(sqlite3_context* ctx, Decimal d) {
     if (d.Raw() % Decimal::kUnit == 0) return sqlite3_result_int64(ctx, d.Raw() / Decimal::kUnit);
-    if (auto refusal = InexactAmountMessage(d))
-        return sqlite3_result_error(ctx, refusal->c_str(), -1);
-    sqlite3_result_double(ctx, std::strtod(d.ToString().c_str(), nullptr));
+    std::string text = d.ToString();
+    if (HeldByDouble(d)) return sqlite3_result_double(ctx, std::strtod(text.c_str(), nullptr));
+    text.push_back(kStoredAmountMark);
+    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+namespace {
+
+// A value's number for the plain floating-point steps: the stored text of an amount counts as
+// its amount (SQLite would read its digits as far as a double holds them, the same).
+double NumberOf(sqlite3_value* v, int type) {
+    if (type == SQLITE_TEXT) {
+        if (auto a = StoredTextAmount(v)) return a->ToDouble();
+    }
+    return sqlite3_value_double(v);
 }
 
 void OutOfRange(sqlite3_context* ctx, const char* what) {
@@ -228,9 +262,9 @@ void AmountSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (a && b) {
         const auto r = kSubtract ? Decimal::TrySub(*a, *b) : Decimal::TryAdd(*a, *b);
         if (!r) return OutOfRange(ctx, kSubtract ? "difference" : "sum");
-        return AmountResult(ctx, *r);
+        return ResultAmount(ctx, *r);
     }
-    const double x = sqlite3_value_double(argv[0]), y = sqlite3_value_double(argv[1]);
+    const double x = NumberOf(argv[0], ta), y = NumberOf(argv[1], tb);
     sqlite3_result_double(ctx, kSubtract ? x - y : x + y);
 }
 
@@ -241,27 +275,133 @@ void AmountScale(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int ta = sqlite3_value_numeric_type(argv[0]);
     const int tb = sqlite3_value_numeric_type(argv[1]);
     if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const double factor = sqlite3_value_double(argv[1]);
+    const double factor = NumberOf(argv[1], tb);
     if (kDivide && factor == 0) return sqlite3_result_null(ctx);
     const auto a = OperandAmount(argv[0], ta);
+    if (!kDivide && a && tb == SQLITE_TEXT) {
+        // An amount times an amount a double cannot carry: the exact product.
+        if (const auto b = StoredTextAmount(argv[1])) {
+            const auto r = Decimal::TryMul(*a, *b);
+            if (!r) return OutOfRange(ctx, "product");
+            return ResultAmount(ctx, *r);
+        }
+    }
     if (a && Numeric(tb) && std::isfinite(factor)) {
         const auto r = kDivide ? Decimal::TryDivRate(*a, factor) : Decimal::TryMulRate(*a, factor);
         if (!r) return OutOfRange(ctx, kDivide ? "quotient" : "product");
-        return AmountResult(ctx, *r);
+        return ResultAmount(ctx, *r);
     }
-    const double x = sqlite3_value_double(argv[0]);
+    const double x = NumberOf(argv[0], ta);
     sqlite3_result_double(ctx, kDivide ? x / factor : x * factor);
 }
 
 // cb_amount_ratio(a, b): an amount divided by an amount (or a number by an amount) is a rate,
 // a double, never SQLite's integer division of two whole amounts.
 void AmountRatio(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_NULL ||
-        sqlite3_value_numeric_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    const double y = sqlite3_value_double(argv[1]);
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    const int tb = sqlite3_value_numeric_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const double y = NumberOf(argv[1], tb);
     if (y == 0) return sqlite3_result_null(ctx);
-    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / y);
+    sqlite3_result_double(ctx, NumberOf(argv[0], ta) / y);
+}
+
+// cb_amount_neg(a), cb_amount_abs(a): the sign changed or dropped, exactly.
+template <bool kAbs>
+void AmountSign(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int ta = sqlite3_value_numeric_type(argv[0]);
+    if (ta == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (const auto a = OperandAmount(argv[0], ta)) {
+        if (!kAbs || a->Raw() < 0) {
+            if (a->Raw() == INT64_MIN) return OutOfRange(ctx, "negative");
+            return ResultAmount(ctx, Decimal::FromRaw(-a->Raw()));
+        }
+        return ResultAmount(ctx, *a);
+    }
+    const double x = NumberOf(argv[0], ta);
+    sqlite3_result_double(ctx, kAbs ? std::fabs(x) : -x);
+}
+
+// The order of two values of which one at least is an amount: -1, 0 or 1, exactly when both
+// stand for amounts, as doubles otherwise; nothing when either is NULL.
+std::optional<int> CompareValues(sqlite3_value* a, sqlite3_value* b) {
+    const int ta = sqlite3_value_numeric_type(a);
+    const int tb = sqlite3_value_numeric_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) return std::nullopt;
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const auto x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (Numeric(ta) && Numeric(tb)) {
+        // Numbers as SQLite orders them: every amount held as a number is its nearest double
+        // (a whole one below 2^53 exactly), and the nearest double keeps the amounts' order.
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const auto x = OperandAmount(a, ta);
+    const auto y = x ? OperandAmount(b, tb) : std::nullopt;
+    if (x && y) return x->Raw() < y->Raw() ? -1 : (x->Raw() > y->Raw() ? 1 : 0);
+    const double dx = NumberOf(a, ta), dy = NumberOf(b, tb);
+    return dx < dy ? -1 : (dx > dy ? 1 : 0);
+}
+
+// cb_amount_key(x): a value that sorts as the amount x does, for an ORDER BY over amounts
+// (the engine sorts an amount kept as text after every number): eight bytes, the amount's
+// ten-thousandths with the sign bit flipped, most significant first, so bytes compare as the
+// amounts do. A value that is not an amount sorts by its nearest one; NULL stays NULL.
+void AmountKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::int64_t raw = 0;
+    std::optional<Decimal> a;
+    if (type == SQLITE_FLOAT) {
+        a = Decimal::TryFromDouble(sqlite3_value_double(argv[0]));  // the nearest amount
+    } else {
+        a = OperandAmount(argv[0], type);
+    }
+    if (a) {
+        raw = a->Raw();
+    } else {
+        const double x = NumberOf(argv[0], type) * Decimal::kUnit;
+        raw = !(x > -9.2e18) ? INT64_MIN : (x >= 9.2e18 ? INT64_MAX : std::llround(x));
+    }
+    const std::uint64_t u = static_cast<std::uint64_t>(raw) ^ (std::uint64_t{1} << 63);
+    unsigned char bytes[8];
+    for (int k = 0; k < 8; ++k) bytes[k] = static_cast<unsigned char>(u >> (56 - 8 * k));
+    sqlite3_result_blob(ctx, bytes, 8, SQLITE_TRANSIENT);
+}
+
+// cb_amount_cmp(a, b): the translator writes "a < b" over amounts as "cb_amount_cmp(a, b) < 0".
+void AmountCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto order = CompareValues(argv[0], argv[1]);
+    if (!order) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, *order);
+}
+
+// cb_amount_min(x), cb_amount_max(x): the least or greatest amount of the rows (the engine's
+// min and max would take an amount kept as text for greater than every number).
+struct Extreme {
+    sqlite3_value* best = nullptr;
+};
+template <bool kMax>
+void ExtremeStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    auto* e = static_cast<Extreme*>(sqlite3_aggregate_context(ctx, sizeof(Extreme)));
+    if (e == nullptr) return sqlite3_result_error_nomem(ctx);
+    if (e->best != nullptr) {
+        const auto order = CompareValues(argv[0], e->best);
+        if (!order || (kMax ? *order <= 0 : *order >= 0)) return;
+        sqlite3_value_free(e->best);
+    }
+    e->best = sqlite3_value_dup(argv[0]);
+    if (e->best == nullptr) sqlite3_result_error_nomem(ctx);
+}
+void ExtremeFinal(sqlite3_context* ctx) {
+    auto* e = static_cast<Extreme*>(sqlite3_aggregate_context(ctx, 0));
+    if (e == nullptr || e->best == nullptr) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, e->best);
+    sqlite3_value_free(e->best);
+    e->best = nullptr;
 }
 
 }  // namespace
@@ -274,9 +414,25 @@ Status RegisterAmountArithmetic(sqlite3* db) {
     for (const Def& d :
          {Def{"cb_amount_add", AmountSum<false>}, Def{"cb_amount_sub", AmountSum<true>},
           Def{"cb_amount_mul", AmountScale<false>}, Def{"cb_amount_div", AmountScale<true>},
-          Def{"cb_amount_ratio", AmountRatio}}) {
+          Def{"cb_amount_ratio", AmountRatio}, Def{"cb_amount_cmp", AmountCompare}}) {
         int rc = sqlite3_create_function_v2(db, d.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                             nullptr, d.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
+    }
+    for (const Def& d : {Def{"cb_amount_neg", AmountSign<false>},
+                         Def{"cb_amount_abs", AmountSign<true>}, Def{"cb_amount_key", AmountKey}}) {
+        int rc = sqlite3_create_function_v2(db, d.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                            nullptr, d.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
+    }
+    struct Aggregate {
+        const char* name;
+        void (*step)(sqlite3_context*, int, sqlite3_value**);
+    };
+    for (const Aggregate& a : {Aggregate{"cb_amount_min", ExtremeStep<false>},
+                               Aggregate{"cb_amount_max", ExtremeStep<true>}}) {
+        int rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                            nullptr, nullptr, a.step, ExtremeFinal, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     return Status::Ok();
@@ -299,20 +455,29 @@ int SignificantDigits(Decimal amount) {
     return digits;
 }
 
-std::optional<std::string> InexactAmountMessage(Decimal amount) {
-    if (SignificantDigits(amount) <= kExactDoubleDigits) return std::nullopt;
-    return "the amount " + amount.ToString() + " has more than " +
-           std::to_string(kExactDoubleDigits) +
-           " significant digits, more than the database holds exactly";
+bool HeldByDouble(Decimal amount) {
+    return SignificantDigits(amount) <= kExactDoubleDigits;
 }
 
-std::string SqliteAmountEntryRefusal(Decimal amount) {
-    const int digits = SignificantDigits(amount);
-    if (digits <= kExactDoubleDigits || amount.Raw() % Decimal::kUnit == 0) return "";
-    return "The database holds an amount with decimals exactly up to " +
-           std::to_string(kExactDoubleDigits) +
-           " significant digits (99,999,999,999.9999 with four decimals); this one has " +
-           std::to_string(digits) + ".";
+SqlValue SqliteAmount(Decimal amount) {
+    if (amount.Raw() % Decimal::kUnit == 0) return amount.Raw() / Decimal::kUnit;
+    if (HeldByDouble(amount)) return amount.ToDouble();
+    std::string text = amount.ToString();
+    text.push_back(kStoredAmountMark);
+    return text;
+}
+
+SqlValue AmountParameter(Decimal amount, Engine engine) {
+    if (engine == Engine::Sqlite) return SqliteAmount(amount);
+    if (amount.Raw() % Decimal::kUnit == 0) return amount.Raw() / Decimal::kUnit;
+    if (HeldByDouble(amount)) return amount.ToDouble();
+    return amount.ToString();
+}
+
+SqlValue AmountParameter(Decimal amount) {
+    if (amount.Raw() % Decimal::kUnit == 0) return amount.Raw() / Decimal::kUnit;
+    if (HeldByDouble(amount)) return amount.ToDouble();
+    return AmountParameter(amount, CurrentDatabaseConfig().engine);
 }
 
 AmountRead AmountFromSql(const SqlValue& v) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_functions.h"
 
@@ -28,6 +29,13 @@ constexpr std::size_t kStatementCacheSize = 256;
 
 Status EngineError(sqlite3* db) {
     return Status::Error(sqlite3_errmsg(db));
+}
+
+// The text a statement is prepared from: the program's own SQL with the arithmetic and the
+// order of amounts written as the Decimal's (dialect.h), since SQLite's own would compute in
+// doubles and sort an amount kept as text after every number. Paid once per prepared text.
+std::string_view AmountsTyped(std::string_view sql, std::string& typed) {
+    return TypeAmountsInEngineSql(sql, Engine::Sqlite, typed) ? std::string_view(typed) : sql;
 }
 
 Status Bind(sqlite3* db, sqlite3_stmt* stmt, std::span<const SqlValue> params) {
@@ -224,7 +232,9 @@ class SqliteConnection final : public Connection {
             }
             sqlite3_stmt* stmt = nullptr;
             const char* tail = nullptr;
-            if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+            std::string typed;
+            const std::string_view text = AmountsTyped(sql, typed);
+            if (sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()),
                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
                 status = EngineError(db_);
                 return nullptr;
@@ -234,7 +244,7 @@ class SqliteConnection final : public Connection {
                 return nullptr;
             }
             if (tail && std::strspn(tail, " \t\r\n;") !=
-                            static_cast<std::size_t>(sql.data() + sql.size() - tail)) {
+                            static_cast<std::size_t>(text.data() + text.size() - tail)) {
                 sqlite3_finalize(stmt);
                 status = Status::Error("more than one statement in the SQL text");
                 return nullptr;
@@ -336,14 +346,16 @@ class SqliteConnection final : public Connection {
                 stmt = entry->stmt;
             } else {
                 const char* tail = nullptr;
-                if (sqlite3_prepare_v2(conn.db_, sql.data(), static_cast<int>(sql.size()), &stmt,
+                std::string typed;
+                const std::string_view text = AmountsTyped(sql, typed);
+                if (sqlite3_prepare_v2(conn.db_, text.data(), static_cast<int>(text.size()), &stmt,
                                        &tail) != SQLITE_OK) {
                     stmt = nullptr;
                     return EngineError(conn.db_);
                 }
                 if (!stmt) return Status::Error("no statement in the SQL text");
                 if (tail && std::strspn(tail, " \t\r\n;") !=
-                                static_cast<std::size_t>(sql.data() + sql.size() - tail)) {
+                                static_cast<std::size_t>(text.data() + text.size() - tail)) {
                     return Status::Error("more than one statement in the SQL text");
                 }
                 if (found == conn.cache_.end()) entry = conn.Remember(std::move(key), stmt);

@@ -189,6 +189,16 @@ void Round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     int type = sqlite3_value_numeric_type(argv[0]);
     if (type == SQLITE_INTEGER && places >= 0) return sqlite3_result_value(ctx, argv[0]);
+    if (type == SQLITE_TEXT && places <= Decimal::kScale && places >= -15) {
+        // An amount kept as its exact text: rounded as the Decimal rounds, kept exact.
+        if (auto amount = StoredTextAmount(argv[0])) {
+            try {
+                return ResultAmount(ctx, amount->Round(places));
+            } catch (const DecimalError&) {
+                return ResultError(ctx, "the rounded amount is outside the range of amounts");
+            }
+        }
+    }
     double x = sqlite3_value_double(argv[0]);
     if (places <= Decimal::kScale && places >= -15) {
         if (auto d = Decimal::TryFromDouble(x)) {

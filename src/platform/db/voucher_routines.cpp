@@ -19,6 +19,7 @@
 #include "platform/db/check_routines.h"
 #include "platform/db/period_routines.h"
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/text.h"
@@ -40,8 +41,7 @@ std::optional<Decimal> AmountOf(const SqlValue& v) {
 // Amounts are bound as their exact text; the engine stores them as numbers (the columns are
 // numeric), so no digit passes through a double on the way in.
 SqlValue AmountValue(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 Status ArgError(const char* routine, const char* what) {

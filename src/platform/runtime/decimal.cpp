@@ -161,6 +161,7 @@ Decimal Decimal::FromInt(std::int64_t whole) {
 }
 
 std::optional<Decimal> Decimal::TryParse(std::string_view text) {
+    if (!text.empty() && text.back() == kStoredAmountMark) text.remove_suffix(1);
     std::string_view s = TrimBlanks(text);
     if (s.empty()) return Decimal();
     bool negative = false;

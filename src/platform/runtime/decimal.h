@@ -19,6 +19,11 @@ class DecimalError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The embedded database keeps an amount a double cannot give back (more than 15 significant
+// digits with decimals) as its exact digits followed by this mark, which keeps the engine from
+// reading the text as a number (and altering it); a parse of such a text ignores the mark.
+inline constexpr char kStoredAmountMark = '\x1f';
+
 class Decimal {
   public:
     static constexpr int kScale = 4;              // decimal places

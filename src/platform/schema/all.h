@@ -6,6 +6,7 @@
 #include "platform/bruma/tables/ap.h"
 #include "platform/bruma/tables/ar.h"
 #include "platform/bruma/tables/ca_accounts.h"
+#include "platform/bruma/tables/ca_advance_work.h"
 #include "platform/bruma/tables/ca_banks.h"
 #include "platform/bruma/tables/ca_bonds.h"
 #include "platform/bruma/tables/ca_books.h"

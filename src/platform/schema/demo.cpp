@@ -22,6 +22,7 @@
 #include "platform/schema/demo_issue_checks.h"
 #include "platform/schema/demo_receive_checks.h"
 #include "platform/schema/demo_reconciliation.h"
+#include "platform/schema/demo_settlements.h"
 #include "platform/schema/demo_single_entry.h"
 #include "platform/schema/demo_system_vouchers.h"
 #include "platform/schema/demo_vouchers.h"
@@ -845,6 +846,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddSystemVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddDepositDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddSettlementDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

@@ -1,5 +1,5 @@
-// Amounts written through the data layer and read back: each exact or refused with its
-// message, never stored or shown altered; and the sums of the module's SQL exact.
+// Amounts written through the data layer and read back: each exact over the Decimal's whole
+// range, never stored or shown altered; and the sums of the module's SQL exact.
 #include <gtest/gtest.h>
 
 #include "message_recorder.h"
@@ -12,55 +12,37 @@
 namespace cb::bruma {
 namespace {
 
-struct AmountCase {
-    const char* amount;
-    bool stored;  // false: refused with the message naming the amount
-};
-
 // The limits of the Decimal (19 digits, 4 places in a 64-bit integer), the last amount of 15
-// significant digits beside the first of 16, and the values that used to come back altered.
-const AmountCase kAmounts[] = {
-    {"0.0001", true},
-    {"-0.0001", true},
-    {"1234.5678", true},
-    {"99999999999.9999", true},  // 15 significant digits
-    {"-99999999999.9999", true},
-    {"100000000000.0001", false},    // 16
-    {"999999999999.999", true},      // 15 again, with 3 places
-    {"1234567890123.4567", false},   // came back as ...4568
-    {"98765432109876.5432", false},  // came back as ...876.55
-    {"922337203685477", true},       // whole: an integer, exact up to the limit
-    {"-922337203685477", true},
-    {"922337203685477.5807", false},   // the Decimal's largest
-    {"-922337203685477.5807", false},  // came back as 0
-    {"-922337203685477.5808", false},  // the Decimal's smallest
-    {"123456789012.5", true},          // 13 significant digits above 1e11
+// significant digits beside the first of 16 (on SQLite the first a double cannot carry, kept
+// as its exact text), and the values that once came back altered.
+const char* const kAmounts[] = {
+    "0.0001",
+    "-0.0001",
+    "1234.5678",
+    "99999999999.9999",  // 15 significant digits
+    "-99999999999.9999",
+    "100000000000.0001",    // 16
+    "999999999999.999",     // 15 again, with 3 places
+    "1234567890123.4567",   // came back as ...4568 through a double
+    "98765432109876.5432",  // came back as ...876.55
+    "922337203685477",      // whole: an integer, exact up to the limit
+    "-922337203685477",
+    "922337203685477.5807",   // the Decimal's largest
+    "-922337203685477.5807",  // came back as 0
+    "-922337203685477.5808",  // the Decimal's smallest
+    "123456789012.5",         // 13 significant digits above 1e11
 };
 
-TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
+TEST(AmountStorage, EveryAmountIsStoredAndReadBackExactly) {
     testing::TempDatabase tmp;
-    // The server's numeric(19,4) holds every amount the Decimal can: none is refused there.
-    const bool server = tmp.db().engine() == db::Engine::Postgres;
-    for (const AmountCase& c : kAmounts) {
-        SCOPED_TRACE(c.amount);
+    for (const char* text : kAmounts) {
+        SCOPED_TRACE(text);
         testing::MessageRecorder boxes;
-        const Decimal amount = Decimal::Parse(c.amount);
+        const Decimal amount = Decimal::Parse(text);
         TTB.Clear();
         TTB.BankID = "A";
         TTB.Balance = amount;
         const int rc = Access::TTBANK.AddRow();
-        if (!c.stored && !server) {
-            EXPECT_NE(rc, 0);
-            ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_NE(boxes.boxes()[0].text.find(amount.ToString()), std::string::npos)
-                << boxes.boxes()[0].text;
-            EXPECT_NE(boxes.boxes()[0].text.find("more than the database holds exactly"),
-                      std::string::npos);
-            db::Rows rows;
-            ASSERT_TRUE(tmp.db().Query("select count(*) from TTBANK", {}, rows).ok());
-            EXPECT_EQ(std::get<std::int64_t>(rows.rows[0][0]), 0);
-            continue;
-        }
         ASSERT_EQ(rc, 0);
         TTB.Clear();
         TTB.BankID = "A";
@@ -71,6 +53,16 @@ TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
         ASSERT_EQ(view.Run("select Balance from DBA.TTBANK", SqlReaction::NoCheck), 0);
         ASSERT_EQ(view.Next(SqlReaction::NoCheck), 0);
         EXPECT_EQ(DUM.AmountSlot.ToString(), amount.ToString());
+        // The same amount found by it (each amount has one stored form), and the module's SQL
+        // over it exact: a difference, a comparison with a literal, the order of its sign.
+        SqlCarrierView count(1);
+        ASSERT_EQ(count.Run("select count(*) from DBA.TTBANK where Balance = " +
+                                db::SqlAmount(amount) + " and Balance - " + db::SqlAmount(amount) +
+                                " = 0 and (Balance < 0) = (" + db::SqlAmount(amount) + " < 0)",
+                            SqlReaction::NoCheck),
+                  0);
+        ASSERT_EQ(count.Next(SqlReaction::NoCheck), 0);
+        EXPECT_EQ(DUM.IntSlot, 1);
         EXPECT_EQ(Access::TTBANK.RemoveRow(), 0);
         EXPECT_TRUE(boxes.boxes().empty());
     }
@@ -78,39 +70,44 @@ TEST(AmountStorage, EachAmountIsStoredExactlyOrRefusedWithItsMessage) {
 
 // The framework keeps rows as column values (the row as opened, the edits kept aside while a
 // primed row is read again) and reads them back into the buffer: every amount comes back as
-// it was, also one no engine number holds, which the write then refuses rather than a 0 or
-// the nearest double going on to the database.
+// it was, also one no engine number holds, never a 0 or the nearest double.
 TEST(AmountStorage, ARowKeptAsColumnValuesReadsBackEveryAmount) {
     testing::TempDatabase tmp;
-    for (const AmountCase& c : kAmounts) {
-        SCOPED_TRACE(c.amount);
+    for (const char* text : kAmounts) {
+        SCOPED_TRACE(text);
         TTB.Clear();
         TTB.BankID = "A";
-        TTB.Balance = Decimal::Parse(c.amount);
+        TTB.Balance = Decimal::Parse(text);
         const std::vector<db::SqlValue> kept = ReadColumns(TTBANK_Record::Decl(), &TTB);
         TTB.Clear();
         ASSERT_TRUE(WriteColumns(TTBANK_Record::Decl(), &TTB, kept));
-        EXPECT_EQ(TTB.Balance, Decimal::Parse(c.amount));
+        EXPECT_EQ(TTB.Balance, Decimal::Parse(text));
         EXPECT_EQ(TTB.BankID.str(), "A");
     }
 }
 
-TEST(AmountStorage, AnUpdateToAnAmountTheEngineWouldAlterIsRefused) {
+// An update from an amount a double holds to one it cannot and back: the optimistic write
+// finds the row by every old value, the 19-digit one too.
+TEST(AmountStorage, UpdatesToAndFromAnAmountOfNineteenDigitsAreExact) {
     testing::TempDatabase tmp;
-    if (tmp.db().engine() == db::Engine::Postgres)
-        GTEST_SKIP() << "the server holds the amount exactly";
     testing::MessageRecorder boxes;
     TTB.Clear();
     TTB.BankID = "A";
     TTB.Balance = Decimal::Parse("10.5");
     ASSERT_EQ(Access::TTBANK.AddRow(), 0);
-    TTB.Balance = Decimal::Parse("1234567890123.4567");
-    EXPECT_NE(Access::TTBANK.PutRow(), 0);
-    EXPECT_EQ(boxes.boxes().size(), 1u);
-    TTB.Clear();
-    TTB.BankID = "A";
-    ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
-    EXPECT_EQ(TTB.Balance, Decimal::Parse("10.5"));
+    for (const char* text : {"-922337203685477.5807", "1234567890123.4567", "10.5"}) {
+        SCOPED_TRACE(text);
+        TTB.Clear();
+        TTB.BankID = "A";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        TTB.Balance = Decimal::Parse(text);
+        ASSERT_EQ(Access::TTBANK.PutRow(), 0);
+        TTB.Clear();
+        TTB.BankID = "A";
+        ASSERT_EQ(Access::TTBANK.GetByKey(TTB.KEY1), 0);
+        EXPECT_EQ(TTB.Balance, Decimal::Parse(text));
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 // Values other writers left in the table (SQL arithmetic, older data) that no amount stands
@@ -166,7 +163,7 @@ struct SumCase {
     const char* expected;  // the amount read back, or "" when the sum is refused
 };
 
-TEST(AmountStorage, SumsOfAmountsAreExactOrRefused) {
+TEST(AmountStorage, SumsOfAmountsAreExact) {
     testing::TempDatabase tmp;
     // Sums on the server are numeric's own, exact to every digit: server_amounts_test.cpp.
     if (tmp.db().engine() == db::Engine::Postgres) GTEST_SKIP() << "SQLite's exact sum";
@@ -187,7 +184,7 @@ TEST(AmountStorage, SumsOfAmountsAreExactOrRefused) {
         {"select sum(a) from T where g = 1", "1000.0003"},
         {"select total(a) from T where g = 1", "1000.0003"},
         {"select sum(a) from T where g = 2", "100000000000"},
-        {"select sum(a) from T where g = 3", ""},  // 199999999999.9998: 16 digits
+        {"select sum(a) from T where g = 3", "199999999999.9998"},  // 16 digits: as text
         {"select sum(a) from T where g = 4", "12"},
         {"select sum(a) from T where g = 5", "0"},
         {"select isnull(sum(a), 0) from T where g = 9", "0"},

@@ -81,8 +81,14 @@ TEST(DialectTest, ServerSpellings) {
          "COLLATE CBTEXT) and"
          " d = 'x'"},
         {"select 'x' as 'It''s'", "select 'x' COLLATE CBTEXT as 'It''s'", "select 'x' as \"It's\""},
-        {"insert into T values (1234567890123.4567)", "",
-         "insert into T values (1234567890123.4567)"},
+        // An amount a double would alter goes to SQLite as its stored text, sign and all; a
+        // number of more places or past 64 bits is refused there.
+        {"insert into T values (1234567890123.4567, -922337203685477.5807, 5 -1234567890123.4567)",
+         "insert into T values ('1234567890123.4567\x1f', '-922337203685477.5807\x1f', "
+         "cb_amount_sub(5, '1234567890123.4567\x1f'))",
+         "insert into T values (1234567890123.4567, -922337203685477.5807, 5 -1234567890123.4567)"},
+        {"select 1234567890123.45678", "", "select 1234567890123.45678"},
+        {"select 99999999999999999999", "", "select 99999999999999999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.original);
@@ -117,8 +123,8 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
          "select count(*), t.*, i + 1, Amount from T t where k = -1",
          "select count(*), t.*, i + 1, Amount from T t where k = -1"},
         {"select -Amount / 2, Amount / Paid, 2 * Paid from T",
-         "select cb_amount_div(-Amount, 2), cb_amount_ratio(Amount, Paid), cb_amount_mul(Paid, 2) "
-         "from T",
+         "select cb_amount_div(cb_amount_neg(Amount), 2), cb_amount_ratio(Amount, Paid), "
+         "cb_amount_mul(Paid, 2) from T",
          "select cb_amount_div(-Amount, 2), Amount / Paid, cb_amount_mul(Paid, 2) from T"},
         {"select isnull((select sum(p.Paid) from P p), 0) * 2 from DBA.T",
          "select cb_amount_mul(coalesce((select sum(p.Paid) from P p), 0), 2) from T",
@@ -128,10 +134,27 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
          "select cb_amount_mul(Amount, Key) - Paid from T"},
         {"update T set Amount = Amount - (if k = 1 then Paid else 0 endif) where Amount + 0.5 > 1",
          "update T set Amount = cb_amount_sub(Amount, (CASE WHEN k = 1 THEN Paid ELSE 0 END)) "
-         "where "
-         "cb_amount_add(Amount, 0.5) > 1",
+         "where cb_amount_cmp(cb_amount_add(Amount, 0.5), 1) > 0",
          "update T set Amount = Amount - (CASE WHEN k = 1 THEN Paid ELSE 0 END) where Amount + 0.5 "
          "> 1"},
+        // The order of amounts on SQLite, which sorts an amount kept as text after every
+        // number; equality and what holds no amount are left to the engine.
+        {"select k from T where Amount >= Paid and Amount = 1 and k < 2 order by Amount desc, k",
+         "select k from T where cb_amount_cmp(Amount, Paid) >= 0 and Amount = 1 and k < 2 order "
+         "by cb_amount_key(Amount) desc, k",
+         "select k from T where Amount >= Paid and Amount = 1 and k < 2 order by Amount desc, k"},
+        {"select max(Amount), min(t.Paid), abs(Amount), max(k) from T t where Amount not between "
+         "0 and Paid",
+         "select cb_amount_max(Amount), cb_amount_min(t.Paid), cb_amount_abs(Amount), max(k) from "
+         "T t where NOT (cb_amount_cmp(Amount, 0) >= 0 AND cb_amount_cmp(Amount, Paid) <= 0)",
+         "select max(Amount), min(t.Paid), abs(Amount), max(k) from T t where Amount not between "
+         "0 and Paid"},
+        {"select Amount from T union select Paid from P order by 1, Amount",
+         "select Amount from T union select Paid from P order by 1, Amount",
+         "select Amount from T union select Paid from P order by 1, Amount"},
+        {"select max(Amount) over (order by k) from T",
+         "select max(Amount) over(order by k) from T",
+         "select max(Amount) over (order by k) from T"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.original);

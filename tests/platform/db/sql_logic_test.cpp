@@ -7,12 +7,12 @@
 //                                line, values joined by " | " (NULL, (empty) for '')
 //
 // A record may start with "onlyif sqlite|postgres" or "skipif sqlite|postgres": where the
-// engines rightly answer otherwise (SQLite refuses an amount a double cannot carry, the
-// server's numeric holds it). Lines starting with '#' are comments. The server clock reads
-// 2017-03-01 10:20:30, and the test routines below are registered, so files can exercise the
-// routine registry too. Every file runs on both engines: SQLite in a temporary file, PostgreSQL in
-// a schema of its own on the server CB_TEST_PG names (skipped without it). Error parts match
-// without case, as the server folds names.
+// engines rightly answer otherwise (the stored form of an amount on SQLite, a sum past the
+// range that SQLite refuses and the server's numeric holds). Lines starting with '#' are comments.
+// The server clock reads 2017-03-01 10:20:30, and the test routines below are registered, so files
+// can exercise the routine registry too. Every file runs on both engines: SQLite in a temporary
+// file, PostgreSQL in a schema of its own on the server CB_TEST_PG names (skipped without it).
+// Error parts match without case, as the server folds names.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -23,6 +23,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/decimal.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -43,6 +44,9 @@ std::string FormatValue(const SqlValue& v) {
         return std::string(buffer, end);
     }
     const auto& s = std::get<std::string>(v);
+    // An amount SQLite keeps as text shows as the amount, as the program reads it (and as the
+    // server gives it).
+    if (!s.empty() && s.back() == kStoredAmountMark) return s.substr(0, s.size() - 1);
     return s.empty() ? "(empty)" : s;
 }
 

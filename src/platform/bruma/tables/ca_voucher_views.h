@@ -81,7 +81,7 @@ CB_DECLARE_VIEW(VSUMCACCDTL, VSUM3, CB_COLUMNS_VSUMCACCDTL,
     COLUMN(ManualRef, CString, 15)                                                  \
     COLUMN(TAmountCA, Decimal, 0) /* the advance, in its cash account's currency */ \
     COLUMN(EmployeeID, CString, 10)                                                 \
-    COLUMN(AmtSettled, Decimal, 0) /* sum of the settlement lines' Amount */        \
+    COLUMN(AmtSettled, Decimal, 0) /* sum of the settlement lines' AmountCA */      \
     COLUMN(Curr_Ori, Text, 3)      /* the advance's currency */                     \
     KEY(PK_, Unique, SiteID, CATRSys)                                               \
     KEY(NO_, Unique, TrNo)
@@ -91,7 +91,7 @@ CB_DECLARE_VIEW(
     " coalesce((select sum(d.AmountCA) from CATRDTL d where d.SiteID = h.SiteID and d.CATRSys = "
     "h.CATRSys), 0) as TAmountCA,"
     " h.EmployeeID,"
-    " coalesce((select sum(d.Amount) from CATRHDR s join CATRDTL d on d.SiteID = s.SiteID and "
+    " coalesce((select sum(d.AmountCA) from CATRHDR s join CATRDTL d on d.SiteID = s.SiteID and "
     "d.CATRSys = s.CATRSys"
     " where s.DocType = '9' and s.AdvanceNo = h.TrNo and s.Void_ = 0), 0) as AmtSettled,"
     " coalesce((select a.CurrencyID from CATRTYPE t join GLCOA a on a.COAID = t.COAID where "
