@@ -6,6 +6,8 @@
 // A step is the time between the checks that surround it in the window's script.
 //
 // bench_books [vouchers]; 1,000,000 without an argument. SQLite only.
+#include "reports/books.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -21,7 +23,6 @@
 #include "platform/db/sqlite_functions.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/schema/all.h"
-#include "reports/books.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 
@@ -48,8 +49,7 @@ void Fill(cb::db::Connection& db, int n) {
         Exec(db, "INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID) VALUES (" +
                      coaid + ", '" + coaid + ".01', 'Account " + coaid + "', 'IDR', 'E01')");
         Exec(db, "INSERT INTO CACASHACCOUNTS (COAID, No_, CB_, Code) VALUES (" + coaid + ", " +
-                     std::to_string(a + 1) + ", " + (a == 0 ? "1" : "2") + ", '" + coaid +
-                     ".01')");
+                     std::to_string(a + 1) + ", " + (a == 0 ? "1" : "2") + ", '" + coaid + ".01')");
         Exec(db, "INSERT INTO CATRTYPE (TrType, COAID, DocType) VALUES ('T" + std::to_string(a) +
                      "', " + coaid + ", '3')");
     }
@@ -70,8 +70,8 @@ void Fill(cb::db::Connection& db, int n) {
              "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo, HdrRemarks) SELECT 'JKT', "
              "i, 'V' || printf('%08d', i), '', (SELECT date(StartDate, '+' || (i % 28) || ' "
              "days') FROM QYPERIOD WHERE PeriodID = " +
-             period + "), CASE WHEN i % 10 = 0 THEN 'T3' ELSE 'T' || (i % 10) END, '3', " +
-             period + ", 'E01', 1, 0, 0, '', 'voucher ' || i FROM k");
+             period + "), CASE WHEN i % 10 = 0 THEN 'T3' ELSE 'T' || (i % 10) END, '3', " + period +
+             ", 'E01', 1, 0, 0, '', 'voucher ' || i FROM k");
     Exec(db,
          "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
              ") INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "

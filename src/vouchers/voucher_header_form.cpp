@@ -465,10 +465,7 @@ void VoucherHeaderForm::OwnSetup() {
 }
 
 RightsMask VoucherHeaderForm::Mask() const {
-    const RightsMask mask = Rights() ? Rights()->Mask() : 0;
-    if (slots_.date_right_slot == 10) return mask;
-    return (mask & ~vouchers::kChangeTrDateRight) |
-           ((mask & RightBit(slots_.date_right_slot)) != 0 ? vouchers::kChangeTrDateRight : 0);
+    return Rights() ? Rights()->Mask() : 0;
 }
 
 RightsMask VoucherHeaderForm::DateRights() const {

@@ -353,6 +353,31 @@ TEST_F(SingleEntryReceipts, EachFixedLineTakesTheListsOfItsPositionInMTDetail4) 
     EXPECT_EQ(Header(sys, "count(*)"), "0");
 }
 
+// Position 10 has no line (its default list does not exist): MT_Detail4 makes it when it
+// opens, on the user's default list for new lines, and it stays when the form is cancelled.
+TEST_F(SingleEntryReceipts, MTDetail4MakesAMissingLineThatStaysWhenCancelled) {
+    GLO.DEFAULTCONTRAACCLIST = "BANKCHG";
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) { sys = NewestSys(); })
+            .Press("?CL10")
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?LOC:LISTID10"), "BANKCHG"); })
+            .Press("?OK");
+    });
+    h_.On("MT_Detail4")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?CAT2:LISTID"), "BANKCHG");
+            EXPECT_TRUE(w.Hidden("?CAT2:CUSTOMERID"));
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
+    EXPECT_EQ(Query("SELECT ListID || ' ' || DC || ' ' || CAST(Amount AS INTEGER) FROM CATRDTL "
+                    "WHERE CA_DetSys = 10 AND CATRSys = " +
+                    std::to_string(sys)),
+              Texts{"BANKCHG D 0"});
+}
+
 TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
     // The demo's approved receive-checks voucher, opened in the single-entry form.
     const std::string sys =
@@ -477,7 +502,7 @@ TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
               "Cannot cancel this transaction because check already assigned!");
     // A check received here keeps the voucher; the delete leaves neither the stamp nor a log.
     const std::string logs = Count("QYEDITDELETELOG");
-    Exec("UPDATE CATRHDR SET ChangeLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
+    Exec("UPDATE CATRHDR SET LastLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
     Harness h;
     h.On("MT_ReceiveCheck2")
         .ChooseRow("?LIST", 4)
@@ -487,7 +512,7 @@ TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
     ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
     EXPECT_EQ(h.MessageTexts(), Texts{"Cannot delete this record because Check exist."});
     EXPECT_EQ(Header(sys, "count(*)"), "1");
-    EXPECT_EQ(Header(sys, "ChangeLoginID"), "OTHER");
+    EXPECT_EQ(Header(sys, "LastLoginID"), "OTHER");
     EXPECT_EQ(Count("QYEDITDELETELOG"), logs);
 }
 
@@ -549,6 +574,67 @@ TEST_F(SingleEntryReceipts, APositionWithoutARateGetsNoRateOfItsOwn) {
                     "FROM CATRDTL WHERE CATRSys = " +
                     std::to_string(sys) + " AND CA_DetSys IN (7, 8) ORDER BY CA_DetSys"),
               (Texts{"7 IDR 1", "8 USD 0"}));
+}
+
+// The list's Approve on the demo's new receive-checks voucher (one customer-advance line of
+// 4,500,000 on position 1 and its check), each case with one fault: refused with its message,
+// and the login's approval row left open.
+TEST_F(SingleEntryReceipts, TheListRefusesTheApprovalOfAFaultyVoucher) {
+    const std::string sys =
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'");
+    const std::string key = "SiteID = 'JKT' AND CATRSys = " + sys;
+    const auto line = [&](int position, const char* dc, int coaid, const char* amount) {
+        return "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, "
+               "AmountCA, Amount1, Amount2, CurrencyID, EntityID) VALUES ('JKT', " +
+               sys + ", " + std::to_string(position) + ", 'REVENUE', " + std::to_string(coaid) +
+               ", '" + dc + "', " + amount + ", " + amount + ", " + amount + ", 0, 'IDR', 'E01')";
+    };
+    const std::string number = One("SELECT TrNo FROM CATRHDR WHERE " + key);
+    const std::string amount = One("SELECT CAST(Amount AS TEXT) FROM CATRHDR WHERE " + key);
+    struct Case {
+        const char* name;
+        std::vector<std::string> faults;
+        std::vector<std::string> undo;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a temporary number",
+         {"UPDATE CATRHDR SET TrNo = ':12' WHERE " + key},
+         {"UPDATE CATRHDR SET TrNo = '" + number + "' WHERE " + key},
+         "Cannot approve document with malformed transaction number (:nnn...)."},
+        {"a negative total",
+         {"UPDATE CATRHDR SET Amount = -1 WHERE " + key},
+         {"UPDATE CATRHDR SET Amount = " + amount + " WHERE " + key},
+         "Cannot approve document with negative amount."},
+        {"two entities on each side",
+         {line(2, "C", 2202, "10"), line(3, "C", 1202, "10"), line(8, "D", 1101, "10"),
+          line(9, "D", 2101, "10")},
+         {"DELETE FROM CATRDTL WHERE CA_DetSys > 1 AND " + key},
+         "Inter-entity requirements violation. Cannot Approve this transaction."},
+        {"cash beside the check without a receivable line for it",
+         {line(8, "D", 1101, "100")},
+         {"DELETE FROM CATRDTL WHERE CA_DetSys > 1 AND " + key},
+         "Check amount is not same with voucher total.|Discrepancy in home currency 1 is IDR "
+         "100"},
+        {"no line",
+         {"DELETE FROM CATRDTL WHERE " + key},
+         {},
+         "Access Denied !|Transaction detail is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& fault : c.faults) Exec(fault);
+        Harness h;
+        h.On("MT_ReceiveCheck2")
+            .ChooseRow("?LIST", 1)
+            .Press("?APPROVE")
+            .Answer(cb::kButtonOk)
+            .Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_ReceiveCheck2));
+        EXPECT_EQ(h.MessageTexts(), Texts{c.message});
+        EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE Approved = 1 AND " + key), "0");
+        for (const std::string& undo : c.undo) Exec(undo);
+    }
 }
 
 class SingleEntryPrint : public SingleEntryReceipts {
