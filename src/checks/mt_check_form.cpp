@@ -566,7 +566,9 @@ class CheckForm : public cb::templates::RecordForm {
             window()->Display();
             return false;
         }
+        // Shown in the number field too, so a later field's update keeps it.
         CAC4.ChkNo = new_check_book_;
+        window()->Display();
         return true;
     }
 

@@ -79,7 +79,8 @@ class DepositForm : public cb::templates::VoucherHeaderForm {
                .date_right_control = "?CAT4:TRDATE",
                .date_right_slot = 12,
                .approval_tests = cb::vouchers::VoucherTests::Deposit,
-               .allocation_test = false}) {}
+               .allocation_test = false,
+               .quick_form = false}) {}
 
   protected:
     void OwnSetup() override {

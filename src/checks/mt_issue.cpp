@@ -33,6 +33,8 @@ VoucherListWindow::VoucherSlots IssueCheckSlots() {
     slots.closing_rate_failure = "Closing Rate =";
     slots.approval_tests = cb::vouchers::VoucherTests::BankDisbursement;
     slots.approved_icon_nonzero = true;
+    // Without a rule row in force for this voucher no approval order applies.
+    slots.order_from_own_rule = true;
     return slots;
 }
 

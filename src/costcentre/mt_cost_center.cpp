@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/amount_picture.h"
 #include "common/templates/sql_list_window.h"
 #include "costcentre/mt_cost_center_form.h"
 #include "costcentre/mt_cost_center_show_all.h"
@@ -168,6 +169,12 @@ class CostCentreWindow : public cb::templates::SqlListWindow {
             for (const char* c : {"?LOC:UseTemplate", "?LOC:TemplateID:Prompt", "?LOC:TemplateID",
                                   "?CallLookup", "?ShowAll"})
                 w.Hide(c);
+            // The amounts with the suite's amount picture (two or four decimals).
+            const std::string picture = cb::AmountPicture();
+            for (const char* c :
+                 {"?CAT2:Amount", "?CAT2:Amount1", "?CAT2:Amount2", "?LOC:TotalAmount"})
+                w.SetPicture(Control(c), picture);
+            w.SetColumnPicture(Control("?List"), 4, picture);
         }
         // 2. Show All only where the suite offers it.
         if (!viewer_ && (book_ || cb::bruma::GetConfig("CCShowAll", "G", "G", "0") != "1"))

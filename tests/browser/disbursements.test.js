@@ -29,7 +29,7 @@ test('the menu opens the cash disbursement list and its header form', async () =
   await menu.locator('[data-name="?TRANSACTIONS"] tr', { hasText: 'Cash Disbursements' }).click();
   await menu.locator('[data-name="?OPEN"]').click();
   await list().waitFor();
-  await list().locator('[data-name="?LIST"] tr', { hasText: 'Office supplies' }).waitFor();
+  await list().locator('[data-name="?LIST"] tr', { hasText: 'Office supplies (' }).waitFor();
   await list().locator('[data-name="?INSERT"]').click();
   const form = windowTitled(page, 'New Cash Disbursement   (New)');
   await form.waitFor();
@@ -47,7 +47,7 @@ test('the menu opens the cash disbursement list and its header form', async () =
 });
 
 test('the approved demo disbursement is shown locked, posted and printed', async () => {
-  const row = list().locator('[data-name="?LIST"] tr', { hasText: 'Office supplies' });
+  const row = list().locator('[data-name="?LIST"] tr', { hasText: 'Office supplies (' });
   await row.click();
   const number = (await row.locator('td').nth(7).textContent()).trim();
   assert.match(number, /^CD/);

@@ -65,9 +65,16 @@ class Deposits : public VoucherListTest {
                 "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, ListID, COAID, DC, Amount, "
                 "AmountCA, Amount1, Amount2, CurrencyID, XRRateAcc, XRRateCA, EntityID) VALUES "
                 "('JKT', " +
-                std::to_string(CAT4.CATRSys) +
-                ", 1, 'TRF-BCA', 1111, 'D', 0, 0, 0, 0, 'IDR', 1, "
-                "1, 'E01')");
+                std::to_string(CAT4.CATRSys) + ", 1, 'TRF-BCA', 1111, 'D', " + line_amount_ + ", " +
+                line_amount_ + ", " + line_amount_ + ", 0, 'IDR', 1, 1, 'E01')");
+            // A line that carries a check of its amount, 10 less in currency 1.
+            if (line_amount_ != "0") {
+                Exec(
+                    "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, Amount, "
+                    "Amount1, EntityID) VALUES ('JKT', " +
+                    std::to_string(CAT4.CATRSys) + ", 1, 'BG-100001', 5, " + line_amount_ + ", " +
+                    line_amount_ + " - 10, 'E01')");
+            }
             GlobalResponse = RequestCompleted;
         });
     }
@@ -100,6 +107,7 @@ class Deposits : public VoucherListTest {
         GlobalRequest = request;
         MT_DepositeForm();
     }
+    std::string line_amount_ = "0";
     static std::string D6(cb::Date d) {
         char text[16];
         std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
@@ -608,6 +616,51 @@ TEST_F(Deposits, TheTypeStaysOnceTheDepositHasALine) {
         EXPECT_EQ(shown.front(),
                   check ? "Cannot change transaction type. This transaction has check(s)"
                         : "Cannot change transaction type. This transaction has detail(s).");
+    }
+}
+
+// The insert path no window of the module takes (the wizards will): a new deposit with a line,
+// numbered on OK and approved at once when Immediate Approve is ticked. OK compares the checks
+// with the lines in the lines' currency, the immediate approval in currency 1: a check 10
+// short there leaves the row unapproved.
+TEST_F(Deposits, ANewDepositIsNumberedAndApprovedAtOnce) {
+    struct Case {
+        const char* amount;
+        Texts messages;
+        const char* approved;
+    };
+    const Case cases[] = {
+        {"0", {}, "1"},
+        {"100",
+         {"Check amount is not same with voucher total.|Discrepancy in home currency 1 is IDR -10"},
+         "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        line_amount_ = c.amount;
+        Harness h;
+        auto form = h.On("MT_DepositeForm");
+        form.Check([](const WindowView& w) {
+                EXPECT_EQ(w.Title(), "New Deposit Received Checks  (New)");
+                EXPECT_TRUE(w.Disabled("?CHECKS"));
+            })
+            .ChooseRow("?TRTYPESTR", 1)
+            .Press("?INSERT")
+            .Press("?LOC:IMMEDIATEAPPROVE")
+            .Press("?OK");
+        for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
+        ASSERT_TRUE(h.Run([] {
+            CAT4.Clear();
+            GlobalRequest = cb::bruma::InsertRecord;
+            MT_DepositeForm();
+        }));
+        EXPECT_EQ(h.MessageTexts(), c.messages);
+        const std::string sys = One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'");
+        EXPECT_EQ(One("SELECT substr(TrNo, 1, 3) FROM CATRHDR WHERE CATRSys = " + sys), "DRC");
+        EXPECT_EQ(One("SELECT DocType FROM CATRHDR WHERE CATRSys = " + sys), "6");
+        EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE ApproverID = 'CLERK' AND "
+                      "CATRSys = " +
+                      sys),
+                  c.approved);
     }
 }
 

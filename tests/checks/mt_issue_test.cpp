@@ -428,6 +428,139 @@ TEST_F(IssueChecks, AVoucherIsEnteredWithALineAndACheck) {
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
 }
 
+// A new voucher's buttons after its type, with and without a rate period of the type's rate
+// type for the date; a type numbered by hand takes no number another voucher has.
+TEST_F(IssueChecks, ANewVouchersButtonsByItsRatePeriodAndAHandMadeNumber) {
+    const std::string taken = Header(Sys(kApproved), "TrNo");
+    struct Case {
+        const char* name;
+        bool period;  // the month's rate period of the type's rate type exists
+        bool manual;  // the type is numbered by hand
+        Texts messages;
+    };
+    const Case cases[] = {
+        {"with a rate period", true, false, {}},
+        {"without one", false, false, {"There is no appropriate Exchange Rate ID for this type."}},
+        {"numbered by hand", true, true, {"Transaction No already exists"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.period)
+            Exec("UPDATE QYXRPERIOD SET XRType = 'XX' WHERE XRPeriod = " +
+                 std::to_string(rate_period_));
+        Exec(std::string("UPDATE CATRTYPE SET Numbering = '") + (c.manual ? "1" : "5") +
+             "' WHERE TrType = 'IC'");
+        Harness h;
+        auto form = h.On("MT_IssueForm");
+        form.ChooseRow("?TRTYPESTR", 1);
+        if (!c.period) form.Answer(cb::kButtonOk);
+        form.Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Enabled("?INSERT"), c.period);
+            EXPECT_EQ(w.Enabled("?OK"), c.period);
+            EXPECT_TRUE(w.Disabled("?CHECKS"));
+            EXPECT_EQ(w.ReadOnly("?CAT4:TRNO"), !c.manual);
+        });
+        if (c.manual) {
+            form.Set("?CAT4:TRNO", taken).Answer(cb::kButtonOk).Check([](const WindowView& w) {
+                EXPECT_EQ(w.Value("?CAT4:TRNO"), "");
+            });
+        }
+        form.Press("?CANCEL").Answer(cb::kButtonYes);
+        ASSERT_TRUE(h.Run([&] {
+            CAT4.Clear();
+            GlobalRequest = cb::bruma::InsertRecord;
+            MT_IssueForm();
+        }));
+        Texts expected = c.messages;
+        expected.push_back("The record was changed. Leave without saving the changes?");
+        EXPECT_EQ(h.MessageTexts(), expected);
+        Exec("UPDATE QYXRPERIOD SET XRType = 'BI' WHERE XRType = 'XX'");
+    }
+    Exec("UPDATE CATRTYPE SET Numbering = '5' WHERE TrType = 'IC'");
+}
+
+// Immediate Approve ticked: the new voucher is approved as it is saved; unticked it waits.
+TEST_F(IssueChecks, ImmediateApprovalOfANewVoucher) {
+    for (const int immediate : {0, 1}) {
+        SCOPED_TRACE(immediate);
+        GLO.CAIMMEDIATEAPPROVE = static_cast<std::int16_t>(immediate);
+        const std::string number = "CK-4" + std::to_string(immediate);
+        Harness h;
+        h.On("MT_IssueForm")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:IMMEDIATEAPPROVE"), std::to_string(immediate));
+            })
+            .ChooseRow("?TRTYPESTR", 1)
+            .Press("?INSERT")
+            .ChooseRow("?LIST", 1)
+            .Press("?CHECKS")
+            .Press("?OK");
+        h.On("MT_Check").Press("?INSERT").Press("?EXIT");
+        h.On("MT_CheckForm")
+            .Set("?NEWGIRO", number)
+            .ChooseRow("?BANKACCSTR", 1)
+            .Set("?CAC4:AMOUNT", "800000")
+            .Press("?OK");
+        ASSERT_TRUE(h.Run([&] {
+            CAT4.Clear();
+            GlobalRequest = cb::bruma::InsertRecord;
+            MT_IssueForm();
+        }));
+        EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+        const int sys =
+            std::stoi(One("SELECT CATRSys FROM CACHECKDTL WHERE ChkNo = '" + number + "'"));
+        EXPECT_EQ(Header(sys, "Approved"), std::to_string(immediate));
+    }
+}
+
+// With the check book in use, an issued check's number comes from the bank account's book: a
+// number the account's book lacks or holds issued is emptied, one that is already a check is
+// refused with its message, and the number picked through the lookup is taken on OK.
+TEST_F(IssueChecks, TheCheckBookGivesTheIssuedChecksNumber) {
+    ASSERT_EQ(cb::bruma::SetConfig("CA_UseCheckBookinIssueCheckTra", "G", "G", "1"), 0);
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "CheckBook", "CLERK", 0xFF).ok());
+    ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+    Exec("UPDATE CA_CHECKBOOK SET Status_ = 1 WHERE ChkNo = 'BCA000002'");
+    Exec(
+        "INSERT INTO CA_CHECKBOOK (COAID, ChkNo, Status_) VALUES (1112, 'MDR000001', 0), "
+        "(1111, 'CK-200001', 0)");
+    const auto emptied = [](const WindowView& w) { EXPECT_EQ(w.Value("?NEWCHECKBOOK"), ""); };
+    h_.On("MT_IssueForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .ChooseRow("?LIST", 1)
+        .Press("?CHECKS")
+        .Press("?OK");
+    h_.On("MT_Check").Press("?INSERT").Press("?EXIT");
+    h_.On("MT_CheckForm")
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Visible("?NEWCHECKBOOK"));
+            EXPECT_TRUE(w.Visible("?LOOKUPCHECKBOOK"));
+            EXPECT_TRUE(w.Hidden("?NEWGIRO"));
+        })
+        .ChooseRow("?BANKACCSTR", 1)
+        .Set("?NEWCHECKBOOK", "BCA000002")  // issued already
+        .Check(emptied)
+        .Set("?NEWCHECKBOOK", "MDR000001")  // the Mandiri account's
+        .Check(emptied)
+        .Set("?NEWCHECKBOOK", "CK-200001")  // a check on record
+        .Answer(cb::kButtonOk)
+        .Check(emptied)
+        .Press("?LOOKUPCHECKBOOK")
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Value("?NEWCHECKBOOK"), "BCA000001"); })
+        .Set("?CAC4:AMOUNT", "500000")
+        .Press("?OK");
+    h_.On("MM_CheckBook").ChooseRow("?LIST", 1).Press("?SELECT");
+    ASSERT_TRUE(h_.Run([&] {
+        CAT4.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MT_IssueForm();
+    }));
+    EXPECT_EQ(h_.MessageTexts(), Texts{"Check No is not unique."});
+    EXPECT_EQ(Query("SELECT IO, Amount, BankID FROM CACHECKS WHERE ChkNo = 'BCA000001'"),
+              Texts{"0|500000|BCA"});
+}
+
 // The line after its check rows: its currency-1 rate from the period, its amounts from the
 // checks' amount; untouched under GLO:CANOTCOPY and, with a warning naming the rate, when the
 // standard rate or the cash account's rate is 0.
@@ -582,6 +715,104 @@ TEST_F(IssueChecks, ApproveAndUnapproveInTheForm) {
     EXPECT_EQ(Header(sys, "Approved"), "0");
     EXPECT_EQ(One("SELECT EventStr FROM QYEXCEPTIONLOG"),
               "User CLERK unapprove trno: " + Header(sys, "TrNo"));
+}
+
+// An approved advance is not unapproved once a settlement names it, once its line's
+// transaction was allocated from a movement, or once its check was cleared: each refusal
+// writes neither the row, nor the header, nor a log line. Without them it is unapproved.
+TEST_F(IssueChecks, UnapproveRefusalsOfAnApprovedAdvance) {
+    const int sys = Sys(kAdvance);
+    const std::string trno = Header(sys, "TrNo");
+    const std::string clearing = One("SELECT CATRSys FROM CATRHDR WHERE TrType = 'CIC'");
+    Exec("UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE " + Key(sys));
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CATrHdr_CheckApproval('JKT', " + std::to_string(sys) + ")").ok());
+    ASSERT_EQ(Header(sys, "Approved"), "1");
+    struct Case {
+        const char* name;
+        std::string change, undo;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"settled",
+         "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, DocType, TrType, PeriodID, AdvanceNo, "
+         "Void_) SELECT 'JKT', 90, 'AS-90', '9', 'AS', PeriodID, TrNo, 0 FROM CATRHDR WHERE " +
+             Key(sys),
+         "DELETE FROM CATRHDR WHERE CATRSys = 90",
+         "Cannot unapprove !|This transaction has been settled"},
+        {"allocated",
+         "UPDATE CATRDTL SET TRNo = 'PADV-9' WHERE " + Key(sys) +
+             "; INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, TrNo, SchSiteID, "
+             "SchSys, SchNo_, Amount, FromMovt) VALUES ('JKT', 99, 1, 1, 'PADV-9', 'JKT', 7, 1, "
+             "1000, '1')",
+         "DELETE FROM RPPMTALLOCATION WHERE CATRSys = 99",
+         "Cannot unapprove !|This transaction has been allocated"},
+        {"cleared",
+         "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, Amount) VALUES "
+         "('JKT', " +
+             clearing + ", 1, 'CK-200005', 6, 750000)",
+         "DELETE FROM CACHECKDTL WHERE ChkNo = 'CK-200005' AND TransID = 6",
+         "Access Denied!|Cannot unapprove document because this check is already cleared."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db_.db().ExecBatch(c.change).ok()) << c.change;
+        Harness h;
+        h.On("MT_IssueForm")
+            .ChooseTab("?CURRENTTAB", 3)
+            .ChooseRow("?LIST:2", 1)
+            .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?APPROVE"), "Unapprove"); })
+            .Press("?APPROVE")
+            .Answer(cb::kButtonOk)
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+        EXPECT_EQ(h.MessageTexts(), Texts{c.message});
+        EXPECT_EQ(Header(sys, "Approved"), "1");
+        EXPECT_EQ(One("SELECT min(Approved) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
+        EXPECT_EQ(One("SELECT count(*) FROM QYEXCEPTIONLOG"), "0");
+        Exec(c.undo);
+    }
+    Harness h;
+    h.On("MT_IssueForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .ChooseRow("?LIST:2", 1)
+        .Press("?APPROVE")
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+    EXPECT_EQ(Header(sys, "Approved"), "0");
+    EXPECT_EQ(One("SELECT EventStr FROM QYEXCEPTIONLOG"), "User CLERK unapprove trno: " + trno);
+}
+
+// The approval rows follow a saved voucher's check rows at once; a new voucher gets its rows
+// when OK saves it.
+TEST_F(IssueChecks, ApprovalRowsAreRebuiltAfterTheChecksOfASavedVoucherOnly) {
+    const int sys = Sys(kNew);
+    Exec("DELETE FROM CATRHDRAPPROVAL WHERE " + Key(sys));
+    Harness h;
+    h.On("MT_IssueForm").ChooseRow("?LIST", 1).Press("?CHECKS").Press("?CANCEL");
+    h.On("MT_Check").Press("?EXIT");
+    ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
+
+    int fresh = 0;
+    Harness n;
+    n.On("MT_IssueForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .ChooseRow("?LIST", 1)
+        .Press("?CHECKS")
+        .Check([&](const WindowView&) {
+            fresh = std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
+            EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(fresh)), "0");
+        })
+        .Press("?OK");
+    n.On("MT_Check").Press("?EXIT");
+    ASSERT_TRUE(n.Run([&] {
+        CAT4.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MT_IssueForm();
+    }));
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(fresh)), "1");
 }
 
 // Delete from the list: an approved voucher, one with allocations and one with a check row are

@@ -243,5 +243,39 @@ TEST_F(CostCenterWindowTest, ThePendingViewerShowsTheSplitAndEnablesNothing) {
     EXPECT_TRUE(h_.MessageTexts().empty());
 }
 
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The viewer shows the line's amounts, the rows' amounts and the group's total with the suite's
+// amount picture: two decimals, or four when "CA_AmtFormat" is "4".
+TEST_F(CostCenterWindowTest, ThePendingViewersAmountsFollowTheAmountFormat) {
+    Split(1, "D1", "60", "60");
+    struct Case {
+        const char* format;
+        const char *line, *row;
+    };
+    for (const Case& c : {Case{"2", "100.00", "60.00"}, Case{"4", "100.0000", "60.0000"}}) {
+        SCOPED_TRACE(c.format);
+        Exec("DELETE FROM QYCONFIG WHERE ConfigKey = 'CA_AmtFormat'");
+        Exec(std::string("INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
+                         "('CA_AmtFormat', 'G', 'G', '") +
+             c.format + "')");
+        Harness h;
+        h.On("MT_PendingViewCostCenter")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(Trimmed(w.Value("?CAT2:Amount")), c.line);
+                EXPECT_EQ(Trimmed(w.Value("?LOC:TotalAmount")), c.row);
+                ASSERT_EQ(w.Rows("?List").size(), 1u);
+                EXPECT_EQ(Trimmed(w.Rows("?List").at(0).at(3)), c.row);
+            })
+            .Press("?EXIT");
+        LeaveLine();
+        EXPECT_TRUE(h.Run([] { MT_PendingViewCostCenter(); }));
+    }
+}
+
 }  // namespace
 }  // namespace cb::test

@@ -29,11 +29,9 @@ Status ReadAmount(const char* routine, const SqlValue& v, Decimal& out) {
     return Status::Ok();
 }
 
-// Whole amounts bind as integers, others as the double of a 4-place amount, which every
-// engine stores as that amount.
+// An amount in the form the engine keeps it exactly (sqlite_amounts.h, AmountParameter).
 SqlValue AmountParam(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 Status ReadDate(const char* routine, const SqlValue& v, std::optional<Date>& out) {

@@ -15,8 +15,7 @@ namespace cb::db {
 
 namespace {
 
-// An amount as the engine keeps it: whole amounts as integers, others as the double that
-// reads back as the same four-place amount.
+// An amount in the form the engine keeps it exactly (sqlite_amounts.h, AmountParameter).
 SqlValue AmountSql(Decimal d) {
     return AmountParameter(d);
 }

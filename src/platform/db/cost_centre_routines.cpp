@@ -31,8 +31,7 @@ std::optional<Decimal> AmountOf(const SqlValue& v) {
     return std::nullopt;
 }
 
-// Amounts bound as whole numbers or as the double that stands for their four decimals, as
-// the stored columns hold them.
+// An amount in the form the engine keeps it exactly (sqlite_amounts.h, AmountParameter).
 SqlValue AmountValue(Decimal d) {
     return AmountParameter(d);
 }

@@ -34,8 +34,7 @@ Status ReadAmount(const char* routine, const SqlValue& v, Decimal& out) {
     return Status::Ok();
 }
 
-// Amounts are bound as whole numbers or as the double of a 4-place amount, which every
-// engine stores as that amount.
+// An amount in the form the engine keeps it exactly (sqlite_amounts.h, AmountParameter).
 SqlValue AmountParam(Decimal d) {
     return AmountParameter(d);
 }

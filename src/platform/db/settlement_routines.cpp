@@ -23,8 +23,7 @@ Status Fail(const char* name, const std::string& why) {
 }
 
 SqlValue AmountSql(Decimal d) {
-    if (d.Raw() % Decimal::kUnit == 0) return d.Truncated();
-    return d.ToDouble();
+    return AmountParameter(d);
 }
 
 std::optional<Decimal> AmountOf(const SqlValue& v) {

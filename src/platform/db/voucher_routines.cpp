@@ -38,8 +38,7 @@ std::optional<Decimal> AmountOf(const SqlValue& v) {
     return std::nullopt;
 }
 
-// Amounts are bound as their exact text; the engine stores them as numbers (the columns are
-// numeric), so no digit passes through a double on the way in.
+// An amount in the form the engine keeps it exactly (sqlite_amounts.h, AmountParameter).
 SqlValue AmountValue(Decimal d) {
     return AmountParameter(d);
 }

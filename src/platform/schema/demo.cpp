@@ -462,8 +462,8 @@ void AddTransactionTypes(Writer& w, const DemoOptions& options) {
         {"IC", "Issue checks", "8", 1, 122, "5", 5, 0, ""},
         {"AS", "Advance settlement", "9", 1, 131, "2", 6, 0, ""},
         {"SBD", "Bank transfer (system)", "4", 1, 111, "2", 6, 1, "TRF-BCA"},
-        {"SCR", "Cash receipt (system)", "1", 1, 101, "2", 6, 1, "TRF-KAS"},
-        {"SBR", "Bank receipt BCA (system)", "3", 1, 111, "2", 6, 1, "TRF-BCA"},
+        {"SCR", "Cash sweep (system)", "1", 1, 101, "2", 6, 1, "TRF-KAS"},
+        {"SBR", "Bank sweep BCA (system)", "3", 1, 111, "2", 6, 1, "TRF-BCA"},
         {"CR2", "Cash receipt Surabaya", "1", 2, 101, "3", 5, 0, ""},
         {"BD2", "Bank disbursement Mandiri USD", "4", 2, 112, "3", 5, 0, ""},
     };
