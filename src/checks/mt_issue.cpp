@@ -35,6 +35,8 @@ VoucherListWindow::VoucherSlots IssueCheckSlots() {
     slots.approved_icon_nonzero = true;
     // Without a rule row in force for this voucher no approval order applies.
     slots.order_from_own_rule = true;
+    // Each voucher is read with its rate period, as the disbursements' lists read them.
+    slots.rate_period_relation = true;
     return slots;
 }
 
