@@ -533,6 +533,17 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
         {"The advance this settlement settles cannot be read.",
          "Kas bon yang diselesaikan transaksi ini tidak dapat dibaca."},
         {"Unposting Cash Settle", "Batal Posting Penyelesaian Kas Bon"},
+        {"Cannot process write-off CA advance rounding.|Complete required write-off info first in "
+         "Setup: Set Write-Off: Write Off CA Advance Rounding.",
+         "Penghapusan pembulatan kas bon tidak dapat diproses.|Lengkapi dulu data penghapusan di "
+         "Pengaturan: Set Write-Off: Write Off CA Advance Rounding."},
+        {" is not available. |This is needed to perform calculations for this process.",
+         " tidak tersedia. |Kurs ini diperlukan untuk perhitungan proses ini."},
+        {" transaction(s) CA Adjustment created successfully.",
+         " transaksi penyesuaian kas bon berhasil dibuat."},
+        {"Write-off CA Rounding", "Penghapusan Pembulatan Kas Bon"},
+        {"Warning: Write-Off CA Advance Rounding", "Peringatan: Penghapusan Pembulatan Kas Bon"},
+        {"No session number could be drawn.", "Nomor sesi tidak dapat diambil."},
     };
     return pairs;
 }

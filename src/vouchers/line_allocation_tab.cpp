@@ -231,6 +231,12 @@ void VoucherLineForm::TabScheduleAccepted() {
     ComputeAllocationTotals();
     alc_to_pay_ = rules::TabProposal(kind, TabCopyMode(), tab.by_size, Unallocated, VIN3.Amount,
                                      VIN3.Discrepancy);
+    // A form's own ceiling (a settlement line: what the advance leaves open), beyond the
+    // allocation row being changed.
+    if (const std::optional<Decimal> ceiling = AllocationCeiling()) {
+        const Decimal limit = alc_entry_.changing ? *ceiling + alc_entry_.row_amount : *ceiling;
+        if (alc_to_pay_ > limit) alc_to_pay_ = limit;
+    }
     alc_entry_.maximum = alc_to_pay_;
     alc_entry_.changing = false;
     alc_date_ = VIN3.TRDate;

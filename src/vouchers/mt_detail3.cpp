@@ -97,6 +97,8 @@ cb::templates::LineFormDecl SettlementDecl() {
     decl.delete_texts = {"Are you sure you want to delete the highlighted record?",
                          "Cannot delete this record because payment allocations exist.", "",
                          "Cannot delete detail from approved transaction."};
+    decl.allocation_tab.escrow_question = false;
+    decl.allocation_tab.insert_refusal = "Cannot insert / update detail from approved transaction.";
     decl.customer_lookup = 4;
     decl.supplier_lookup = 5;
     decl.rights = cb::RightsDecl{"MT_Detail3",
@@ -191,6 +193,13 @@ class SettlementLineForm : public cb::templates::VoucherLineForm {
         if (field == Control(CurrencyControl())) return CurrencyAccepted();
         if (field == Control("?CAT2:AMOUNT")) return AmountAccepted();
         return VoucherLineForm::FieldRule(field);
+    }
+
+    // A schedule taken on the allocation tab is paid at most what the advance leaves open
+    // beside what the line held when it was opened.
+    std::optional<Decimal> AllocationCeiling() override {
+        ReadAdvance(false);
+        return max_value_ + open_amount_;
     }
 
     std::optional<int> OkRule() override {

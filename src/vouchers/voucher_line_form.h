@@ -153,6 +153,10 @@ class VoucherLineForm : public RecordForm {
     // OK on a voucher that is approved or in approval: refused unless the member allows this
     // one change (the header read again is in CAT4).
     virtual bool LockedVoucherChangeAllowed() { return false; }
+    // The most the allocation tab proposes for a schedule taken, beyond the amount of an
+    // allocation row being changed (the amount to pay is then held to it); nullopt: no ceiling
+    // of the form's own.
+    virtual std::optional<Decimal> AllocationCeiling() { return std::nullopt; }
 
     // --- What the template keeps beside the record -----------------------------------------
     std::string AccCode;      // LOC:ACCCODE: the code of the line's account

@@ -45,7 +45,9 @@ test('the book, an account, a voucher and its line\'s cost centres', async () =>
   const count = await rows(detail, '?LIST').count();
   for (let i = 0; i < count && !found; i++) {
     await rows(detail, '?LIST').nth(i).click();
-    found = /Office supplies/.test(await remarks.textContent() || await remarks.inputValue().catch(() => ''));
+    // The remarks follow the highlighted row once the program has answered the click.
+    await page.waitForTimeout(400);
+    found = /Office supplies \(in approval\)/.test(await remarks.textContent() || await remarks.inputValue().catch(() => ''));
   }
   assert.ok(found, 'the office supplies voucher is in the cash account\'s book');
   await detail.locator('[data-name="?VOUCHER"]').click();

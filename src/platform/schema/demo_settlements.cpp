@@ -1,7 +1,7 @@
 // The advances, all of EMP002 (whose ID other modules already fix), are cash disbursements of
-// type CD with Advance_ set and their employee, booked
-// on the employee-advance account through the list EMP-ADV; the settlements are of type AS and
-// name the advance they settle. Numbers follow the types' counters as the module takes them;
+// type CD with Advance_ set and their employee, booked on the employee-advance account through
+// the list EMP-ADV (the issued checks' demo makes it); the settlements are of type AS and name
+// the advance they settle. Numbers follow the types' counters as the module takes them;
 // approvals are written on the approvers' rows and posting is CA_ManualPost's.
 #include "platform/schema/demo_settlements.h"
 
