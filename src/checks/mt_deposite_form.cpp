@@ -9,6 +9,7 @@
 #include <string>
 
 #include "checks/check_model.h"
+#include "checks/check_voucher_form.h"
 #include "checks/mt_check.h"
 #include "checks/mt_deposite.h"
 #include "common/header_forms.h"
@@ -60,10 +61,10 @@ std::string Sys() {
     return SqlInt(CAT4.CATRSys);
 }
 
-class DepositForm : public cb::templates::VoucherHeaderForm {
+class DepositForm : public cb::checks::CheckVoucherForm {
   public:
     DepositForm()
-        : VoucherHeaderForm(
+        : CheckVoucherForm(
               "MT_DepositeForm", "telbu$MT_DepositeForm",
               {.doc_type = "6",
                .rights_name = "fDepositRecChecks",
@@ -80,43 +81,25 @@ class DepositForm : public cb::templates::VoucherHeaderForm {
                .date_right_slot = 12,
                .approval_tests = cb::vouchers::VoucherTests::Deposit,
                .allocation_test = false,
-               .quick_form = false}) {}
+               .quick_form = false},
+              // A deposit's own check rows take its checks further: no line is added or
+              // removed, and once approved, void or in approval its header stays as it is (a
+              // void one's lines too).
+              {.further_disables = {"?INSERT", "?DELETE"},
+               .further_locked_disables = {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
+                                           "?CAT4:TRNO"}}) {}
 
   protected:
     void OwnSetup() override {
-        VoucherHeaderForm::OwnSetup();
-        period_seen_ = CAT4.XRPeriod;
-        std_rate_seen_ = CAT4.XRStdRate;
+        CheckVoucherForm::OwnSetup();
         date_seen_ = CAT4.TrDate;
-        if (!NewVoucher()) {
-            const auto further = cb::checks::ProcessedFurther(
-                CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
-            further_ = !further || *further;
-        }
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherHeaderForm::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) {
-            ChecksButton();
-            if (further_) FurtherLocks();
-        }
-        return rv;
     }
 
     int TakeCompleted() override {
         completing_ = true;
-        const int rv = VoucherHeaderForm::TakeCompleted();
+        const int rv = CheckVoucherForm::TakeCompleted();
         completing_ = false;
         return rv;
-    }
-
-    std::optional<int> CheckBefore(int field) override {
-        if (field == Control("?CHECKS") && !AcceptAll()) {
-            Checks();
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherHeaderForm::CheckBefore(field);
     }
 
     int React(int field) override {
@@ -128,13 +111,17 @@ class DepositForm : public cb::templates::VoucherHeaderForm {
             window()->Select(Control("?CAT4:TRDATE"));
             return cb::bruma::kLevelNotify;
         }
-        const int rv = VoucherHeaderForm::React(field);
-        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
-            !AcceptAll()) {
-            ChangeAmounts();
-            date_seen_ = CAT4.TrDate;
-        }
-        return rv;
+        return CheckVoucherForm::React(field);
+    }
+
+    void RatePeriodTyped() override {
+        ChangeAmounts();
+        date_seen_ = CAT4.TrDate;
+    }
+
+    // A void deposit's lines stay as they are too.
+    void FurtherLockedMore() override {
+        if (CAT4.Void_ == 1) window()->Disable("?CHANGE");
     }
 
     // Approve: the checks' entity and their total against the lines in the lines' currency;
@@ -236,7 +223,7 @@ class DepositForm : public cb::templates::VoucherHeaderForm {
     }
 
     // Checks: the selected line's check rows; then the line at the deposit's own rates.
-    void Checks() {
+    void Checks() override {
         Update();
         const std::string site = CAT2.SiteID.str();
         const std::int32_t sys = CAT2.CATRSys;
@@ -293,65 +280,8 @@ class DepositForm : public cb::templates::VoucherHeaderForm {
                                 : cb::Decimal());
     }
 
-    // A deposit with lines moved to another rate period (typed, or found after a date change):
-    // the database recomputes its lines and totals at the new period's rates. The form's
-    // header is saved first and read back after, so the form goes on from what the routine
-    // wrote; when the routine refuses, the old period comes back, so the period and the
-    // amounts never disagree.
-    void ChangeAmounts() {
-        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
-        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
-        if (lines && *lines && SaveHeader()) {
-            const int failed = cb::bruma::CarrierStatement(
-                "NoResultCall DBA.CA_ChangeAmount(" + Site() + "," + Sys() + "," +
-                    SqlInt(CAT4.XRPeriod) + "," + SqlText(Clip(GLO.CCY1.str())) + "," +
-                    SqlText(Clip(GLO.CCY2.str())) + ")",
-                SqlReaction::Untitled);
-            if (failed != 0) {
-                CAT4.XRPeriod = period_seen_;
-                CAT4.XRStdRate = std_rate_seen_;
-                SaveHeader();
-            }
-            RereadRowNow();
-            Reset(1);
-        }
-        period_seen_ = CAT4.XRPeriod;
-        std_rate_seen_ = CAT4.XRStdRate;
-    }
-
-    // A deposit's own check rows take its checks further: no line is added or removed, and
-    // once approved, void or in approval its header stays as it is (a void one's lines too).
-    void FurtherLocks() {
-        cb::Window& w = *window();
-        w.Disable("?INSERT");
-        w.Disable("?DELETE");
-        if (!Locked()) return;
-        for (const char* c : {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID", "?CAT4:TRNO"})
-            w.Disable(c);
-        if (CAT4.Void_ == 1) w.Disable("?CHANGE");
-    }
-
-    // Checks: a type that carries checks and a voucher with a line.
-    void ChecksButton() {
-        CAT.TrType = CAT4.TrType.str();
-        const bool checks = !CAT4.TrType.empty() &&
-                            Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 &&
-                            CAT.Checks_ == 1;
-        const auto lines = checks ? cb::vouchers::VoucherHasLines(SqlReaction::NoCheck)
-                                  : std::optional<bool>(false);
-        if (checks && lines && *lines) {
-            window()->Enable("?CHECKS");
-        } else {
-            window()->Disable("?CHECKS");
-        }
-    }
-
-    bool further_ = false;
     bool completing_ = false;
-    // The rate period (and its standard rate) the voucher's amounts were last computed at, and
-    // the date last accepted.
-    std::int32_t period_seen_ = 0;
-    cb::Decimal std_rate_seen_;
+    // The date last accepted.
     cb::Date date_seen_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "checks/check_model.h"
+#include "checks/check_voucher_form.h"
 #include "checks/mt_check.h"
 #include "common/header_forms.h"
 #include "common/rights.h"
@@ -45,10 +46,10 @@ using cb::vouchers::AskNumber;
 // The disbursements' date rule: no server-date day window.
 const cb::vouchers::HeaderKind kIssueCheckFields{"8", "", "", true, false};
 
-class IssueForm : public cb::templates::VoucherHeaderForm {
+class IssueForm : public cb::checks::CheckVoucherForm {
   public:
     IssueForm()
-        : VoucherHeaderForm(
+        : CheckVoucherForm(
               "MT_IssueForm", "telbu$telbu058",
               {.doc_type = "8",
                .rights_name = "fIssueChecks",
@@ -66,7 +67,18 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
                .date_right_slot = 12,
                .disbursement = true,
                .approval_tests = cb::vouchers::VoucherTests::BankDisbursement,
-               .empty_type_disables_allocation = true}) {}
+               .empty_type_disables_allocation = true},
+              // A voucher whose checks went further: no line added or removed, and its header
+              // fields stay as they are. One of whose checks was cleared, cancelled or
+              // deposited stays approved.
+              {.further_disables = {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR",
+                                    "?CAT4:ENTITYID", "?CAT4:TRNO", "?CAT4:MANUALREF",
+                                    "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_", "?CAT4:EMPLOYEEID",
+                                    "?CALLLOOKUP"},
+               .cleared_refusal = "Access Denied!|Cannot unapprove document because this check "
+                                  "is already cleared.",
+               .cleared_icon = cb::Icon::Stop,
+               .cleared_translated = true}) {}
 
   protected:
     // The template refuses an approved voucher and one with allocations; a voucher that still
@@ -85,66 +97,20 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
         return true;
     }
 
-    std::optional<int> CheckBefore(int field) override {
-        if (field == Control("?CHECKS") && !AcceptAll()) {
-            Checks();
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherHeaderForm::CheckBefore(field);
-    }
-
-    int React(int field) override {
-        const int rv = VoucherHeaderForm::React(field);
-        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
-            !AcceptAll())
-            ChangeAmounts();
-        return rv;
-    }
-
     void OwnSetup() override {
-        VoucherHeaderForm::OwnSetup();
-        period_seen_ = CAT4.XRPeriod;
-        std_rate_seen_ = CAT4.XRStdRate;
+        CheckVoucherForm::OwnSetup();
         window()->Disable("?CHECKS");
-        if (!NewVoucher()) {
-            const auto further = cb::checks::ProcessedFurther(
-                CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
-            further_ = !further || *further;
-        }
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherHeaderForm::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) {
-            ChecksButton();
-            if (further_) FurtherLocks();
-        }
-        return rv;
     }
 
     // The checks' entity and their total against the lines'.
     bool MoreApprovalTests() override { return cb::checks::ReceiveCheckApprovalTests(); }
 
-    // A voucher one of whose checks was cleared, cancelled or deposited stays approved.
-    bool UnapproveAllowed() override {
-        const auto cleared =
-            AskNumber("Select DBA.CA_CheckClear(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
-                          SqlInt(CAT4.CATRSys) + ")",
-                      SqlReaction::Untitled);
-        if (!cleared) return false;
-        if (*cleared != 0) {
-            cb::Message(Translate("Access Denied!|Cannot unapprove document because this check is "
-                                  "already cleared."),
-                        Translate("Warning"), cb::Icon::Stop);
-            return false;
-        }
-        return true;
-    }
+    // The lines' queue follows the amounts the database recomputed.
+    void AmountsRecomputed() override { EmbeddedList(0).ResetQueue(); }
 
-  private:
     // The selected line's check rows; afterwards the line's other currencies follow the
     // amount its checks gave it, and a saved voucher's approval rows are built again.
-    void Checks() {
+    void Checks() override {
         Update();
         const std::string site = CAT2.SiteID.str();
         const std::int32_t sys = CAT2.CATRSys;
@@ -164,6 +130,7 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
         Post(cb::kEventNewSelection, Control("?LIST"));
     }
 
+  private:
     // The line's rate to currency 1 from the voucher's period, then its amounts in currency 1,
     // currency 2 and the cash account's currency from its Amount. A rate of 0 would make the
     // amounts meaningless: the line stays as it is and the user is told which rate is
@@ -208,62 +175,6 @@ class IssueForm : public cb::templates::VoucherHeaderForm {
         return Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0 ? GLC7.CurrencyID.str()
                                                                : std::string();
     }
-
-    // A voucher with lines moved to another rate period (typed, looked up, or found after a
-    // date change): the database recomputes its lines, checks and totals at the new period's
-    // rates. The header is saved first and read back after, so the form goes on from what the
-    // routine wrote; when the routine refuses, the old period comes back, so the period and
-    // the amounts never disagree (whether the form ends with OK or Cancel).
-    void ChangeAmounts() {
-        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
-        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
-        if (lines && *lines && SaveHeader()) {
-            const int failed = cb::bruma::CarrierStatement(
-                "NoResultCall DBA.CA_ChangeAmount(" + SqlText(Clip(CAT4.SiteID.str())) + " , " +
-                    SqlInt(CAT4.CATRSys) + " , " + SqlInt(CAT4.XRPeriod) + " , " +
-                    SqlText(Clip(GLO.CCY1.str())) + " , " + SqlText(Clip(GLO.CCY2.str())) + ")",
-                SqlReaction::Untitled);
-            if (failed != 0) {
-                CAT4.XRPeriod = period_seen_;
-                CAT4.XRStdRate = std_rate_seen_;
-                SaveHeader();
-            }
-            RereadRowNow();
-            Reset(1);
-            EmbeddedList(0).ResetQueue();
-        }
-        period_seen_ = CAT4.XRPeriod;
-        std_rate_seen_ = CAT4.XRStdRate;
-    }
-
-    // A voucher whose checks went further: no line added or removed, and its header fields
-    // stay as they are.
-    void FurtherLocks() {
-        cb::Window& w = *window();
-        for (const char* c : {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
-                              "?CAT4:TRNO", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_",
-                              "?CAT4:EMPLOYEEID", "?CALLLOOKUP"})
-            w.Disable(c);
-    }
-
-    // Checks: a type that carries checks and a voucher with a line.
-    void ChecksButton() {
-        CAT.TrType = CAT4.TrType.str();
-        const bool checks = !CAT4.TrType.empty() &&
-                            Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 &&
-                            CAT.Checks_ == 1;
-        const auto lines = checks ? cb::vouchers::VoucherHasLines(SqlReaction::NoCheck)
-                                  : std::optional<bool>(false);
-        if (checks && lines && *lines)
-            window()->Enable("?CHECKS");
-        else
-            window()->Disable("?CHECKS");
-    }
-
-    bool further_ = false;
-    // The rate period (and its standard rate) the voucher's amounts were last computed at.
-    std::int32_t period_seen_ = 0;
-    Decimal std_rate_seen_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checks/check_model.h"
+#include "checks/check_voucher_form.h"
 #include "checks/mt_check.h"
 #include "common/header_forms.h"
 #include "platform/bruma/carrier.h"
@@ -84,17 +85,27 @@ class ReceiveCheckList : public VoucherListWindow {
 const cb::vouchers::HeaderKind kReceiveCheckFields{"5", "ReceiveCheckBackdated",
                                                    "ReceiveCheckPostdated", true};
 
-class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
+// A voucher whose checks went further keeps its lines: none is added or removed, and once it
+// is approved or in approval its header stays as it is. One of whose checks was deposited or
+// cleared stays approved.
+class ReceiveCheckForm : public cb::checks::CheckVoucherForm {
   public:
     ReceiveCheckForm()
-        : VoucherHeaderForm("MT_ReceiveCheck1Form", "telbu$MT_ReceiveCheck1Form",
-                            {.doc_type = "5",
-                             .rights_name = "fReceiveChecks",
-                             .insert_caption = "New Receive Checks",
-                             .change_caption = "Change/View Receive Checks",
-                             .line_form = "MT_Detail1",
-                             .fields = &kReceiveCheckFields,
-                             .date_right_slot = 12}) {
+        : CheckVoucherForm(
+              "MT_ReceiveCheck1Form", "telbu$MT_ReceiveCheck1Form",
+              {.doc_type = "5",
+               .rights_name = "fReceiveChecks",
+               .insert_caption = "New Receive Checks",
+               .change_caption = "Change/View Receive Checks",
+               .line_form = "MT_Detail1",
+               .fields = &kReceiveCheckFields,
+               .date_right_slot = 12},
+              {.further_disables = {"?INSERT", "?DELETE"},
+               .further_locked_disables = {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
+                                           "?CAT4:TRNO", "?CAT4:XRSTDRATE"},
+               .cleared_refusal = "Access Denied!|Cannot unapprove document because this check "
+                                  "is already deposited.",
+               .cleared_icon = cb::Icon::Exclamation}) {
         // Its own rights list: Checks in slot 9, Payment Allocation in 10, Immediate in 11 and
         // ChangeTrDate in 12; Cost Center is disabled, not hidden.
         using cb::RightBit;
@@ -116,30 +127,12 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
   protected:
     int PrimeUpdate() override {
         if (Request == cb::bruma::DeleteRecord && !DeleteAllowed()) return cb::bruma::kLevelNotify;
-        return VoucherHeaderForm::PrimeUpdate();
-    }
-
-    std::optional<int> CheckBefore(int field) override {
-        if (field == Control("?CHECKS") && !AcceptAll()) {
-            Update();
-            MT_Check(static_cast<std::int16_t>(Request));
-            Reset(1);
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherHeaderForm::CheckBefore(field);
-    }
-
-    int React(int field) override {
-        const int rv = VoucherHeaderForm::React(field);
-        if ((field == Control("?CAT4:XRPERIOD") || field == Control("?CAT4:TRDATE")) &&
-            !AcceptAll())
-            ChangeAmounts();
-        return rv;
+        return CheckVoucherForm::PrimeUpdate();
     }
 
     // The edit-and-delete log row goes with the delete: both or neither.
     int WriteAlongside(int request) override {
-        if (request != cb::bruma::DeleteRecord) return VoucherHeaderForm::WriteAlongside(request);
+        if (request != cb::bruma::DeleteRecord) return CheckVoucherForm::WriteAlongside(request);
         return cb::bruma::CarrierStatement("NoResultCall DBA.QY_EditDeleteLog('CA', 5, " +
                                                SqlText(Clip(CAT4.TrType.str())) + ", " +
                                                SqlText(Clip(CAT4.TrNo.str())) + ", " +
@@ -149,99 +142,9 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
                    : cb::bruma::kLevelNotify;
     }
 
-    // A voucher whose checks went further (deposited, cleared...) keeps its lines: none is
-    // added or removed, and once it is approved or in approval its header stays as it is.
-    void OwnSetup() override {
-        VoucherHeaderForm::OwnSetup();
-        period_seen_ = CAT4.XRPeriod;
-        std_rate_seen_ = CAT4.XRStdRate;
-        if (!NewVoucher()) {
-            const auto further = cb::checks::ProcessedFurther(
-                CAT4.SiteID.str(), CAT4.CATRSys, CAT4.DocType.str(), SqlReaction::Untitled);
-            further_ = !further || *further;
-        }
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherHeaderForm::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) {
-            ChecksButton();
-            if (further_) FurtherLocks();
-        }
-        return rv;
-    }
-
     bool MoreApprovalTests() override { return cb::checks::ReceiveCheckApprovalTests(); }
 
-    // A voucher whose check was deposited or cleared stays approved.
-    bool UnapproveAllowed() override {
-        const auto cleared =
-            AskNumber("Select DBA.CA_CheckClear(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
-                          SqlInt(CAT4.CATRSys) + ")",
-                      SqlReaction::Untitled);
-        if (!cleared) return false;
-        if (*cleared != 0) {
-            Warn(
-                "Access Denied!|Cannot unapprove document because this check is already "
-                "deposited.",
-                cb::Icon::Exclamation);
-            return false;
-        }
-        return true;
-    }
-
   private:
-    // A voucher with lines moved to another rate period (typed, or found after a date
-    // change): the database recomputes its lines and totals at the new period's rates. The
-    // form's header is saved first and read back after, so the form goes on from what the
-    // routine wrote; when the routine refuses, the old period comes back, so the period and
-    // the amounts never disagree.
-    void ChangeAmounts() {
-        if (CAT4.XRPeriod == period_seen_ || CAT4.XRPeriod == 0) return;
-        const auto lines = cb::vouchers::VoucherHasLines(SqlReaction::Untitled);
-        if (lines && *lines && SaveHeader()) {
-            const int failed = cb::bruma::CarrierStatement(
-                "NoResultCall DBA.CA_ChangeAmount(" + SqlText(Clip(CAT4.SiteID.str())) + "," +
-                    SqlInt(CAT4.CATRSys) + "," + SqlInt(CAT4.XRPeriod) + "," +
-                    SqlText(Clip(GLO.CCY1.str())) + "," + SqlText(Clip(GLO.CCY2.str())) + ")",
-                SqlReaction::Untitled);
-            if (failed != 0) {
-                CAT4.XRPeriod = period_seen_;
-                CAT4.XRStdRate = std_rate_seen_;
-                SaveHeader();
-            }
-            RereadRowNow();
-            Reset(1);
-        }
-        period_seen_ = CAT4.XRPeriod;
-        std_rate_seen_ = CAT4.XRStdRate;
-    }
-
-    void FurtherLocks() {
-        cb::Window& w = *window();
-        w.Disable("?INSERT");
-        w.Disable("?DELETE");
-        if (!Locked()) return;
-        for (const char* c :
-             {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID", "?CAT4:TRNO", "?CAT4:XRSTDRATE"})
-            w.Disable(c);
-    }
-
-    // Checks: a type that carries checks and a voucher with a line.
-    void ChecksButton() {
-        CAT.TrType = CAT4.TrType.str();
-        const bool checks = !CAT4.TrType.empty() &&
-                            Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) == 0 &&
-                            CAT.Checks_ == 1;
-        const auto lines = checks ? cb::vouchers::VoucherHasLines(SqlReaction::NoCheck)
-                                  : std::optional<bool>(false);
-        if (checks && lines && *lines) {
-            window()->Enable("?CHECKS");
-        } else {
-            window()->Disable("?CHECKS");
-        }
-    }
-
     // The voucher's allocations and checks stay: a voucher with either is not deleted.
     bool DeleteAllowed() {
         const std::string site = SqlText(Clip(CAT4.SiteID.str()));
@@ -267,11 +170,6 @@ class ReceiveCheckForm : public cb::templates::VoucherHeaderForm {
         }
         return true;
     }
-
-    bool further_ = false;
-    // The rate period (and its standard rate) the voucher's amounts were last computed at.
-    std::int32_t period_seen_ = 0;
-    cb::Decimal std_rate_seen_;
 };
 
 }  // namespace
