@@ -57,7 +57,7 @@ struct Timing {
 };
 
 // The columns the pending list reads, its joins and its filter, as a plain statement writes
-// them; the order is the list's: the voucher's date, then the approval row's key.
+// them; the order is the list's: the voucher's date and key, then the approver.
 constexpr int kColumnCount = 27;
 const char* const kSelect =
     "SELECT h.TrDate, h.TrNo, h.ManualRef, a.SiteID, a.CATRSys, a.ApproverNo, a.ApproverID,"
@@ -87,10 +87,10 @@ struct Plain {
     Plain(sqlite3* d, int p, int r) : db(d), period(p), rows(r) {
         for (int d2 = 0; d2 < 2; ++d2) {
             const char* dir = d2 ? " DESC" : "";
-            const std::string order = std::string(" ORDER BY h.TrDate") + dir + ", a.SiteID" + dir +
-                                      ", a.CATRSys" + dir + ", a.ApproverNo" + dir;
+            const std::string order = std::string(" ORDER BY h.TrDate") + dir + ", h.SiteID" + dir +
+                                      ", h.CATRSys" + dir + ", a.ApproverNo" + dir;
             const std::string after_row = std::string(" AND h.TrDate ") + (d2 ? "<=" : ">=") +
-                                          " ?1 AND (h.TrDate, a.SiteID, a.CATRSys, a.ApproverNo) " +
+                                          " ?1 AND (h.TrDate, h.SiteID, h.CATRSys, a.ApproverNo) " +
                                           (d2 ? "<" : ">") + " (?1, ?2, ?3, ?4)";
             const std::string limit = " LIMIT " + std::to_string(rows);
             Prepare(kSelect + order + limit, &first[d2]);
@@ -129,7 +129,7 @@ struct Plain {
             }
             for (sqlite3_value* v : key) sqlite3_value_free(v);
             key.clear();
-            for (int c : {0, 3, 4, 5}) key.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+            for (int c : {0, 8, 9, 5}) key.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
             ++n;
         }
         sqlite3_reset(s);
