@@ -118,8 +118,11 @@ struct Plain {
             " FROM VCAADVANCE_TO_SETTLE v WHERE v.Curr_Ori = 'IDR' AND round(v.TAmountCA - "
             "v.AmtSettled, 2) > 0 AND v.TrDate <= '2026-12-31' AND v.EmployeeID = 'EMP0007' AND "
             "v.EntityID = 'E01' ";
-        // Every advance of the bench is of one site, so its key orders by CATRSys.
-        const std::string column = by_number ? "v.TrNo" : "v.CATRSys";
+        // The view's key is (SiteID, CATRSys); every advance of the bench is of one site.
+        const std::string column = by_number ? "v.TrNo" : "v.SiteID, v.CATRSys";
+        const std::string desc = by_number ? "v.TrNo DESC" : "v.SiteID DESC, v.CATRSys DESC";
+        const std::string past = by_number ? "v.TrNo > ?1" : "(v.SiteID, v.CATRSys) > ('S01', ?1)";
+        const std::string at = by_number ? "v.TrNo >= ?1" : "(v.SiteID, v.CATRSys) >= ('S01', ?1)";
         key_column = by_number ? 3 : 1;
         const std::string order = " ORDER BY " + column + " LIMIT " + std::to_string(kPage);
         auto prepare = [&](const std::string& sql, sqlite3_stmt** s) {
@@ -127,9 +130,9 @@ struct Plain {
                 std::printf("%s\n", sqlite3_errmsg(db));
         };
         prepare(base + order, &first);
-        prepare(base + " ORDER BY " + column + " DESC LIMIT " + std::to_string(kPage), &first_desc);
-        prepare(base + "AND " + column + " > ?1" + order, &after);
-        prepare(base + "AND " + column + " >= ?1" + order, &from);
+        prepare(base + " ORDER BY " + desc + " LIMIT " + std::to_string(kPage), &first_desc);
+        prepare(base + "AND " + past + order, &after);
+        prepare(base + "AND " + at + order, &from);
     }
     int Read(sqlite3_stmt* s) {
         int rows = 0;
