@@ -28,7 +28,9 @@
     /* the workspace's tabs and sums: an account's lines by state and by date, and the */ \
     /* rows of one match */                                                               \
     KEY(Match_, Dup, BankID, FMatch, BankDate, Sys)                                       \
-    KEY(Remark2_, Dup, Remark2)
+    KEY(Remark2_, Dup, Remark2)                                                           \
+    /* the summary's sums in one pass over the index alone */                             \
+    KEY(Summary_, Dup, BankID, FMatch, BankDate, AmountDb, AmountCr)
 CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
 
 // The bank-side movement of one voucher of a bank account, keyed like the voucher. Kept by
@@ -57,7 +59,9 @@ CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
     KEY(Reconcile_, Dup, COAID, Reconcile, PeriodID, BankDate)                 \
     KEY(Bank_, Dup, COAID, BankDate)                                           \
     KEY(HdrRemarks_, Dup, HdrRemarks)                                          \
-    KEY(TrNo_, Dup, TrNo)
+    KEY(TrNo_, Dup, TrNo)                                                      \
+    /* the summary's sums in one pass over the index alone */                  \
+    KEY(Summary_, Dup, COAID, Reconcile, PeriodID, BankDate, FMatch, Debit, Credit)
 CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
 
 // The bank's balance of an account at the beginning of a period, as the bank states it.
