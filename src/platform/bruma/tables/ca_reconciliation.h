@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/bruma/table.h"
+// The book reads the stored beginning balances (CABEGINBALANCE).
+#include "platform/bruma/tables/ca_periods.h"
 
 // One line of a bank statement. A line is a receipt when BankType is 1 (amount in AmountDb)
 // and a disbursement otherwise (amount in AmountCr).
