@@ -11,6 +11,7 @@
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/db/wizard_routines.h"
 #include "platform/schema/all.h"
 
 namespace cb::db {
@@ -96,6 +97,11 @@ Status CreateSchema(Connection& db) {
     }
     // 6. The book's totals, kept as the vouchers are written.
     if (status.ok()) status = KeepBookTotals(db);
+    // 7. The check wizards write only into a session a draw reserved.
+    for (const std::string& sql : WizardSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
     if (!status.ok()) return status;
     return guard.Commit();
 }
