@@ -41,8 +41,8 @@ std::string_view AmountsTyped(std::string_view sql, std::string& typed) {
     return TypeAmountsInEngineSql(sql, Engine::Sqlite, typed) ? std::string_view(typed) : sql;
 }
 
-// The schema's statements, one at a time, as a batch sends them. Blanks and comments before a
-// statement are skipped; `i` is left at the next word.
+// Reading the first words of one statement of a batch: blanks and comments are skipped, `i`
+// is left where the next word starts.
 void SkipBlanks(std::string_view s, std::size_t& i) {
     while (i < s.size()) {
         if (std::isspace(static_cast<unsigned char>(s[i]))) {
