@@ -10,7 +10,6 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/sqlite_amounts.h"
-#include "platform/db/voucher_routines.h"
 #include "platform/runtime/decimal.h"
 #include "platform/schema/all.h"
 #include "platform/schema/schema.h"
