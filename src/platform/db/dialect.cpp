@@ -782,15 +782,18 @@ class AmountArithmetic {
     // number compares with a number exactly in the engine's own order (both are the nearest
     // doubles of at most 15 digits), and every number is below every text, so only an amount
     // kept as text (at or above '') needs cb_amount_cmp. Row after row the common case then
-    // costs two of the engine's comparisons and no call.
+    // costs two of the engine's comparisons and no call. COLLATE BINARY (the engine's own
+    // order, which an index on the column keeps serving) marks those comparisons as written:
+    // this pass leaves an operand with a collation alone, so the text typed again is the same.
     static std::string ColumnAgainstNumber(const Operand& column, const std::string& op,
                                            const Operand& number) {
+        const std::string as_is = column.text + " COLLATE BINARY";
         const std::string exact =
             "cb_amount_cmp(" + column.text + ", " + number.text + ") " + op + " 0";
-        const std::string plain = column.text + " " + op + " " + number.text;
+        const std::string plain = as_is + " " + op + " " + number.text;
         // A text is above the number: "<" never holds as the engine compares, ">" always.
-        if (op[0] == '<') return "(" + plain + " OR (" + column.text + " >= '' AND " + exact + "))";
-        return "(" + plain + " AND (" + column.text + " < '' OR " + exact + "))";
+        if (op[0] == '<') return "(" + plain + " OR (" + as_is + " >= '' AND " + exact + "))";
+        return "(" + plain + " AND (" + as_is + " < '' OR " + exact + "))";
     }
 
     static std::string Plain(const Token& k) {
