@@ -41,6 +41,10 @@
     KEY(TrNo_, Unique, TrNo)                                                                \
     KEY(ManualRef_, Dup, ManualRef)                                                         \
     KEY(FK_CATRHDR_REF_CATRTYPE, Dup, TrType)                                               \
+    /* An employee's advances in key order, and the settlements of an advance: */           \
+    /* the open-advances pick list reads VCAADVANCE_TO_SETTLE by both.          */          \
+    KEY(Employee_, Dup, EmployeeID, SiteID, CATRSys)                                        \
+    KEY(AdvanceNo_, Dup, AdvanceNo)                                                         \
     /* The voucher lists: one per order a list offers on a header column, within the     */ \
     /* document kind and period every list's filter fixes, ending in the key, so a page  */ \
     /* is one range of an index in any order (see docs/list-kit.md).                     */ \
@@ -50,7 +54,10 @@
     KEY(ListEntity_, Dup, DocType, PeriodID, EntityID, SiteID, CATRSys)                     \
     KEY(ListDate_, Dup, DocType, PeriodID, TrDate, SiteID, CATRSys)                         \
     KEY(ListAmount_, Dup, DocType, PeriodID, Amount, SiteID, CATRSys)                       \
-    KEY(ListRemarks_, Dup, DocType, PeriodID, HdrRemarks, SiteID, CATRSys)
+    KEY(ListRemarks_, Dup, DocType, PeriodID, HdrRemarks, SiteID, CATRSys)                  \
+    /* The pending approval list: the period's vouchers of every kind by date, so a page */ \
+    /* walks them in its order and stops, whatever the approval rows of other periods.   */ \
+    KEY(PendingDate_, Dup, PeriodID, TrDate, SiteID, CATRSys)
 CB_DECLARE_TABLE(CATRHDR, CAT4, CB_COLUMNS_CATRHDR)
 
 // Voucher line. Column 15 is kept for the numbering of the columns; nothing uses it.
