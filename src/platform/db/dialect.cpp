@@ -718,6 +718,8 @@ class AmountArithmetic {
         std::string text;
         bool amount = false;
         bool space = false;
+        bool column = false;  // an amount column alone: cheap to read twice
+        bool number = false;  // a number literal (not an amount's stored form), signed or not
     };
 
     static bool OrderComparison(const Token& k) {
@@ -743,6 +745,9 @@ class AmountArithmetic {
             if (!l.amount && !r.amount) {
                 o.text = l.text + (t_[at].space ? " " : "") + t_[at].text + (r.space ? " " : "") +
                          r.text;
+            } else if ((l.column && r.number) || (l.number && r.column)) {
+                o.text = ColumnAgainstNumber(l.column ? l : r, l.column ? op : Flipped(op),
+                                             l.column ? r : l);
             } else {
                 o.text = "cb_amount_cmp(" + l.text + ", " + r.text + ") " + op + " 0";
             }
@@ -764,6 +769,31 @@ class AmountArithmetic {
         o.text = std::string(negated ? "NOT " : "") + "(cb_amount_cmp(" + l.text + ", " + low.text +
                  ") >= 0 AND cb_amount_cmp(" + l.text + ", " + high.text + ") <= 0)";
         return o;
+    }
+
+    static std::string Flipped(const std::string& op) {
+        if (op == "<") return ">";
+        if (op == ">") return "<";
+        if (op == "<=") return ">=";
+        return "<=";
+    }
+
+    // An amount column against a number, as a book's `d.Amount < 0`: an amount held as a
+    // number compares with a number exactly in the engine's own order (both are the nearest
+    // doubles of at most 15 digits), and every number is below every text, so only an amount
+    // kept as text (at or above '') needs cb_amount_cmp. Row after row the common case then
+    // costs two of the engine's comparisons and no call. COLLATE BINARY (the engine's own
+    // order, which an index on the column keeps serving) marks those comparisons as written:
+    // this pass leaves an operand with a collation alone, so the text typed again is the same.
+    static std::string ColumnAgainstNumber(const Operand& column, const std::string& op,
+                                           const Operand& number) {
+        const std::string as_is = column.text + " COLLATE BINARY";
+        const std::string exact =
+            "cb_amount_cmp(" + column.text + ", " + number.text + ") " + op + " 0";
+        const std::string plain = as_is + " " + op + " " + number.text;
+        // A text is above the number: "<" never holds as the engine compares, ">" always.
+        if (op[0] == '<') return "(" + plain + " OR (" + as_is + " >= '' AND " + exact + "))";
+        return "(" + plain + " AND (" + as_is + " < '' OR " + exact + "))";
     }
 
     static std::string Plain(const Token& k) {
@@ -830,6 +860,7 @@ class AmountArithmetic {
             o.text = !pg_ && inner.amount && IsOp(k, "-") ? "cb_amount_neg(" + inner.text + ")"
                                                           : k.text + inner.text;
             o.amount = inner.amount;
+            o.number = inner.number;
             return o;
         }
         if (IsOp(k, "(")) {
@@ -865,6 +896,7 @@ class AmountArithmetic {
         if (k.kind != Tok::Word && k.kind != Tok::Quoted) {
             o.text = k.text;
             o.amount = IsStoredAmountLiteral(k);
+            o.number = k.kind == Tok::Number && !o.amount;
             ++i;
             return o;
         }
@@ -932,10 +964,12 @@ class AmountArithmetic {
             return o;
         }
         o.amount = IsAmountColumn(last);
+        o.column = o.amount;
         // A collation makes the operand text.
         if (i + 1 < e && IsWord(t_[i], "collate")) {
             o.text += " COLLATE " + Plain(t_[i + 1]);
             o.amount = false;
+            o.column = false;
             i += 2;
         }
         return o;

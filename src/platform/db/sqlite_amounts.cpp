@@ -18,6 +18,11 @@ namespace cb::db {
 
 namespace {
 
+// The flags of a function that only computes from its arguments: the same result for the same
+// arguments, and harmless inside the schema's views and triggers (which call it), whatever
+// the connection's trusted_schema says.
+constexpr int kPureFunction = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+
 // The shortest fixed-point text that reads back as `d` (no exponent).
 std::string ShortestFixed(double d) {
     char buffer[512];
@@ -415,14 +420,14 @@ Status RegisterAmountArithmetic(sqlite3* db) {
          {Def{"cb_amount_add", AmountSum<false>}, Def{"cb_amount_sub", AmountSum<true>},
           Def{"cb_amount_mul", AmountScale<false>}, Def{"cb_amount_div", AmountScale<true>},
           Def{"cb_amount_ratio", AmountRatio}, Def{"cb_amount_cmp", AmountCompare}}) {
-        int rc = sqlite3_create_function_v2(db, d.name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                            nullptr, d.fn, nullptr, nullptr, nullptr);
+        int rc = sqlite3_create_function_v2(db, d.name, 2, kPureFunction, nullptr, d.fn, nullptr,
+                                            nullptr, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     for (const Def& d : {Def{"cb_amount_neg", AmountSign<false>},
                          Def{"cb_amount_abs", AmountSign<true>}, Def{"cb_amount_key", AmountKey}}) {
-        int rc = sqlite3_create_function_v2(db, d.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                            nullptr, d.fn, nullptr, nullptr, nullptr);
+        int rc = sqlite3_create_function_v2(db, d.name, 1, kPureFunction, nullptr, d.fn, nullptr,
+                                            nullptr, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     struct Aggregate {
@@ -431,8 +436,8 @@ Status RegisterAmountArithmetic(sqlite3* db) {
     };
     for (const Aggregate& a : {Aggregate{"cb_amount_min", ExtremeStep<false>},
                                Aggregate{"cb_amount_max", ExtremeStep<true>}}) {
-        int rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                            nullptr, nullptr, a.step, ExtremeFinal, nullptr);
+        int rc = sqlite3_create_function_v2(db, a.name, 1, kPureFunction, nullptr, nullptr, a.step,
+                                            ExtremeFinal, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     return Status::Ok();
@@ -480,6 +485,26 @@ SqlValue AmountParameter(Decimal amount) {
     return AmountParameter(amount, CurrentDatabaseConfig().engine);
 }
 
+namespace {
+
+// Digits with a sign and a decimal point at most: "-922337203685478.5807".
+bool PlainNumber(std::string_view t) {
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    bool digit = false, point = false;
+    for (char c : t) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+}  // namespace
+
 AmountRead AmountFromSql(const SqlValue& v) {
     AmountRead out;
     if (std::holds_alternative<std::monostate>(v)) {
@@ -505,7 +530,14 @@ AmountRead AmountFromSql(const SqlValue& v) {
         std::string_view t = s;
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         if (!t.empty()) out.amount = Decimal::TryParse(t);
-        if (!out.amount) out.error = "'" + s + "' stored in the database is not an amount";
+        if (!out.amount) {
+            // A number past the range (what the server computes at full width in a view) is
+            // named as such, not as a value that is no number.
+            if (!t.empty() && t.back() == kStoredAmountMark) t.remove_suffix(1);
+            out.error = PlainNumber(t)
+                            ? "the amount " + std::string(t) + " is outside the range of amounts"
+                            : "'" + s + "' stored in the database is not an amount";
+        }
     }
     return out;
 }
@@ -518,9 +550,8 @@ Status RegisterExactSums(sqlite3* db) {
     for (const Form& form : {Form{"sum", SumValue}, Form{"total", TotalValue}}) {
         const char* name = form.name;
         auto* value = form.value;
-        int rc =
-            sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                           SumStep, value, value, SumInverse, nullptr);
+        int rc = sqlite3_create_window_function(db, name, 1, kPureFunction, nullptr, SumStep, value,
+                                                value, SumInverse, nullptr);
         if (rc != SQLITE_OK) return Status::Error(sqlite3_errmsg(db));
     }
     return Status::Ok();

@@ -5,8 +5,10 @@
 // Status with error 90 and SQLite's own message.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +16,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_functions.h"
 
@@ -36,6 +39,90 @@ Status EngineError(sqlite3* db) {
 // doubles and sort an amount kept as text after every number. Paid once per prepared text.
 std::string_view AmountsTyped(std::string_view sql, std::string& typed) {
     return TypeAmountsInEngineSql(sql, Engine::Sqlite, typed) ? std::string_view(typed) : sql;
+}
+
+// Reading the first words of one statement of a batch: blanks and comments are skipped, `i`
+// is left where the next word starts.
+void SkipBlanks(std::string_view s, std::size_t& i) {
+    while (i < s.size()) {
+        if (std::isspace(static_cast<unsigned char>(s[i]))) {
+            ++i;
+        } else if (s.compare(i, 2, "--") == 0) {
+            const std::size_t end = s.find('\n', i);
+            i = end == std::string_view::npos ? s.size() : end + 1;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            const std::size_t end = s.find("*/", i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 2;
+        } else {
+            return;
+        }
+    }
+}
+
+// The next word (letters, digits, '_') in lower case, or "" where none starts.
+std::string NextWord(std::string_view s, std::size_t& i) {
+    SkipBlanks(s, i);
+    std::string word;
+    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(s[i++])));
+    return word;
+}
+
+// A table's or an index's definition is sent as written: it must not depend on the functions
+// of this program's connections (the file stays writable by any SQLite), and an index on an
+// expression serves only statements that write the same expression.
+bool DefinesTableOrIndex(std::string_view sql) {
+    std::size_t i = 0;
+    if (NextWord(sql, i) != "create") return false;
+    std::string word = NextWord(sql, i);
+    while (word == "temp" || word == "temporary" || word == "unique" || word == "virtual")
+        word = NextWord(sql, i);
+    return word == "table" || word == "index";
+}
+
+// A view or trigger the schema makes with CREATE ... IF NOT EXISTS, and the text SQLite keeps
+// for it in sqlite_master: the statement without IF NOT EXISTS, its first two words in
+// capitals with one blank after each, nothing before CREATE nor after the last word.
+struct KeptObject {
+    std::string type;  // "view" or "trigger", as sqlite_master names the kind
+    std::string name;  // without quotes
+    std::string text;
+};
+std::optional<KeptObject> CreatedIfMissing(std::string_view sql) {
+    std::size_t i = 0;
+    if (NextWord(sql, i) != "create") return std::nullopt;
+    KeptObject object;
+    object.type = NextWord(sql, i);
+    if (object.type != "view" && object.type != "trigger") return std::nullopt;
+    if (NextWord(sql, i) != "if" || NextWord(sql, i) != "not" || NextWord(sql, i) != "exists")
+        return std::nullopt;
+    SkipBlanks(sql, i);
+    const std::size_t start = i;
+    if (i < sql.size() && sql[i] == '"') {
+        for (++i; i < sql.size(); ++i) {
+            if (sql[i] != '"') {
+                object.name += sql[i];
+            } else if (i + 1 < sql.size() && sql[i + 1] == '"') {
+                object.name += '"';
+                ++i;
+            } else {
+                break;
+            }
+        }
+        if (i++ >= sql.size()) return std::nullopt;
+    } else {
+        while (i < sql.size() &&
+               (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$'))
+            object.name += sql[i++];
+    }
+    // Another schema's object ("temp.x") is not the schema's own: left to the engine.
+    if (object.name.empty() || (i < sql.size() && sql[i] == '.')) return std::nullopt;
+    std::string_view rest = sql.substr(start);
+    while (!rest.empty() &&
+           (std::isspace(static_cast<unsigned char>(rest.back())) || rest.back() == ';'))
+        rest.remove_suffix(1);
+    object.text = (object.type == "view" ? "CREATE VIEW " : "CREATE TRIGGER ") + std::string(rest);
+    return object;
 }
 
 Status Bind(sqlite3* db, sqlite3_stmt* stmt, std::span<const SqlValue> params) {
@@ -146,6 +233,12 @@ class SqliteConnection final : public Connection {
 
     Engine engine() const override { return Engine::Sqlite; }
 
+    // Each statement of the batch is sent as the other statements are prepared: with the
+    // arithmetic and the order of amounts typed (a view's or trigger's sums, differences and
+    // comparisons of amounts then compute as the Decimal does). A view or trigger made with IF
+    // NOT EXISTS that the database holds with another text (one made before the typing, or
+    // before its text changed) is made again in its place, as the server's CREATE OR REPLACE
+    // does; one held with the same text is left alone, so a second run changes nothing.
     Status ExecBatch(std::string_view sql) override {
         try {
             SyncRoutines();
@@ -158,14 +251,10 @@ class SqliteConnection final : public Connection {
                     SQLITE_OK) {
                     return EngineError(db_);
                 }
+                const std::string_view text(tail, static_cast<std::size_t>(next - tail));
                 tail = next;
                 if (!stmt) continue;  // blanks or a comment between statements
-                int rc;
-                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                }
-                Status status = rc == SQLITE_DONE ? Status::Ok() : EngineError(db_);
-                changes_ = sqlite3_changes64(db_);
-                sqlite3_finalize(stmt);
+                Status status = SendSchemaStatement(stmt, text);
                 if (!status.ok()) return status;
             }
             return Status::Ok();
@@ -389,6 +478,83 @@ class SqliteConnection final : public Connection {
         entry.stmt = stmt;
         entry.lru = lru_.begin();
         return &entry;
+    }
+
+    // One statement of a batch, `stmt` prepared from its text as written (and finalized here).
+    Status SendSchemaStatement(sqlite3_stmt* stmt, std::string_view text) {
+        std::string typed;
+        const std::string_view sent = DefinesTableOrIndex(text) ? text : AmountsTyped(text, typed);
+        const std::optional<KeptObject> object = CreatedIfMissing(sent);
+        std::optional<std::string> held;
+        if (object) {
+            if (Status s = HeldDefinition(*object, held); !s.ok()) {
+                sqlite3_finalize(stmt);
+                return s;
+            }
+            if (held && *held == object->text) {
+                sqlite3_finalize(stmt);
+                return Status::Ok();
+            }
+        }
+        if (sent.data() != text.data() || held) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
+        if (held) return ReplaceObject(*object, sent);
+        if (!stmt && sqlite3_prepare_v2(db_, sent.data(), static_cast<int>(sent.size()), &stmt,
+                                        nullptr) != SQLITE_OK) {
+            return EngineError(db_);
+        }
+        return StepToEnd(stmt);
+    }
+
+    // Runs a statement of a batch to its end and finalizes it.
+    Status StepToEnd(sqlite3_stmt* stmt) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        Status status = rc == SQLITE_DONE ? Status::Ok() : EngineError(db_);
+        changes_ = sqlite3_changes64(db_);
+        sqlite3_finalize(stmt);
+        return status;
+    }
+
+    // The text the database holds for the object, or nothing when it has none of that name.
+    Status HeldDefinition(const KeptObject& object, std::optional<std::string>& held) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2 "
+                               "COLLATE NOCASE",
+                               -1, &stmt, nullptr) != SQLITE_OK) {
+            return EngineError(db_);
+        }
+        sqlite3_bind_text(stmt, 1, object.type.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, object.name.c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            held = std::string(t ? t : "");
+        }
+        Status status = rc == SQLITE_ROW || rc == SQLITE_DONE ? Status::Ok() : EngineError(db_);
+        sqlite3_finalize(stmt);
+        return status;
+    }
+
+    // The object dropped and made from `sql`, both or neither.
+    Status ReplaceObject(const KeptObject& object, std::string_view sql) {
+        if (Status s = Plain("SAVEPOINT cb_schema_object"); !s.ok()) return s;
+        Status status = Plain((object.type == "view" ? "DROP VIEW " : "DROP TRIGGER ") +
+                              SqlIdentifier(object.name));
+        if (status.ok()) {
+            sqlite3_stmt* stmt = nullptr;
+            status = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt,
+                                        nullptr) == SQLITE_OK
+                         ? StepToEnd(stmt)
+                         : EngineError(db_);
+        }
+        if (!status.ok()) Plain("ROLLBACK TO cb_schema_object");
+        Plain("RELEASE cb_schema_object");
+        return status;
     }
 
     Status Plain(const std::string& sql) {

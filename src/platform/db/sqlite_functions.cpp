@@ -381,7 +381,8 @@ Status RegisterSqliteFunctions(sqlite3* db) {
         {"cb_dateadd", 3, true, DateAdd},
     };
     for (const Def& d : defs) {
-        int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        // A function of its arguments alone is harmless inside the schema's views and rules.
+        int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
         if (Status s = Check(db, sqlite3_create_function_v2(db, d.name, d.args, flags, nullptr,
                                                             d.fn, nullptr, nullptr, nullptr));
             !s.ok()) {

@@ -155,6 +155,12 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
         {"select max(Amount) over (order by k) from T",
          "select max(Amount) over(order by k) from T",
          "select max(Amount) over (order by k) from T"},
+        // A column against a number: the engine's comparison unless the amount is a text.
+        {"select k from T where t.Amount < 0 and 1.5 <= Paid",
+         "select k from T where (t.Amount COLLATE BINARY < 0 OR (t.Amount COLLATE BINARY >= '' "
+         "AND cb_amount_cmp(t.Amount, 0) < 0)) and (Paid COLLATE BINARY >= 1.5 AND (Paid "
+         "COLLATE BINARY < '' OR cb_amount_cmp(Paid, 1.5) >= 0))",
+         "select k from T where t.Amount < 0 and 1.5 <= Paid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.original);
@@ -164,6 +170,10 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
         ASSERT_TRUE(server.status.ok()) << server.status.message;
         EXPECT_EQ(sqlite.statements.at(0).sql, c.sqlite);
         EXPECT_EQ(server.statements.at(0).sql, c.server);
+        // The connection passes the translated text through the same step once more: it must
+        // find nothing left to write.
+        std::string again;
+        EXPECT_FALSE(TypeAmountsInEngineSql(c.sqlite, Engine::Sqlite, again)) << again;
     }
 }
 

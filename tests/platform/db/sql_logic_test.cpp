@@ -5,6 +5,8 @@
 //   statement error <part>       it fails with error 90 and a message holding <part>
 //   query                        the statement, a line "----", then the expected rows, one a
 //                                line, values joined by " | " (NULL, (empty) for '')
+//   schema                       the program's schema (tables, views, rules) is made, so a
+//                                file can show what the real views compute
 //
 // A record may start with "onlyif sqlite|postgres" or "skipif sqlite|postgres": where the
 // engines rightly answer otherwise (the stored form of an amount on SQLite, a sum past the
@@ -24,6 +26,7 @@
 #include "platform/db/routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
+#include "platform/schema/schema.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -39,8 +42,9 @@ std::string FormatValue(const SqlValue& v) {
     if (std::holds_alternative<std::monostate>(v)) return "NULL";
     if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&v)) {
-        char buffer[64];
-        auto end = std::to_chars(buffer, buffer + sizeof buffer, *d).ptr;
+        // In plain decimals (0.0001, not 1e-04), as amounts are written; room for any double.
+        char buffer[512];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, *d, std::chars_format::fixed).ptr;
         return std::string(buffer, end);
     }
     const auto& s = std::get<std::string>(v);
@@ -131,7 +135,7 @@ void RegisterTestRoutines() {
 }
 
 struct Record {
-    enum class Kind { Ok, Error, Query } kind;
+    enum class Kind { Ok, Error, Query, Schema } kind;
     std::string only;  // the engine the record is for ("" = both)
     std::string skip;  // the engine it is not for
     int line = 0;
@@ -175,6 +179,8 @@ std::vector<Record> ReadRecords(const fs::path& file) {
             r.error_part = Trim(head.substr(15));
         } else if (head == "query") {
             r.kind = Record::Kind::Query;
+        } else if (head == "schema") {
+            r.kind = Record::Kind::Schema;
         } else {
             ADD_FAILURE() << file.filename() << ":" << r.line << ": unknown directive " << head;
             return records;
@@ -231,6 +237,11 @@ TEST_P(SqlLogicTest, File) {
     for (const Record& r : records) {
         if ((!r.only.empty() && r.only != engine_name) || r.skip == engine_name) continue;
         SCOPED_TRACE(name + ".test:" + std::to_string(r.line) + ": " + r.sql);
+        if (r.kind == Record::Kind::Schema) {
+            Status made = CreateSchema(*connection);
+            ASSERT_TRUE(made.ok()) << made.message;
+            continue;
+        }
         Rows rows;
         Status status = RunOriginalSql(*connection, r.sql, &rows);
         switch (r.kind) {
@@ -246,6 +257,8 @@ TEST_P(SqlLogicTest, File) {
             case Record::Kind::Query:
                 EXPECT_TRUE(status.ok()) << status.message;
                 EXPECT_EQ(FormatRows(rows), r.expected);
+                break;
+            case Record::Kind::Schema:
                 break;
         }
     }
