@@ -127,8 +127,7 @@ TEST_F(Deposits, TheButtonsFollowTheDepositsStateAndInsertIsNeverEnabled) {
     list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Deposit Received Checks");
         EXPECT_EQ(w.Rows("?LIST").size(), 2u);
-        EXPECT_TRUE(w.Disabled("?WIZARD"));
-        EXPECT_EQ(w.Control("?WIZARD").tip, "The check-processing wizard is not available yet.");
+        EXPECT_TRUE(w.Enabled("?WIZARD"));
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {

@@ -95,7 +95,7 @@ TEST_F(ReceiveChecks, AVoucherWithOneCheckIsEnteredApprovedPostedAndUnposted) {
             EXPECT_EQ(w.Title(), "Receive Checks");
             // The demo's three receive-checks vouchers.
             EXPECT_EQ(w.Rows("?LIST").size(), 3u);
-            EXPECT_TRUE(w.Disabled("?WIZARD"));
+            EXPECT_TRUE(w.Enabled("?WIZARD"));
         })
         .Press("?INSERT");
     h_.On("MT_ReceiveCheck1Form")
