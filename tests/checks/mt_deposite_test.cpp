@@ -126,7 +126,7 @@ TEST_F(Deposits, TheButtonsFollowTheDepositsStateAndInsertIsNeverEnabled) {
     auto list = h_.On("MT_Deposite");
     list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Deposit Received Checks");
-        EXPECT_EQ(w.Rows("?LIST").size(), 2u);
+        EXPECT_EQ(w.Rows("?LIST").size(), 3u);
         EXPECT_TRUE(w.Enabled("?WIZARD"));
     });
     for (const Case& c : cases) {
