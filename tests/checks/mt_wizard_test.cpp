@@ -41,8 +41,11 @@ class Wizards : public VoucherListTest {
         cb::checks::WizardEntityID().clear();
         Exec("UPDATE CACHECKS SET Date_Effective = Date_Issued");
         // The demo's own wizard checks are taken away: each wizard here has one check.
-        for (const char* table : {"CACHECKDTL", "CACHECKS"})
-            Exec(std::string("DELETE FROM ") + table + " WHERE ChkNo LIKE '__-3000%'");
+        for (const char* table : {"CACHECKDTL", "CACHECKS"}) {
+            Exec(std::string("DELETE FROM ") + table +
+                 " WHERE ChkNo IN ('BG-300001', 'BG-300002', 'BG-300003', 'CK-300001', "
+                 "'CK-300002')");
+        }
         // BG-100002's deposit is voided: its receipt is its last transaction again.
         Exec(
             "UPDATE CATRHDR SET Void_ = 1 WHERE DocType = '6' AND Approved = 0 AND CATRSys IN "
@@ -420,9 +423,9 @@ TEST_F(Wizards, TheAccountPickListFollowsTheChosenTypesKind) {
             .Check([&](const WindowView& w) {
                 EXPECT_EQ(!w.Rows("?LIST").empty(), c.offers);
                 for (const auto& row : w.Rows("?LIST")) {
-                    EXPECT_EQ(One("SELECT SystemAcc_ || Blocked FROM GLCOA WHERE Code = '" +
+                    EXPECT_EQ(One("SELECT SystemAcc_ + Blocked FROM GLCOA WHERE Code = '" +
                                   row.at(0) + "'"),
-                              "00");
+                              "0");
                 }
             })
             .Press("?EXIT");
