@@ -16,6 +16,7 @@
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/bruma/tables/gl.h"
 #include "platform/db/routines.h"
+#include "platform/db/wizard_routines.h"
 #include "platform/runtime/message.h"
 #include "vouchers/voucher_list_fixture.h"
 
@@ -37,6 +38,8 @@ class Wizards : public VoucherListTest {
         GLO.CCY1 = "IDR";
         GLO.CCY2 = "USD";
         cb::bruma::ResetWindowBookkeeping();
+        // The database's routines first: a test may replace one of them afterwards.
+        cb::db::RegisterWizardRoutines();
         cb::checks::WizardDocType().clear();
         cb::checks::WizardEntityID().clear();
         Exec("UPDATE CACHECKS SET Date_Effective = Date_Issued");
@@ -330,6 +333,90 @@ TEST_F(Wizards, ChecksThatNoLongerQualifyAreRemovedBeforeTheCreateWindow) {
     EXPECT_EQ(h_.MessageTexts(),
               Texts{"Invalid check(s) is detected and will be automatically deleted from the "
                     "list"});
+}
+
+// A failed call shows the driver's message and keeps the window open on its session; Cancel
+// and the close box end it, and every end balances the session list's count.
+TEST_F(Wizards, AFailedCallKeepsTheCreateWindowOpenAndEveryCloseBalancesTheCount) {
+    cb::db::RegisterRoutine("CA_WizClearIssue", [](cb::db::RoutineCall&) {
+        return cb::db::Status::Error("the clearing was refused");
+    });
+    for (const bool close_box : {false, true}) {
+        SCOPED_TRACE(close_box);
+        Harness h;
+        h.On("Check Processing Wizard").Press("?OK");
+        h.On("MT_Wizard1").Press("?CREATE");
+        auto create = h.On("MT_Wizard1_Create");
+        create.ChooseRow("?TRTYPESTR", 1)
+            .Press("?OK")
+            .Answer(cb::kButtonOk)
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Title(), "Create Clear Issued Checks");
+                EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 1);
+                EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS WHERE ProcessType = 6"), "1");
+            });
+        if (close_box)
+            create.Close();
+        else
+            create.Press("?CANCEL");
+        ASSERT_TRUE(h.Run(MT_WizardCheck));
+        ASSERT_EQ(h.MessageTexts().size(), 2u);
+        EXPECT_NE(h.MessageTexts()[1].find("the clearing was refused"), std::string::npos);
+        EXPECT_EQ(Vouchers("7"), "1");
+        EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
+        EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
+    }
+}
+
+// The other bank is the account picked, or a typed description of one bank account of the
+// entity; anything else is refused, and OK with the box ticked needs one.
+TEST_F(Wizards, TheDepositToAnotherBankTakesAnAccountPickedOrLookedUp) {
+    const std::string mandiri = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1112");
+    std::vector<std::string> sent;
+    cb::db::RegisterRoutine("CA_WizDepositeOtherBank", [&sent](cb::db::RoutineCall& call) {
+        sent.push_back(cb::db::ValueText(call.Arg(10)));
+        return cb::db::Status{};
+    });
+    h_.On("Check Processing Wizard").Press("?RADIO2").Press("?OK");
+    h_.On("MT_Wizard2").Press("?CREATE");
+    h_.On("MT_Wizard2_Create")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Hidden("?BANKSTR")); })
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?LOC:USEBANKCOAID")
+        .Check([](const WindowView& w) { EXPECT_FALSE(w.Hidden("?BANKSTR")); })
+        .Press("?OK")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?BANKSTR")); })
+        .Set("?BANKSTR", "No such bank")
+        .Check([](const WindowView& w) {
+            EXPECT_EQ(w.Value("?BANKSTR"), "");
+            EXPECT_TRUE(w.Focused("?BANKSTR"));
+        })
+        .Set("?BANKSTR", mandiri)
+        .Press("?OK")
+        .Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    EXPECT_EQ(sent, Texts{"1112"});
+    EXPECT_EQ(Vouchers("6"), "3");
+}
+
+// Wizard 5 looks at the couple lists of its checks' bank account: without a suitable one it
+// names the account's list and makes nothing.
+TEST_F(Wizards, TheRejectedWizardRefusesABankWithoutItsCoupleList) {
+    Exec("UPDATE QYSETUP SET CoupleInDetail_ = 0");
+    bool called = false;
+    cb::db::RegisterRoutine("CA_WizRejected", [&called](cb::db::RoutineCall&) {
+        called = true;
+        return cb::db::Status{};
+    });
+    h_.On("Check Processing Wizard").Press("?RADIO5").Press("?OK");
+    h_.On("MT_Wizard5").Press("?CREATE");
+    h_.On("MT_Wizard5_Create").ChooseRow("?TRTYPESTR", 1).Press("?OK").Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    EXPECT_EQ(h_.MessageTexts(),
+              Texts{"This contra account ('') has wrong setting. Please check again!"});
+    EXPECT_FALSE(called);
+    EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
 }
 
 // --- The cancel wizards' list and account -------------------------------------------------
