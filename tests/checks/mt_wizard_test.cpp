@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checks/mt_wizard_kinds.h"
@@ -417,6 +418,44 @@ TEST_F(Wizards, TheRejectedWizardRefusesABankWithoutItsCoupleList) {
               Texts{"This contra account ('') has wrong setting. Please check again!"});
     EXPECT_FALSE(called);
     EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
+}
+
+// A session no entry window reserved: the list shows and counts nothing, and its form saves
+// nothing.
+TEST_F(Wizards, ASessionNoEntryWindowReservedIsLeftAlone) {
+    auto list = h_.On("MT_Wizard1");
+    list.Check([](const WindowView& w) {
+            EXPECT_EQ(Checks(w, "?LIST"), "");
+            EXPECT_EQ(w.Value("?LOC:TOTALCHECKS"), "0");
+            EXPECT_TRUE(w.Disabled("?CREATE"));
+        })
+        .Press("?INSERT");
+    h_.On("MT_Wizard1_Form")
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?OK")); })
+        .Press("?Cancel");
+    list.Press("?EXIT");
+    ASSERT_TRUE(h_.Run([] { MT_Wizard1(4711, cb::Date::Today()); }));
+    EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
+}
+
+// The type chosen in a cancel wizard's create window is this thread's: another thread still
+// has none.
+TEST_F(Wizards, TheChosenTypeIsKeptPerThread) {
+    h_.On("Check Processing Wizard").Press("?RADIO3").Press("?OK");
+    h_.On("MT_Wizard3").Press("?CREATE");
+    h_.On("MT_Wizard3_Create").ChooseRow("?TRTYPESTR", 1).Press("?CANCEL");
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    EXPECT_EQ(cb::checks::WizardDocType(), "7");
+    EXPECT_EQ(cb::checks::WizardEntityID(), "E01");
+    std::string other_kind = "?";
+    std::string other_entity = "?";
+    std::thread other([&] {
+        other_kind = cb::checks::WizardDocType();
+        other_entity = cb::checks::WizardEntityID();
+    });
+    other.join();
+    EXPECT_EQ(other_kind, "");
+    EXPECT_EQ(other_entity, "");
 }
 
 // --- The cancel wizards' list and account -------------------------------------------------
