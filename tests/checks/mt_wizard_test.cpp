@@ -458,6 +458,52 @@ TEST_F(Wizards, TheChosenTypeIsKeptPerThread) {
     EXPECT_EQ(other_entity, "");
 }
 
+// A fill that fails shows the driver's message and opens no session list; the session goes.
+TEST_F(Wizards, AFailedFillOpensNoSessionList) {
+    cb::db::RegisterRoutine("CACreateProcessChecks1", [](cb::db::RoutineCall&) {
+        return cb::db::Status::Error("the fill was refused");
+    });
+    h_.On("Check Processing Wizard").Press("?OK").Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    ASSERT_EQ(h_.MessageTexts().size(), 1u);
+    EXPECT_NE(h_.MessageTexts()[0].find("the fill was refused"), std::string::npos);
+    EXPECT_EQ(h_.Messages()[0].request.title, "File Error");
+    for (const std::string& opened : h_.OpenedWindows()) EXPECT_NE(opened, "MT_Wizard1");
+    EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
+}
+
+// The cancel wizards' contra-list pick list takes the chosen type's kind and entity and
+// offers wizard lists only; before a type is chosen it offers none.
+TEST_F(Wizards, TheCancelWizardsListPickListTakesTheChosenTypesContext) {
+    struct Case {
+        bool type_chosen;
+        bool offers;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.type_chosen);
+        Harness h;
+        h.On("Check Processing Wizard").Press("?RADIO3").Press("?OK");
+        h.On("MT_Wizard3").Press("?CREATE");
+        auto create = h.On("MT_Wizard3_Create");
+        if (c.type_chosen) create.ChooseRow("?TRTYPESTR", 1);
+        create.Press("?CALLLOOKUP").Press("?CANCEL");
+        h.On("MT_Wizard3_ListCAL")
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(!w.Rows("?LIST").empty(), c.offers);
+                for (const auto& row : w.Rows("?LIST")) {
+                    EXPECT_EQ(One("SELECT Wizard_ FROM CACONTRAACCLIST WHERE ListID = '" +
+                                  row.at(0) + "'"),
+                              "1");
+                    EXPECT_NE(One("SELECT ConnType FROM CACONTRAACCLIST WHERE ListID = '" +
+                                  row.at(0) + "'"),
+                              "2");
+                }
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h.Run(MT_WizardCheck));
+    }
+}
+
 // --- The cancel wizards' list and account -------------------------------------------------
 
 struct CancelCase {
