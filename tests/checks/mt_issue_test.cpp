@@ -38,6 +38,7 @@ const char* const kNew = "Check to PT Kertas Nusantara (new)";
 const char* const kApproved = "Check to PT Kertas Nusantara (approved)";
 const char* const kPosted = "Check to PT Kertas Nusantara (posted)";
 const char* const kAdvance = "Travel advance of Siti Rahmawati (new)";
+const char* const kWizards = "Checks to PT Kertas Nusantara for the wizards";
 
 class IssueChecks : public VoucherListTest {
   protected:
@@ -230,14 +231,16 @@ TEST_F(IssueChecks, TheListsButtonsFollowTheVouchersState) {
     const Case cases[] = {{kNew, true, false, true, true, "&Post"},
                           {kApproved, false, true, false, false, "&Post"},
                           {kPosted, false, true, false, false, "&Unpost"},
-                          {kAdvance, true, false, true, true, "&Post"}};
+                          {kAdvance, true, false, true, true, "&Post"},
+                          {kWizards, false, true, false, false, "&Post"}};
     // CHANGENO's group (in any case) without the Restrict ChangeNo right sees Change No.
     GLO.CURRENTUSERGROUP = "changeno";
     LogIn(kAllListRights & ~(1u << 7));
     auto list = h_.On("MT_Issue");
     list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Issue Checks");
-        EXPECT_EQ(w.Rows("?LIST").size(), 4u);
+        // The demo's four issue vouchers and the approved one whose checks wait for the wizards.
+        EXPECT_EQ(w.Rows("?LIST").size(), 5u);
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {

@@ -75,6 +75,11 @@ class SingleEntryReceipts : public VoucherListTest {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
     }
     std::string Count(const std::string& table) { return One("SELECT count(*) FROM " + table); }
+    // The voucher's row in the list (date order, then the order they were made).
+    int RowOf(int sys) {
+        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND CATRSys <= " +
+                             std::to_string(sys)));
+    }
     // A new voucher of customer C001 from the list, left open for `then`.
     void NewVoucher(const std::function<void(Script&)>& then) {
         h_.On("MT_ReceiveCheck2").Press("?INSERT").Press("?EXIT");
@@ -137,7 +142,9 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
         h.On("MT_ReceiveCheck2")
             .Check([&](const WindowView& w) {
                 EXPECT_EQ(w.Title(), "Receive Checks");
-                ASSERT_EQ(w.Rows("?LIST").size(), 3u);
+                // The demo's three receive-checks vouchers and the one whose checks wait
+                // for the wizards.
+                ASSERT_EQ(w.Rows("?LIST").size(), 4u);
                 // V P Pr A, Entity, Site, Date, No, Manual Ref., Description, Remarks.
                 EXPECT_EQ(w.Rows("?LIST")[0].size(), 11u);
                 EXPECT_EQ(!w.Hidden("?CHANGETRNO"), c.change_no_shown);
@@ -261,7 +268,7 @@ TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete
     Exec("UPDATE CACHECKDTL SET Amount1 = 999 WHERE ChkNo = 'BG-900003'");
     Harness h;
     h.On("MT_ReceiveCheck2")
-        .ChooseRow("?LIST", 4)
+        .ChooseRow("?LIST", RowOf(sys))
         .Press("?APPROVE")
         .Answer(cb::kButtonOk)
         .Check([&](const WindowView&) {
@@ -295,7 +302,7 @@ TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete
     const std::string logs = Count("QYEDITDELETELOG");
     Harness h3;
     h3.On("MT_ReceiveCheck2")
-        .ChooseRow("?LIST", 5)
+        .ChooseRow("?LIST", RowOf(other))
         .Press("?DELETE")
         .Answer(cb::kButtonYes)
         .Press("?EXIT");
@@ -381,12 +388,15 @@ TEST_F(SingleEntryReceipts, MTDetail4MakesAMissingLineThatStaysWhenCancelled) {
 TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
     // The demo's approved receive-checks voucher, opened in the single-entry form.
     const std::string sys =
-        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '5' AND Approved = 1 AND Posted = 0");
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of CV Sinar (approved)'");
     Exec("UPDATE CATRHDR SET HdrRemarks = 'C002' WHERE CATRSys = " + sys);
     Exec("UPDATE CATRDTL SET ListID = 'AR-CHK', COAID = 1202 WHERE CATRSys = " + sys);
     const std::string before =
         One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys);
-    h_.On("MT_ReceiveCheck2").ChooseRow("?LIST", 2).Press("?CHANGE").Press("?EXIT");
+    h_.On("MT_ReceiveCheck2")
+        .ChooseRow("?LIST", RowOf(std::stoi(sys)))
+        .Press("?CHANGE")
+        .Press("?EXIT");
     h_.On("MT_ReceiveCheck2Form")
         .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?CAT4:HDRREMARKS")); })
         .Press("?CL1")
@@ -505,7 +515,7 @@ TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
     Exec("UPDATE CATRHDR SET LastLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
     Harness h;
     h.On("MT_ReceiveCheck2")
-        .ChooseRow("?LIST", 4)
+        .ChooseRow("?LIST", RowOf(sys))
         .Press("?DELETE")
         .Answer(cb::kButtonOk)
         .Press("?EXIT");
@@ -539,7 +549,7 @@ TEST_F(SingleEntryReceipts, AFailedRegenerationKeepsTheLinesAndTheirCustomer) {
             "BEGIN SELECT RAISE(ABORT, 'fifth line refused'); END");
     }
     Harness h;
-    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?CHANGE").Press("?EXIT");
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", RowOf(sys)).Press("?CHANGE").Press("?EXIT");
     h.On("MT_ReceiveCheck2Form")
         .Set("?CAT4:HDRREMARKS", "C002")
         .Answer(cb::kButtonOk)
@@ -663,7 +673,7 @@ TEST_F(SingleEntryPrint, TheReportShowsTheFixedLinesAndTheCheck) {
     });
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
     Harness h;
-    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?PRINT").Press("?EXIT");
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", RowOf(sys)).Press("?PRINT").Press("?EXIT");
     ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
     EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
     const auto printed = h.Printed();

@@ -47,8 +47,8 @@ class Wizards : public VoucherListTest {
         // The demo's own wizard checks are taken away: each wizard here has one check.
         for (const char* table : {"CACHECKDTL", "CACHECKS"}) {
             Exec(std::string("DELETE FROM ") + table +
-                 " WHERE ChkNo IN ('BG-300001', 'BG-300002', 'BG-300003', 'CK-300001', "
-                 "'CK-300002')");
+                 " WHERE ChkNo NOT IN ('BG-100001', 'BG-100002', 'BG-100003', 'CK-200001', "
+                 "'CK-200002', 'CK-200003', 'CK-200004', 'CK-200005')");
         }
         // BG-100002's deposit is voided: its receipt is its last transaction again.
         Exec(
