@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checks/check_model.h"
+#include "checks/mt_wizard.h"
 #include "common/rights.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -56,8 +57,6 @@ using cb::db::SqlInt;
 using cb::db::SqlText;
 using cb::templates::VoucherListWindow;
 using cb::vouchers::AskNumber;
-
-constexpr const char* kWizardWaits = "The check-processing wizard is not available yet.";
 
 class DepositList : public VoucherListWindow {
   public:
@@ -148,14 +147,21 @@ class DepositList : public VoucherListWindow {
         return rv;
     }
 
-  private:
-    // Deposits come from the wizards: Insert never opens the form. The wizard itself is not
-    // built yet: its button waits with a tip.
-    void Hold() {
-        window()->Disable("?INSERT");
-        window()->Disable("?WIZARD");
-        window()->SetTip(Control("?WIZARD"), kWizardWaits);
+    // Checks Wizard: the deposit and cancel-received wizards; the list shows what they made.
+    int TakeAccepted() override {
+        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
+            Update();
+            GlobalRequest = 0;
+            MT_WizardCheck2("DRC");
+            List().Reset(1);
+            return cb::bruma::kLevelBenign;
+        }
+        return VoucherListWindow::TakeAccepted();
     }
+
+  private:
+    // Deposits come from the wizards: Insert never opens the form.
+    void Hold() { window()->Disable("?INSERT"); }
 };
 
 }  // namespace

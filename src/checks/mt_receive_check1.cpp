@@ -10,6 +10,7 @@
 #include "checks/check_model.h"
 #include "checks/check_voucher_form.h"
 #include "checks/mt_check.h"
+#include "checks/mt_wizard.h"
 #include "common/header_forms.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -69,16 +70,16 @@ class ReceiveCheckList : public VoucherListWindow {
         return cb::checks::ReceiveCheckApprovalTests();
     }
 
-    void OwnSetup() override {
-        VoucherListWindow::OwnSetup();
-        // The check-processing wizard is not built yet: its button waits with a tip.
-        window()->Disable("?WIZARD");
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherListWindow::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) window()->Disable("?WIZARD");
-        return rv;
+    // Checks Wizard: the receive-rejected wizard; the list shows what it made.
+    int TakeAccepted() override {
+        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
+            Update();
+            GlobalRequest = 0;
+            MT_WizardCheck2("RC");
+            List().Reset(1);
+            return cb::bruma::kLevelBenign;
+        }
+        return VoucherListWindow::TakeAccepted();
     }
 };
 

@@ -3,6 +3,7 @@
 // against the fixed lines (positions 1 to 7 the receivable receipts, 8 and above beside them).
 #include "checks/mt_receive_check2.h"
 
+#include "checks/mt_wizard.h"
 #include "checks/single_entry_rules.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -73,16 +74,16 @@ class SingleEntryReceiptList : public VoucherListWindow {
         return cb::checks::ReceiptBalances(SqlReaction::Untitled);
     }
 
-    void OwnSetup() override {
-        VoucherListWindow::OwnSetup();
-        // The check-processing wizard is not built yet: its button waits with a tip.
-        window()->Disable("?WIZARD");
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherListWindow::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) window()->Disable("?WIZARD");
-        return rv;
+    // Checks Wizard: the receive-rejected wizard; the list shows what it made.
+    int TakeAccepted() override {
+        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
+            Update();
+            GlobalRequest = 0;
+            MT_WizardCheck2("RC");
+            List().Reset(1);
+            return cb::bruma::kLevelBenign;
+        }
+        return VoucherListWindow::TakeAccepted();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "checks/mt_deposite.h"
 #include "checks/mt_issue.h"
 #include "checks/mt_receive_check.h"
+#include "checks/mt_wizard.h"
 #include "frame/ca_about_info.h"
 #include "frame/ca_logo.h"
 #include "frame/ms_set_default.h"
@@ -75,7 +76,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", &MT_Deposite},
     {G::Transactions, "Issue Checks", "MT_Issue", &MT_Issue},
     {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
-    {G::Transactions, "Check Wizards", "MT_WizardCheck", nullptr},
+    {G::Transactions, "Check Wizards", "MT_WizardCheck", &MT_WizardCheck},
     {G::Transactions, "Advance Settlement", "MT_CashSettle", &MT_CashSettle},
     {G::Transactions, "Pending Approval", "MT_PendingApproval", &MT_PendingApproval},
     {G::Transactions, "System-Generated Vouchers", "MT_SystemGenerated", &MT_SystemGenerated},

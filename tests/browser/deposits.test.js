@@ -34,7 +34,7 @@ test('the menu opens the deposit list; the demo deposit is approved and posted',
   const row = deposits().locator('[data-name="?LIST"] tr', { hasText: "Deposit of the CV Sinar check" });
   await row.waitFor();
   assert.equal(await deposits().locator('[data-name="?INSERT"]').isDisabled(), true);
-  assert.equal(await deposits().locator('[data-name="?WIZARD"]').isDisabled(), true);
+  assert.equal(await deposits().locator('[data-name="?WIZARD"]').isDisabled(), false);
   await row.click();
   await enabled(page, '?APPROVE');
   await deposits().locator('[data-name="?APPROVE"]').click();

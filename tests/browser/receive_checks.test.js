@@ -32,7 +32,7 @@ test('the menu opens the receive-checks list; a voucher with one check is approv
   await vouchers().waitFor();
   const row = vouchers().locator('[data-name="?LIST"] tr', { hasText: 'Check of PT Maju Jaya (new)' });
   await row.waitFor();
-  assert.equal(await vouchers().locator('[data-name="?WIZARD"]').isDisabled(), true);
+  assert.equal(await vouchers().locator('[data-name="?WIZARD"]').isDisabled(), false);
   await row.click();
   await enabled(page, '?APPROVE');
   await vouchers().locator('[data-name="?APPROVE"]').click();

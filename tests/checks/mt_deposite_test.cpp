@@ -131,8 +131,7 @@ TEST_F(Deposits, TheButtonsFollowTheDepositsStateAndInsertIsNeverEnabled) {
         EXPECT_EQ(w.Title(), "Deposit Received Checks");
         // The demo's two deposits and the approved one of the wizards' rejected check.
         EXPECT_EQ(w.Rows("?LIST").size(), 3u);
-        EXPECT_TRUE(w.Disabled("?WIZARD"));
-        EXPECT_EQ(w.Control("?WIZARD").tip, "The check-processing wizard is not available yet.");
+        EXPECT_TRUE(w.Enabled("?WIZARD"));
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {

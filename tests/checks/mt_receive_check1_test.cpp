@@ -96,7 +96,7 @@ TEST_F(ReceiveChecks, AVoucherWithOneCheckIsEnteredApprovedPostedAndUnposted) {
             // The demo's three receive-checks vouchers and the one whose checks wait for the
             // wizards.
             EXPECT_EQ(w.Rows("?LIST").size(), 4u);
-            EXPECT_TRUE(w.Disabled("?WIZARD"));
+            EXPECT_TRUE(w.Enabled("?WIZARD"));
         })
         .Press("?INSERT");
     h_.On("MT_ReceiveCheck1Form")

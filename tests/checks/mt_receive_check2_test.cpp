@@ -148,7 +148,7 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
                 // V P Pr A, Entity, Site, Date, No, Manual Ref., Description, Remarks.
                 EXPECT_EQ(w.Rows("?LIST")[0].size(), 11u);
                 EXPECT_EQ(!w.Hidden("?CHANGETRNO"), c.change_no_shown);
-                EXPECT_TRUE(w.Disabled("?WIZARD"));
+                EXPECT_TRUE(w.Enabled("?WIZARD"));
             })
             .Press("?EXIT");
         EXPECT_TRUE(h.Run(MT_ReceiveCheck2));

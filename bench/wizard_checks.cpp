@@ -1,0 +1,236 @@
+// The check pick list of the clear wizard over 100,000 issued checks: the list kit's list over
+// CACHECKS with the filter the window sets (the wizard's qualifying conditions for the process
+// date, the current site and entity, and not yet in this session), opened on its first page,
+// paged down ten times, searched by a check number and reversed, each beside the plain SQLite
+// statement reading the same rows. Prints each step's time and ratio.
+//
+// bench_wizard_checks [checks [repeats]]; medians of `repeats` (30) runs.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "checks/mt_wizard_kinds.h"
+#include "list_steps.h"
+#include "platform/bruma/globals.h"
+#include "platform/bruma/ktx_sql1.h"
+#include "platform/bruma/tables/ca_check_wizard.h"
+#include "platform/bruma/tables/ca_checks.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/db/connection.h"
+#include "platform/db/quote.h"
+#include "platform/db/sqlite_functions.h"
+#include "platform/db/wizard_routines.h"
+#include "platform/schema/all.h"
+
+namespace {
+
+using cb::bruma::KtxSql1;
+
+constexpr int kPage = 20;
+constexpr int kChecksPerVoucher = 1000;
+constexpr std::int32_t kSession = 7;
+int repeats = 30;
+
+cb::Date ProcessDate() {
+    return cb::Date::FromYmd(2026, 12, 1);
+}
+
+std::string Number(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "CK%08d", i);
+    return buf;
+}
+
+const char* const kCheckFields[] = {"ChkNo",          "Remarks",     "CurrencyID", "Amount",
+                                    "Date_Effective", "Date_Issued", "BankID"};
+
+// The pick list's filter, as the window builds it.
+std::string PickFilter() {
+    return cb::checks::wizard::Qualifies(cb::checks::wizard::KindOf(1), "CAC2", ProcessDate()) +
+           " and not exists(select 1 from DBA.CAChecksToProcess where SessionID=" +
+           cb::db::SqlInt(kSession) + " and ChkNo=CAC2.\"ChkNo\")";
+}
+
+struct List {
+    cb::ListQueue queue;
+    KtxSql1 list;
+    std::string locator;
+    cb::bruma::KtxLocManager locator_manager;
+
+    void Open() {
+        list.Init("BenchWizardChecks", "SQL1");
+        list.SetView(CACHECKS, "CAC2");
+        list.File = &Access::CACHECKS;
+        list.SetQueue(queue);
+        int n = 0;
+        for (const char* f : kCheckFields) {
+            const std::string field = std::string("CAC2:") + f;
+            const bool key = std::string(f) == "ChkNo";
+            list.AddSelectField(++n, field, CACHECKS, Access::CACHECKS, key ? &CAC2.KEY1 : nullptr,
+                                key ? "CAC2:KEY1" : "", "CAC2");
+            list.AddQueueField(n, field);
+        }
+        list.SetFilterScope(1);
+        list.SetGlobalFilter(PickFilter());
+        list.SetPageRows(kPage);
+        list.InitLocator(locator, "", "", "", 6, "@D10-", 0, locator_manager);
+        list.ApplyOrder(1);
+        list.SelectBrowse(1);
+    }
+};
+
+// The plain statements: the same columns and conditions, prepared once.
+struct Plain {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* first_desc = nullptr;
+    sqlite3_stmt* after = nullptr;
+    sqlite3_stmt* from = nullptr;
+    std::string last;
+
+    void Prepare(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        cb::db::RegisterSqliteFunctions(db);
+        std::string cols;
+        for (const char* f : kCheckFields)
+            cols += std::string(cols.empty() ? "" : ", ") + "c.\"" + f + "\"";
+        const std::string base =
+            "SELECT " + cols + " FROM CACHECKS c WHERE " +
+            cb::db::WizardCheckQualifies(1, "c", "'2026-12-01'", "'S01'", "'E01'") +
+            " AND NOT EXISTS (SELECT 1 FROM CACHECKSTOPROCESS s WHERE s.SessionID = " +
+            std::to_string(kSession) + " AND s.ChkNo = c.ChkNo) ";
+        const std::string order = " ORDER BY c.ChkNo LIMIT " + std::to_string(kPage);
+        auto prepare = [&](const std::string& sql, sqlite3_stmt** s) {
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
+                std::printf("%s\n", sqlite3_errmsg(db));
+        };
+        prepare(base + order, &first);
+        prepare(base + " ORDER BY c.ChkNo DESC LIMIT " + std::to_string(kPage), &first_desc);
+        prepare(base + "AND c.ChkNo > ?1" + order, &after);
+        prepare(base + "AND c.ChkNo >= ?1" + order, &from);
+    }
+    int Read(sqlite3_stmt* s) {
+        int rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) (void)sqlite3_column_text(s, c);
+            last = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_reset(s);
+        return rows;
+    }
+    int After() {
+        sqlite3_bind_text(after, 1, last.c_str(), -1, SQLITE_TRANSIENT);
+        return Read(after);
+    }
+    int From(const std::string& number) {
+        sqlite3_bind_text(from, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+        return Read(from);
+    }
+    ~Plain() {
+        for (sqlite3_stmt* s : {first, first_desc, after, from}) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+};
+
+// Issue vouchers of a thousand checks each: one in ten not approved, one in fifty void;
+// every eighth check cleared, every third of entity E02, every seventh not yet effective, and
+// every hundredth already in this session.
+void Fill(int checks) {
+    cb::db::Connection* db = cb::db::ThreadConnection();
+    for (const cb::bruma::TableDecl* decl :
+         {&CATRHDR.decl(), &CACHECKDTL.decl(), &CACHECKS.decl(), &CACHECKSTOPROCESS.decl()}) {
+        for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine()))
+            db->ExecBatch(sql);
+    }
+    db->Begin();
+    const int vouchers = (checks + kChecksPerVoucher - 1) / kChecksPerVoucher;
+    for (int v = 1; v <= vouchers; ++v) {
+        const std::vector<cb::db::SqlValue> h{std::int64_t{v}, "IC" + std::to_string(v),
+                                              std::int64_t{v % 10 == 0 ? 0 : 1},
+                                              std::int64_t{v % 50 == 0 ? 1 : 0}};
+        db->Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, DocType, EntityID, TrDate, Approved, "
+            "Void_) VALUES ('S01', ?1, ?2, '8', 'E01', '2026-11-01', ?3, ?4)",
+            h);
+    }
+    db->Exec("INSERT INTO CACHECKSTOPROCESS (ChkNo, ProcessType, SessionID) VALUES ('', 0, 7)");
+    for (int i = 0; i < checks; ++i) {
+        const std::string entity = i % 3 == 0 ? "E02" : "E01";
+        const std::string effective = i % 7 == 0 ? "2027-01-15" : "2026-11-15";
+        const std::vector<cb::db::SqlValue> d{std::int64_t{i / kChecksPerVoucher + 1}, Number(i),
+                                              entity, effective};
+        db->Exec(
+            "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, EntityID, "
+            "BankID, CurrencyID, Amount, Date_Issued, Date_Effective) VALUES ('S01', ?1, 1, ?2, "
+            "2, ?3, 'BCA', 'IDR', 1500000, '2026-11-01', ?4)",
+            d);
+        const std::vector<cb::db::SqlValue> c{Number(i), entity, effective,
+                                              std::int64_t{i % 8 == 0 ? 1 : 0},
+                                              "Check number " + std::to_string(i)};
+        db->Exec(
+            "INSERT INTO CACHECKS (SiteID, EntityID, ChkNo, IO, BankID, Date_Issued, "
+            "Date_Effective, Amount, CurrencyID, Amount1, Amount2, SupplierID, Remarks, Cleared_, "
+            "Bounced_, Cancelled_, BankCOAID) VALUES ('S01', ?2, ?1, 0, 'BCA', '2026-11-01', ?3, "
+            "1500000, 'IDR', 1500000, 100, 'S001', ?5, ?4, 0, 0, 1111)",
+            c);
+        if (i % 100 == 1) {
+            db->Exec(
+                "INSERT INTO CACHECKSTOPROCESS (ChkNo, ProcessType, SessionID) VALUES (?1, 6, 7)",
+                std::vector<cb::db::SqlValue>{Number(i)});
+        }
+    }
+    db->Commit();
+}
+
+void Steps(const std::string& path, int checks) {
+    Plain plain;
+    plain.Prepare(path);
+    const std::string middle = Number(checks / 2) + "5";  // between two numbers: the next one
+
+    using cb::bench::Step;
+    std::vector<Step> steps;
+    cb::bench::OpenStep<List>(plain, repeats, steps);
+    {
+        List l;
+        l.Open();
+        cb::bench::PageSearchReverseSteps(l, plain, middle, "CAC2:ChkNo", repeats, steps);
+        if (l.list.RowCount() != static_cast<std::size_t>(kPage))
+            std::printf("unexpected page of %zu rows\n", l.list.RowCount());
+    }
+    std::printf("%d checks, the clear wizard's check pick list\n", checks);
+    for (const Step& s : steps) {
+        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
+                    s.ours, s.direct, s.ours / s.direct);
+    }
+}
+
+void Run(int checks) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("cb-bench-wizard-checks-" + std::to_string(checks));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "bench.db").string();
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Sqlite, path, ""});
+    GLO.CURRENTSITEID = "S01";
+    GLO.CURRENTENTITYID = "E01";
+    Fill(checks);
+    Steps(path, checks);
+    cb::db::CloseThreadConnection();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes{100'000};
+    if (argc > 1) sizes = {std::atoi(argv[1])};
+    if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
+    for (int checks : sizes) Run(checks);
+    return 0;
+}
