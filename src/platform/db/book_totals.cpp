@@ -139,8 +139,9 @@ std::vector<std::string> SqliteStatements() {
     const Arithmetic a{false};
     auto trigger = [](const std::string& name, const std::string& event, const std::string& when,
                       const std::string& body) {
-        return "DROP TRIGGER IF EXISTS " + name + "; CREATE TRIGGER " + name + " " + event +
-               " FOR EACH ROW" + (when.empty() ? "" : " WHEN " + when) + " BEGIN " + body + "; END";
+        // The connection replaces a trigger of that name when its text differs, else keeps it.
+        return "CREATE TRIGGER IF NOT EXISTS " + name + " " + event + " FOR EACH ROW" +
+               (when.empty() ? "" : " WHEN " + when) + " BEGIN " + body + "; END";
     };
     return {
         trigger("CATRDTL_BOOK_ADDED", "AFTER INSERT ON CATRDTL", "", LineShare(a, "new", false)),

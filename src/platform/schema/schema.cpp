@@ -20,8 +20,9 @@ namespace {
 
 // Before a view is made: a table of the view's name, left by a version that kept those rows
 // itself, is renamed "<name>_OLD" (its rows stay, the view takes the name; once such a table is
-// there, the schema is refused rather than a second one overwritten), and on SQLite the view
-// is dropped and made again, since SQLite keeps a view it has (an older text) and replaces none.
+// there, the schema is refused rather than a second one overwritten). A view of an older text
+// is replaced by the connection itself when the view is sent (on SQLite, only when its text
+// differs, so a second schema step leaves the schema as it is).
 Status MakeRoomForView(Connection& db, const bruma::TableDecl& decl) {
     const bool pg = db.engine() == Engine::Postgres;
     const std::string name = decl.sql_table;
@@ -43,9 +44,6 @@ Status MakeRoomForView(Connection& db, const bruma::TableDecl& decl) {
     if (kind == "table") {
         return db.ExecBatch("ALTER TABLE " + SqlIdentifier(name) + " RENAME TO " +
                             SqlIdentifier(name + "_OLD"));
-    }
-    if (!pg) {
-        return db.ExecBatch("DROP VIEW " + SqlIdentifier(name));
     }
     return Status::Ok();
 }
