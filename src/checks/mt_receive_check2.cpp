@@ -42,6 +42,11 @@ class SingleEntryReceiptList : public VoucherListWindow {
         slots.order_from_own_rule = true;
         slots.unpost_needs_approval = true;
         slots.currency_amount_columns = false;
+        // A closed period holds Insert, Delete and Post; Change No, Void and the remark follow
+        // the voucher as in an open one.
+        slots.closed_period_by_state = true;
+        // The allocation is one of the voucher's tests here, before the order of approvers.
+        slots.allocation_test = false;
         return slots;
     }
 
@@ -70,19 +75,36 @@ class SingleEntryReceiptList : public VoucherListWindow {
                 "Warning", cb::Icon::Exclamation);
             return false;
         }
-        return cb::checks::ReceiptBalances(SqlReaction::Untitled);
+        if (!cb::checks::ReceiptBalances(SqlReaction::Untitled)) return false;
+        const auto allocated = cb::vouchers::AskNumber(
+            "Select DBA.CA_CheckPmtAllocation(" + cb::db::SqlText(cb::Clip(CAT4.SiteID.str())) +
+                ", " + cb::db::SqlInt(CAT4.CATRSys) + ")",
+            SqlReaction::Untitled);
+        if (!allocated) return false;
+        if (*allocated == 0) {
+            cb::Message("Access Denied !|Amount is not fully allocated.", "Warning",
+                        cb::Icon::Exclamation);
+            return false;
+        }
+        return true;
     }
 
     void OwnSetup() override {
         VoucherListWindow::OwnSetup();
-        // The check-processing wizard is not built yet: its button waits with a tip.
-        window()->Disable("?WIZARD");
+        HoldWizard();
     }
 
     int TakeEvent() override {
         const int rv = VoucherListWindow::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) window()->Disable("?WIZARD");
+        if (window() != nullptr && window()->IsOpen()) HoldWizard();
         return rv;
+    }
+
+  private:
+    // The check-processing wizard is not built yet: its button waits with a tip.
+    void HoldWizard() {
+        window()->Disable("?WIZARD");
+        window()->SetTip(Control("?WIZARD"), "The check-processing wizard is not available yet.");
     }
 };
 

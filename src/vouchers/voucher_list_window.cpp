@@ -390,6 +390,7 @@ int VoucherListWindow::TakeFieldEvent() {
     if (window() == nullptr || Field() != Control("?LIST")) return SqlListWindow::TakeFieldEvent();
     if (const int rv = List().TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
     ButtonStates();
+    if (voucher_.closed_period_by_state) PeriodGuard();
     return WindowManager::TakeFieldEvent();
 }
 
@@ -452,7 +453,7 @@ void VoucherListWindow::ButtonStates() {
         }
     }
     // 4.3 The current period.
-    if (!PeriodOpen()) {
+    if (!PeriodOpen() && !voucher_.closed_period_by_state) {
         if (voucher_.closed_period_keeps_print) return;
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
         enable({"?PRINT"});
