@@ -797,7 +797,8 @@ TEST_F(IssueChecks, QuickEntryAndTheClosingTestOfTheVoucherCompletedLast) {
                 EXPECT_TRUE(w.Disabled(c)) << c;
             EXPECT_TRUE(w.Focused("?CAT4:TRDATE"));
             completed = std::stoi(
-                One("SELECT max(CATRSys) FROM CATRHDR WHERE DocType = '8' AND TrNo LIKE 'IC%'"));
+                One("SELECT max(CATRSys) FROM CATRHDR WHERE DocType = '8' AND substr(TrNo, 1, 2) = "
+                    "'IC'"));
             uneven(completed);
         })
         .Press("?CANCEL")
