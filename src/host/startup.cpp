@@ -36,6 +36,7 @@
 #include "platform/db/suite_routines.h"
 #include "platform/db/type_routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/db/wizard_routines.h"
 #include "platform/runtime/ini.h"
 #include "platform/schema/demo.h"
 #include "platform/schema/schema.h"
@@ -204,6 +205,7 @@ StartResult StartHost(const HostSettings& settings) {
     db::RegisterBookRoutines();
     db::RegisterPeriodRoutines();
     db::RegisterSettlementRoutines();
+    db::RegisterWizardRoutines();
     // The voucher lists open their header forms by name, and those their line forms.
     RegisterCashReceiptForm();
     RegisterBankReceiptForm();

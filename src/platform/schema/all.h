@@ -10,6 +10,7 @@
 #include "platform/bruma/tables/ca_banks.h"
 #include "platform/bruma/tables/ca_bonds.h"
 #include "platform/bruma/tables/ca_books.h"
+#include "platform/bruma/tables/ca_check_wizard.h"
 #include "platform/bruma/tables/ca_checks.h"
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/bruma/tables/ca_periods.h"

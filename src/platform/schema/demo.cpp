@@ -26,6 +26,7 @@
 #include "platform/schema/demo_single_entry.h"
 #include "platform/schema/demo_system_vouchers.h"
 #include "platform/schema/demo_vouchers.h"
+#include "platform/schema/demo_wizards.h"
 #include "platform/schema/demo_writer.h"
 
 // Rows below name only the fields they set; the others keep their blank values on purpose.
@@ -847,6 +848,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddDepositDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddSettlementDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddWizardDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();
 }
 

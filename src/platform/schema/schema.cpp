@@ -6,6 +6,7 @@
 #include "platform/db/deposit_routines.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
+#include "platform/db/wizard_routines.h"
 #include "platform/schema/all.h"
 
 namespace cb::db {
@@ -49,6 +50,11 @@ Status CreateSchema(Connection& db) {
     }
     // 5. A check lies on one live deposit at a time.
     for (const std::string& sql : DepositSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 6. The check wizards write only into a session a draw reserved.
+    for (const std::string& sql : WizardSchemaStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
