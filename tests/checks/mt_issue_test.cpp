@@ -234,10 +234,12 @@ TEST_F(IssueChecks, TheListsButtonsFollowTheVouchersState) {
     // CHANGENO's group (in any case) without the Restrict ChangeNo right sees Change No.
     GLO.CURRENTUSERGROUP = "changeno";
     LogIn(kAllListRights & ~(1u << 7));
+    const std::size_t vouchers =
+        std::stoul(One("SELECT count(*) FROM CATRHDR WHERE DocType = '8'"));
     auto list = h_.On("MT_Issue");
-    list.Check([](const WindowView& w) {
+    list.Check([vouchers](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Issue Checks");
-        EXPECT_EQ(w.Rows("?LIST").size(), 4u);
+        EXPECT_EQ(w.Rows("?LIST").size(), vouchers);
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {
@@ -409,7 +411,7 @@ TEST_F(IssueChecks, AVoucherIsEnteredWithALineAndACheck) {
             EXPECT_TRUE(w.Hidden("?NEWCHECKBOOK"));
             EXPECT_TRUE(w.Disabled("?LOC:CURRENCYID"));
         })
-        .Set("?NEWGIRO", "CK-300001")
+        .Set("?NEWGIRO", "CK-390001")
         .ChooseRow("?BANKACCSTR", 1)
         .Set("?CAC4:AMOUNT", "1250000")
         .Press("?OK");
@@ -423,7 +425,7 @@ TEST_F(IssueChecks, AVoucherIsEnteredWithALineAndACheck) {
     EXPECT_EQ(Query("SELECT Amount, AmountCA, Amount1, Amount2 FROM CATRDTL WHERE " + Key(sys)),
               Texts{"1250000|1250000|1250000|" + amount2});
     EXPECT_EQ(Query("SELECT IO, Amount, SupplierID, BankID FROM CACHECKS WHERE ChkNo = "
-                    "'CK-300001'"),
+                    "'CK-390001'"),
               Texts{"0|1250000|S001|BCA"});
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
 }

@@ -78,6 +78,11 @@ class SingleEntryReceipts : public VoucherListTest {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
     }
     std::string Count(const std::string& table) { return One("SELECT count(*) FROM " + table); }
+    // The voucher's row in the list (the list's date order keeps the order they were made in).
+    int RowOf(int sys) {
+        return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND CATRSys <= " +
+                             std::to_string(sys)));
+    }
     // A new voucher of customer C001 from the list, left open for `then`.
     void NewVoucher(const std::function<void(Script&)>& then) {
         h_.On("MT_ReceiveCheck2").Press("?INSERT").Press("?EXIT");
@@ -133,6 +138,7 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
     };
     // Slot 8 (Restrict ChangeNo) hides Change No; slot 10 is the standard list's and hides
     // nothing here.
+    const std::size_t vouchers = std::stoul(Count("CATRHDR WHERE DocType = '5'"));
     for (const Case& c :
          {Case{kAllListRights & ~(1u << 7), true}, Case{kAllListRights & ~(1u << 9), false}}) {
         LogIn(c.mask);
@@ -140,7 +146,7 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
         h.On("MT_ReceiveCheck2")
             .Check([&](const WindowView& w) {
                 EXPECT_EQ(w.Title(), "Receive Checks");
-                ASSERT_EQ(w.Rows("?LIST").size(), 3u);
+                ASSERT_EQ(w.Rows("?LIST").size(), vouchers);
                 // V P Pr A, Entity, Site, Date, No, Manual Ref., Description, Remarks.
                 EXPECT_EQ(w.Rows("?LIST")[0].size(), 11u);
                 EXPECT_EQ(!w.Hidden("?CHANGETRNO"), c.change_no_shown);
@@ -479,7 +485,7 @@ TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete
     Exec("UPDATE CACHECKDTL SET Amount1 = 999 WHERE ChkNo = 'BG-900003'");
     Harness h;
     h.On("MT_ReceiveCheck2")
-        .ChooseRow("?LIST", 4)
+        .ChooseRow("?LIST", RowOf(sys))
         .Press("?APPROVE")
         .Answer(cb::kButtonOk)
         .Check([&](const WindowView&) {
@@ -513,7 +519,7 @@ TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete
     const std::string logs = Count("QYEDITDELETELOG");
     Harness h3;
     h3.On("MT_ReceiveCheck2")
-        .ChooseRow("?LIST", 5)
+        .ChooseRow("?LIST", RowOf(other))
         .Press("?DELETE")
         .Answer(cb::kButtonYes)
         .Press("?EXIT");
@@ -775,7 +781,7 @@ TEST_F(SingleEntryReceipts, ANewVoucherWithACheckIsNotCancelledNorDeleted) {
     Exec("UPDATE CATRHDR SET LastLoginID = 'OTHER' WHERE CATRSys = " + std::to_string(sys));
     Harness h;
     h.On("MT_ReceiveCheck2")
-        .ChooseRow("?LIST", 4)
+        .ChooseRow("?LIST", RowOf(sys))
         .Press("?DELETE")
         .Answer(cb::kButtonOk)
         .Press("?EXIT");
@@ -809,7 +815,7 @@ TEST_F(SingleEntryReceipts, AFailedRegenerationKeepsTheLinesAndTheirCustomer) {
             "BEGIN SELECT RAISE(ABORT, 'fifth line refused'); END");
     }
     Harness h;
-    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?CHANGE").Press("?EXIT");
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", RowOf(sys)).Press("?CHANGE").Press("?EXIT");
     h.On("MT_ReceiveCheck2Form")
         .Set("?CAT4:HDRREMARKS", "C002")
         .Answer(cb::kButtonOk)
@@ -1009,7 +1015,7 @@ TEST_F(SingleEntryPrint, TheReportShowsTheFixedLinesAndTheCheck) {
     });
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
     Harness h;
-    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", 4).Press("?PRINT").Press("?EXIT");
+    h.On("MT_ReceiveCheck2").ChooseRow("?LIST", RowOf(sys)).Press("?PRINT").Press("?EXIT");
     ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
     EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
     const auto printed = h.Printed();
