@@ -79,6 +79,12 @@ class CheckWindows : public ::testing::Test {
             "CATRSys = " +
             std::to_string(sys) + " ORDER BY ChkNo");
     }
+    // The check numbers a pick list offers, in its order.
+    static Texts CheckNumbers(const WindowView& w) {
+        Texts numbers;
+        for (const auto& row : w.Rows("?LIST")) numbers.push_back(row.at(0));
+        return numbers;
+    }
 
     cb::testing::TempDatabase db_;
     Harness h_;
@@ -251,12 +257,10 @@ TEST_F(CheckWindows, ADepositTakesAnOpenCheckFromThePickList) {
         auto pick = h.On("MT_ListCheck");
         if (expect_offered) {
             pick.Check([](const WindowView& w) {
-                    // The approved and the posted receipt's checks; the new one's is not
-                    // approved.
-                    const auto rows = w.Rows("?LIST");
-                    ASSERT_EQ(rows.size(), 2u);
-                    EXPECT_EQ(rows[0].at(0), "BG-100002");
-                    EXPECT_EQ(rows[1].at(0), "BG-100003");
+                    // The approved and the posted receipt's checks and the three of the
+                    // wizards' receipt; the new one's is not approved.
+                    EXPECT_EQ(CheckNumbers(w), (Texts{"BG-100002", "BG-100003", "BG-400001",
+                                                      "BG-400002", "BG-400003"}));
                 })
                 .ChooseRow("?LIST", 1)
                 .Press("?SELECT");
@@ -267,9 +271,8 @@ TEST_F(CheckWindows, ADepositTakesAnOpenCheckFromThePickList) {
                 .Press("?OK");
         } else {
             pick.Check([](const WindowView& w) {
-                    const auto rows = w.Rows("?LIST");
-                    ASSERT_EQ(rows.size(), 1u);
-                    EXPECT_EQ(rows[0].at(0), "BG-100003");
+                    EXPECT_EQ(CheckNumbers(w),
+                              (Texts{"BG-100003", "BG-400001", "BG-400002", "BG-400003"}));
                 })
                 .Press("?EXIT");
             form.Press("?CANCEL");

@@ -34,6 +34,7 @@ constexpr std::uint32_t kRestrictChangeNo = 1u << 7;  // slot 8
 constexpr std::uint32_t kAllFormRights = 0xFFF;
 constexpr const char* kNew = "Deposit of the CV Sinar check";
 constexpr const char* kApproved = "Deposit of the PT Maju Jaya check (approved)";
+constexpr const char* kWizards = "Deposit of check BG-400003";
 
 class Deposits : public VoucherListTest {
   public:
@@ -122,11 +123,14 @@ TEST_F(Deposits, TheButtonsFollowTheDepositsStateAndInsertIsNeverEnabled) {
         const char* remarks;
         bool approve, post, void_, change_no;
     };
-    const Case cases[] = {{kNew, true, false, true, true}, {kApproved, false, true, false, false}};
+    const Case cases[] = {{kNew, true, false, true, true},
+                          {kApproved, false, true, false, false},
+                          {kWizards, false, true, false, false}};
     auto list = h_.On("MT_Deposite");
     list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Deposit Received Checks");
-        EXPECT_EQ(w.Rows("?LIST").size(), 2u);
+        // The demo's two deposits and the approved one of the wizards' rejected check.
+        EXPECT_EQ(w.Rows("?LIST").size(), 3u);
         EXPECT_TRUE(w.Disabled("?WIZARD"));
         EXPECT_EQ(w.Control("?WIZARD").tip, "The check-processing wizard is not available yet.");
     });

@@ -38,6 +38,7 @@ const char* const kNew = "Check to PT Kertas Nusantara (new)";
 const char* const kApproved = "Check to PT Kertas Nusantara (approved)";
 const char* const kPosted = "Check to PT Kertas Nusantara (posted)";
 const char* const kAdvance = "Travel advance of Siti Rahmawati (new)";
+const char* const kWizards = "Checks to PT Kertas Nusantara for the wizards";
 
 class IssueChecks : public VoucherListTest {
   protected:
@@ -230,16 +231,16 @@ TEST_F(IssueChecks, TheListsButtonsFollowTheVouchersState) {
     const Case cases[] = {{kNew, true, false, true, true, "&Post"},
                           {kApproved, false, true, false, false, "&Post"},
                           {kPosted, false, true, false, false, "&Unpost"},
-                          {kAdvance, true, false, true, true, "&Post"}};
+                          {kAdvance, true, false, true, true, "&Post"},
+                          {kWizards, false, true, false, false, "&Post"}};
     // CHANGENO's group (in any case) without the Restrict ChangeNo right sees Change No.
     GLO.CURRENTUSERGROUP = "changeno";
     LogIn(kAllListRights & ~(1u << 7));
-    const std::size_t vouchers =
-        std::stoul(One("SELECT count(*) FROM CATRHDR WHERE DocType = '8'"));
     auto list = h_.On("MT_Issue");
-    list.Check([vouchers](const WindowView& w) {
+    list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Issue Checks");
-        EXPECT_EQ(w.Rows("?LIST").size(), vouchers);
+        // The demo's four issue vouchers and the approved one whose checks wait for the wizards.
+        EXPECT_EQ(w.Rows("?LIST").size(), 5u);
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {
@@ -411,7 +412,7 @@ TEST_F(IssueChecks, AVoucherIsEnteredWithALineAndACheck) {
             EXPECT_TRUE(w.Hidden("?NEWCHECKBOOK"));
             EXPECT_TRUE(w.Disabled("?LOC:CURRENCYID"));
         })
-        .Set("?NEWGIRO", "CK-390001")
+        .Set("?NEWGIRO", "CK-300001")
         .ChooseRow("?BANKACCSTR", 1)
         .Set("?CAC4:AMOUNT", "1250000")
         .Press("?OK");
@@ -425,7 +426,7 @@ TEST_F(IssueChecks, AVoucherIsEnteredWithALineAndACheck) {
     EXPECT_EQ(Query("SELECT Amount, AmountCA, Amount1, Amount2 FROM CATRDTL WHERE " + Key(sys)),
               Texts{"1250000|1250000|1250000|" + amount2});
     EXPECT_EQ(Query("SELECT IO, Amount, SupplierID, BankID FROM CACHECKS WHERE ChkNo = "
-                    "'CK-390001'"),
+                    "'CK-300001'"),
               Texts{"0|1250000|S001|BCA"});
     EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE " + Key(sys)), "1");
 }

@@ -93,8 +93,9 @@ TEST_F(ReceiveChecks, AVoucherWithOneCheckIsEnteredApprovedPostedAndUnposted) {
     auto list = h_.On("MT_ReceiveCheck1");
     list.Check([](const WindowView& w) {
             EXPECT_EQ(w.Title(), "Receive Checks");
-            // The demo's three receive-checks vouchers.
-            EXPECT_EQ(w.Rows("?LIST").size(), 3u);
+            // The demo's three receive-checks vouchers and the one whose checks wait for the
+            // wizards.
+            EXPECT_EQ(w.Rows("?LIST").size(), 4u);
             EXPECT_TRUE(w.Disabled("?WIZARD"));
         })
         .Press("?INSERT");
@@ -117,12 +118,14 @@ TEST_F(ReceiveChecks, AVoucherWithOneCheckIsEnteredApprovedPostedAndUnposted) {
         .Press("?OK");
     list.Check([&](const WindowView& w) {
             const auto rows = w.Rows("?LIST");
-            ASSERT_EQ(rows.size(), 4u);
+            ASSERT_EQ(rows.size(), 5u);
+            // The new voucher is the last row.
+            ASSERT_EQ(RowOf("Check of PT Maju Jaya for INV-0002"), 5);
             number = rows.back().at(kNoColumn);
             // A check 0.01 above the line: the approval is refused with the discrepancy.
             Exec("UPDATE CACHECKDTL SET Amount1 = 1000000.01 WHERE ChkNo = 'BG-700001'");
         })
-        .ChooseRow("?LIST", 4)
+        .ChooseRow("?LIST", 5)
         .Press("?APPROVE")
         .Answer(cb::kButtonOk)
         .Check([&](const WindowView& w) {

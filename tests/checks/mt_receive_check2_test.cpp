@@ -78,7 +78,7 @@ class SingleEntryReceipts : public VoucherListTest {
         return std::stoi(One("SELECT max(CATRSys) FROM CATRHDR WHERE SiteID = 'JKT'"));
     }
     std::string Count(const std::string& table) { return One("SELECT count(*) FROM " + table); }
-    // The voucher's row in the list (the list's date order keeps the order they were made in).
+    // The voucher's row in the list (date order, then the order they were made).
     int RowOf(int sys) {
         return std::stoi(One("SELECT count(*) FROM CATRHDR WHERE DocType = '5' AND CATRSys <= " +
                              std::to_string(sys)));
@@ -138,7 +138,6 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
     };
     // Slot 8 (Restrict ChangeNo) hides Change No; slot 10 is the standard list's and hides
     // nothing here.
-    const std::size_t vouchers = std::stoul(Count("CATRHDR WHERE DocType = '5'"));
     for (const Case& c :
          {Case{kAllListRights & ~(1u << 7), true}, Case{kAllListRights & ~(1u << 9), false}}) {
         LogIn(c.mask);
@@ -146,7 +145,9 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
         h.On("MT_ReceiveCheck2")
             .Check([&](const WindowView& w) {
                 EXPECT_EQ(w.Title(), "Receive Checks");
-                ASSERT_EQ(w.Rows("?LIST").size(), vouchers);
+                // The demo's three receive-checks vouchers and the one whose checks wait
+                // for the wizards.
+                ASSERT_EQ(w.Rows("?LIST").size(), 4u);
                 // V P Pr A, Entity, Site, Date, No, Manual Ref., Description, Remarks.
                 EXPECT_EQ(w.Rows("?LIST")[0].size(), 11u);
                 EXPECT_EQ(!w.Hidden("?CHANGETRNO"), c.change_no_shown);
@@ -657,12 +658,15 @@ TEST_F(SingleEntryReceipts, MTDetail4MakesAMissingLineThatStaysWhenCancelled) {
 TEST_F(SingleEntryReceipts, MTDetail4KeepsTheLinesOfAnApprovedVoucher) {
     // The demo's approved receive-checks voucher, opened in the single-entry form.
     const std::string sys =
-        One("SELECT CATRSys FROM CATRHDR WHERE DocType = '5' AND Approved = 1 AND Posted = 0");
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of CV Sinar (approved)'");
     Exec("UPDATE CATRHDR SET HdrRemarks = 'C002' WHERE CATRSys = " + sys);
     Exec("UPDATE CATRDTL SET ListID = 'AR-CHK', COAID = 1202 WHERE CATRSys = " + sys);
     const std::string before =
         One("SELECT Amount FROM CATRDTL WHERE CA_DetSys = 1 AND CATRSys = " + sys);
-    h_.On("MT_ReceiveCheck2").ChooseRow("?LIST", 2).Press("?CHANGE").Press("?EXIT");
+    h_.On("MT_ReceiveCheck2")
+        .ChooseRow("?LIST", RowOf(std::stoi(sys)))
+        .Press("?CHANGE")
+        .Press("?EXIT");
     h_.On("MT_ReceiveCheck2Form")
         .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?CAT4:HDRREMARKS")); })
         .Press("?CL1")

@@ -134,9 +134,9 @@ Status AddWizardDemo(Connection& db, demo::Writer& w, Date today,
                                 .Amount = amount,
                                 .BankCOAID = 1111});
     };
-    const Check received[] = {{"BG-300001", 1'000'000, "BNI"},
-                              {"BG-300002", 1'500'000, "CITI"},
-                              {"BG-300003", 2'250'000, "MANDIRI"}};
+    const Check received[] = {{"BG-400001", 1'000'000, "BNI"},
+                              {"BG-400002", 1'500'000, "CITI"},
+                              {"BG-400003", 2'250'000, "MANDIRI"}};
     const std::int32_t receipt = ++sys;
     DemoVoucher r{receipt, "RC", "5", rc, "Checks of PT Maju Jaya for the wizards", {}};
     for (const Check& c : received)
@@ -149,11 +149,11 @@ Status AddWizardDemo(Connection& db, demo::Writer& w, Date today,
                                "DRC",
                                "6",
                                drc,
-                               "Deposit of check BG-300003",
-                               {{"TRF-BCA", 1111, 2'250'000, "", "", "Check BG-300003 to BCA"}}},
+                               "Deposit of check BG-400003",
+                               {{"TRF-BCA", 1111, 2'250'000, "", "", "Check BG-400003 to BCA"}}},
                    today, first);
     check_row(deposit, 1, received[2], 5, "C001", "");
-    const Check issued[] = {{"CK-300001", 800'000, "BCA"}, {"CK-300002", 650'000, "BCA"}};
+    const Check issued[] = {{"CK-400001", 800'000, "BCA"}, {"CK-400002", 650'000, "BCA"}};
     const std::int32_t issue = ++sys;
     DemoVoucher v{issue, "IC", "8", ic, "Checks to PT Kertas Nusantara for the wizards", {}};
     for (const Check& c : issued)

@@ -58,16 +58,16 @@ TEST_P(DemoWizards, EachWizardFindsItsChecksAndMakesItsVouchers) {
         const char* list;  // of the line made for the first check
     };
     const Case cases[] = {
-        {1, {"CK-300001", "CK-300002"}, "CA_WizClearIssue", "CIC", "", "WIZ-BCA"},
-        {2, {"BG-300001", "BG-300002"}, "CA_WizDeposite", "DRC", "", "WIZ-BCA"},
+        {1, {"CK-400001", "CK-400002"}, "CA_WizClearIssue", "CIC", "", "WIZ-BCA"},
+        {2, {"BG-400001", "BG-400002"}, "CA_WizDeposite", "DRC", "", "WIZ-BCA"},
         {3,
-         {"CK-200002", "CK-300001", "CK-300002"},
+         {"CK-200002", "CK-400001", "CK-400002"},
          "CA_WizCancelIssue",
          "CIC",
          ", 'BANKCHG', '0'",
          "BANKCHG"},
-        {4, {"BG-300001", "BG-300002"}, "CA_WizCancelReceive", "DRC", ", '', '0'", "AR-ADV"},
-        {5, {"BG-300003"}, nullptr, nullptr, nullptr, nullptr},
+        {4, {"BG-400001", "BG-400002"}, "CA_WizCancelReceive", "DRC", ", '', '0'", "AR-ADV"},
+        {5, {"BG-400003"}, nullptr, nullptr, nullptr, nullptr},
     };
     const std::string iso = today_.ToIso();
     const std::string period = Value("select PeriodID from DBA.QYPeriod where CAStatus = 0");
