@@ -31,7 +31,11 @@ using cb::db::SqlText;
 
 constexpr int kAmountCaColumn = 8;
 
-const cb::vouchers::HeaderKind kSettlementFields{"9", "", "", true, false, false};
+const cb::vouchers::HeaderKind kSettlementFields = [] {
+    cb::vouchers::HeaderKind kind{"9", "", "", true, false, false};
+    kind.bare_period_message = true;
+    return kind;
+}();
 
 cb::templates::VoucherHeaderForm::HeaderSlots SettlementSlots() {
     cb::templates::VoucherHeaderForm::HeaderSlots slots;
@@ -139,7 +143,9 @@ class SettlementForm : public cb::templates::VoucherHeaderForm {
         const int rv = VoucherHeaderForm::React(field);
         cb::Window& w = *window();
         if (field == Control("?CAT4:TRDATE") || field == Control("?CAT4:XRPERIOD")) {
-            if (!AcceptAll()) EnableLineEntry();
+            // A new date or rate period of a voucher with lines has closed line entry with
+            // its notice, until the form is opened again; without a period it stays closed.
+            if (!AcceptAll() && (CAT4.XRPeriod == 0 || !HasLines())) EnableLineEntry();
         } else if (field == Control("?CAT4:EMPLOYEEID")) {
             // A valid employee takes none of the former one's advance.
             if (!AcceptAll() && !Clip(CAT4.EmployeeID.str()).empty() &&

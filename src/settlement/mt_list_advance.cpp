@@ -45,13 +45,11 @@ class AdvancePick : public cb::templates::SelectListWindow {
             GLC7.COAID = CAT.COAID;
             if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0) currency = GLC7.CurrencyID.str();
         }
-        slots.global_filter = "vCAS.\"Curr_Ori\"=" + cb::db::SqlText(currency) +
-                              " and Round(vCAS.\"TAmountCA\"-vCAS.\"AmtSettled\",2)>0 and "
-                              "vCAS.\"TrDate\"<=" +
-                              cb::db::SqlDate(CAT4.TrDate);
-        slots.where_clause =
-            "VCAS.\"EMPLOYEEID\" = " + cb::db::SqlText(CAT4.EmployeeID.str()) +
-            " and vCAS.\"EntityID\" = " + cb::db::SqlText(GLO.CURRENTENTITYID.str());
+        const cb::settlement::AdvancePickConditions conditions =
+            cb::settlement::AdvancePickConditionsOf(currency, CAT4.TrDate, CAT4.EmployeeID.str(),
+                                                    GLO.CURRENTENTITYID.str());
+        slots.global_filter = conditions.global_filter;
+        slots.where_clause = conditions.where_clause;
     }
 
     int Init() override {
@@ -65,6 +63,20 @@ class AdvancePick : public cb::templates::SelectListWindow {
 };
 
 }  // namespace
+
+namespace cb::settlement {
+
+AdvancePickConditions AdvancePickConditionsOf(const std::string& currency, Date date,
+                                              const std::string& employee,
+                                              const std::string& entity) {
+    return {"vCAS.\"Curr_Ori\"=" + cb::db::SqlText(currency) +
+                " and Round(vCAS.\"TAmountCA\"-vCAS.\"AmtSettled\",2)>0 and vCAS.\"TrDate\"<=" +
+                cb::db::SqlDate(date),
+            "VCAS.\"EMPLOYEEID\" = " + cb::db::SqlText(employee) +
+                " and vCAS.\"EntityID\" = " + cb::db::SqlText(entity)};
+}
+
+}  // namespace cb::settlement
 
 void MT_ListAdvance() {
     AdvancePick window;

@@ -10,4 +10,23 @@
 // reads the header's type into CAT and its cash account into GLC7, and writes nothing.
 #pragma once
 
+#include <string>
+
+#include "platform/runtime/date_time.h"
+
 void MT_ListAdvance();
+
+namespace cb::settlement {
+
+// The list's two conditions (its global filter and its WHERE text) for a settlement in
+// `currency` (three blanks: none) dated `date`, of `employee`, for the user's `entity`; every
+// value quoted.
+struct AdvancePickConditions {
+    std::string global_filter;
+    std::string where_clause;
+};
+AdvancePickConditions AdvancePickConditionsOf(const std::string& currency, Date date,
+                                              const std::string& employee,
+                                              const std::string& entity);
+
+}  // namespace cb::settlement

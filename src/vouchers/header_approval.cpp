@@ -441,7 +441,8 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
         return result;
     // 9.
     if (!ReadRow(state.approver_no)) {
-        Warn("Approval record not found.");
+        // The settlement form ends silently: the list shows the rows as they are once read.
+        if (kind.tests != VoucherTests::SettlementForm) Warn("Approval record not found.");
         return result;
     }
     // 10.-11.

@@ -401,8 +401,9 @@ Outcome DateAccepted(FieldState& state, const HeaderKind& kind, int request, boo
     QYP.PeriodID = GLO.CURRENTPERIOD;
     if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0) {
         if (CAT4.TrDate < QYP.StartDate || CAT4.TrDate > QYP.EndDate) {
-            Info(Stopped(kind, "Transaction Date must be between " + DateText(QYP.StartDate) +
-                                   " and " + DateText(QYP.EndDate) + " for this period"));
+            const std::string text = "Transaction Date must be between " + DateText(QYP.StartDate) +
+                                     " and " + DateText(QYP.EndDate) + " for this period";
+            Info(kind.bare_period_message ? text : Stopped(kind, text));
             revert();
             return out;
         }

@@ -47,6 +47,9 @@ struct HeaderKind {
     // The deposit form names what keeps the type: a first line with a check refuses with
     // "... has check(s)" (stop icon), other lines with the "... has detail(s)." refusal.
     bool type_kept_by_checks = false;
+    // The settlement form writes the period message of the date without its full stop, its
+    // others with it.
+    bool bare_period_message = false;
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"

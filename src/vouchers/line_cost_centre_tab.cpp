@@ -69,6 +69,12 @@ bool LineCostCentreTab::Locked() {
     return !s || SplitLocked(*s);
 }
 
+bool LineCostCentreTab::ButtonsLocked(const std::optional<SplitVoucherState>& s) const {
+    if (!s) return true;
+    if (!host_.buttons_ignore_posted) return SplitLocked(*s);
+    return s->approved || s->void_ || s->approval_begun;
+}
+
 std::optional<int> LineCostCentreTab::Accepted(int field) {
     if (field == 0 || host_.form.window() == nullptr) return std::nullopt;
     cb::Window& w = W();
@@ -217,7 +223,7 @@ void LineCostCentreTab::ShowCostCentreTotals() {
 
 void LineCostCentreTab::SetCostCentreButtons() {
     cb::Window& w = W();
-    if (host_.total_pct >= kHundred || Locked()) {
+    if (host_.total_pct >= kHundred || ButtonsLocked(ReadState())) {
         w.Disable("?INSERT:2");
         const ControlState* save = w.Control(Control("?SAVE:2"));
         if (save != nullptr && save->text == "Save") {
@@ -259,7 +265,9 @@ void LineCostCentreTab::RowChosen() {
     cb::Window& w = W();
     w.SetText(Control("?SAVE:2"), "Change");
     const std::optional<SplitVoucherState> s = ReadState();
-    const bool open = s && !SplitLocked(*s) && s->period_status == 0;
+    const bool open = !ButtonsLocked(s) &&
+                      (host_.buttons_ignore_posted ? s->period_status != 1 && s->period_status != 2
+                                                   : s->period_status == 0);
     const bool free_changed = host_.free_line_account_changed && host_.free_line_account_changed();
     open || free_changed ? w.Enable("?SAVE:2") : w.Disable("?SAVE:2");
     room_ = RoomOfGroup(CAT2.Amount, GroupTotals{host_.total_pct, host_.total_amount},

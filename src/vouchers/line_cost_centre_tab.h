@@ -52,6 +52,9 @@ struct CostCentreTabHost {
     // group's totals read again (the disbursement form's differences).
     std::string locked_save_refusal = "Cannot change cost center from approved transaction.";
     bool totals_on_row_chosen = false;
+    // The settlement line's entry buttons follow the voucher's approval and void flags (and,
+    // for a chosen row, a period not closed), not its posted flag.
+    bool buttons_ignore_posted = false;
 };
 
 class LineCostCentreTab {
@@ -88,6 +91,8 @@ class LineCostCentreTab {
     // The header in CAT4 read again; nullopt when it is gone.
     std::optional<SplitVoucherState> ReadState();
     bool Locked();
+    // The entry's Save and Insert held by the voucher's state (see buttons_ignore_posted).
+    bool ButtonsLocked(const std::optional<SplitVoucherState>& s) const;
     void ShowPercentEntry();
     void Clear();
     void Save();

@@ -98,6 +98,10 @@ cb::templates::LineFormDecl SettlementDecl() {
                          "Cannot delete this record because payment allocations exist.", "",
                          "Cannot delete detail from approved transaction."};
     decl.allocation_tab.escrow_question = false;
+    decl.cost_centre_tab.locked_save_refusal =
+        " Cannot change cost center from approved transaction.";
+    decl.cost_centre_tab.changed_account_reopens = false;
+    decl.cost_centre_tab.buttons_ignore_posted = true;
     decl.allocation_tab.insert_refusal = "Cannot insert / update detail from approved transaction.";
     decl.customer_lookup = 4;
     decl.supplier_lookup = 5;

@@ -135,14 +135,29 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
         [this](int request) { return AllocationListUpdate(request); },
         [this] { return AllocationDeleteAllowed(); });
     cc_tab_ = std::make_unique<vouchers::LineCostCentreTab>(vouchers::CostCentreTabHost{
-        *this, cc_no_, cc_id_, cc_description_, cc_pct_flag_, cc_pct_, cc_amount_, cc_amount1_,
-        cc_amount2_, t_pct_, t_amount_, use_tpl_, tpl_, [this] { return RightsInForce(); },
+        *this,
+        cc_no_,
+        cc_id_,
+        cc_description_,
+        cc_pct_flag_,
+        cc_pct_,
+        cc_amount_,
+        cc_amount1_,
+        cc_amount2_,
+        t_pct_,
+        t_amount_,
+        use_tpl_,
+        tpl_,
+        [this] { return RightsInForce(); },
         [this] {
-            return LineList().conn_type == 0 && Request == ChangeRecord &&
-                   Clip(AccCode) != Clip(OpenAccCode);
+            return decl_.cost_centre_tab.changed_account_reopens && LineList().conn_type == 0 &&
+                   Request == ChangeRecord && Clip(AccCode) != Clip(OpenAccCode);
         },
-        [this] { RestartEmbeddedList(1, CostCentreFilter()); }, decl_.cost_centre_id_button,
-        decl_.cost_centre_tab.locked_save_refusal, decl_.cost_centre_tab.totals_on_row_chosen});
+        [this] { RestartEmbeddedList(1, CostCentreFilter()); },
+        decl_.cost_centre_id_button,
+        decl_.cost_centre_tab.locked_save_refusal,
+        decl_.cost_centre_tab.totals_on_row_chosen,
+        decl_.cost_centre_tab.buttons_ignore_posted});
     cost_centre_list_ = vouchers::CostCentreRowsList(*cc_tab_);
     EmbeddedLists.push_back({allocations, allocation_list_.get()});
     ListSlots centres;
@@ -298,7 +313,8 @@ void VoucherLineForm::RefreshCostCentreTab() {
     }
     ResizeLineWindow();
     // A changed account's split may be made anew, even where the locks closed the entry.
-    if (needed && Request == ChangeRecord && Clip(AccCode) != Clip(OpenAccCode))
+    if (needed && decl_.cost_centre_tab.changed_account_reopens && Request == ChangeRecord &&
+        Clip(AccCode) != Clip(OpenAccCode))
         cc_tab_->OpenForChangedAccount();
 }
 

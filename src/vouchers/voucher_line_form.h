@@ -95,6 +95,10 @@ struct LineFormDecl {
     struct CostCentreTabDecl {
         std::string locked_save_refusal = "Cannot change cost center from approved transaction.";
         bool totals_on_row_chosen = false;
+        // A line whose account was changed in this opening may make its split anew, a free
+        // line's also on a locked voucher (not the settlement line's).
+        bool changed_account_reopens = true;
+        bool buttons_ignore_posted = false;
     };
     CostCentreTabDecl cost_centre_tab;
 };

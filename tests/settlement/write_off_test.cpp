@@ -18,6 +18,12 @@ class WriteOff : public SettlementTest {
         for (const char* rights : {"CA_WriteOffAdvDef", "CA_WriteOffAdv"})
             ASSERT_TRUE(cb::access::SetRights(db_.db(), rights, "CLERK", 1).ok());
         ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+        // The reporting currencies as the program's start stores them, and the month's rate
+        // period as the current period's closing rate.
+        ASSERT_EQ(cb::bruma::SetConfig("ReportingCurrency1", "G", "G", "IDR"), 0);
+        ASSERT_EQ(cb::bruma::SetConfig("ReportingCurrency2", "G", "G", "USD"), 0);
+        Exec("UPDATE QYPERIOD SET ClosingRateID = " + std::to_string(GLO.CACURRENTXRPERIOD) +
+             " WHERE PeriodID = " + std::to_string(GLO.CURRENTPERIOD));
     }
     void Configure(const std::string& amount, const std::string& list) {
         ASSERT_EQ(cb::bruma::SetConfig("CAAdvWO_UseAmt", "G", "G", amount), 0);
@@ -134,7 +140,7 @@ TEST_F(WriteOff, ARunWritesOffTheMarkedAdvanceAndLeavesNoRowsOfItsOwn) {
         .Press("?PROCESS")
         .Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run(CA_WriteOffAdv));
-    EXPECT_EQ(h_.MessageTexts(),
+    ASSERT_EQ(h_.MessageTexts(),
               std::vector<std::string>{"1 transaction(s) CA Adjustment created successfully."});
     EXPECT_EQ(One("SELECT count(*) FROM WRITEOFFCAADVTOPROCESS WHERE SessionID = 8"), "0");
     EXPECT_EQ(One("SELECT count(*) FROM WRITEOFFCAADVTOPROCESS WHERE SessionID = 7"), "1");
@@ -150,6 +156,38 @@ TEST_F(WriteOff, ARunWritesOffTheMarkedAdvanceAndLeavesNoRowsOfItsOwn) {
                   "'open' END FROM VCAADVANCE_TO_SETTLE WHERE TrNo = '" +
                   advance + "'"),
               "closed");
+    // The 10.00 (Rupiah) is booked in both reporting currencies at the period's closing rates,
+    // which are the voucher's rate period: the books in dollars lose nothing either.
+    const std::string of_run =
+        " FROM CATRHDR h JOIN CATRDTL d ON d.SiteID = h.SiteID AND "
+        "d.CATRSys = h.CATRSys WHERE h.DocType = '9' AND h.HdrRemarks = "
+        "'Write-off of the rest of advance " +
+        advance + "'";
+    const std::string closing =
+        One("SELECT p.ClosingRateID FROM QYPERIOD p JOIN CATRHDR h ON h.PeriodID = p.PeriodID "
+            "WHERE h.HdrRemarks = 'Write-off of the rest of advance " +
+            advance + "'");
+    ASSERT_NE(closing, "0");
+    EXPECT_EQ(One("SELECT h.XRPeriod" + of_run), closing);
+    const double usd =
+        std::stod(One("SELECT CAST(Rate AS TEXT) FROM QYXRATE WHERE XRPeriod = " + closing +
+                      " AND Ccy1 = 'IDR' AND Ccy2 = 'USD'"));
+    const auto dollars =
+        cb::Decimal::TryDiv(cb::Decimal::FromInt(10), cb::Decimal::FromDouble(usd));
+    ASSERT_TRUE(dollars);
+    ASSERT_FALSE(dollars->IsZero());
+    for (const char* amount1 : {"h.Amount1", "d.Amount1"})
+        EXPECT_EQ(cb::Decimal::TryParse(
+                      One(std::string("SELECT CAST(") + amount1 + " AS TEXT)" + of_run)),
+                  cb::Decimal::FromInt(10))
+            << amount1;
+    for (const char* amount2 : {"h.Amount2", "d.Amount2"})
+        EXPECT_EQ(cb::Decimal::TryParse(
+                      One(std::string("SELECT CAST(") + amount2 + " AS TEXT)" + of_run)),
+                  *dollars)
+            << amount2;
+    EXPECT_EQ(cb::Decimal::TryParse(One("SELECT CAST(h.XRStdRate AS TEXT)" + of_run)),
+              cb::Decimal::FromDouble(usd).Round(4));
 }
 
 // Leaving the selection list without Process makes nothing and removes the run's rows.

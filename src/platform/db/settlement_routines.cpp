@@ -74,12 +74,15 @@ constexpr const char* kQualifyingSql =
 struct Period {
     std::string end;
     std::int64_t year = 0, month = 0;
+    std::int64_t closing_rate = 0;  // the rate period of the period's closing rates; 0 none
 };
 
 Status ReadPeriod(Connection& db, const char* name, std::int64_t period, Period& p) {
     std::vector<SqlValue> row;
     bool found = false;
-    if (Status s = OneRow(db, "SELECT EndDate, Year, Month FROM QYPERIOD WHERE PeriodID = ?1",
+    if (Status s = OneRow(db,
+                          "SELECT EndDate, Year, Month, ClosingRateID FROM QYPERIOD WHERE "
+                          "PeriodID = ?1",
                           {period}, row, found);
         !s.ok())
         return s;
@@ -87,6 +90,74 @@ Status ReadPeriod(Connection& db, const char* name, std::int64_t period, Period&
     p.end = TextOf(row[0]);
     p.year = WholeNumber(row[1]).value_or(0);
     p.month = WholeNumber(row[2]).value_or(0);
+    p.closing_rate = WholeNumber(row[3]).value_or(0);
+    return {};
+}
+
+// A company setting of the settings store; empty when there is none.
+Status Setting(Connection& db, const char* key, std::string& out) {
+    std::vector<SqlValue> row;
+    bool found = false;
+    if (Status s = OneRow(db,
+                          "SELECT Value FROM QYCONFIG WHERE ConfigKey = ?1 AND ConfigType = 'G' "
+                          "AND Scope = 'G'",
+                          {std::string(key)}, row, found);
+        !s.ok())
+        return s;
+    out = found ? TextOf(row[0]) : std::string();
+    return {};
+}
+
+// The rate of `to` in `from` in a rate period (QYXRATE), as the line forms read it.
+Status RateOf(Connection& db, const char* name, std::int64_t rate_period, const std::string& from,
+              const std::string& to, double& rate) {
+    std::vector<SqlValue> row;
+    bool found = false;
+    if (Status s =
+            OneRow(db, "SELECT Rate FROM QYXRATE WHERE XRPeriod = ?1 AND Ccy1 = ?2 AND Ccy2 = ?3",
+                   {rate_period, from, to}, row, found);
+        !s.ok())
+        return s;
+    if (!found || std::holds_alternative<std::monostate>(row[0]))
+        return Fail(
+            name, "no rate " + from + "/" + to + " in rate period " + std::to_string(rate_period));
+    if (const auto* d = std::get_if<double>(&row[0])) {
+        rate = *d;
+    } else if (const auto whole = WholeNumber(row[0])) {
+        rate = static_cast<double>(*whole);
+    } else {
+        const std::optional<Decimal> r = Decimal::TryParse(TextOf(row[0]));
+        if (!r) return Fail(name, "the rate " + from + "/" + to + " is not a number");
+        rate = r->ToDouble();
+    }
+    return {};
+}
+
+// A write-off line's amounts at the period's closing rates, as a line form derives them: the
+// reporting amount is the amount at the account currency's rate, the second reporting amount
+// that at the standard rate; the line is in its cash account's currency, so AmountCA is the
+// amount itself.
+struct WriteOffAmounts {
+    Decimal amount1, amount2;
+    double rate = 0, std_rate = 0;
+};
+
+Status ClosingAmounts(Connection& db, const char* name, const Period& p,
+                      const std::string& currency, Decimal amount, WriteOffAmounts& out) {
+    std::string ccy1, ccy2;
+    if (Status s = Setting(db, "ReportingCurrency1", ccy1); !s.ok()) return s;
+    if (Status s = Setting(db, "ReportingCurrency2", ccy2); !s.ok()) return s;
+    if (Status s = RateOf(db, name, p.closing_rate, ccy1, currency, out.rate); !s.ok()) return s;
+    if (Status s = RateOf(db, name, p.closing_rate, ccy1, ccy2, out.std_rate); !s.ok()) return s;
+    const std::optional<Decimal> amount1 = Decimal::TryMulRate(amount, out.rate);
+    if (!amount1) return Fail(name, "the reporting amount is out of range");
+    out.amount1 = *amount1;
+    const std::optional<Decimal> std_rate = Decimal::TryFromDouble(out.std_rate);
+    const std::optional<Decimal> amount2 = std_rate && !std_rate->IsZero()
+                                               ? Decimal::TryDiv(*amount1, *std_rate)
+                                               : std::optional<Decimal>(Decimal());
+    if (!amount2) return Fail(name, "the second reporting amount is out of range");
+    out.amount2 = *amount2;
     return {};
 }
 
@@ -192,6 +263,8 @@ Status FixDiscrepancies(RoutineCall& call) {
     const std::int64_t coaid = WholeNumber(l[0]).value_or(0);
     Period p;
     if (Status s = ReadPeriod(db, name, *period, p); !s.ok()) return s;
+    if (p.closing_rate == 0)
+        return Fail(name, "period " + std::to_string(*period) + " has no closing rate");
     Rows rows;
     if (Status s =
             db.Query(std::string("SELECT q.SiteID, q.CATRSys, q.TrNo, q.EmployeeID, "
@@ -213,7 +286,7 @@ Status FixDiscrepancies(RoutineCall& call) {
         // A settlement type of the entity in the advance's currency, and its rate period.
         std::vector<SqlValue> t;
         if (Status s = OneRow(db,
-                              "SELECT t.TrType, t.DefaultXRType FROM CATRTYPE t JOIN GLCOA a ON "
+                              "SELECT t.TrType FROM CATRTYPE t JOIN GLCOA a ON "
                               "a.COAID = t.COAID WHERE t.DocType = '9' AND t.System_ = 0 AND "
                               "a.EntityID = ?1 AND a.CurrencyID = ?2 ORDER BY t.TrType",
                               {entity, currency}, t, found);
@@ -221,14 +294,9 @@ Status FixDiscrepancies(RoutineCall& call) {
             return s;
         if (!found) return Fail(name, "no settlement type of entity " + entity + " in " + currency);
         const std::string type = TextOf(t[0]);
-        std::vector<SqlValue> x;
-        if (Status s = OneRow(db,
-                              "SELECT XRPeriod FROM QYXRPERIOD WHERE XRType = ?1 AND Date1 <= ?2 "
-                              "AND Date2 >= ?2 ORDER BY XRPeriod",
-                              {TextOf(t[1]), p.end}, x, found);
-            !s.ok())
-            return s;
-        const std::int64_t rate_period = found ? WholeNumber(x[0]).value_or(0) : 0;
+        // The remainder is booked at the period's closing rates (the run needs them).
+        WriteOffAmounts at;
+        if (Status s = ClosingAmounts(db, name, p, currency, *rest, at); !s.ok()) return s;
         std::string number;
         if (Status s = TakeNumber(db, name, type, p, *period, number); !s.ok()) return s;
         std::vector<SqlValue> n;
@@ -244,11 +312,13 @@ Status FixDiscrepancies(RoutineCall& call) {
                 "PeriodID, EntityID, XRPeriod, XRStdRate, Amount, Amount1, Amount2, Approved, "
                 "Posted, Void_, Printed, Reconciled, Advance_, EmployeeID, AdvanceNo, HdrRemarks, "
                 "OrgTRNo, InsertLoginID, ChangeLoginID, LastLoginID) VALUES (?1, ?2, ?3, '', ?4, "
-                "?5, '9', ?6, ?7, ?8, 0, ?9, 0, 0, 0, 0, 0, 0, 0, 1, ?10, ?11, ?12, '', ?13, ?13, "
-                "?13)",
-                std::vector<SqlValue>{site, sys, number, p.end, type, *period, entity, rate_period,
-                                      amount, employee, advance,
-                                      "Write-off of the rest of advance " + advance, login});
+                "?5, '9', ?6, ?7, ?8, ?14, ?9, ?15, ?16, 0, 0, 0, 0, 0, 1, ?10, ?11, ?12, '', ?13, "
+                "?13, ?13)",
+                std::vector<SqlValue>{
+                    site, sys, number, p.end, type, *period, entity, p.closing_rate, amount,
+                    employee, advance, "Write-off of the rest of advance " + advance, login,
+                    AmountSql(Decimal::TryFromDouble(at.std_rate).value_or(Decimal()).Round(4)),
+                    AmountSql(at.amount1), AmountSql(at.amount2)});
             !s.ok())
             return s;
         if (Status s = db.Exec(
@@ -256,9 +326,11 @@ Status FixDiscrepancies(RoutineCall& call) {
                 "PeriodID, Amount, AmountCA, Amount1, Amount2, CustomerID, SupplierID, Spare_, "
                 "LineMark, Remarks, XRRateAcc, XRRateCA, CurrencyID, TRNo, CoupleTRNo, "
                 "CoupleTRType, CoupleListID, ProjectID, LastLoginID) VALUES (?1, ?2, 1, ?3, ?4, "
-                "'D', ?5, ?6, ?7, ?7, 0, 0, '', '', 0, '', ?8, 0, 0, ?9, '', '', '', '', '', ?10)",
+                "'D', ?5, ?6, ?7, ?7, ?11, ?12, '', '', 0, '', ?8, ?13, ?13, ?9, '', '', '', '', "
+                "'', ?10)",
                 std::vector<SqlValue>{site, sys, list, coaid, entity, *period, amount,
-                                      "Advance rounding " + advance, currency, login});
+                                      "Advance rounding " + advance, currency, login,
+                                      AmountSql(at.amount1), AmountSql(at.amount2), at.rate});
             !s.ok())
             return s;
         const std::vector<SqlValue> approval{site, sys, type, std::int64_t{0}};

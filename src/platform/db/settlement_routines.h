@@ -8,8 +8,11 @@
 //   selected row of the session whose advance still qualifies, a numbered settlement of the
 //   remainder on the contra list's account (a settlement type of the entity in the advance's
 //   currency, dated the period's end), with its approval rows; the number of settlements
-//   made. All of them or none: the call is one transaction. A threshold not above 0 or a list
-//   that does not exist is refused.
+//   made. The remainder is booked in the reporting currencies at the period's closing rates
+//   (ClosingRateID, the voucher's rate period), as a line form derives a line's amounts. All
+//   of them or none: the call is one transaction. A threshold not above 0, a list that does
+//   not exist, a period without a closing rate or a closing rate period without the rates
+//   needed is refused.
 #pragma once
 
 namespace cb::db {

@@ -41,6 +41,10 @@
     KEY(TrNo_, Unique, TrNo)                                                                \
     KEY(ManualRef_, Dup, ManualRef)                                                         \
     KEY(FK_CATRHDR_REF_CATRTYPE, Dup, TrType)                                               \
+    /* An employee's advances in key order, and the settlements of an advance: */           \
+    /* the open-advances pick list reads VCAADVANCE_TO_SETTLE by both.          */          \
+    KEY(Employee_, Dup, EmployeeID, SiteID, CATRSys)                                        \
+    KEY(AdvanceNo_, Dup, AdvanceNo)                                                         \
     /* The voucher lists: one per order a list offers on a header column, within the     */ \
     /* document kind and period every list's filter fixes, ending in the key, so a page  */ \
     /* is one range of an index in any order (see docs/list-kit.md).                     */ \
