@@ -110,9 +110,10 @@ class PendingWindow : public cb::templates::SqlListWindow {
                        {"CAT:KEY1", "CAT4:TrType"},
                        {"QYX3:KEY1", "CAT4:XRPeriod"},
                        {"QYXT:QYXRTYPE", "QYX3:XRType"}};
-        // A column header orders by the number or the manual reference (their keys); the date,
-        // which no key of the header holds alone, is the opening order only.
-        Slots.select_fields = {{"CAT4:TrDate"},
+        // A column header orders by the date, the number or the manual reference (their keys).
+        // The date's key is led by the period the filter fixes and ends in the voucher's key,
+        // so a page in the opening order walks the period's vouchers by date and stops.
+        Slots.select_fields = {{"CAT4:TrDate", "CAT4:PendingDate_"},
                                {"CAT4:TrNo", "CAT4:TrNo_"},
                                {"CAT4:ManualRef", "CAT4:ManualRef_"},
                                {"CAT3:SiteID", "CAT3:KEY1"},

@@ -1,7 +1,11 @@
-// The sums of RefreshTotals, each one query through the carrier's amount slot with the account
-// and period as bare numbers and the dates quoted. A query that fails ends the refresh there:
+// The sums of RefreshTotals, through the carrier's amount slot with the account and period as
+// bare numbers and the dates quoted. A query that fails ends the refresh there:
 // a figure never reads a failed query as 0, and Match stays off.
 #include "reconciliation/reconcile_totals.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/tables/dummytotals.h"
@@ -24,65 +28,109 @@ bool Sum(const std::string& sql, const char* what, Decimal& out) {
     return true;
 }
 
+// Several sums of one table in one pass over the account's rows: `figures` conditions, each
+// summing its column, one row per figure in their order. False after the box naming `what`.
+bool Sums(const std::string& table, const std::string& account_condition,
+          const std::vector<std::pair<std::string, std::string>>& figures, const char* what,
+          std::vector<Decimal>& out) {
+    out.assign(figures.size(), Decimal());
+    std::string select, numbers;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        select += (i == 0 ? "" : ", ") + std::string("coalesce(sum(case when ") +
+                  figures[i].second + " then " + figures[i].first + " end), 0) as f" + n;
+        numbers += (i == 0 ? "select 1 as n" : " union all select " + n);
+    }
+    std::string pick = "case k.n";
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        pick += " when " + n + " then s.f" + n;
+    }
+    pick += " end";
+    bruma::SqlCarrierView view(bruma::kSlotAmount, 0, bruma::SqlReaction::FileError);
+    if (view.Run("select " + pick + " from (select " + select + " from " + table + " where " +
+                     account_condition + ") s, (" + numbers + ") k order by k.n",
+                 bruma::SqlReaction::NoCheck) != 0) {
+        cb::Message(std::string(what) + " : " + view.FileError());
+        return false;
+    }
+    for (Decimal& figure : out) {
+        if (view.Next() != 0) break;
+        figure = DUM.AmountSlot;
+    }
+    return true;
+}
+
 }  // namespace
 
+// The beginning is one sum over the book's kept rows; the bank movements' figures one pass over
+// the account's movements, the statement's one pass over its lines (each served by an index
+// that holds every column the figures read), rather than a query per figure.
 bool ComputeTotals(std::int32_t account, std::int32_t period, Date start, Date end,
                    Decimal bank_beginning, Totals& t) {
     t = Totals{};
     const std::string coaid = db::SqlInt(account);
     const std::string per = db::SqlInt(period);
     const std::string from = db::SqlDate(start), to = db::SqlDate(end);
-    const std::string balance = " from DBA.CA_BankBalance where COAID=" + coaid;
-    const std::string statement = " from DBA.CA_BankStatement where BankID=" + coaid;
     // 1. The book's beginning.
     if (!Sum("select sum(Beginning) from DBA.vCA_BookHeader where COAID=" + coaid +
                  " and PeriodID=" + per,
              "Beginning Balance", t.begin))
         return false;
-    // 2. Unreconciled in the current and earlier periods.
-    const std::string unrecon = " and ((Reconcile=0 and PeriodID<=" + per +
+    // 2. Unreconciled in the current and earlier periods; 3. reconciled, of the period, with a
+    // bank date inside it; 4. unreconciled, of the period; 7. reconciled with a bank date
+    // inside the period, whatever its own period; 10. the ticked movements.
+    const std::string unrecon = "((Reconcile=0 and PeriodID<=" + per +
                                 ") or (Reconcile=1 and PeriodID<=" + per + " and BankDate>" + to +
                                 "))";
-    if (!Sum("select sum(Debit)" + balance + unrecon, "Unreconciled Debit", t.unrecon_db) ||
-        !Sum("select sum(Credit)" + balance + unrecon, "Unreconciled Credit", t.unrecon_cr))
-        return false;
-    // 3. Reconciled, of the period, with a bank date inside it.
     const std::string cp_recon =
-        " and Reconcile=1 and PeriodID=" + per + " and BankDate between " + from + " and " + to;
-    if (!Sum("select sum(Debit)" + balance + cp_recon, "Reconciled Debit", t.cp_recon_db) ||
-        !Sum("select sum(Credit)" + balance + cp_recon, "Reconciled Credit", t.cp_recon_cr))
-        return false;
-    // 4. Unreconciled, of the period.
-    const std::string cp_unrecon = " and ((Reconcile=0 and PeriodID=" + per +
+        "(Reconcile=1 and PeriodID=" + per + " and BankDate between " + from + " and " + to + ")";
+    const std::string cp_unrecon = "((Reconcile=0 and PeriodID=" + per +
                                    ") or (Reconcile=1 and PeriodID=" + per + " and BankDate>" + to +
                                    "))";
-    if (!Sum("select sum(Debit)" + balance + cp_unrecon, "Unreconciled Debit", t.cp_unrecon_db) ||
-        !Sum("select sum(Credit)" + balance + cp_unrecon, "Unreconciled Credit", t.cp_unrecon_cr))
+    const std::string recon = "(Reconcile=1 and BankDate between " + from + " and " + to + ")";
+    std::vector<Decimal> moves;
+    if (!Sums("DBA.CA_BankBalance", "COAID=" + coaid,
+              {{"Debit", unrecon},
+               {"Credit", unrecon},
+               {"Debit", cp_recon},
+               {"Credit", cp_recon},
+               {"Debit", cp_unrecon},
+               {"Credit", cp_unrecon},
+               {"Debit", recon},
+               {"Credit", recon},
+               {"Debit", "FMatch=1"},
+               {"Credit", "FMatch=1"}},
+              "Unreconciled Debit", moves))
         return false;
+    t.unrecon_db = moves[0];
+    t.unrecon_cr = moves[1];
+    t.cp_recon_db = moves[2];
+    t.cp_recon_cr = moves[3];
+    t.cp_unrecon_db = moves[4];
+    t.cp_unrecon_cr = moves[5];
+    t.recon_db = moves[6];
+    t.recon_cr = moves[7];
     // 5. The book's ending.
     t.ending = t.begin + (t.cp_recon_db + t.cp_unrecon_db) - (t.cp_recon_cr + t.cp_unrecon_cr);
-    // 6. Open and ticked statement lines up to the period's end.
-    const std::string open_lines = " and FMatch<=1 and BankDate<=" + to;
-    if (!Sum("select sum(AmountDb)" + statement + open_lines, "Bank Statement Debit",
-             t.statement_db) ||
-        !Sum("select sum(AmountCr)" + statement + open_lines, "Bank Statement Credit",
-             t.statement_cr))
+    // 6. Open and ticked statement lines up to the period's end; 9. the ticked lines.
+    const std::string open_lines = "(FMatch<=1 and BankDate<=" + to + ")";
+    std::vector<Decimal> lines;
+    if (!Sums("DBA.CA_BankStatement", "BankID=" + coaid,
+              {{"AmountDb", open_lines},
+               {"AmountCr", open_lines},
+               {"AmountDb", "FMatch=1"},
+               {"AmountCr", "FMatch=1"}},
+              "Bank Statement Debit", lines))
         return false;
-    // 7. Reconciled with a bank date inside the period, whatever its own period.
-    const std::string recon = " and Reconcile=1 and BankDate between " + from + " and " + to;
-    if (!Sum("select sum(Debit)" + balance + recon, "Bank Balance Debit", t.recon_db) ||
-        !Sum("select sum(Credit)" + balance + recon, "Bank Balance Credit", t.recon_cr))
-        return false;
+    t.statement_db = lines[0];
+    t.statement_cr = lines[1];
     // 8. The statement's movement.
     t.movement_db = t.recon_db + t.statement_db;
     t.movement_cr = t.recon_cr + t.statement_cr;
     // 9.-10. The ticked nets over the whole account.
-    Decimal ticked_lines, ticked_moves;
-    if (!Sum("select sum(AmountDb) - sum(AmountCr)" + statement + " and FMatch=1",
-             "Bank Statement Summary", ticked_lines) ||
-        !Sum("select sum(Debit) - sum(Credit)" + balance + " and FMatch=1", "Bank Balance Debit",
-             ticked_moves))
-        return false;
+    const Decimal ticked_lines = lines[2] - lines[3];
+    const Decimal ticked_moves = moves[8] - moves[9];
     t.unallocated = ticked_moves - ticked_lines;
     t.match_allowed = t.unallocated == Decimal();
     // 11. The bank's ending: its stored beginning and the period's reconciled movements.

@@ -203,16 +203,18 @@ class BookDetail : public cb::templates::SqlListWindow {
         return true;
     }
 
-    // The period's beginning from the book over every entity, its debits and credits from
-    // the movements, the ending from the three. A failed read keeps the figures as they were
-    // and says why, once: never a beginning of 0 that the database did not give.
+    // The period's beginning, debits and credits from the book over every entity (the book's
+    // rows hold the movements' sums as the database keeps them, so they cost a few rows, not
+    // every movement of the period), the ending from the three. A failed read keeps the
+    // figures as they were and says why, once: never a beginning of 0 that the database did
+    // not give.
     void ComputeBalances() {
         const std::string where =
             " where COAID=" + cb::db::SqlInt(account_) + " and PeriodID=" + cb::db::SqlInt(period_);
         Decimal beginning, debit, credit;
         if (!Sum("select sum(Beginning) from DBA.vCA_BookHeader" + where, beginning) ||
-            !Sum("select sum(Debit) from DBA.vCA_BookDetail" + where, debit) ||
-            !Sum("select sum(Credit) from DBA.vCA_BookDetail" + where, credit))
+            !Sum("select sum(Debit) from DBA.vCA_BookHeader" + where, debit) ||
+            !Sum("select sum(Credit) from DBA.vCA_BookHeader" + where, credit))
             return;
         beginning_ = beginning;
         debit_ = debit;

@@ -31,6 +31,7 @@
 #include "platform/bruma/tables/qy_setup.h"
 #include "platform/bruma/tables/rp_invoices.h"
 #include "platform/bruma/voucher_library.h"
+#include "platform/db/approval_routines.h"
 #include "platform/db/quote.h"
 #include "platform/db/reconciliation_routines.h"
 #include "platform/runtime/date_time.h"
@@ -626,40 +627,18 @@ void VoucherHeaderForm::ColumnsAndPictures() {
     }
 }
 
-// The relation text of the line in the buffers: its partner, account, remarks and couple
-// number, joined by ", ".
+// The relation text of the line in the buffers, as stored: the database's one rule for it
+// (partner, account, remarks and couple number), which the pending approval list shows too.
 void VoucherHeaderForm::RelationText() {
-    std::string name;
-    bool partner = false;
-    if (!CAT2.SupplierID.empty()) {
-        APS4.SuppID = CAT2.SupplierID.str();
-        if (Access::APSUPPLIER.GetByKey(APSUPPLIER_Record::KEY1) != 0) {
-            APS4.SuppName = "";
-            return;
-        }
-        name = ClipCopy(APS4.SuppName.str());
-        partner = true;
-    } else if (!CAT2.CustomerID.empty()) {
-        ARC7.CustID = CAT2.CustomerID.str();
-        if (Access::ARCUSTOMER.GetByKey(ARCUSTOMER_Record::KEY1) != 0) {
-            ARC7.CustName = "";
-            return;
-        }
-        name = ClipCopy(ARC7.CustName.str());
-        partner = true;
+    // No line in the buffers (a new voucher's first): no text, as for a line not on file.
+    if (CAT2.SiteID.empty() || CAT2.CATRSys == 0) {
+        state_->relation.clear();
+        return;
     }
-    const bool fixed = CAC5.FixedCOAID != 0;
-    const std::string remarks = ClipCopy(CAT2.Remarks.str());
-    const std::string account = ClipCopy(GLC7.LongDesc.str());
-    const std::string couple = ClipCopy(CAT2.CoupleTRNo.str());
-    std::vector<std::string> parts;
-    if (partner) parts.push_back(name);
-    if (!fixed) parts.push_back(account);
-    if (!remarks.empty() || (!partner && fixed)) parts.push_back(remarks);
-    parts.push_back(couple);
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : ", ") + parts[i];
-    state_->relation = text.substr(0, 255);
+    db::RegisterApprovalRoutines();
+    state_->relation =
+        QY_STRINGLOOKUP("DBA.CA_Hubungan(" + SqlText(ClipCopy(CAT2.SiteID.str())) + "," +
+                        SqlInt(CAT2.CATRSys) + "," + SqlInt(CAT2.CA_DetSys) + ")");
 }
 
 void VoucherHeaderForm::SetApproveCaption(const std::string& caption) {

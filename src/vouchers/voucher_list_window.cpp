@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "approval/mt_posting.h"
@@ -426,6 +427,7 @@ void VoucherListWindow::ButtonStates() {
     auto has = [&](int slot) {
         return slot != 0 && (rights == nullptr || rights->Has(cb::RightBit(slot)));
     };
+    std::optional<bool> period_open;
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
         w.Hide(Control("?APPROVE"));
@@ -443,30 +445,29 @@ void VoucherListWindow::ButtonStates() {
             w.Unhide(Control("?APPROVE"));
             own_approver_ = CAT3.ApproverNo;
             own_group_ = CAT3.GroupNo;
-            QYP.PeriodID = GLO.CURRENTPERIOD;
-            const bool period_open =
-                Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
-            if (period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && CAT3.Approved == 0)
+            period_open = PeriodOpen();
+            if (*period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && CAT3.Approved == 0)
                 enable({"?APPROVE"});
             else
                 disable({"?APPROVE"});
         }
     }
-    // 4.3 The current period.
-    if (!PeriodOpen() && !voucher_.closed_period_by_state) {
+    // 4.3 The current period (read once for both: the row stays in QYP).
+    if (!period_open) period_open = PeriodOpen();
+    if (!*period_open && !voucher_.closed_period_by_state) {
         if (voucher_.closed_period_keeps_print) return;
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
         enable({"?PRINT"});
         PrintButton();
         return;
     }
-    // 4.4 The header again.
-    if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0 && voucher_.approved_first) {
-        disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS", "?PRINT"});
-        return;
-    }
+    // 4.4 The header again (read once).
     if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0) {
-        disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT"});
+        if (voucher_.approved_first)
+            disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS", "?PRINT"});
+        else
+            disable(
+                {"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT"});
         return;
     }
     // 4.5

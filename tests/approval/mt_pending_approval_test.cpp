@@ -287,6 +287,22 @@ TEST_F(PendingApprovalTest, ApproveAllFollowsTheSearch) {
     }
 }
 
+// The list opens by date (the voucher's key among equal dates); a click on the Date header
+// reverses it, a second one puts it back.
+TEST_F(PendingApprovalTest, TheDateHeaderOrdersByDate) {
+    Exec("UPDATE CATRHDR SET TrDate = '2000-01-01' WHERE CATRSys = 2");
+    const std::vector<std::string> by_date{TrNo(2), TrNo(1)};
+    const std::vector<std::string> reversed{TrNo(1), TrNo(2)};
+    h_.On("MT_PendingApproval")
+        .Check([&](const WindowView& w) { EXPECT_EQ(PendingNumbers(w), by_date); })
+        .ClickHeader("?LIST", 1)
+        .Check([&](const WindowView& w) { EXPECT_EQ(PendingNumbers(w), reversed); })
+        .ClickHeader("?LIST", 1)
+        .Check([&](const WindowView& w) { EXPECT_EQ(PendingNumbers(w), by_date); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_PendingApproval));
+}
+
 TEST_F(PendingApprovalTest, ViewerButtonsWaitForTheirWindows) {
     const cb::HeaderFormProcedure kept = cb::ListWindow("MT_PendingViewAllocation");
     cb::RegisterListWindow("MT_PendingViewAllocation", {});

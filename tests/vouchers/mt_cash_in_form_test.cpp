@@ -693,6 +693,8 @@ TEST_F(CashReceiptForm, TheRelationTextOfTheChosenLine) {
         {"", 1, "", ", CPL-1"},
         {"", 0, "Cash", "{A}, Cash, CPL-1"},
         {"", 0, "", "{A}, CPL-1"},
+        // A partner no longer on file: no text.
+        {"GONE", 0, "Cash", ""},
     };
     for (const RelationCase& c : cases) {
         std::string expected = c.text;

@@ -179,8 +179,12 @@ int FileManager::Open() {
     db::Connection* db = db::ThreadConnection(&status);
     if (db != nullptr) {
         db::Rows rows;
-        status = db->Query("SELECT 1 FROM " + db::SqlIdentifier(decl_.sql_table) + " WHERE 1 = 0",
-                           {}, rows);
+        // The table or view is there and readable: a statement that reads no row. LIMIT 0, not
+        // a false WHERE: the server plans a view's scan over a large table as a parallel one
+        // and starts its workers even under a filter known false (tens of ms a window's
+        // opening at a million vouchers); under a LIMIT of 0 nothing below it starts.
+        status =
+            db->Query("SELECT 1 FROM " + db::SqlIdentifier(decl_.sql_table) + " LIMIT 0", {}, rows);
     }
     Keep(status);
     if (!status.ok()) return Fail(kMsgOpenFailed, status.message);

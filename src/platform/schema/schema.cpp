@@ -2,8 +2,13 @@
 // of the data library into any program that creates the schema.
 #include "platform/schema/schema.h"
 
+#include <cctype>
+#include <string>
+
+#include "platform/db/book_totals.h"
 #include "platform/db/check_routines.h"
 #include "platform/db/deposit_routines.h"
+#include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/db/wizard_routines.h"
@@ -13,10 +18,47 @@ namespace cb::db {
 
 namespace {
 
+// Before a view is made: a table of the view's name, left by a version that kept those rows
+// itself, is renamed "<name>_OLD" (its rows stay, the view takes the name; once such a table is
+// there, the schema is refused rather than a second one overwritten), and on SQLite the view
+// is dropped and made again, since SQLite keeps a view it has (an older text) and replaces none.
+Status MakeRoomForView(Connection& db, const bruma::TableDecl& decl) {
+    const bool pg = db.engine() == Engine::Postgres;
+    const std::string name = decl.sql_table;
+    std::string quoted = "'" + name + "'";
+    // The server keeps unquoted names in lower case.
+    if (pg) {
+        for (char& c : quoted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    Rows rows;
+    const std::string kind_sql =
+        pg ? "SELECT CASE c.relkind WHEN 'v' THEN 'view' ELSE 'table' END, '' FROM pg_class c"
+             " WHERE c.oid = to_regclass(" +
+                 quoted + ")"
+           : "SELECT type, '' FROM sqlite_master WHERE type IN ('table', 'view') AND name = " +
+                 quoted + " COLLATE NOCASE";
+    if (Status s = db.Query(kind_sql, {}, rows); !s.ok()) return s;
+    if (rows.rows.empty()) return Status::Ok();
+    const std::string kind = ValueText(rows.rows[0][0]);
+    if (kind == "table") {
+        return db.ExecBatch("ALTER TABLE " + SqlIdentifier(name) + " RENAME TO " +
+                            SqlIdentifier(name + "_OLD"));
+    }
+    if (!pg) {
+        return db.ExecBatch("DROP VIEW " + SqlIdentifier(name));
+    }
+    return Status::Ok();
+}
+
 Status CreateKind(Connection& db, bruma::TableKind kind) {
     for (const bruma::TableDecl* decl : bruma::RegisteredTables()) {
         if (decl->kind != kind) continue;
         for (const std::string& sql : bruma::CreateStatements(*decl, db.engine())) {
+            if (kind == bruma::TableKind::View) {
+                if (Status s = MakeRoomForView(db, *decl); !s.ok()) {
+                    return Status::Error(decl->name + ": " + s.message);
+                }
+            }
             // A view's text is the original dialect: the server needs its spellings (LIKE).
             Status status = kind == bruma::TableKind::View && db.engine() == Engine::Postgres
                                 ? RunOriginalSql(db, sql, nullptr)
@@ -58,6 +100,8 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
+    // 7. The book's totals, kept as the vouchers are written.
+    if (status.ok()) status = KeepBookTotals(db);
     if (!status.ok()) return status;
     return guard.Commit();
 }

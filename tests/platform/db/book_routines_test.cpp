@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bruma/tables/ca_reconciliation.h"
+#include "platform/db/book_totals.h"
 #include "platform/db/routines.h"
 #include "platform/schema/schema.h"
 #include "temp_database.h"
@@ -155,6 +157,223 @@ TEST_F(BookMovements, DailyBalancesAreTheBookBeforeEachDay) {
     EXPECT_EQ(Query("SELECT Beginning1 FROM CADAILYCASHBALANCE WHERE COAID = 1101"
                     " AND BalDate = '2026-03-01'"),
               (std::vector<std::string>{"1000000000.25"}));
+}
+
+// The kept totals beside the lines: Differences() gives what the database keeps per account,
+// entity and period (CABOOKTOTAL) against what the lines add up to when they are read
+// (the book detail's spelling of the side rule), rows that differ either way, and
+// rows whose Net is not Debit - Credit.
+class BookTotals : public BookMovements {
+  protected:
+    std::vector<std::string> Differences() {
+        const std::string kept =
+            "SELECT COAID, EntityID, PeriodID, Vouchers, Debit, Credit FROM CABOOKTOTAL"
+            " WHERE Vouchers <> 0 OR Debit <> 0 OR Credit <> 0 OR Net <> 0";
+        // The book detail's own sums per voucher, in statements the program translates (so
+        // they are exact on SQLite whatever the engine's own arithmetic in a view would give).
+        auto side = [](const char* in) {
+            return std::string(
+                       "coalesce(sum(coalesce((select sum(abs(d.AmountCA)) from CATRDTL d"
+                       " where d.SiteID = h.SiteID and d.CATRSys = h.CATRSys and ") +
+                   in + "), 0)), 0)";
+        };
+        const std::string lines = "SELECT t.COAID, h.EntityID, h.PeriodID, count(*), " +
+                                  side(CB_DETAIL_CASH_IN) + ", " + side("not " CB_DETAIL_CASH_IN) +
+                                  CB_DETAIL_MOVING_VOUCHERS
+                                  " GROUP BY t.COAID, h.EntityID, h.PeriodID";
+        std::vector<std::string> out;
+        for (const auto& row : Query("SELECT * FROM (" + kept + " EXCEPT " + lines + ") a"))
+            out.push_back("kept only " + row);
+        for (const auto& row : Query("SELECT * FROM (" + lines + " EXCEPT " + kept + ") a"))
+            out.push_back("lines only " + row);
+        for (const auto& row : Query("SELECT COAID, EntityID, PeriodID FROM CABOOKTOTAL"
+                                     " WHERE Net <> Debit - Credit"))
+            out.push_back("net " + row);
+        return out;
+    }
+    std::vector<std::string> Book(int coaid, const std::string& entity = "E01") {
+        return Query(
+            "SELECT PeriodID, Beginning, Debit, Credit, Ending FROM DBA.vCA_BookHeader"
+            " WHERE COAID = " +
+            std::to_string(coaid) + " AND EntityID = '" + entity + "' ORDER BY PeriodID");
+    }
+};
+
+TEST_F(BookTotals, KeptTotalsAgreeWithTheLinesAfterEveryKindOfWrite) {
+    ASSERT_EQ(Differences(), std::vector<std::string>{});
+    // Each write as the program sends it (translated, so an amount of nineteen digits reaches
+    // SQLite in its exact form).
+    struct Case {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"a line added",
+         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount,"
+         " AmountCA, Amount1, Amount2) VALUES ('JKT', 1, 2, 5002, 'D', 0.1, 0.1,"
+         " 0.1, 0)"},
+        {"a second tenth",
+         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount,"
+         " AmountCA, Amount1, Amount2) VALUES ('JKT', 1, 3, 5002, 'D', 0.2,"
+         " 0.2, 0.2, 0)"},
+        {"an amount changed",
+         "UPDATE CATRDTL SET Amount = 7.77, AmountCA = 7.77, Amount1 = 7.77"
+         " WHERE CATRSys = 2"},
+        {"a side changed", "UPDATE CATRDTL SET DC = 'C' WHERE CATRSys = 2"},
+        {"a line made negative", "UPDATE CATRDTL SET Amount1 = -3, Amount = -3 WHERE CATRSys = 5"},
+        {"a line moved to another voucher",
+         "UPDATE CATRDTL SET CATRSys = 6 WHERE CATRSys = 1"
+         " AND CA_DetSys = 3"},
+        {"a line deleted", "DELETE FROM CATRDTL WHERE CATRSys = 1 AND CA_DetSys = 2"},
+        {"approved", "UPDATE CATRHDR SET Approved = 1 WHERE CATRSys IN (1, 2)"},
+        {"voided", "UPDATE CATRHDR SET Void_ = 1 WHERE CATRSys = 3"},
+        {"void taken back", "UPDATE CATRHDR SET Void_ = 0 WHERE CATRSys = 3"},
+        {"type to the other side", "UPDATE CATRHDR SET TrType = 'BD' WHERE CATRSys = 1"},
+        {"type of another account", "UPDATE CATRHDR SET TrType = 'CR' WHERE CATRSys = 6"},
+        {"date and period",
+         "UPDATE CATRHDR SET TrDate = '2026-03-20', PeriodID = 315"
+         " WHERE CATRSys = 2"},
+        {"every voucher's period", "UPDATE CATRHDR SET PeriodID = PeriodID + 0"},
+        {"entity", "UPDATE CATRHDR SET EntityID = 'E02' WHERE CATRSys = 4"},
+        {"a temporary number", "UPDATE CATRHDR SET TrNo = ':44' WHERE CATRSys = 4"},
+        {"numbered again", "UPDATE CATRHDR SET TrNo = 'BR-3' WHERE CATRSys = 4"},
+        {"a new voucher without number",
+         "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate,"
+         " TrType, PeriodID, EntityID, Void_) VALUES ('JKT', 20,"
+         " '', '2026-02-10', 'BR', 314, 'E01', 0);"
+         " INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID,"
+         " DC, Amount, AmountCA, Amount1, Amount2) VALUES ('JKT',"
+         " 20, 1, 5001, 'C', 50, 50, 50, 0)"},
+        {"and numbered", "UPDATE CATRHDR SET TrNo = 'BR-20' WHERE CATRSys = 20"},
+        {"lines before their voucher",
+         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID,"
+         " DC, Amount, AmountCA, Amount1, Amount2) VALUES ('JKT',"
+         " 21, 1, 5001, 'C', 8, 8, 8, 0);"
+         " INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate,"
+         " TrType, PeriodID, EntityID, Void_) VALUES ('JKT', 21,"
+         " 'BR-21', '2026-02-11', 'BR', 314, 'E01', 0)"},
+        {"a header deleted with its lines", "DELETE FROM CATRHDR WHERE CATRSys = 5"},
+        {"lines deleted, then the header",
+         "DELETE FROM CATRDTL WHERE CATRSys = 6;"
+         " DELETE FROM CATRHDR WHERE CATRSys = 6"},
+        {"a type's cash account changed", "UPDATE CATRTYPE SET COAID = 1200 WHERE TrType = 'BD'"},
+        {"and back", "UPDATE CATRTYPE SET COAID = 1103 WHERE TrType = 'BD'"},
+        {"a type removed", "DELETE FROM CATRTYPE WHERE TrType = 'ZR'"},
+        {"and given again",
+         "INSERT INTO CATRTYPE (TrType, COAID, DocType) VALUES ('ZR', 1300,"
+         " '3')"},
+        {"an amount of nineteen digits",
+         "UPDATE CATRDTL SET Amount = 100000000000000.0001, AmountCA = 100000000000000.0001,"
+         " Amount1 = 100000000000000.0001 WHERE CATRSys = 9"},
+    };
+    for (const Case& c : cases) {
+        std::string rest = c.sql;
+        while (!rest.empty()) {  // one statement at a time
+            const std::size_t end = rest.find("; ");
+            Status s = Run(rest.substr(0, end));
+            ASSERT_TRUE(s.ok()) << c.what << ": " << s.message;
+            rest = end == std::string::npos ? "" : rest.substr(end + 2);
+        }
+        EXPECT_EQ(Differences(), std::vector<std::string>{}) << c.what;
+    }
+    // An amount of nineteen digits is kept as it is.
+    EXPECT_EQ(Query("SELECT count(*) FROM CABOOKTOTAL WHERE COAID = 1300 AND PeriodID = 314"
+                    " AND Debit = 100000000000000.0001"),
+              (std::vector<std::string>{"1"}));
+    // The kept rows are what a fill from the vouchers gives.
+    const auto kept = Query(
+        "SELECT COAID, EntityID, PeriodID, Vouchers, Debit, Credit, Net FROM CABOOKTOTAL"
+        " WHERE Vouchers <> 0 OR Debit <> 0 OR Credit <> 0 ORDER BY COAID, EntityID, PeriodID");
+    Status s = RefillBookTotals(*db_);
+    ASSERT_TRUE(s.ok()) << s.message;
+    EXPECT_EQ(Query("SELECT COAID, EntityID, PeriodID, Vouchers, Debit, Credit, Net FROM"
+                    " CABOOKTOTAL ORDER BY COAID, EntityID, PeriodID"),
+              kept);
+}
+
+TEST_F(BookTotals, TenthsAddUpExactly) {
+    for (int i = 0; i < 10; ++i) {
+        Exec(
+            "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA,"
+            " Amount1, Amount2) VALUES ('JKT', 6, " +
+            std::to_string(10 + i) + ", 5001, 'D', 0.1, 0.1, 0.1, 0)");
+    }
+    EXPECT_EQ(Differences(), std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT Credit, Net FROM CABOOKTOTAL WHERE COAID = 1103 AND EntityID = 'E01'"
+                    " AND PeriodID = 315"),
+              (std::vector<std::string>{"1.25|-1.25"}));
+    Exec("DELETE FROM CATRDTL WHERE CATRSys = 6 AND CA_DetSys >= 10");
+    EXPECT_EQ(Query("SELECT Credit, Net FROM CABOOKTOTAL WHERE COAID = 1103 AND EntityID = 'E01'"
+                    " AND PeriodID = 315"),
+              (std::vector<std::string>{"0.25|-0.25"}));
+}
+
+TEST_F(BookTotals, AStoredBeginningBalanceStartsItsPeriod) {
+    // The transfer's balance of 314 rules 314; the later periods go on from it; the earlier
+    // period keeps what its movements give.
+    Exec(
+        "INSERT INTO CABEGINBALANCE (COAID, PeriodID, EntityID, Beginning, Beginning1,"
+        " Beginning2) VALUES (1103, 314, 'E01', 1000, 1000, 0)");
+    EXPECT_EQ(Book(1103),
+              (std::vector<std::string>{"313|0|100.1234|40.0001|60.1233", "314|1000|0|5.5|994.5",
+                                        "315|994.5|0|0.25|994.25"}));
+    // A balance stored where the book has no movement yet: the account's rows start there.
+    Exec(
+        "INSERT INTO CABEGINBALANCE (COAID, PeriodID, EntityID, Beginning, Beginning1,"
+        " Beginning2) VALUES (1103, 314, 'E09', 70.5, 70.5, 0)");
+    EXPECT_EQ(Book(1103, "E09"),
+              (std::vector<std::string>{"314|70.5|0|0|70.5", "315|70.5|0|0|70.5"}));
+    // The book's rows and the stored ones agree wherever a balance is stored, and every other
+    // period begins where the one before it ended.
+    EXPECT_EQ(Query("SELECT b.COAID, b.EntityID FROM CABEGINBALANCE c JOIN DBA.vCA_BookHeader b"
+                    " ON b.COAID = c.COAID AND b.EntityID = c.EntityID AND b.PeriodID = c.PeriodID"
+                    " WHERE b.Beginning <> c.Beginning"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT b.COAID, b.EntityID, b.PeriodID FROM DBA.vCA_BookHeader b"
+                    " JOIN DBA.vCA_BookHeader e ON e.COAID = b.COAID AND e.EntityID = b.EntityID"
+                    " AND e.PeriodID = b.PeriodID - 1 WHERE b.Beginning <> e.Ending"
+                    " AND NOT EXISTS (SELECT 1 FROM CABEGINBALANCE c WHERE c.COAID = b.COAID"
+                    " AND c.EntityID = b.EntityID AND c.PeriodID = b.PeriodID)"),
+              std::vector<std::string>{});
+    // The book's detail sums its beginning over the entities.
+    EXPECT_EQ(Query("select sum(Beginning) from DBA.vCA_BookHeader where COAID=1103 and"
+                    " PeriodID=315"),
+              (std::vector<std::string>{"1077"}));  // 994.5 of E01, 12 of E02, 70.5 of E09
+}
+
+// A database made before the totals were kept (its triggers missing, the table empty) and one
+// that holds the daily balances as a table of its own: the schema made again fills the totals
+// from the vouchers and puts the view in the table's place, the table's rows kept aside.
+TEST_F(BookTotals, TheSchemaMadeAgainOnAnOlderDatabase) {
+    const bool pg = db_->engine() == Engine::Postgres;
+    if (pg) {
+        Exec("DROP TRIGGER catrdtl_book_totals ON CATRDTL");
+    } else {
+        Exec("DROP TRIGGER CATRDTL_BOOK_ADDED");
+    }
+    Exec("DELETE FROM CABOOKTOTAL");
+    Exec("DROP VIEW CADAILYCASHBALANCE");
+    Exec(std::string("CREATE TABLE CADAILYCASHBALANCE (COAID integer, BalDate date,"
+                     " Beginning1 ") +
+         (pg ? "numeric(19,4)" : "numeric") + ", Beginning2 " + (pg ? "numeric(19,4)" : "numeric") +
+         "); INSERT INTO CADAILYCASHBALANCE VALUES (1103, '2026-01-01', 5, 6)");
+    // An older text of a view on SQLite, which keeps the view it has unless told.
+    if (!pg) Exec("DROP VIEW VCA_BOOKHEADER; CREATE VIEW VCA_BOOKHEADER AS SELECT 1 AS COAID");
+    Status s = CreateSchema(*db_);
+    ASSERT_TRUE(s.ok()) << s.message;
+    EXPECT_EQ(Differences(), std::vector<std::string>{});
+    EXPECT_EQ(Book(1103), (std::vector<std::string>{"313|0|100.1234|40.0001|60.1233",
+                                                    "314|60.1233|0|5.5|54.6233",
+                                                    "315|54.6233|0|0.25|54.3733"}));
+    EXPECT_EQ(Query("SELECT Beginning1 FROM CADAILYCASHBALANCE WHERE COAID = 1103"
+                    " AND BalDate = '2026-02-01'"),
+              (std::vector<std::string>{"60.1233"}));
+    EXPECT_EQ(Query("SELECT COAID, Beginning1, Beginning2 FROM CADAILYCASHBALANCE_OLD"),
+              (std::vector<std::string>{"1103|5|6"}));
+    // Made once more, nothing changes; the kept rows keep following the writes.
+    s = CreateSchema(*db_);
+    ASSERT_TRUE(s.ok()) << s.message;
+    Exec("UPDATE CATRHDR SET Void_ = 1 WHERE CATRSys = 1");
+    EXPECT_EQ(Differences(), std::vector<std::string>{});
 }
 
 TEST_F(Books, ChecksTellTheirDirectionAndWhatIsOutstanding) {

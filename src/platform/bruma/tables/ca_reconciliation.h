@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/bruma/table.h"
+// The book reads the stored beginning balances (CABEGINBALANCE).
+#include "platform/bruma/tables/ca_periods.h"
 
 // One line of a bank statement. A line is a receipt when BankType is 1 (amount in AmountDb)
 // and a disbursement otherwise (amount in AmountCr).
@@ -28,7 +30,9 @@
     /* the workspace's tabs and sums: an account's lines by state and by date, and the */ \
     /* rows of one match */                                                               \
     KEY(Match_, Dup, BankID, FMatch, BankDate, Sys)                                       \
-    KEY(Remark2_, Dup, Remark2)
+    KEY(Remark2_, Dup, Remark2)                                                           \
+    /* the summary's sums in one pass over the index alone */                             \
+    KEY(Summary_, Dup, BankID, FMatch, BankDate, AmountDb, AmountCr)
 CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
 
 // The bank-side movement of one voucher of a bank account, keyed like the voucher. Kept by
@@ -57,7 +61,9 @@ CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
     KEY(Reconcile_, Dup, COAID, Reconcile, PeriodID, BankDate)                 \
     KEY(Bank_, Dup, COAID, BankDate)                                           \
     KEY(HdrRemarks_, Dup, HdrRemarks)                                          \
-    KEY(TrNo_, Dup, TrNo)
+    KEY(TrNo_, Dup, TrNo)                                                      \
+    /* the summary's sums in one pass over the index alone */                  \
+    KEY(Summary_, Dup, COAID, Reconcile, PeriodID, BankDate, FMatch, Debit, Credit)
 CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
 
 // The bank's balance of an account at the beginning of a period, as the bank states it.
@@ -114,9 +120,28 @@ CB_DECLARE_VIEW(VCA_BOOKDETAIL, VCB2, CB_COLUMNS_VCA_BOOKDETAIL,
                 " h.SiteID, h.CATRSys as Sys, h.EntityID, h.BankDate,"
                 " coalesce(h.Approved, 0) as Approved" CB_DETAIL_MOVING_VOUCHERS)
 
+// What the vouchers of one cash account, entity and period add up to, kept by the database as
+// they are written (platform/db/book_totals.h): the number of vouchers that move the account,
+// the money in, the money out and their difference, by the side rule above.
+#define CB_COLUMNS_CABOOKTOTAL(COLUMN, KEY)      \
+    COLUMN(COAID, Long, 0)                       \
+    COLUMN(EntityID, CString, 10)                \
+    COLUMN(PeriodID, Long, 0)                    \
+    COLUMN(Vouchers, Long, 0)                    \
+    COLUMN(Debit, Decimal, 0)                    \
+    COLUMN(Credit, Decimal, 0)                   \
+    COLUMN(Net, Decimal, 0) /* Debit - Credit */ \
+    KEY(KEY1, Primary, COAID, EntityID, PeriodID)
+CB_DECLARE_TABLE(CABOOKTOTAL, CABT, CB_COLUMNS_CABOOKTOTAL)
+
 // The cash and bank book: one row per account, entity and period, from the entity's first
-// movement on the account onwards (periods without movements included). Beginning is what the
-// movements before the period add up to, Ending what they add up to with the period's own.
+// movement on the account, or its first stored beginning balance, onwards (periods without
+// movements included). Beginning is the beginning balance stored for the period
+// (CABEGINBALANCE, which the balance transfer writes) when there is one, else the ending of the
+// period before: the latest stored beginning before the period plus the movements from its
+// period on, or, with none stored, every movement before the period. Ending is the beginning
+// plus the period's own movements. Every figure is one sum over the kept totals of the account
+// and entity (CABOOKTOTAL), a few rows, exact on both engines.
 #define CB_COLUMNS_VCA_BOOKHEADER(COLUMN, KEY)       \
     COLUMN(COAID, Long, 0)                           \
     COLUMN(Code, CString, 100)                       \
@@ -130,32 +155,33 @@ CB_DECLARE_VIEW(VCA_BOOKDETAIL, VCB2, CB_COLUMNS_VCA_BOOKDETAIL,
     COLUMN(Ending, Decimal, 0)                       \
     KEY(PK_BEGIN, Unique, COAID, PeriodID, EntityID) \
     KEY(PK_COAID, Dup, COAID)
-// The lines of the row's account and entity in the periods `condition` names (of p).
-#define CB_DETAIL_BOOK_LINES(condition)                                               \
-    " from CATRDTL d join CATRHDR h on h.SiteID = d.SiteID and h.CATRSys = d.CATRSys" \
-    " join CATRTYPE t on t.TrType = h.TrType"                                         \
-    " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"       \
-    " and t.COAID = f.COAID and h.EntityID = f.EntityID and h.PeriodID " condition
-#define CB_DETAIL_BOOK_BEGINNING \
-    "coalesce((select sum(" CB_DETAIL_SIGNED_CASH ")" CB_DETAIL_BOOK_LINES("< p.PeriodID") "), 0)"
-#define CB_DETAIL_BOOK_DEBIT                                      \
-    "coalesce((select sum(abs(d.AmountCA))" CB_DETAIL_BOOK_LINES( \
-        "= p.PeriodID and " CB_DETAIL_CASH_IN) "), 0)"
-#define CB_DETAIL_BOOK_CREDIT                                     \
-    "coalesce((select sum(abs(d.AmountCA))" CB_DETAIL_BOOK_LINES( \
-        "= p.PeriodID and not " CB_DETAIL_CASH_IN) "), 0)"
-#define CB_DETAIL_BOOK_ENDING \
-    "coalesce((select sum(" CB_DETAIL_SIGNED_CASH ")" CB_DETAIL_BOOK_LINES("<= p.PeriodID") "), " \
-                                                                                            "0)"
-// Each account and entity from its first period with a movement.
-#define CB_DETAIL_BOOK_FIRSTS                                                               \
-    "(select t.COAID, h.EntityID, min(h.PeriodID) as FirstPeriod" CB_DETAIL_MOVING_VOUCHERS \
-    " group by t.COAID, h.EntityID) f"
+// The latest period up to p with a stored beginning of the row's account and entity.
+#define CB_DETAIL_BOOK_STORED                                               \
+    "(select max(b.PeriodID) from CABEGINBALANCE b where b.COAID = f.COAID" \
+    " and b.EntityID = f.EntityID and b.PeriodID <= p.PeriodID)"
+// The balance of the row's account and entity once the periods `condition` names (of p) have
+// moved it: the latest stored beginning and the kept totals from its period on.
+#define CB_DETAIL_BOOK_BALANCE(condition)                                                          \
+    "coalesce((select sum(x.Amount) from (select b.Beginning as Amount from CABEGINBALANCE b"      \
+    " where b.COAID = f.COAID and b.EntityID = f.EntityID and b.PeriodID = " CB_DETAIL_BOOK_STORED \
+    " union all select k.Net from CABOOKTOTAL k where k.COAID = f.COAID"                           \
+    " and k.EntityID = f.EntityID and k.PeriodID >= coalesce(" CB_DETAIL_BOOK_STORED               \
+    ", k.PeriodID) and k.PeriodID " condition ") x), 0)"
+#define CB_DETAIL_BOOK_PERIOD(column)              \
+    "coalesce((select sum(k." column               \
+    ") from CABOOKTOTAL k where k.COAID = f.COAID" \
+    " and k.EntityID = f.EntityID and k.PeriodID = p.PeriodID), 0)"
+// Each account and entity from its first period with a movement or a stored beginning.
+#define CB_DETAIL_BOOK_FIRSTS                                                          \
+    "(select m.COAID, m.EntityID, min(m.PeriodID) as FirstPeriod from"                 \
+    " (select k.COAID, k.EntityID, k.PeriodID from CABOOKTOTAL k where k.Vouchers > 0" \
+    " union all select b.COAID, b.EntityID, b.PeriodID from CABEGINBALANCE b) m"       \
+    " group by m.COAID, m.EntityID) f"
 CB_DECLARE_VIEW(VCA_BOOKHEADER, VCB1, CB_COLUMNS_VCA_BOOKHEADER,
-                "select f.COAID, a.Code, a.CurrencyID, a.LongDesc, p.PeriodID, "
-                "f.EntityID, " CB_DETAIL_BOOK_BEGINNING " as Beginning, " CB_DETAIL_BOOK_DEBIT
-                " as Debit, " CB_DETAIL_BOOK_CREDIT " as Credit, " CB_DETAIL_BOOK_ENDING
-                " as Ending"
+                "select f.COAID, a.Code, a.CurrencyID, a.LongDesc, p.PeriodID, f.EntityID, "
+                CB_DETAIL_BOOK_BALANCE("< p.PeriodID") " as Beginning, "
+                CB_DETAIL_BOOK_PERIOD("Debit") " as Debit, " CB_DETAIL_BOOK_PERIOD("Credit")
+                " as Credit, " CB_DETAIL_BOOK_BALANCE("<= p.PeriodID") " as Ending"
                 " from " CB_DETAIL_BOOK_FIRSTS
                 " join QYPERIOD p on p.PeriodID >= f.FirstPeriod"
                 " left join GLCOA a on a.COAID = f.COAID")

@@ -54,7 +54,10 @@
     KEY(ListEntity_, Dup, DocType, PeriodID, EntityID, SiteID, CATRSys)                     \
     KEY(ListDate_, Dup, DocType, PeriodID, TrDate, SiteID, CATRSys)                         \
     KEY(ListAmount_, Dup, DocType, PeriodID, Amount, SiteID, CATRSys)                       \
-    KEY(ListRemarks_, Dup, DocType, PeriodID, HdrRemarks, SiteID, CATRSys)
+    KEY(ListRemarks_, Dup, DocType, PeriodID, HdrRemarks, SiteID, CATRSys)                  \
+    /* The pending approval list: the period's vouchers of every kind by date, so a page */ \
+    /* walks them in its order and stops, whatever the approval rows of other periods.   */ \
+    KEY(PendingDate_, Dup, PeriodID, TrDate, SiteID, CATRSys)
 CB_DECLARE_TABLE(CATRHDR, CAT4, CB_COLUMNS_CATRHDR)
 
 // Voucher line. Column 15 is kept for the numbering of the columns; nothing uses it.

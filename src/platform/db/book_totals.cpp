@@ -1,0 +1,237 @@
+// The triggers that keep CABOOKTOTAL. Each write adds what it brings and takes away what it
+// removes, so a row holds at every moment what the vouchers' lines add up to:
+//
+//   a line inserted, deleted or changed      its own amounts, under its voucher's key;
+//   a header's type, period, entity, number, void or key changed, a header inserted or deleted
+//                                           the voucher with all its lines (and its count);
+//   a type's cash account or key changed, a type inserted or deleted
+//                                           every voucher of the type, per entity and period.
+//
+// A voucher counts while it is numbered (no ":" temporary number), not void, with an entity,
+// a period and a type that names a cash account; its lines count through it. A line whose
+// voucher is gone counts nothing, so deleting a header removes its lines' share once, before
+// the header goes (its dependent lines follow and find no voucher).
+//
+// The arithmetic is exact on both engines: the server adds numeric values; on SQLite the
+// amounts are added, negated and compared by the connection's amount functions (sqlite_amounts.h),
+// never in doubles, so a kept row equals the exact sum of its lines.
+#include "platform/db/book_totals.h"
+
+#include "platform/db/routines.h"
+
+namespace cb::db {
+
+namespace {
+
+// The engine's exact spelling of the few steps the totals need.
+struct Arithmetic {
+    bool pg = false;
+    std::string Abs(const std::string& x) const {
+        return (pg ? "abs(" : "cb_amount_abs(") + x + ")";
+    }
+    std::string Neg(const std::string& x) const {
+        return pg ? "(-(" + x + "))" : "cb_amount_neg(" + x + ")";
+    }
+    std::string Add(const std::string& a, const std::string& b) const {
+        return pg ? "(" + a + " + " + b + ")" : "cb_amount_add(" + a + ", " + b + ")";
+    }
+    std::string BelowZero(const std::string& x) const {
+        return pg ? x + " < 0" : "cb_amount_cmp(" + x + ", 0) < 0";
+    }
+    std::string Signed(const std::string& x, bool negative) const { return negative ? Neg(x) : x; }
+
+    // The posting's side rule for line r: the contra posting takes the line's side (flipped for
+    // a negative line), the cash account the other one; a debit cash posting brings money in.
+    std::string CashIn(const std::string& r) const {
+        const std::string negative = "(" + BelowZero(r + ".Amount1") + " OR (" + r +
+                                     ".Amount1 = 0 AND " + BelowZero(r + ".Amount") + "))";
+        return "((" + r + ".DC <> 'D' AND NOT " + negative + ") OR (" + r + ".DC = 'D' AND " +
+               negative + "))";
+    }
+    std::string LineDebit(const std::string& r) const {
+        return "CASE WHEN " + CashIn(r) + " THEN " + Abs(r + ".AmountCA") + " ELSE 0 END";
+    }
+    std::string LineCredit(const std::string& r) const {
+        return "CASE WHEN " + CashIn(r) + " THEN 0 ELSE " + Abs(r + ".AmountCA") + " END";
+    }
+    std::string LineNet(const std::string& r) const {
+        return "CASE WHEN " + CashIn(r) + " THEN " + Abs(r + ".AmountCA") + " ELSE " +
+               Neg(Abs(r + ".AmountCA")) + " END";
+    }
+
+    // What a write adds to an existing row.
+    std::string Upsert() const {
+        return " ON CONFLICT (COAID, EntityID, PeriodID) DO UPDATE SET"
+               " Vouchers = CABOOKTOTAL.Vouchers + excluded.Vouchers, Debit = " +
+               Add("CABOOKTOTAL.Debit", "excluded.Debit") +
+               ", Credit = " + Add("CABOOKTOTAL.Credit", "excluded.Credit") +
+               ", Net = " + Add("CABOOKTOTAL.Net", "excluded.Net");
+    }
+};
+
+constexpr const char* kInsert =
+    "INSERT INTO CABOOKTOTAL (COAID, EntityID, PeriodID, Vouchers, Debit, Credit, Net) ";
+
+// Whether header h moves its type's cash account.
+std::string Moving(const std::string& h) {
+    return "coalesce(" + h + ".Void_, 0) = 0 AND " + h + ".TrNo <> '' AND substr(" + h +
+           ".TrNo, 1, 1) <> ':' AND " + h + ".EntityID IS NOT NULL AND " + h +
+           ".PeriodID IS NOT NULL";
+}
+
+// The sums of the lines of the voucher keyed by h's SiteID and CATRSys.
+std::string VoucherSum(const std::string& part, const std::string& h) {
+    return "coalesce((SELECT sum(" + part + ") FROM CATRDTL d WHERE d.SiteID = " + h +
+           ".SiteID AND d.CATRSys = " + h + ".CATRSys), 0)";
+}
+
+// Line r (new or old) added (negative false) or taken away.
+std::string LineShare(const Arithmetic& a, const std::string& r, bool negative) {
+    return std::string(kInsert) + "SELECT t.COAID, h.EntityID, h.PeriodID, 0, " +
+           a.Signed(a.LineDebit(r), negative) + ", " + a.Signed(a.LineCredit(r), negative) + ", " +
+           a.Signed(a.LineNet(r), negative) +
+           " FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType WHERE h.SiteID = " + r +
+           ".SiteID AND h.CATRSys = " + r + ".CATRSys AND t.COAID IS NOT NULL AND " + Moving("h") +
+           a.Upsert();
+}
+
+// Header r (new or old) with all its lines added or taken away.
+std::string VoucherShare(const Arithmetic& a, const std::string& r, bool negative) {
+    return std::string(kInsert) + "SELECT t.COAID, " + r + ".EntityID, " + r + ".PeriodID, " +
+           (negative ? "-1, " : "1, ") + a.Signed(VoucherSum(a.LineDebit("d"), r), negative) +
+           ", " + a.Signed(VoucherSum(a.LineCredit("d"), r), negative) + ", " +
+           a.Signed(VoucherSum(a.LineNet("d"), r), negative) +
+           " FROM CATRTYPE t WHERE t.TrType = " + r + ".TrType AND t.COAID IS NOT NULL AND " +
+           Moving(r) + a.Upsert();
+}
+
+// Every voucher of type r (new or old) added to or taken from r's cash account.
+std::string TypeShare(const Arithmetic& a, const std::string& r, bool negative) {
+    auto total = [&](const std::string& part) {
+        return a.Signed("coalesce(sum(" + VoucherSum(part, "h") + "), 0)", negative);
+    };
+    return std::string(kInsert) + "SELECT " + r + ".COAID, h.EntityID, h.PeriodID, " +
+           (negative ? "-count(*), " : "count(*), ") + total(a.LineDebit("d")) + ", " +
+           total(a.LineCredit("d")) + ", " + total(a.LineNet("d")) +
+           " FROM CATRHDR h WHERE h.TrType = " + r + ".TrType AND " + r +
+           ".COAID IS NOT NULL AND " + Moving("h") + " GROUP BY h.EntityID, h.PeriodID" +
+           a.Upsert();
+}
+
+// The columns whose change moves a share.
+constexpr const char* kLineColumns = "SiteID, CATRSys, DC, Amount, AmountCA, Amount1";
+constexpr const char* kHeaderColumns = "SiteID, CATRSys, TrType, PeriodID, EntityID, Void_, TrNo";
+constexpr const char* kTypeColumns = "TrType, COAID";
+
+std::string Changed(const char* columns, const char* distinct) {
+    std::string out, rest = columns;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::string column = rest.substr(0, comma);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
+        if (!out.empty()) out += " OR ";
+        out += "old." + column + " " + distinct + " new." + column;
+    }
+    return out;
+}
+
+std::vector<std::string> SqliteStatements() {
+    const Arithmetic a{false};
+    auto trigger = [](const std::string& name, const std::string& event, const std::string& when,
+                      const std::string& body) {
+        return "DROP TRIGGER IF EXISTS " + name + "; CREATE TRIGGER " + name + " " + event +
+               " FOR EACH ROW" + (when.empty() ? "" : " WHEN " + when) + " BEGIN " + body + "; END";
+    };
+    return {
+        trigger("CATRDTL_BOOK_ADDED", "AFTER INSERT ON CATRDTL", "", LineShare(a, "new", false)),
+        trigger("CATRDTL_BOOK_REMOVED", "AFTER DELETE ON CATRDTL", "", LineShare(a, "old", true)),
+        trigger("CATRDTL_BOOK_CHANGED",
+                std::string("AFTER UPDATE OF ") + kLineColumns + " ON CATRDTL",
+                Changed(kLineColumns, "IS NOT"),
+                LineShare(a, "old", true) + "; " + LineShare(a, "new", false)),
+        trigger("CATRHDR_BOOK_ADDED", "AFTER INSERT ON CATRHDR", "", VoucherShare(a, "new", false)),
+        // Before the delete: its lines are still there (the header's own trigger removes them).
+        trigger("CATRHDR_BOOK_REMOVED", "BEFORE DELETE ON CATRHDR", "",
+                VoucherShare(a, "old", true)),
+        trigger("CATRHDR_BOOK_CHANGED",
+                std::string("AFTER UPDATE OF ") + kHeaderColumns + " ON CATRHDR",
+                Changed(kHeaderColumns, "IS NOT"),
+                VoucherShare(a, "old", true) + "; " + VoucherShare(a, "new", false)),
+        trigger("CATRTYPE_BOOK_ADDED", "AFTER INSERT ON CATRTYPE", "", TypeShare(a, "new", false)),
+        trigger("CATRTYPE_BOOK_REMOVED", "AFTER DELETE ON CATRTYPE", "", TypeShare(a, "old", true)),
+        trigger("CATRTYPE_BOOK_CHANGED",
+                std::string("AFTER UPDATE OF ") + kTypeColumns + " ON CATRTYPE",
+                Changed(kTypeColumns, "IS NOT"),
+                TypeShare(a, "old", true) + "; " + TypeShare(a, "new", false)),
+    };
+}
+
+std::vector<std::string> ServerStatements() {
+    const Arithmetic a{true};
+    // A function of the row's changes, then its trigger.
+    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
+                   const std::string& body, const char* result) {
+        return "CREATE OR REPLACE FUNCTION " + name +
+               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body + " RETURN " + result +
+               "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
+               " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
+    };
+    // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
+    auto both = [](const char* columns, const std::string& old_share,
+                   const std::string& new_share) {
+        return "IF TG_OP = 'DELETE' THEN " + old_share + "; ELSIF TG_OP = 'INSERT' THEN " +
+               new_share + "; ELSIF " + Changed(columns, "IS DISTINCT FROM") + " THEN " +
+               old_share + "; " + new_share + "; END IF;";
+    };
+    return {
+        rule("catrdtl_book_totals",
+             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kLineColumns, "CATRDTL",
+             (both(kLineColumns, LineShare(a, "old", true), LineShare(a, "new", false))), "NULL"),
+        rule("catrhdr_book_totals", std::string("AFTER INSERT OR UPDATE OF ") + kHeaderColumns,
+             "CATRHDR",
+             (both(kHeaderColumns, VoucherShare(a, "old", true), VoucherShare(a, "new", false))),
+             "NULL"),
+        // Before the delete: its lines are still there (the header's own trigger removes them).
+        rule("catrhdr_book_removed", "BEFORE DELETE", "CATRHDR", VoucherShare(a, "old", true) + ";",
+             "OLD"),
+        rule("catrtype_book_totals",
+             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kTypeColumns, "CATRTYPE",
+             (both(kTypeColumns, TypeShare(a, "old", true), TypeShare(a, "new", false))), "NULL"),
+    };
+}
+
+}  // namespace
+
+Status RefillBookTotals(Connection& db) {
+    const Arithmetic a{db.engine() == Engine::Postgres};
+    auto total = [&](const std::string& part) {
+        return "coalesce(sum(" + VoucherSum(part, "h") + "), 0)";
+    };
+    if (Status s = db.ExecBatch("DELETE FROM CABOOKTOTAL"); !s.ok()) return s;
+    return db.ExecBatch(
+        std::string(kInsert) + "SELECT t.COAID, h.EntityID, h.PeriodID, count(*), " +
+        total(a.LineDebit("d")) + ", " + total(a.LineCredit("d")) + ", " + total(a.LineNet("d")) +
+        " FROM CATRHDR h JOIN CATRTYPE t ON t.TrType = h.TrType"
+        " WHERE t.COAID IS NOT NULL AND " +
+        Moving("h") + " GROUP BY t.COAID, h.EntityID, h.PeriodID");
+}
+
+Status KeepBookTotals(Connection& db) {
+    const bool pg = db.engine() == Engine::Postgres;
+    Rows rows;
+    const char* kept =
+        pg ? "SELECT count(*) FROM pg_trigger g WHERE g.tgname = 'catrdtl_book_totals'"
+             " AND g.tgrelid = to_regclass('catrdtl')"
+           : "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"
+             " AND name = 'CATRDTL_BOOK_ADDED'";
+    if (Status s = db.Query(kept, {}, rows); !s.ok()) return s;
+    const bool were_kept =
+        !rows.rows.empty() && !rows.rows[0].empty() && rows.rows[0][0] != SqlValue{std::int64_t{0}};
+    for (const std::string& sql : pg ? ServerStatements() : SqliteStatements()) {
+        if (Status s = db.ExecBatch(sql); !s.ok()) return s;
+    }
+    if (were_kept) return Status::Ok();
+    return RefillBookTotals(db);
+}
+
+}  // namespace cb::db
