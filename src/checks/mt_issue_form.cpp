@@ -5,6 +5,7 @@
 // through the database, adds the checks' entity and total to the approval, refuses to
 // unapprove a voucher whose check was taken further, and does not delete a voucher that still
 // has check rows. A voucher whose checks went further keeps its lines and header as they are.
+// Its closing test looks at the voucher completed last in the window.
 #include "checks/mt_issue_form.h"
 
 #include <cstdint>
@@ -108,6 +109,46 @@ class IssueForm : public cb::checks::CheckVoucherForm {
     // The lines' queue follows the amounts the database recomputed.
     void AmountsRecomputed() override { EmbeddedList(0).ResetQueue(); }
 
+    // The voucher a completion stored is the one the closing test asks about (with quick
+    // entry the window has moved on to the next one by then).
+    int TakeCompleted() override {
+        const std::string site = ClipCopy(CAT4.SiteID.str());
+        const std::int32_t sys = CAT4.CATRSys;
+        const int rv = CheckVoucherForm::TakeCompleted();
+        if (rv == 0 && Response == cb::bruma::RequestCompleted) {
+            completed_site_ = site;
+            completed_sys_ = sys;
+        }
+        return rv;
+    }
+
+    // Closing asks about the cost-centre split of the voucher completed last in this window,
+    // in place of the template's test of the voucher shown: before a completion there is
+    // nothing to ask. An uneven split keeps the window open.
+    int TakeCloseEvent() override {
+        QYP.PeriodID = GLO.CURRENTPERIOD;
+        const bool open_period =
+            Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
+        if (CAT4.Approved != 1 && open_period && !ViewMode() && completed_sys_ != 0) {
+            const auto line = AskNumber("Select DBA.CATRHdr_CheckCC(" + SqlText(completed_site_) +
+                                            "," + SqlInt(completed_sys_) + ")",
+                                        SqlReaction::Untitled);
+            CAT2.SiteID = completed_site_;
+            CAT2.CATRSys = completed_sys_;
+            CAT2.CA_DetSys = line ? static_cast<std::int32_t>(*line) : 0;
+            if (line && *line != 0 && Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) == 0) {
+                GLC7.COAID = CAT2.COAID;
+                if (Access::GLCOA.GetByKey(GLCOA_Record::KEY1) != 0) GLC7.Clear();
+                cb::Message(Translate("Cost Center total for Account Code = ") +
+                                ClipCopy(GLC7.Code.str()) + Translate(" must be 100%."),
+                            Translate("Warning"), cb::Icon::Exclamation);
+                window()->Cycle();
+                return cb::bruma::kLevelNotify;
+            }
+        }
+        return cb::templates::RecordForm::TakeCloseEvent();
+    }
+
     // The selected line's check rows; afterwards the line's other currencies follow the
     // amount its checks gave it, and a saved voucher's approval rows are built again.
     void Checks() override {
@@ -167,6 +208,9 @@ class IssueForm : public cb::checks::CheckVoucherForm {
         CAT2.AmountCA = *amount_ca;
         return Access::CATRDTL.PutRow() == 0;
     }
+
+    std::string completed_site_;
+    std::int32_t completed_sys_ = 0;
 
     static std::string AccountCurrency() {
         CAT.TrType = CAT4.TrType.str();

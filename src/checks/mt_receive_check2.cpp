@@ -43,6 +43,11 @@ class SingleEntryReceiptList : public VoucherListWindow {
         slots.order_from_own_rule = true;
         slots.unpost_needs_approval = true;
         slots.currency_amount_columns = false;
+        // A closed period holds Insert, Delete and Post; Change No, Void and the remark follow
+        // the voucher as in an open one.
+        slots.closed_period_by_state = true;
+        // The allocation is one of the voucher's tests here, before the order of approvers.
+        slots.allocation_test = false;
         return slots;
     }
 
@@ -71,7 +76,18 @@ class SingleEntryReceiptList : public VoucherListWindow {
                 "Warning", cb::Icon::Exclamation);
             return false;
         }
-        return cb::checks::ReceiptBalances(SqlReaction::Untitled);
+        if (!cb::checks::ReceiptBalances(SqlReaction::Untitled)) return false;
+        const auto allocated = cb::vouchers::AskNumber(
+            "Select DBA.CA_CheckPmtAllocation(" + cb::db::SqlText(cb::Clip(CAT4.SiteID.str())) +
+                ", " + cb::db::SqlInt(CAT4.CATRSys) + ")",
+            SqlReaction::Untitled);
+        if (!allocated) return false;
+        if (*allocated == 0) {
+            cb::Message("Access Denied !|Amount is not fully allocated.", "Warning",
+                        cb::Icon::Exclamation);
+            return false;
+        }
+        return true;
     }
 
     // Checks Wizard: the receive-rejected wizard; the list shows what it made.

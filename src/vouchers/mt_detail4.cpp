@@ -2,8 +2,8 @@
 // way: the line read (or made) at its fixed position, the side and customer by position, the
 // customer GL-group test of the receivable lines and their "#" mark, the contra lists by
 // position (customer lists on 1 to 7, free ones above), the locks by the voucher's state and
-// its checks. The allocation list with its buttons, the amounts, the account rules and OK's
-// voucher test are the VoucherLineForm template's.
+// its checks, the columns of its allocation list. The allocation buttons, the amounts, the
+// account rules and OK's voucher test are the VoucherLineForm template's.
 #include "vouchers/mt_detail4.h"
 
 #include "common/header_forms.h"
@@ -57,6 +57,19 @@ cb::templates::LineFormDecl SingleEntryDecl() {
                     {"?CAT2:AMOUNT1", 11},   {"?CAT2:AMOUNT2", 12},    {"?CAT2:REMARKS", 17},
                     {"?CAT2:CUSTOMERID", 13}};
     decl.lookups = {{1, [] { MT_CHOOSELISTID(current_line); }}, {2, [] { MT_ListCOAID2(1); }}};
+    // The allocations with the invoice's schedule, due date and amount beside the amount paid.
+    decl.allocation_columns = [](cb::templates::ListSlots& list) {
+        list.select_fields = {{"PMA:SiteID"},      {"PMA:CATRSys"},
+                              {"PMA:CA_DetSys"},   {"PMA:No_", "PMA:RPPMTALLOCATION"},
+                              {"PMA:SchNo_"},      {"PMA:Amount"},
+                              {"VIN3:TRNo"},       {"VIN3:DueDate"},
+                              {"VIN3:CurrencyID"}, {"VIN3:Amount"}};
+        list.queue_fields = {{1, "VIN3:TRNo"},    {2, "PMA:SchNo_"},      {3, "PMA:No_"},
+                             {4, "VIN3:DueDate"}, {5, "VIN3:CurrencyID"}, {6, "VIN3:Amount"},
+                             {7, "PMA:Amount"},   {0, "PMA:SiteID"},      {0, "PMA:CATRSys"},
+                             {0, "PMA:CA_DetSys"}};
+    };
+    decl.allocation_amount_columns = {6, 7};
     decl.rights =
         cb::RightsDecl{"MT_Detail4",
                        "Access|Insert|Change|Delete|CostCenter|||||||||||||||||||||||||||",

@@ -126,6 +126,7 @@ VoucherLineForm::VoucherLineForm(LineFormDecl decl)
     for (const char* f : {"PMA:SiteID", "PMA:CATRSys", "PMA:CA_DetSys"}) {
         allocations.queue_fields.push_back({0, f});
     }
+    if (decl_.allocation_columns) decl_.allocation_columns(allocations);
     allocations.list = "?LIST";
     allocations.insert = "?INSERT";
     allocations.change = "?CHANGE";
@@ -515,8 +516,8 @@ void VoucherLineForm::ApplyPictures() {
           "?LOC:DISCREPANCYALLOCATION", "?ALC:AMOUNT", "?ALC:NETAMOUNT", "?ALC:TAMOUNT3"}) {
         w.SetPicture(c, picture);
     }
-    w.SetColumnPicture("?LIST", 3, picture);
-    w.SetColumnPicture("?LIST", 6, picture);
+    for (const int column : decl_.allocation_amount_columns)
+        w.SetColumnPicture("?LIST", column, picture);
 }
 
 void VoucherLineForm::LockOnOpening() {

@@ -59,6 +59,10 @@ struct LineFormDecl {
     std::string allocation_list = "SQL3";
     std::string cost_centre_list = "SQL7";
     bool allocation_schedule_column = false;
+    // A member's own allocation columns: it rewrites the list's fields after the template
+    // has named them, and names the columns that take the amount picture.
+    std::function<void(ListSlots&)> allocation_columns;
+    std::vector<int> allocation_amount_columns = {3, 6};
     // The delete's question and refusals; `checks` empty: a line's check rows refuse nothing.
     struct DeleteTexts {
         std::string question = " Are you sure you want to delete the highlighted record?";

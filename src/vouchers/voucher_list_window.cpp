@@ -391,6 +391,7 @@ int VoucherListWindow::TakeFieldEvent() {
     if (window() == nullptr || Field() != Control("?LIST")) return SqlListWindow::TakeFieldEvent();
     if (const int rv = List().TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
     ButtonStates();
+    if (voucher_.closed_period_by_state) PeriodGuard();
     return WindowManager::TakeFieldEvent();
 }
 
@@ -453,7 +454,7 @@ void VoucherListWindow::ButtonStates() {
     }
     // 4.3 The current period (read once for both: the row stays in QYP).
     if (!period_open) period_open = PeriodOpen();
-    if (!*period_open) {
+    if (!*period_open && !voucher_.closed_period_by_state) {
         if (voucher_.closed_period_keeps_print) return;
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
         enable({"?PRINT"});

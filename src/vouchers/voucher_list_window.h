@@ -104,6 +104,9 @@ class VoucherListWindow : public SqlListWindow {
         bool delete_stamps_change_login = false;
         // The Ccy and Amount columns (and their sort choices); false: a list without them.
         bool currency_amount_columns = true;
+        // A period not open holds only Approve among the row's buttons: the voucher's state
+        // decides the others, and the period guard has the last word after them.
+        bool closed_period_by_state = false;
     };
 
     VoucherListWindow(std::string procedure, std::string module, VoucherSlots slots);

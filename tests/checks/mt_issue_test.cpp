@@ -720,6 +720,114 @@ TEST_F(IssueChecks, ApproveAndUnapproveInTheForm) {
               "User CLERK unapprove trno: " + Header(sys, "TrNo"));
 }
 
+// A supervisor may unapprove another approver's row and the log names him as the supervisor;
+// a clerk sees that row's button disabled and writes nothing. The whole log text goes in as
+// one literal, so a quote in the number stays in the text.
+TEST_F(IssueChecks, ASupervisorUnapprovesAnotherApproversRowAndTheLogSaysSo) {
+    const int sys = Sys(kApproved);
+    Exec("UPDATE CATRHDR SET TrNo = 'IC-O''7' WHERE " + Key(sys));
+    // BOSS approved after CLERK.
+    Exec(
+        "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo, "
+        "ApprovedDate) SELECT SiteID, CATRSys, 2, 'BOSS', 1, GroupNo, ApprovedDate FROM "
+        "CATRHDRAPPROVAL WHERE " +
+        Key(sys));
+    struct Case {
+        int level;
+        bool enabled;
+        const char* boss_row_after;
+        Texts log;
+    };
+    for (const Case& c : {Case{1, false, "1", Texts{}},
+                          Case{3, true, "0", Texts{"Supervisor (CLERK) unapprove trno: IC-O'7"}}}) {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(cb::access::SetLevel(db_.db(), "CLERK", c.level).ok());
+        ASSERT_EQ(cb::access::Login("CLERK", "clerk-pw"), cb::access::LoginResult::Accepted);
+        Harness h;
+        Script form = h.On("MT_IssueForm");
+        form.ChooseTab("?CURRENTTAB", 3).ChooseRow("?LIST:2", 2).Check([&c](const WindowView& w) {
+            EXPECT_EQ(w.Text("?APPROVE"), "Unapprove");
+            EXPECT_EQ(w.Enabled("?APPROVE"), c.enabled);
+        });
+        if (c.enabled) form.Press("?APPROVE");
+        form.Press("?CANCEL");
+        ASSERT_TRUE(h.Run([&] { CallForm(cb::bruma::ChangeRecord, sys); }));
+        EXPECT_TRUE(h.Messages().empty()) << h.MessageTexts().front();
+        EXPECT_EQ(
+            One("SELECT Approved FROM CATRHDRAPPROVAL WHERE ApproverID = 'BOSS' AND " + Key(sys)),
+            c.boss_row_after);
+        EXPECT_EQ(
+            One("SELECT Approved FROM CATRHDRAPPROVAL WHERE ApproverID = 'CLERK' AND " + Key(sys)),
+            "1");
+        EXPECT_EQ(Query("SELECT EventStr FROM QYEXCEPTIONLOG"), c.log);
+    }
+}
+
+// With quick entry the form offers the next voucher after each new one it completes, and
+// closing then asks about the cost-centre split of the voucher completed last: uneven, the
+// window stays open. Before any completion closing asks nothing, even of an uneven voucher.
+TEST_F(IssueChecks, QuickEntryAndTheClosingTestOfTheVoucherCompletedLast) {
+    const std::string code = One("SELECT Code FROM GLCOA WHERE COAID = 1303");
+    Exec("INSERT INTO GLCOACC (COAID, CC_No) VALUES (1303, 1)");
+    const auto uneven = [this](int sys) {
+        Exec(
+            "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) "
+            "VALUES ('JKT', " +
+            std::to_string(sys) + ", 1, 1, 'ADM', 0, 100, 10)");
+    };
+    // The demo's new voucher is uneven once its account asks for cost centres: opened and
+    // cancelled, it closes at once.
+    uneven(Sys(kNew));
+    Harness before;
+    before.On("MT_IssueForm").Press("?CANCEL");
+    ASSERT_TRUE(before.Run([&] { CallForm(cb::bruma::ChangeRecord, Sys(kNew)); }));
+    EXPECT_TRUE(before.Messages().empty()) << before.MessageTexts().front();
+    Exec("DELETE FROM CATRCCDTL WHERE " + Key(Sys(kNew)));
+
+    ASSERT_EQ(cb::bruma::SetConfig("CA_QuickForm8", "G", "G", "1"), 0);
+    const std::string count = One("SELECT count(*) FROM CATRHDR WHERE DocType = '8'");
+    int completed = 0;
+    Harness h;
+    h.On("MT_IssueForm")
+        .ChooseRow("?TRTYPESTR", 1)
+        .Press("?INSERT")
+        .Press("?OK")
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Title(), "New Issue Checks  (New)");
+            EXPECT_EQ(w.Value("?TRTYPESTR"), "");
+            EXPECT_TRUE(w.Rows("?LIST").empty());
+            for (const char* c : {"?OK", "?INSERT", "?CHECKS", "?PMT_ALLOCATION", "?COSTCENTER"})
+                EXPECT_TRUE(w.Disabled(c)) << c;
+            EXPECT_TRUE(w.Focused("?CAT4:TRDATE"));
+            completed = std::stoi(
+                One("SELECT max(CATRSys) FROM CATRHDR WHERE DocType = '8' AND substr(TrNo, 1, 2) = "
+                    "'IC'"));
+            uneven(completed);
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonOk)
+        .Check([&](const WindowView& w) {
+            EXPECT_TRUE(w.Enabled("?CANCEL"));
+            Exec("DELETE FROM CATRCCDTL WHERE " + Key(completed));
+        })
+        .Press("?CANCEL")
+        .Answer(cb::kButtonYes);
+    ASSERT_TRUE(h.Run([&] {
+        CAT4.Clear();
+        GlobalRequest = cb::bruma::InsertRecord;
+        MT_IssueForm();
+    }));
+    EXPECT_EQ(h.MessageTexts(),
+              (Texts{"Cost Center total for Account Code = " + code + " must be 100%.",
+                     "The record was changed. Leave without saving the changes?"}));
+    EXPECT_EQ(GlobalResponse, RequestCompleted);
+    // The completed voucher stays, numbered; the one offered after it goes.
+    EXPECT_EQ(One("SELECT count(*) FROM CATRHDR WHERE DocType = '8'"),
+              std::to_string(std::stoi(count) + 1));
+    EXPECT_EQ(Header(completed, "substr(TrNo, 1, 2)"), "IC");
+    EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE " + Key(completed)), "1");
+}
+
 // An approved advance is not unapproved once a settlement names it, once its line's
 // transaction was allocated from a movement, or once its check was cleared: each refusal
 // writes neither the row, nor the header, nor a log line. Without them it is unapproved.

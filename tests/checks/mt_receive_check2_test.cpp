@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/suite_routines.h"
 #include "platform/report/report_test_support.h"
+#include "platform/runtime/date_time.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 #include "support/fixtures/query_texts.h"
 #include "vouchers/mt_detail4.h"
 #include "vouchers/voucher_list_fixture.h"
@@ -155,6 +158,161 @@ TEST_F(SingleEntryReceipts, TheListShowsNoCurrencyOrAmountAndKeepsChangeNoInSlot
     }
 }
 
+// The voucher buttons by the selected voucher's state and the current period. The demo's
+// three receive-checks vouchers are new (row 1), approved (2) and posted (3); a void one and
+// one whose approval has begun are made from the new one. A user of the "CHANGENO" group
+// without the restriction sees Change No.
+TEST_F(SingleEntryReceipts, TheButtonsFollowTheVoucherAndThePeriod) {
+    GLO.CURRENTUSERGROUP = "CHANGENO";
+    LogIn(kAllListRights & ~(1u << 7));
+    const std::string fresh =
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'");
+    const std::string period = " WHERE PeriodID = " + std::to_string(GLO.CURRENTPERIOD);
+    const std::string open = "UPDATE QYPERIOD SET CAStatus = 0, StartingPeriod_ = 0" + period;
+    const std::string closed = "UPDATE QYPERIOD SET CAStatus = 1, StartingPeriod_ = 0" + period;
+    const std::string starting = "UPDATE QYPERIOD SET CAStatus = 0, StartingPeriod_ = 1" + period;
+    const std::string voided = "UPDATE CATRHDR SET Void_ = 1 WHERE CATRSys = " + fresh;
+    // A second approver has approved: the approval has begun, the header is not approved.
+    const std::string begun =
+        "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, GroupNo) "
+        "VALUES ('JKT', " +
+        fresh + ", 2, 'BOSS', 1, 0)";
+    struct Case {
+        const char* what;
+        std::vector<std::string> setup;
+        int row;
+        // Change No, Void, Post, its caption, Hdr Remarks, Print, Approve, Insert, Change, Delete.
+        bool change_no, void_, post;
+        const char* post_caption;
+        bool remarks, print, approve, insert, change, del;
+    };
+    const Case cases[] = {
+        {"new", {open}, 1, true, true, false, "&Post", true, true, true, true, true, true},
+        {"void",
+         {open, voided},
+         1,
+         false,
+         false,
+         false,
+         "&Post",
+         false,
+         false,
+         false,
+         true,
+         true,
+         true},
+        {"approval begun",
+         {open, begun},
+         1,
+         false,
+         false,
+         false,
+         "&Post",
+         true,
+         true,
+         true,
+         true,
+         true,
+         true},
+        {"approved", {open}, 2, false, false, true, "&Post", true, true, false, true, true, true},
+        {"posted", {open}, 3, false, false, true, "&Unpost", false, true, false, true, true, true},
+        // A closed period holds Insert, Delete, Post and Approve; the rest follows the voucher.
+        {"new, closed period",
+         {closed},
+         1,
+         true,
+         true,
+         false,
+         "&Post",
+         true,
+         true,
+         false,
+         false,
+         true,
+         false},
+        {"approved, closed period",
+         {closed},
+         2,
+         false,
+         false,
+         false,
+         "&Post",
+         true,
+         true,
+         false,
+         false,
+         true,
+         false},
+        // The starting period holds Insert, Change and Delete.
+        {"new, starting period",
+         {starting},
+         1,
+         true,
+         true,
+         false,
+         "&Post",
+         true,
+         true,
+         true,
+         false,
+         false,
+         false},
+        {"approved, starting period",
+         {starting},
+         2,
+         false,
+         false,
+         true,
+         "&Post",
+         true,
+         true,
+         false,
+         false,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& sql : c.setup) Exec(sql);
+        Harness h;
+        h.On("MT_ReceiveCheck2")
+            .ChooseRow("?LIST", c.row)
+            .Check([&c](const WindowView& w) {
+                EXPECT_FALSE(w.Hidden("?CHANGETRNO"));
+                EXPECT_EQ(w.Enabled("?CHANGETRNO"), c.change_no);
+                EXPECT_EQ(w.Enabled("?VOID"), c.void_);
+                EXPECT_EQ(w.Enabled("?POSTED"), c.post);
+                EXPECT_EQ(w.Text("?POSTED"), c.post_caption);
+                EXPECT_EQ(w.Enabled("?HDRREMARKS"), c.remarks);
+                EXPECT_EQ(w.Enabled("?PRINT"), c.print);
+                EXPECT_TRUE(w.Enabled("?PREVIEW"));
+                EXPECT_EQ(w.Enabled("?APPROVE"), c.approve);
+                EXPECT_EQ(w.Enabled("?INSERT"), c.insert);
+                EXPECT_EQ(w.Enabled("?CHANGE"), c.change);
+                EXPECT_EQ(w.Enabled("?DELETE"), c.del);
+                EXPECT_TRUE(w.Enabled("?WIZARD"));
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+        Exec("UPDATE CATRHDR SET Void_ = 0 WHERE CATRSys = " + fresh);
+        Exec("DELETE FROM CATRHDRAPPROVAL WHERE ApproverID = 'BOSS' AND CATRSys = " + fresh);
+    }
+    Exec(open);
+    // The System Generated tab lists none of them: every voucher action is off.
+    Harness h;
+    h.On("MT_ReceiveCheck2")
+        .ChooseTab("?SHEET1", 2)
+        .Check([](const WindowView& w) {
+            EXPECT_TRUE(w.Rows("?LIST").empty());
+            for (const char* c : {"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?VOID",
+                                  "?CHANGETRNO", "?HDRREMARKS"}) {
+                EXPECT_FALSE(w.Enabled(c)) << c;
+            }
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+}
+
 TEST_F(SingleEntryReceipts, OpeningIsRefusedBeforeAnyHeaderIsWritten) {
     const std::string before = Count("CATRHDR");
     struct Case {
@@ -247,6 +405,64 @@ TEST_F(SingleEntryReceipts, ChecksMustMakeTheReceivableLinesAndHoldTheCustomer) 
     EXPECT_EQ(One("SELECT count(*) FROM CATRDTL WHERE SiteID = 'JKT' AND CATRSys = " +
                   std::to_string(sys)),
               "9");
+}
+
+// Whatever hangs on the lines holds the customer: a check, an allocation, a cost-centre row
+// or an amount; with none the customer may change.
+TEST_F(SingleEntryReceipts, AnyRowOnTheLinesHoldsTheCustomer) {
+    struct Case {
+        const char* what;
+        std::string row;  // %s: the voucher's CATRSys
+        const char* table;
+        bool held;
+    };
+    const Case cases[] = {
+        {"nothing", "", "", false},
+        {"a check",
+         "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, TransID, CurrencyID, Amount, "
+         "Amount1, Amount2, CustomerID, EntityID, BankID) VALUES ('JKT', %s, 1, 'BG-940001', 1, "
+         "'IDR', 10, 10, 0, 'C001', 'E01', 'BNI')",
+         "CACHECKDTL", true},
+        {"an allocation",
+         "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, TrNo, FromMovt, Amount) "
+         "VALUES ('JKT', %s, 3, 900, 'ARR-DEP-1', '0', 10)",
+         "RPPMTALLOCATION", true},
+        {"a cost-centre row",
+         "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount) "
+         "VALUES ('JKT', %s, 8, 1, 'ADM', 0, 100, 0)",
+         "CATRCCDTL", true},
+        {"an amount", "UPDATE CATRDTL SET Amount = 10 WHERE CA_DetSys = 9 AND CATRSys = %s", "",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.On("MT_ReceiveCheck2").Press("?INSERT").Press("?EXIT");
+        h.On("MT_ReceiveCheck2Form")
+            .ChooseRow("?TRTYPESTR", 1)
+            .Set("?CAT4:HDRREMARKS", "C001")
+            .Answer(cb::kButtonOk)
+            .Check([&](const WindowView& w) {
+                EXPECT_TRUE(w.Enabled("?CAT4:HDRREMARKS"));
+                std::string sql = c.row;
+                if (const auto at = sql.find("%s"); at != std::string::npos)
+                    sql.replace(at, 2, std::to_string(NewestSys()));
+                if (!sql.empty()) Exec(sql);
+            })
+            .ChooseTab("?CURRENTTAB", 2)
+            .ChooseTab("?CURRENTTAB", 1)
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Disabled("?CAT4:HDRREMARKS"), c.held);
+                EXPECT_EQ(w.Disabled("?CALLLOOKUP:3"), c.held);
+                const std::string sys = std::to_string(NewestSys());
+                if (*c.table != 0)
+                    Exec(std::string("DELETE FROM ") + c.table + " WHERE CATRSys = " + sys);
+                Exec("UPDATE CATRDTL SET Amount = 0 WHERE CATRSys = " + sys);
+            })
+            .Press("?CANCEL")
+            .Answer(cb::kButtonYes);
+        ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+    }
 }
 
 TEST_F(SingleEntryReceipts, TheListApprovesABalancedVoucherPostsItAndLogsADelete) {
@@ -358,6 +574,58 @@ TEST_F(SingleEntryReceipts, EachFixedLineTakesTheListsOfItsPositionInMTDetail4) 
     ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
     // The cancelled new voucher went with its lines.
     EXPECT_EQ(Header(sys, "count(*)"), "0");
+}
+
+// A receivable line's allocations in MT_Detail4: the invoice, its schedule, the allocation's
+// number, the due date, and under "Amount Paid" the currency, the schedule's amount and the
+// amount allocated; the totals beside the list.
+TEST_F(SingleEntryReceipts, MTDetail4ListsTheLinesAllocationsWithTheirInvoices) {
+    const Texts schedule = Query(
+        "SELECT SiteID || '|' || Sys || '|' || No_ FROM VINVOICETOPAY WHERE TRNo = 'INV-0001' "
+        "ORDER BY No_");
+    ASSERT_FALSE(schedule.empty());
+    const std::string due =
+        One("SELECT CAST(DueDate AS TEXT) FROM VINVOICETOPAY WHERE TRNo = 'INV-0001' ORDER BY "
+            "No_ LIMIT 1");
+    const std::string site = schedule[0].substr(0, schedule[0].find('|'));
+    const std::string rest = schedule[0].substr(schedule[0].find('|') + 1);
+    const std::string inv_sys = rest.substr(0, rest.find('|'));
+    const std::string sch_no = rest.substr(rest.find('|') + 1);
+    int sys = 0;
+    NewVoucher([&](Script& form) {
+        form.Answer(cb::kButtonOk)
+            .Check([&](const WindowView&) {
+                sys = NewestSys();
+                LineAmount(sys, 1, "400000");
+                Exec(
+                    "INSERT INTO RPPMTALLOCATION (SiteID, CATRSys, CA_DetSys, No_, TrNo, "
+                    "SchSiteID, "
+                    "SchSys, SchNo_, Amount) VALUES ('JKT', " +
+                    std::to_string(sys) + ", 1, 7, 'INV-0001', '" + site + "', " + inv_sys + ", " +
+                    sch_no + ", 250000)");
+            })
+            .Press("?CL1")
+            .Press("?CANCEL")
+            .Answer(cb::kButtonYes);
+    });
+    h_.On("MT_Detail4")
+        .Check([&](const WindowView& w) {
+            EXPECT_FALSE(w.Hidden("?PMT_ALLOCATION"));
+            // The list of contra and account is held while the line has an allocation.
+            EXPECT_TRUE(w.Disabled("?CAT2:LISTID"));
+            auto rows = w.Rows("?LIST");
+            ASSERT_EQ(rows.size(), 1u);
+            for (std::string& cell : rows[0]) cell = std::string(cb::Trim(cell));
+            const cb::Date d = cb::Date::TryParseIso(due).value_or(cb::Date());
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%02d-%02d-%04d", d.Day(), d.Month(), d.Year());
+            EXPECT_EQ(rows[0], (std::vector<std::string>{"INV-0001", sch_no, "7", shown, "IDR",
+                                                         "10,000,000.00", "250,000.00"}));
+            EXPECT_EQ(w.Value("?LOC:TOTAL_ALOKASI"), "250,000.00");
+            EXPECT_EQ(w.Value("?LOC:DISCREPANCYALLOCATION"), "150,000.00");
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h_.Run(MT_ReceiveCheck2));
 }
 
 // Position 10 has no line (its default list does not exist): MT_Detail4 makes it when it
@@ -601,6 +869,28 @@ TEST_F(SingleEntryReceipts, TheListRefusesTheApprovalOfAFaultyVoucher) {
     };
     const std::string number = One("SELECT TrNo FROM CATRHDR WHERE " + key);
     const std::string amount = One("SELECT CAST(Amount AS TEXT) FROM CATRHDR WHERE " + key);
+    // The allocation and the order of approvers: the list of line 1 asks for an allocation;
+    // the rule in force orders its approvers (by groups or not), CLERK second after BOSS.
+    const std::string unallocated =
+        "UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1 WHERE ListID = "
+        "'AR-ADV'";
+    const std::string allocated =
+        "UPDATE CACONTRAACCLIST SET PmtAlloc_ = 0 WHERE ListID = "
+        "'AR-ADV'";
+    const auto in_order = [](int groups) {
+        return "UPDATE QYAPPROVALSETDTL SET Sequential_ = 1, Group_ = " + std::to_string(groups);
+    };
+    const std::string no_order = "UPDATE QYAPPROVALSETDTL SET Sequential_ = 0, Group_ = 0";
+    const std::string own = key + " AND ApproverID = 'CLERK'";
+    const std::string second = "UPDATE CATRHDRAPPROVAL SET ApproverNo = 2 WHERE " + own;
+    const std::string first = "UPDATE CATRHDRAPPROVAL SET ApproverNo = 1 WHERE " + own;
+    const auto boss = [&](int group, int approved) {
+        return "INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, Approved, "
+               "GroupNo) VALUES ('JKT', " +
+               sys + ", 1, 'BOSS', " + std::to_string(approved) + ", " + std::to_string(group) +
+               ")";
+    };
+    const std::string no_boss = "DELETE FROM CATRHDRAPPROVAL WHERE ApproverID = 'BOSS' AND " + key;
     struct Case {
         const char* name;
         std::vector<std::string> faults;
@@ -626,6 +916,23 @@ TEST_F(SingleEntryReceipts, TheListRefusesTheApprovalOfAFaultyVoucher) {
          {"DELETE FROM CATRDTL WHERE CA_DetSys > 1 AND " + key},
          "Check amount is not same with voucher total.|Discrepancy in home currency 1 is IDR "
          "100"},
+        {"an amount to allocate",
+         {unallocated},
+         {allocated},
+         "Access Denied !|Amount is not fully allocated."},
+        {"the approver before has not approved",
+         {in_order(0), second, boss(1, 0)},
+         {no_order, no_boss, first},
+         "Access denied !|Another user must approve first."},
+        {"the group before has not approved",
+         {in_order(1), second, "UPDATE CATRHDRAPPROVAL SET GroupNo = 2 WHERE " + own, boss(1, 0)},
+         {no_order, no_boss, first, "UPDATE CATRHDRAPPROVAL SET GroupNo = 0 WHERE " + own},
+         "Access denied !|Another group must approve first."},
+        // The allocation is a test of the voucher: it refuses before the order is asked.
+        {"to allocate and out of order",
+         {unallocated, in_order(0), second, boss(1, 0)},
+         {allocated, no_order, no_boss, first},
+         "Access Denied !|Amount is not fully allocated."},
         {"no line",
          {"DELETE FROM CATRDTL WHERE " + key},
          {},
@@ -644,6 +951,43 @@ TEST_F(SingleEntryReceipts, TheListRefusesTheApprovalOfAFaultyVoucher) {
         EXPECT_EQ(h.MessageTexts(), Texts{c.message});
         EXPECT_EQ(One("SELECT count(*) FROM CATRHDRAPPROVAL WHERE Approved = 1 AND " + key), "0");
         for (const std::string& undo : c.undo) Exec(undo);
+    }
+}
+
+// A header the database already marks approved skips the voucher's tests, the allocation
+// among them; the order of approvers and the login's own step still count.
+TEST_F(SingleEntryReceipts, AnApprovedHeaderSkipsTheVoucherTestsButNotTheOrder) {
+    const std::string sys =
+        One("SELECT CATRSys FROM CATRHDR WHERE HdrRemarks = 'Check of PT Maju Jaya (new)'");
+    Exec("UPDATE CACONTRAACCLIST SET PmtAlloc_ = 1 WHERE ListID = 'AR-ADV'");
+    Exec("UPDATE CACHECKDTL SET Amount1 = Amount1 + 5 WHERE CATRSys = " + sys);
+    const std::string own = "CATRSys = " + sys + " AND ApproverID = 'CLERK'";
+    struct Case {
+        const char* what;
+        const char* boss_approved;  // nullptr: no second approver
+        Texts messages;
+        const char* own_row;
+    };
+    Exec("UPDATE QYAPPROVALSETDTL SET Sequential_ = 1, Group_ = 0");
+    Exec("UPDATE CATRHDRAPPROVAL SET ApproverNo = 2 WHERE " + own);
+    for (const Case& c : {Case{"the approver before is open", "0",
+                               Texts{"Access denied !|Another user must approve first."}, "0"},
+                          Case{"the approver before has approved", "1", Texts{}, "1"}}) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM CATRHDRAPPROVAL WHERE ApproverID = 'BOSS'");
+        Exec(std::string("INSERT INTO CATRHDRAPPROVAL (SiteID, CATRSys, ApproverNo, ApproverID, "
+                         "Approved, GroupNo) VALUES ('JKT', ") +
+             sys + ", 1, 'BOSS', " + c.boss_approved + ", 0)");
+        // The header as the database would have it after a change of its rule: approved.
+        Exec("UPDATE CATRHDR SET Approved = 1 WHERE CATRSys = " + sys);
+        Harness h;
+        Script list = h.On("MT_ReceiveCheck2");
+        list.ChooseRow("?LIST", 1).Press("?APPROVE");
+        if (!c.messages.empty()) list.Answer(cb::kButtonOk);
+        list.Press("?EXIT");
+        ASSERT_TRUE(h.Run(MT_ReceiveCheck2));
+        EXPECT_EQ(h.MessageTexts(), c.messages);
+        EXPECT_EQ(One("SELECT Approved FROM CATRHDRAPPROVAL WHERE " + own), c.own_row);
     }
 }
 
