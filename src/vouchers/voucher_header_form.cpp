@@ -649,6 +649,14 @@ void VoucherHeaderForm::SetApproveCaption(const std::string& caption) {
 
 void VoucherHeaderForm::ApproveButtonAtRefresh() {
     cb::Window& w = *window();
+    if (slots_.approve_from_own_row) {
+        const std::string site = CAT4.SiteID.str();
+        CAT3.Clear();
+        CAT3.SiteID = site;
+        CAT3.CATRSys = CAT4.CATRSys;
+        CAT3.ApproverID = GLO.CURRENTLOGIN.str();
+        if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) != 0) CAT3.Clear();
+    }
     const vouchers::ButtonState b = vouchers::ApproveButtonAtRefresh();
     SetApproveCaption(b.caption);
     // The row the button acts on until another is chosen: the one in the buffer, when it is
@@ -1072,16 +1080,24 @@ int VoucherHeaderForm::React(int field) {
         Apply(vouchers::AdvanceToggled());
         if (slots_.disbursement) EmployeeControls(CAT4.Advance_ != 0);
     } else if (field == Control("?CAT4:EMPLOYEEID")) {
-        const vouchers::Outcome o = vouchers::EmployeeAccepted(
-            [this] { return Run(2, SelectRecord); }, w.Required(Control("?CAT4:EMPLOYEEID")),
-            AcceptAll(), s.employee_name);
+        vouchers::Outcome o = vouchers::EmployeeAccepted(
+            [this, &s] {
+                if (slots_.employee_lookup) return Run(2, SelectRecord);
+                CAT4.EmployeeID = "";
+                s.employee_name.clear();
+                return static_cast<int>(RequestCancelled);
+            },
+            w.Required(Control("?CAT4:EMPLOYEEID")), AcceptAll(), s.employee_name);
+        // Without the pick list the emptied employee is shown at once.
+        if (o.stop && !slots_.employee_lookup) o.display = true;
         if (!o.stop && !Clip(CAT4.EmployeeID.str()).empty())
             s.last_employee = CAT4.EmployeeID.str();
         Apply(o);
     } else if (field == Control("?CALLLOOKUP")) {
         Update();
         QYEM.EmployeeID = CAT4.EmployeeID.str();
-        if (Run(2, SelectRecord) == RequestCompleted) CAT4.EmployeeID = QYEM.EmployeeID.str();
+        if (slots_.employee_lookup && Run(2, SelectRecord) == RequestCompleted)
+            CAT4.EmployeeID = QYEM.EmployeeID.str();
         Reset(1);
         if (!AcceptAll()) Post(kEventAccepted, Control("?CAT4:EMPLOYEEID"));
     } else if (field == Control("?APPROVE")) {

@@ -237,7 +237,7 @@ TEST_F(IssueChecks, TheListsButtonsFollowTheVouchersState) {
     auto list = h_.On("MT_Issue");
     list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Issue Checks");
-        EXPECT_EQ(w.Rows("?LIST").size(), 4u);
+        EXPECT_EQ(w.Rows("?LIST").size(), 5u);
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {
