@@ -1136,6 +1136,7 @@ void VoucherHeaderForm::ApproveButton() {
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
     kind.allocation_test = slots_.allocation_test;
+    kind.order_from_own_rule = slots_.order_from_own_rule;
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
@@ -1348,6 +1349,7 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.tests = slots_.approval_tests;
                 kind.more_approval_tests = [this] { return MoreApprovalTests(); };
                 kind.allocation_test = slots_.allocation_test;
+                kind.order_from_own_rule = slots_.order_from_own_rule;
                 kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }

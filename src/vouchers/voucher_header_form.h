@@ -143,6 +143,8 @@ class VoucherHeaderForm : public RecordForm {
         // The Approve button's first state from the login's own approval row of this voucher,
         // read by its key, not from whatever row the approval buffer held.
         bool approve_from_own_row = false;
+        // Without an approval rule row in force for the voucher no approval order applies.
+        bool order_from_own_rule = false;
         std::string cc_ok_end{};
         std::string cc_close_end{};
     };

@@ -18,6 +18,7 @@
 #include "common/header_forms.h"
 #include "platform/access/access.h"
 #include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/db/routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/report/report_test_support.h"
 #include "platform/runtime/decimal.h"
@@ -706,6 +707,37 @@ TEST_F(ClearIssue, ImmediateApprovalHeldByTheApprovalOrderWritesNothing) {
                     " ORDER BY ApproverNo"),
               (Texts{"BOSS|0", "CLERK|0"}));
     EXPECT_EQ(Header(NewestSys(), "TrNo").substr(0, 3), "CIC");
+}
+
+// The approval order is the voucher's own rule's: once no rule row is in force (the set's rule
+// taken away after the form read it as sequential), approver 2 approves before approver 1.
+TEST_F(ClearIssue, WithoutARuleInForceNoApprovalOrderApplies) {
+    const std::string key = Key(kNew);
+    Exec("UPDATE CATRTYPE SET AppSetID = 'AS2' WHERE TrType = 'CIC'");
+    ASSERT_TRUE(cb::db::RunOriginalSql(db_.db(),
+                                       "Call DBA.CACreate_CATRHdr_Approval('JKT'," +
+                                           std::to_string(SysOf(kNew)) + ",'CIC',900000)",
+                                       nullptr)
+                    .ok());
+    ASSERT_EQ(Query("SELECT ApproverNo, ApproverID FROM CATRHDRAPPROVAL WHERE " + key +
+                    " ORDER BY ApproverNo"),
+              (Texts{"1|BOSS", "2|CLERK"}));
+    Harness h;
+    h.On("MT_ClearIssueForm")
+        .ChooseTab("?CURRENTTAB", 3)
+        .Check([](const WindowView& w) { EXPECT_EQ(w.Text("?STRING9"), "Sequential, No Group"); })
+        .ChooseRow("?LIST:2", 2)
+        .Press("?APPROVE")
+        .Answer(cb::kButtonOk)
+        .Check(
+            [&](const WindowView&) { Exec("DELETE FROM QYAPPROVALSETDTL WHERE AppSetID = 'AS2'"); })
+        .Press("?APPROVE")
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([this] { CallForm(kNew); }));
+    EXPECT_EQ(h.MessageTexts(), Texts{"Access denied !|Another user must approve first."});
+    EXPECT_EQ(Query("SELECT ApproverID, Approved FROM CATRHDRAPPROVAL WHERE " + key +
+                    " ORDER BY ApproverNo"),
+              (Texts{"BOSS|0", "CLERK|1"}));
 }
 
 // The unapprove guards of the approved voucher, each refusing without a log row, the
