@@ -22,13 +22,14 @@ namespace {
 
 // The disbursements' date rule (no server-date window); the type stays once there is a line,
 // "check(s)" naming a first line with a check. The period, type and date-change notices are
-// written without their full stop.
+// written without their full stop, the notice after a typed rate period with it.
 const cb::vouchers::HeaderKind kClearIssueFields{.doc_type = "7",
                                                  .backdated_key = "",
                                                  .postdated_key = "",
                                                  .full_stops = false,
                                                  .server_date_window = false,
-                                                 .type_kept_by_checks = true};
+                                                 .type_kept_by_checks = true,
+                                                 .typed_rate_notice_stop = true};
 
 class ClearIssueForm : public cb::checks::CheckVoucherForm {
   public:

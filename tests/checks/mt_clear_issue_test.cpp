@@ -470,6 +470,27 @@ TEST_F(ClearIssue, TheDateRules) {
     }
 }
 
+// Another rate period typed on a voucher with lines: the database computes the lines and the
+// totals again at its rates, with the period; the form tells the user to reopen it.
+TEST_F(ClearIssue, ANewRatePeriodRecomputesTheLinesWithIt) {
+    const int sys = SysOf(kNew);
+    const cb::Date today = cb::Date::Today();
+    const int tax_period = (today.Year() % 100) * 100 + 50 + today.Month();
+    const std::string line = "SELECT Amount2 FROM CATRDTL WHERE " + Key(kNew);
+    const std::string before = Query(line).at(0);
+    Harness h;
+    h.On("MT_ClearIssueForm")
+        .Set("?CAT4:XRPERIOD", std::to_string(tax_period))
+        .Answer(cb::kButtonOk)
+        .Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?INSERT")); })
+        .Press("?CANCEL");
+    ASSERT_TRUE(h.Run([this] { CallForm(kNew); }));
+    EXPECT_EQ(h.MessageTexts(), Texts{"Changes will be refreshed after window is reopened."});
+    EXPECT_EQ(Header(sys, "XRPeriod"), std::to_string(tax_period));
+    EXPECT_NE(Query(line).at(0), before);
+    EXPECT_EQ(Query("SELECT Amount2 FROM CATRHDR WHERE " + Key(kNew)), Query(line));
+}
+
 // On a new voucher the type stays once it has a line: "check(s)" when the first line carries
 // a check, "detail(s)" otherwise; the old type comes back.
 TEST_F(ClearIssue, TheTypeStaysOnceTheVoucherHasALine) {
