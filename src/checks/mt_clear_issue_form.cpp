@@ -57,7 +57,8 @@ class ClearIssueForm : public cb::checks::CheckVoucherForm {
                .lines_on_contra_lists = true,
                .employee_lookup = false,
                .approve_from_own_row = true,
-               .order_from_own_rule = true},
+               .order_from_own_rule = true,
+               .lock_closes_remarks_only = true},
               {.further_disables = {"?INSERT", "?DELETE"},
                .further_locked_disables = {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
                                            "?CAT4:TRNO", "?CAT4:ADVANCE_", "?CAT4:EMPLOYEEID",
@@ -66,9 +67,12 @@ class ClearIssueForm : public cb::checks::CheckVoucherForm {
                .line_follows_checks = true}) {}
 
   protected:
+    // Lines are added and removed once the form's own rules open the list for it: after a
+    // type (a new voucher), a date or a rate period, or an approval step that leaves the
+    // voucher open.
     void OwnSetup() override {
         CheckVoucherForm::OwnSetup();
-        window()->Disable("?CHECKS");
+        for (const char* c : {"?CHECKS", "?INSERT", "?DELETE"}) window()->Disable(c);
     }
 
     // The checks' entity and their total in currency 1 against the lines'.

@@ -587,14 +587,17 @@ bool VoucherHeaderForm::Locked() const {
 
 void VoucherHeaderForm::LockFields(bool locked) {
     cb::Window& w = *window();
-    if (locked) {
+    if (locked && slots_.lock_closes_remarks_only) {
+        w.Disable("?CAT4:MANUALREF");
+        w.Disable("?CAT4:HDRREMARKS");
+    } else if (locked) {
         for (const char* c : {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
                               "?CAT4:TRNO", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_",
                               "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
             w.Disable(c);
         }
-        if (slots_.void_disables_change && CAT4.Void_ == 1) w.Disable("?CHANGE");
     }
+    if (locked && slots_.void_disables_change && CAT4.Void_ == 1) w.Disable("?CHANGE");
     w.SetText("?TAB:5", Translate(CAT4.Approved == 1 ? "Approved" : "Approval"));
 }
 

@@ -145,6 +145,9 @@ class VoucherHeaderForm : public RecordForm {
         bool approve_from_own_row = false;
         // Without an approval rule row in force for the voucher no approval order applies.
         bool order_from_own_rule = false;
+        // A locked voucher (approved, posted, void, in approval) keeps only its remark fields
+        // closed; the member closes the rest where its own rules say so.
+        bool lock_closes_remarks_only = false;
         std::string cc_ok_end{};
         std::string cc_close_end{};
     };

@@ -373,6 +373,18 @@ TEST_F(ClearIssue, TheFormOpensForAChangeWithItsCaptionRightsAndLocks) {
         })
         .Press("?CANCEL");
     ASSERT_TRUE(approved.Run([this] { CallForm(kApproved); }));
+    // Approved without a check row: only the remark fields are closed.
+    Exec("DELETE FROM CACHECKDTL WHERE " + Key(kApproved));
+    Harness unchecked;
+    unchecked.On("MT_ClearIssueForm")
+        .Check([](const WindowView& w) {
+            for (const char* c : {"?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?INSERT", "?DELETE"})
+                EXPECT_TRUE(w.Disabled(c)) << c;
+            for (const char* c : {"?CAT4:TRDATE", "?CAT4:ADVANCE_", "?CHANGE"})
+                EXPECT_TRUE(w.Enabled(c)) << c;
+        })
+        .Press("?CANCEL");
+    ASSERT_TRUE(unchecked.Run([this] { CallForm(kApproved); }));
     // Without the Check right (slot 9) the button is hidden; without TrDate (slot 12) the date
     // is read-only; without PmtAllocation (slot 10) its button is hidden.
     ASSERT_TRUE(cb::access::SetRights(db_.db(), "fCancelIssueChecks", "CLERK",
