@@ -436,12 +436,14 @@ TEST_F(ClearIssue, TheDateRules) {
     ASSERT_EQ(period.size(), 1u);
     const cb::Date start = *cb::Date::TryParseIso(period[0].substr(0, 10));
     const cb::Date end = *cb::Date::TryParseIso(period[0].substr(period[0].find('|') + 1, 10));
+    const std::string rate_period = One("SELECT XRPeriod FROM CATRHDR WHERE " + key);
     struct Case {
         const char* what;
         std::vector<std::string> setup;
         cb::Date typed;
         Texts messages;
         cb::Date stored;
+        bool ok = true;  // OK ends it; false: OK stays closed and the user leaves
     };
     const Case cases[] = {
         {"outside the period",
@@ -465,6 +467,17 @@ TEST_F(ClearIssue, TheDateRules) {
          tenth.AddDays(1),
          {"Changes will be refreshed after window is reopened"},
          tenth.AddDays(1)},
+        // (Last: the rate stays away.)
+        {"no check, and the period has no rate",
+         {"DELETE FROM CACHECKDTL WHERE " + key, "UPDATE CATRDTL SET Amount1 = 0 WHERE " + key,
+          "DELETE FROM QYXRATE WHERE Ccy1 = 'IDR' AND Ccy2 = 'USD' AND XRPeriod = (SELECT "
+          "XRPeriod FROM CATRHDR WHERE " +
+              key + ")"},
+         tenth.AddDays(1),
+         {"2nd currency rate for period " + rate_period + " unavailable.",
+          "There is no appropriate Exchange Rate ID for this type.", kLeave},
+         tenth.AddDays(2),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,8 +487,16 @@ TEST_F(ClearIssue, TheDateRules) {
         Harness h;
         auto form = h.On("MT_ClearIssueForm");
         form.Set("?CAT4:TRDATE", D6(c.typed));
-        for (std::size_t i = 0; i < c.messages.size(); ++i) form.Answer(cb::kButtonOk);
-        form.Press("?OK");
+        for (std::size_t i = 0; i < c.messages.size() - (c.ok ? 0 : 1); ++i)
+            form.Answer(cb::kButtonOk);
+        if (c.ok) {
+            form.Press("?OK");
+        } else {
+            // Without a rate OK stays closed: the user leaves the voucher as it was.
+            form.Check([](const WindowView& w) { EXPECT_TRUE(w.Disabled("?OK")); })
+                .Press("?CANCEL")
+                .Answer(cb::kButtonYes);
+        }
         ASSERT_TRUE(h.Run([this] { CallForm(kNew); }));
         EXPECT_EQ(h.MessageTexts(), c.messages);
         EXPECT_EQ(Header(SysOf(kNew), "TrDate"), c.stored.ToIso());
