@@ -3,7 +3,8 @@
 // moved to another rate period has its lines recomputed by the database, a voucher whose
 // checks went further keeps its lines (and, as each form says, its header), the Checks button
 // follows the voucher's type and lines, and, where the form asks for it, a voucher whose check
-// went further stays approved.
+// went further stays approved. A member may also have its date follow its checks and its lines
+// follow the amounts their checks give them.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/message.h"
 #include "vouchers/voucher_header_form.h"
@@ -30,6 +32,12 @@ class CheckVoucherForm : public cb::templates::VoucherHeaderForm {
         Icon cleared_icon = Icon::Exclamation;
         // Whether that refusal (and its title) is shown in the user's language.
         bool cleared_translated = false;
+        // The voucher's date follows its checks: never before their latest effective date,
+        // and not changed at all once the voucher has a check row.
+        bool date_follows_checks = false;
+        // After Checks the line's other currencies are derived again from the Amount its
+        // checks gave it, and a saved voucher's approval rows are built again.
+        bool line_follows_checks = false;
     };
 
     CheckVoucherForm(std::string procedure, std::string module, HeaderSlots slots,
@@ -58,7 +66,19 @@ class CheckVoucherForm : public cb::templates::VoucherHeaderForm {
     // and the amounts never disagree.
     void ChangeAmounts();
 
+    // Unapproving: a line's couple voucher is reconciled. True: refused (message shown); a
+    // failing question refuses too.
+    bool CoupleVoucherReconciled();
+
   private:
+    // The date typed against the checks (date_follows_checks); true: the new date may stand.
+    bool DateFollowsChecks();
+    bool DateInPeriod();
+    // The selected line's other currencies from its Amount at the voucher's rates; true: the
+    // line was written.
+    bool LineFromChecks(const std::string& site, std::int32_t sys, std::int32_t line);
+    std::string TypeAccountCurrency();
+
     void FurtherLocks();
     // Checks: a type that carries checks and a voucher with a line.
     void ChecksButton();
@@ -68,6 +88,8 @@ class CheckVoucherForm : public cb::templates::VoucherHeaderForm {
     // The rate period (and its standard rate) the voucher's amounts were last computed at.
     std::int32_t period_seen_ = 0;
     Decimal std_rate_seen_;
+    // The date last accepted (date_follows_checks).
+    Date date_seen_;
 };
 
 }  // namespace cb::checks

@@ -87,36 +87,15 @@ class DepositForm : public cb::checks::CheckVoucherForm {
               // void one's lines too).
               {.further_disables = {"?INSERT", "?DELETE"},
                .further_locked_disables = {"?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
-                                           "?CAT4:TRNO"}}) {}
+                                           "?CAT4:TRNO"},
+               .date_follows_checks = true}) {}
 
   protected:
-    void OwnSetup() override {
-        CheckVoucherForm::OwnSetup();
-        date_seen_ = CAT4.TrDate;
-    }
-
     int TakeCompleted() override {
         completing_ = true;
         const int rv = CheckVoucherForm::TakeCompleted();
         completing_ = false;
         return rv;
-    }
-
-    int React(int field) override {
-        if (field == Control("?CAT4:TRDATE") && !AcceptAll() && CAT4.TrDate != date_seen_ &&
-            InPeriod() && !DateFollowsChecks()) {
-            // Refused: the date accepted before comes back.
-            CAT4.TrDate = date_seen_;
-            window()->Display(Control("?CAT4:TRDATE"));
-            window()->Select(Control("?CAT4:TRDATE"));
-            return cb::bruma::kLevelNotify;
-        }
-        return CheckVoucherForm::React(field);
-    }
-
-    void RatePeriodTyped() override {
-        ChangeAmounts();
-        date_seen_ = CAT4.TrDate;
     }
 
     // A void deposit's lines stay as they are too.
@@ -144,19 +123,7 @@ class DepositForm : public cb::checks::CheckVoucherForm {
     // allocation that cannot be returned (when CA_DefAcc is "1") and a rejected check. A
     // failing question refuses.
     bool UnapproveAllowed() override {
-        const auto reconciled = AskNumber(
-            "Select 1 where exists(select * from DBA.CATRDtl d join DBA.CATRHdr c on "
-            "c.TrNo=d.CoupleTRNo where d.SiteID=" +
-                Site() + " and d.CATRSys=" + Sys() +
-                " and isnull(d.CoupleTRNo,'')<>'' and c.Reconciled=1)",
-            SqlReaction::Untitled);
-        if (!reconciled) return false;
-        if (*reconciled == 1) {
-            Warn(
-                "Access Denied!|Cannot unapprove document because some detail has been reconciled.",
-                cb::Icon::Stop);
-            return false;
-        }
+        if (CoupleVoucherReconciled()) return false;
         if (Clip(cb::bruma::GetConfig("CA_DefAcc", "G", "G", "0")) == "1") {
             const auto kept =
                 AskNumber("Select DBA.CA_CheckReturnAllocation(" + Site() + "," + Sys() + ")",
@@ -180,48 +147,6 @@ class DepositForm : public cb::checks::CheckVoucherForm {
     }
 
   private:
-    // The date within the current period; the template's own rule refuses it otherwise.
-    bool InPeriod() {
-        QYP.PeriodID = GLO.CURRENTPERIOD;
-        if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return false;
-        return !(CAT4.TrDate < QYP.StartDate) && !(QYP.EndDate < CAT4.TrDate);
-    }
-
-    // A deposit's date is never before its checks' latest effective date, and once it has a
-    // check it does not change at all. True: the new date may stand. A failing question
-    // refuses.
-    bool DateFollowsChecks() {
-        cb::bruma::SqlCarrierView view(cb::bruma::kSlotDate, 0, SqlReaction::Untitled);
-        if (view.Run("select first Date_Effective from DBA.CACheckDtl where SiteID=" + Site() +
-                         " and CATRSys=" + Sys() +
-                         " and Date_Effective is not null order by Date_Effective desc",
-                     SqlReaction::Untitled) != 0) {
-            return false;
-        }
-        if (view.Next() == 0) {
-            const cb::Date effective = DUM.DateSlot;
-            if (CAT4.TrDate < effective) {
-                Warn("Date must be equal or greater than effective date of check " +
-                         cb::FormatPicture(cb::Value(effective), "@d6-") + ".",
-                     cb::Icon::Stop);
-                return false;
-            }
-        } else if (view.ErrorCode() != 0) {
-            return false;
-        }
-        const auto checks =
-            AskNumber("Select 1 where exists(select * from DBA.CACheckDtl where SiteID=" + Site() +
-                          " and CATRSys=" + Sys() + ")",
-                      SqlReaction::FileError);
-        if (!checks) return false;
-        if (*checks == 1) {
-            cb::Message("Can not change because this transaction already have check", "Information",
-                        cb::Icon::Information);
-            return false;
-        }
-        return true;
-    }
-
     // Checks: the selected line's check rows; then the line at the deposit's own rates.
     void Checks() override {
         Update();
@@ -281,8 +206,6 @@ class DepositForm : public cb::checks::CheckVoucherForm {
     }
 
     bool completing_ = false;
-    // The date last accepted.
-    cb::Date date_seen_;
 };
 
 }  // namespace

@@ -79,7 +79,8 @@ class IssueForm : public cb::checks::CheckVoucherForm {
                .cleared_refusal = "Access Denied!|Cannot unapprove document because this check "
                                   "is already cleared.",
                .cleared_icon = cb::Icon::Stop,
-               .cleared_translated = true}) {}
+               .cleared_translated = true,
+               .line_follows_checks = true}) {}
 
   protected:
     // The template refuses an approved voucher and one with allocations; a voucher that still
@@ -149,76 +150,9 @@ class IssueForm : public cb::checks::CheckVoucherForm {
         return cb::templates::RecordForm::TakeCloseEvent();
     }
 
-    // The selected line's check rows; afterwards the line's other currencies follow the
-    // amount its checks gave it, and a saved voucher's approval rows are built again.
-    void Checks() override {
-        Update();
-        const std::string site = CAT2.SiteID.str();
-        const std::int32_t sys = CAT2.CATRSys;
-        const std::int32_t line = CAT2.CA_DetSys;
-        MT_Check(static_cast<std::int16_t>(Request));
-        Reset(1);
-        if (GLO.CANOTCOPY == 0 && RecomputeLine(site, sys, line) && !NewVoucher() &&
-            CAT4.Approved != 1 &&
-            cb::bruma::GetDetailApproved(Clip(CAT4.SiteID.str()), CAT4.CATRSys, "CA") == 0) {
-            Reset(1);
-            RebuildApprovalRows(VSU1.TAmount1);
-            EmbeddedList(1).ResetQueue();
-            Post(cb::kEventNewSelection, Control("?LIST:2"));
-        }
-        Reset(1);
-        EmbeddedList(0).ResetQueue();
-        Post(cb::kEventNewSelection, Control("?LIST"));
-    }
-
   private:
-    // The line's rate to currency 1 from the voucher's period, then its amounts in currency 1,
-    // currency 2 and the cash account's currency from its Amount. A rate of 0 would make the
-    // amounts meaningless: the line stays as it is and the user is told which rate is
-    // missing. True: the line was written.
-    bool RecomputeLine(const std::string& site, std::int32_t sys, std::int32_t line) {
-        CAT2.SiteID = site;
-        CAT2.CATRSys = sys;
-        CAT2.CA_DetSys = line;
-        if (line == 0 || Access::CATRDTL.GetByKey(CATRDTL_Record::KEY1) != 0) return false;
-        QYX4.XRPeriod = CAT4.XRPeriod;
-        QYX4.Ccy1 = GLO.CCY1.str();
-        QYX4.Ccy2 = CAT2.CurrencyID.str();
-        if (Access::QYXRATE.GetByKey(QYXRATE_Record::KEY1) == 0) CAT2.XRRateAcc = QYX4.Rate;
-        const auto missing = [this](const std::string& to) {
-            cb::Message(Translate("The line's amounts were not recomputed: the rate is missing: ") +
-                            ClipCopy(GLO.CCY1.str()) + " / " + to + Translate(", rate period ") +
-                            std::to_string(CAT4.XRPeriod),
-                        Translate("Warning"), cb::Icon::Exclamation);
-            return false;
-        };
-        if (CAT4.XRStdRate == Decimal()) return missing(ClipCopy(GLO.CCY2.str()));
-        if (CAT2.XRRateCA == 0.0) return missing(ClipCopy(AccountCurrency()));
-        const auto amount1 = Decimal::TryMulRate(CAT2.Amount, CAT2.XRRateAcc);
-        const auto amount2 = amount1 ? Decimal::TryDiv(*amount1, CAT4.XRStdRate) : std::nullopt;
-        const auto amount_ca =
-            amount1 ? Decimal::TryDivRate(*amount1, CAT2.XRRateCA) : std::nullopt;
-        if (!amount1 || !amount2 || !amount_ca) {
-            cb::Message(Translate("The line's amount in the cash account's currency does not fit."),
-                        Translate("Warning"), cb::Icon::Exclamation);
-            return false;
-        }
-        CAT2.Amount1 = *amount1;
-        CAT2.Amount2 = *amount2;
-        CAT2.AmountCA = *amount_ca;
-        return Access::CATRDTL.PutRow() == 0;
-    }
-
     std::string completed_site_;
     std::int32_t completed_sys_ = 0;
-
-    static std::string AccountCurrency() {
-        CAT.TrType = CAT4.TrType.str();
-        if (Access::CATRTYPE.GetByKey(CATRTYPE_Record::KEY1) != 0) return {};
-        GLC7.COAID = CAT.COAID;
-        return Access::GLCOA.GetByKey(GLCOA_Record::KEY1) == 0 ? GLC7.CurrencyID.str()
-                                                               : std::string();
-    }
 };
 
 }  // namespace

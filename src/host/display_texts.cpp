@@ -502,6 +502,10 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Jumlah baris tidak dihitung ulang: kurs tidak ada: "},
         {", rate period ", ", periode kurs "},
         {"Unposting Issue Checks", "Pembatalan Posting Cek Keluar"},
+        // The clear-or-cancel-issued-checks form and list.
+        {"Unposting Cancel Issue Checks", "Pembatalan Posting Pembatalan Cek Keluar"},
+        {"Vouchers of cleared or cancelled checks are made by the check-processing wizards.",
+         "Voucher cek yang dicairkan atau dibatalkan dibuat oleh wizard pemrosesan cek."},
         // The pending approval window.
         {"Cash Pending Approval for User : ", "Kas Menunggu Pengesahan untuk Pemakai : "},
         {"Cannot approve document with malformed transaction number (:nnn...).",

@@ -8,6 +8,7 @@
 #include "approval/mt_pending_approval.h"
 #include "approval/period_processes.h"
 #include "bonds/bonds.h"
+#include "checks/mt_clear_issue.h"
 #include "checks/mt_deposite.h"
 #include "checks/mt_issue.h"
 #include "checks/mt_receive_check.h"
@@ -75,7 +76,7 @@ const MenuEntry kEntries[] = {
     {G::Transactions, "Receive Checks", "MT_RECEIVECHECK", &MT_RECEIVECHECK},
     {G::Transactions, "Deposit Received Checks", "MT_Deposite", &MT_Deposite},
     {G::Transactions, "Issue Checks", "MT_Issue", &MT_Issue},
-    {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", nullptr},
+    {G::Transactions, "Clear/Cancel Issued Checks", "MT_ClearIssue", &MT_ClearIssue},
     {G::Transactions, "Check Wizards", "MT_WizardCheck", &MT_WizardCheck},
     {G::Transactions, "Advance Settlement", "MT_CashSettle", &MT_CashSettle},
     {G::Transactions, "Pending Approval", "MT_PendingApproval", &MT_PendingApproval},

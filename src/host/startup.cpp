@@ -12,6 +12,7 @@
 
 #include "allocation/mt_allocation.h"
 #include "bonds/bonds.h"
+#include "checks/mt_clear_issue.h"
 #include "checks/mt_deposite.h"
 #include "checks/mt_issue_form.h"
 #include "checks/mt_receive_check1.h"
@@ -216,6 +217,7 @@ StartResult StartHost(const HostSettings& settings) {
     RegisterReceiveCheck2Form();
     RegisterDepositWindows();
     RegisterIssueCheckForm();
+    RegisterClearIssueWindows();
     RegisterReceiptLineForm();
     RegisterSingleEntryLineForm();
     RegisterCostCentreWindows();

@@ -432,6 +432,9 @@ ApprovalResult ApproveOrUnapprove(ApprovalState& state, const ApprovalKind& kind
         state.sequential = QYA2.Sequential_;
         group_flag = QYA2.Group_;
         state.group_approval = group_flag;
+    } else if (kind.order_from_own_rule) {
+        state.sequential = 0;
+        state.group_approval = 0;
     }
     // 7.
     if (!ApprovalOrderAllows(state, approve, group_flag)) return result;
@@ -500,6 +503,9 @@ bool ImmediateApproval(ApprovalState& state, const ApprovalKind& kind) {
     if (ReadRule(*pk)) {
         state.sequential = QYA2.Sequential_;
         state.group_approval = QYA2.Group_;
+    } else if (kind.order_from_own_rule) {
+        state.sequential = 0;
+        state.group_approval = 0;
     }
     // 4.-5.
     if (!ApprovalOrderAllows(state, true, state.group_approval)) return false;

@@ -71,6 +71,9 @@ struct ApprovalKind {
     bool tests_every_approval = false;
     // An approval asks whether the voucher's amount is fully allocated (not the deposits).
     bool allocation_test = true;
+    // Without a rule row in force for the voucher no approval order applies (else the order
+    // last read stays).
+    bool order_from_own_rule = false;
 };
 
 // --- The Approval tab -----------------------------------------------------------------------

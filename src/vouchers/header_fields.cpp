@@ -96,11 +96,16 @@ void ReadRateType() {
 }
 
 // A rate was taken: the line buttons and OK follow whether the voucher already has lines.
-void RateTaken(Outcome& out, const HeaderKind& kind, bool after_type = false) {
+void RateTaken(Outcome& out, const HeaderKind& kind, bool after_type = false, bool typed = false) {
     if (HasLines()) {
         out.lines = false;
         const std::string notice = "Changes will be refreshed after window is reopened";
-        Info(after_type && kind.bare_type_messages ? notice : Stopped(kind, notice));
+        if (after_type && kind.bare_type_messages)
+            Info(notice);
+        else if (typed && kind.typed_rate_notice_stop)
+            Info(notice + ".");
+        else
+            Info(Stopped(kind, notice));
         out.ok = true;
         out.stop = true;
         return;
@@ -269,7 +274,7 @@ Outcome RatePeriodTyped(FieldState& state, const HeaderKind& kind) {
             ReadRateType();
             out.display = true;
             if (kind.typed_rate_resets) out.reset = Outcome::Reset::Forced;
-            RateTaken(out, kind);
+            RateTaken(out, kind, false, true);
             if (out.stop) return out;
         }
     }

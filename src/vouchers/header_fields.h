@@ -50,6 +50,9 @@ struct HeaderKind {
     // The settlement form writes the period message of the date without its full stop, its
     // others with it.
     bool bare_period_message = false;
+    // A form without full stops (full_stops false) still writes the notice after a typed rate
+    // period on a voucher with lines with its full stop.
+    bool typed_rate_notice_stop = false;
 };
 extern const HeaderKind kCashReceiptFields;  // "1", "CashReceiptBackdated", "CashReceiptPostdated"
 extern const HeaderKind kBankReceiptFields;  // "3", "BankReceiptBackdated", "BankReceiptPostdated"

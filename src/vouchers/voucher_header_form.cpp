@@ -587,14 +587,17 @@ bool VoucherHeaderForm::Locked() const {
 
 void VoucherHeaderForm::LockFields(bool locked) {
     cb::Window& w = *window();
-    if (locked) {
+    if (locked && slots_.lock_closes_remarks_only) {
+        w.Disable("?CAT4:MANUALREF");
+        w.Disable("?CAT4:HDRREMARKS");
+    } else if (locked) {
         for (const char* c : {"?INSERT", "?DELETE", "?CAT4:TRDATE", "?TRTYPESTR", "?CAT4:ENTITYID",
                               "?CAT4:TRNO", "?CAT4:MANUALREF", "?CAT4:HDRREMARKS", "?CAT4:ADVANCE_",
                               "?CAT4:EMPLOYEEID", "?CALLLOOKUP"}) {
             w.Disable(c);
         }
-        if (slots_.void_disables_change && CAT4.Void_ == 1) w.Disable("?CHANGE");
     }
+    if (locked && slots_.void_disables_change && CAT4.Void_ == 1) w.Disable("?CHANGE");
     w.SetText("?TAB:5", Translate(CAT4.Approved == 1 ? "Approved" : "Approval"));
 }
 
@@ -649,6 +652,14 @@ void VoucherHeaderForm::SetApproveCaption(const std::string& caption) {
 
 void VoucherHeaderForm::ApproveButtonAtRefresh() {
     cb::Window& w = *window();
+    if (slots_.approve_from_own_row) {
+        const std::string site = CAT4.SiteID.str();
+        CAT3.Clear();
+        CAT3.SiteID = site;
+        CAT3.CATRSys = CAT4.CATRSys;
+        CAT3.ApproverID = GLO.CURRENTLOGIN.str();
+        if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) != 0) CAT3.Clear();
+    }
     const vouchers::ButtonState b = vouchers::ApproveButtonAtRefresh();
     SetApproveCaption(b.caption);
     // The row the button acts on until another is chosen: the one in the buffer, when it is
@@ -1072,16 +1083,24 @@ int VoucherHeaderForm::React(int field) {
         Apply(vouchers::AdvanceToggled());
         if (slots_.disbursement) EmployeeControls(CAT4.Advance_ != 0);
     } else if (field == Control("?CAT4:EMPLOYEEID")) {
-        const vouchers::Outcome o = vouchers::EmployeeAccepted(
-            [this] { return Run(2, SelectRecord); }, w.Required(Control("?CAT4:EMPLOYEEID")),
-            AcceptAll(), s.employee_name);
+        vouchers::Outcome o = vouchers::EmployeeAccepted(
+            [this, &s] {
+                if (slots_.employee_lookup) return Run(2, SelectRecord);
+                CAT4.EmployeeID = "";
+                s.employee_name.clear();
+                return static_cast<int>(RequestCancelled);
+            },
+            w.Required(Control("?CAT4:EMPLOYEEID")), AcceptAll(), s.employee_name);
+        // Without the pick list the emptied employee is shown at once.
+        if (o.stop && !slots_.employee_lookup) o.display = true;
         if (!o.stop && !Clip(CAT4.EmployeeID.str()).empty())
             s.last_employee = CAT4.EmployeeID.str();
         Apply(o);
     } else if (field == Control("?CALLLOOKUP")) {
         Update();
         QYEM.EmployeeID = CAT4.EmployeeID.str();
-        if (Run(2, SelectRecord) == RequestCompleted) CAT4.EmployeeID = QYEM.EmployeeID.str();
+        if (slots_.employee_lookup && Run(2, SelectRecord) == RequestCompleted)
+            CAT4.EmployeeID = QYEM.EmployeeID.str();
         Reset(1);
         if (!AcceptAll()) Post(kEventAccepted, Control("?CAT4:EMPLOYEEID"));
     } else if (field == Control("?APPROVE")) {
@@ -1120,6 +1139,7 @@ void VoucherHeaderForm::ApproveButton() {
     kind.unapprove_writes_header = slots_.unapprove_writes_header;
     kind.more_approval_tests = [this] { return MoreApprovalTests(); };
     kind.allocation_test = slots_.allocation_test;
+    kind.order_from_own_rule = slots_.order_from_own_rule;
     kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
     const vouchers::ApprovalResult r = vouchers::ApproveOrUnapprove(
         state_->approval, kind, state_->approve_caption, VSU1.TAmount1);
@@ -1332,6 +1352,7 @@ int VoucherHeaderForm::TakeCompleted() {
                 kind.tests = slots_.approval_tests;
                 kind.more_approval_tests = [this] { return MoreApprovalTests(); };
                 kind.allocation_test = slots_.allocation_test;
+                kind.order_from_own_rule = slots_.order_from_own_rule;
                 kind.unapprove_allowed = [this] { return UnapproveAllowed(); };
                 vouchers::ImmediateApproval(s.approval, kind);
             }

@@ -137,6 +137,17 @@ class VoucherHeaderForm : public RecordForm {
         bool line_form_takes_currency = false;
         bool type_currency_each_event = true;
         bool delete_asks = true;
+        // The employee button and an unknown employee open the employee pick list; false: the
+        // button only checks the typed employee, and an unknown one is emptied.
+        bool employee_lookup = true;
+        // The Approve button's first state from the login's own approval row of this voucher,
+        // read by its key, not from whatever row the approval buffer held.
+        bool approve_from_own_row = false;
+        // Without an approval rule row in force for the voucher no approval order applies.
+        bool order_from_own_rule = false;
+        // A locked voucher (approved, posted, void, in approval) keeps only its remark fields
+        // closed; the member closes the rest where its own rules say so.
+        bool lock_closes_remarks_only = false;
         std::string cc_ok_end{};
         std::string cc_close_end{};
     };

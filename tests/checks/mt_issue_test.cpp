@@ -239,8 +239,9 @@ TEST_F(IssueChecks, TheListsButtonsFollowTheVouchersState) {
     auto list = h_.On("MT_Issue");
     list.Check([](const WindowView& w) {
         EXPECT_EQ(w.Title(), "Issue Checks");
-        // The demo's four issue vouchers and the approved one whose checks wait for the wizards.
-        EXPECT_EQ(w.Rows("?LIST").size(), 5u);
+        // The demo's four issue vouchers, the approved one whose checks wait for the wizards
+        // and the approved one whose first check the demo's clearing voucher clears.
+        EXPECT_EQ(w.Rows("?LIST").size(), 6u);
     });
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", RowOf(c.remarks)).Check([c](const WindowView& w) {

@@ -44,7 +44,8 @@ class Wizards : public VoucherListTest {
         cb::checks::WizardDocType().clear();
         cb::checks::WizardEntityID().clear();
         Exec("UPDATE CACHECKS SET Date_Effective = Date_Issued");
-        // The demo's own wizard checks are taken away: each wizard here has one check.
+        // The demo's own wizard checks are taken away: each wizard here has one check. The
+        // demo's two clearing vouchers (kind "7") stay: a run adds to those two.
         for (const char* table : {"CACHECKDTL", "CACHECKS"}) {
             Exec(std::string("DELETE FROM ") + table +
                  " WHERE ChkNo NOT IN ('BG-100001', 'BG-100002', 'BG-100003', 'CK-200001', "
@@ -289,7 +290,7 @@ TEST_F(Wizards, AClearRunMakesOneVoucherPerCheckAndTheListSeesItGone) {
         .Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run(MT_WizardCheck));
     EXPECT_EQ(h_.MessageTexts(), Texts{"1 check(s) ready to process."});
-    EXPECT_EQ(Vouchers("7"), "2");
+    EXPECT_EQ(Vouchers("7"), "3");
     EXPECT_EQ(One("SELECT Cleared_ FROM CACHECKS WHERE ChkNo = 'CK-200002'"), "1");
     EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
     EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
@@ -308,7 +309,7 @@ TEST_F(Wizards, WithoutARatePeriodNothingIsMade) {
         .Press("?CANCEL");
     ASSERT_TRUE(h_.Run(MT_WizardCheck));
     EXPECT_EQ(h_.MessageTexts(), Texts{"There is no appropriate Exchange Rate ID for this type."});
-    EXPECT_EQ(Vouchers("7"), "1");
+    EXPECT_EQ(Vouchers("7"), "2");
     EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
 }
 
@@ -364,7 +365,7 @@ TEST_F(Wizards, AFailedCallKeepsTheCreateWindowOpenAndEveryCloseBalancesTheCount
         ASSERT_TRUE(h.Run(MT_WizardCheck));
         ASSERT_EQ(h.MessageTexts().size(), 2u);
         EXPECT_NE(h.MessageTexts()[1].find("the clearing was refused"), std::string::npos);
-        EXPECT_EQ(Vouchers("7"), "1");
+        EXPECT_EQ(Vouchers("7"), "2");
         EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
         EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
     }

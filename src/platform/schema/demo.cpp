@@ -17,6 +17,7 @@
 #include "platform/schema/demo_bank_receipts.h"
 #include "platform/schema/demo_bonds.h"
 #include "platform/schema/demo_books.h"
+#include "platform/schema/demo_clear_issue.h"
 #include "platform/schema/demo_deposits.h"
 #include "platform/schema/demo_employees.h"
 #include "platform/schema/demo_issue_checks.h"
@@ -847,6 +848,7 @@ Status CreateDemoData(Connection& db, const DemoOptions& options) {
     if (Status s = AddSystemVoucherDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddDepositDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddIssueCheckDemo(db, w, today, options.logins); !s.ok()) return s;
+    if (Status s = AddClearIssueDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddSettlementDemo(db, w, today, options.logins); !s.ok()) return s;
     if (Status s = AddWizardDemo(db, w, today, options.logins); !s.ok()) return s;
     return guard.Commit();

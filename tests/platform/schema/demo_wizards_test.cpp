@@ -58,10 +58,10 @@ TEST_P(DemoWizards, EachWizardFindsItsChecksAndMakesItsVouchers) {
         const char* list;  // of the line made for the first check
     };
     const Case cases[] = {
-        {1, {"CK-400001", "CK-400002"}, "CA_WizClearIssue", "CIC", "", "WIZ-BCA"},
+        {1, {"CK-200007", "CK-400001", "CK-400002"}, "CA_WizClearIssue", "CIC", "", "WIZ-BCA"},
         {2, {"BG-400001", "BG-400002"}, "CA_WizDeposite", "DRC", "", "WIZ-BCA"},
         {3,
-         {"CK-200002", "CK-400001", "CK-400002"},
+         {"CK-200002", "CK-200007", "CK-400001", "CK-400002"},
          "CA_WizCancelIssue",
          "CIC",
          ", 'BANKCHG', '0'",
