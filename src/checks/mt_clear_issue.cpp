@@ -1,13 +1,13 @@
 // MT_ClearIssue: its slot values and the rules of its own. Beside the issue-checks list it
 // has the Checks Wizard right before Reprint, reads each voucher with its rate period, and
 // adds to the template's approval the checks' entity and their total against the lines (no
-// allocation test: such a voucher pays no invoice). Insert stays disabled whatever the rights,
-// and Checks Wizard waits for the wizard window.
+// allocation test: such a voucher pays no invoice). Insert stays disabled whatever the rights;
+// Checks Wizard opens the clear and cancel wizards.
 #include "checks/mt_clear_issue.h"
 
 #include "checks/check_model.h"
+#include "checks/check_voucher_list.h"
 #include "checks/mt_check.h"
-#include "checks/mt_wizard.h"
 #include "common/header_forms.h"
 #include "common/rights.h"
 #include "platform/bruma/globals.h"
@@ -49,9 +49,11 @@ VoucherListWindow::VoucherSlots ClearIssueSlots() {
     return slots;
 }
 
-class ClearIssueList : public VoucherListWindow {
+class ClearIssueList : public cb::checks::CheckVoucherList {
   public:
-    ClearIssueList() : VoucherListWindow("MT_ClearIssue", "telbu$telbu054", ClearIssueSlots()) {
+    ClearIssueList()
+        : CheckVoucherList("MT_ClearIssue", "telbu$telbu054", ClearIssueSlots(), "CIC",
+                           cb::checks::CheckVoucherList::Insert::Held) {
         RightsSlot->governed.push_back({cb::RightBit(14), "?WIZARD", cb::RightEffect::Hide});
     }
 
@@ -64,33 +66,6 @@ class ClearIssueList : public VoucherListWindow {
         if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0 || QYP.CAStatus != 0) return true;
         return cb::checks::ReceiveCheckApprovalTests();
     }
-
-    void OwnSetup() override {
-        VoucherListWindow::OwnSetup();
-        Hold();
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherListWindow::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) Hold();
-        return rv;
-    }
-
-    // Checks Wizard: the clear and cancel wizards; the list shows what they made.
-    int TakeAccepted() override {
-        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
-            Update();
-            GlobalRequest = 0;
-            MT_WizardCheck2("CIC");
-            List().Reset(1);
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherListWindow::TakeAccepted();
-    }
-
-  private:
-    // These vouchers come from the wizards: Insert never opens the form.
-    void Hold() { window()->Disable("?INSERT"); }
 };
 
 }  // namespace

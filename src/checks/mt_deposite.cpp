@@ -2,13 +2,13 @@
 // approval the checks' entity and the checks' total against the lines (no allocation test: a
 // deposit pays no invoice), and to its post the limit of one check per voucher where checks
 // are booked on the customers' deferred-payment accounts. Insert stays disabled whatever the
-// rights, and Checks Wizard waits for the wizard window.
+// rights; Checks Wizard opens the deposit and cancel-received wizards.
 #include "checks/mt_deposite.h"
 
 #include <string>
 
 #include "checks/check_model.h"
-#include "checks/mt_wizard.h"
+#include "checks/check_voucher_list.h"
 #include "common/rights.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -58,9 +58,11 @@ using cb::db::SqlText;
 using cb::templates::VoucherListWindow;
 using cb::vouchers::AskNumber;
 
-class DepositList : public VoucherListWindow {
+class DepositList : public cb::checks::CheckVoucherList {
   public:
-    DepositList() : VoucherListWindow("MT_Deposite", "telbu$telbu052", Slots()) {
+    DepositList()
+        : CheckVoucherList("MT_Deposite", "telbu$telbu052", Slots(), "DRC",
+                           cb::checks::CheckVoucherList::Insert::Held) {
         // Hdr Remarks is disabled without its right (not hidden), and Checks Wizard has a
         // right of its own.
         for (cb::GovernedControl& g : RightsSlot->governed) {
@@ -135,33 +137,6 @@ class DepositList : public VoucherListWindow {
         }
         return true;
     }
-
-    void OwnSetup() override {
-        VoucherListWindow::OwnSetup();
-        Hold();
-    }
-
-    int TakeEvent() override {
-        const int rv = VoucherListWindow::TakeEvent();
-        if (window() != nullptr && window()->IsOpen()) Hold();
-        return rv;
-    }
-
-    // Checks Wizard: the deposit and cancel-received wizards; the list shows what they made.
-    int TakeAccepted() override {
-        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
-            Update();
-            GlobalRequest = 0;
-            MT_WizardCheck2("DRC");
-            List().Reset(1);
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherListWindow::TakeAccepted();
-    }
-
-  private:
-    // Deposits come from the wizards: Insert never opens the form.
-    void Hold() { window()->Disable("?INSERT"); }
 };
 
 }  // namespace

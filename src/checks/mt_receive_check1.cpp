@@ -9,8 +9,8 @@
 
 #include "checks/check_model.h"
 #include "checks/check_voucher_form.h"
+#include "checks/check_voucher_list.h"
 #include "checks/mt_check.h"
-#include "checks/mt_wizard.h"
 #include "common/header_forms.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -40,9 +40,11 @@ void Warn(const std::string& text, cb::Icon icon) {
     cb::Message(text, "Warning", icon);
 }
 
-class ReceiveCheckList : public VoucherListWindow {
+class ReceiveCheckList : public cb::checks::CheckVoucherList {
   public:
-    ReceiveCheckList() : VoucherListWindow("MT_ReceiveCheck1", "telbu$MT_ReceiveCheck1", Slots()) {}
+    ReceiveCheckList()
+        : CheckVoucherList("MT_ReceiveCheck1", "telbu$MT_ReceiveCheck1", Slots(), "RC",
+                           cb::checks::CheckVoucherList::Insert::Allowed) {}
 
   protected:
     static VoucherSlots Slots() {
@@ -68,18 +70,6 @@ class ReceiveCheckList : public VoucherListWindow {
         QYP.PeriodID = GLO.CURRENTPERIOD;
         if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0 || QYP.CAStatus != 0) return true;
         return cb::checks::ReceiveCheckApprovalTests();
-    }
-
-    // Checks Wizard: the receive-rejected wizard; the list shows what it made.
-    int TakeAccepted() override {
-        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
-            Update();
-            GlobalRequest = 0;
-            MT_WizardCheck2("RC");
-            List().Reset(1);
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherListWindow::TakeAccepted();
     }
 };
 

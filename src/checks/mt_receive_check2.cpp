@@ -3,7 +3,7 @@
 // against the fixed lines (positions 1 to 7 the receivable receipts, 8 and above beside them).
 #include "checks/mt_receive_check2.h"
 
-#include "checks/mt_wizard.h"
+#include "checks/check_voucher_list.h"
 #include "checks/single_entry_rules.h"
 #include "platform/bruma/carrier.h"
 #include "platform/bruma/globals.h"
@@ -20,9 +20,11 @@ namespace {
 using cb::bruma::SqlReaction;
 using cb::templates::VoucherListWindow;
 
-class SingleEntryReceiptList : public VoucherListWindow {
+class SingleEntryReceiptList : public cb::checks::CheckVoucherList {
   public:
-    SingleEntryReceiptList() : VoucherListWindow("MT_ReceiveCheck2", "telbu$telbu171", Slots()) {}
+    SingleEntryReceiptList()
+        : CheckVoucherList("MT_ReceiveCheck2", "telbu$telbu171", Slots(), "RC",
+                           cb::checks::CheckVoucherList::Insert::Allowed) {}
 
   protected:
     static VoucherSlots Slots() {
@@ -88,18 +90,6 @@ class SingleEntryReceiptList : public VoucherListWindow {
             return false;
         }
         return true;
-    }
-
-    // Checks Wizard: the receive-rejected wizard; the list shows what it made.
-    int TakeAccepted() override {
-        if (Field() != 0 && Field() == Control("?WIZARD") && !AcceptAll()) {
-            Update();
-            GlobalRequest = 0;
-            MT_WizardCheck2("RC");
-            List().Reset(1);
-            return cb::bruma::kLevelBenign;
-        }
-        return VoucherListWindow::TakeAccepted();
     }
 };
 
