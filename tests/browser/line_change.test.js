@@ -28,8 +28,18 @@ const sql = (statement) =>
 
 const demoLine = "SiteID COLLATE BINARY = 'JKT' AND CATRSys = 1 AND CA_DetSys = 1";
 
+// The line's own triggers (the book's kept totals among them) compare texts with that collation
+// too, so the stale line is written with them set aside and put back as they were, in one
+// transaction: the book's totals then miss the stale line's change, as with the older program.
+const writeLines = (statement) => {
+  const names = sql("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'CATRDTL'")
+    .split('\n').filter(Boolean);
+  const texts = names.map((name) => sql(`SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = '${name}'`));
+  sql(['BEGIN', ...names.map((name) => `DROP TRIGGER "${name}"`), statement, ...texts, 'COMMIT'].join(';\n'));
+};
+
 test('a stored receipt line changed in the browser keeps the right side and amounts', async () => {
-  sql(`UPDATE CATRDTL SET DC = 'D', XRRateCA = 0, AmountCA = 0 WHERE ${demoLine}`);
+  writeLines(`UPDATE CATRDTL SET DC = 'D', XRRateCA = 0, AmountCA = 0 WHERE ${demoLine}`);
 
   const { header } = await changeDemoReceipt(page);
   await header.locator('[data-name="?LIST"] tbody tr', { hasText: 'Counter sales' }).click();
