@@ -453,8 +453,6 @@ const std::unordered_map<std::string_view, std::string_view>& OwnPairs() {
          "Record ini tidak dapat dihapus karena ada Cek."},
         {"Cannot approve document !|Entity header must be same with entity check(s).",
          "Dokumen tidak dapat disahkan!|Entitas header harus sama dengan entitas cek."},
-        {"The check-processing wizard is not available yet.",
-         "Wizard pemrosesan cek belum tersedia."},
         {"This Receive Check cannot use more than one customer.|Please use Customer ID = ",
          "Cek Masuk ini tidak dapat memakai lebih dari satu pelanggan.|Pakailah Kode Pelanggan = "},
         {"Cannot change cost center from approved transaction.",
