@@ -247,27 +247,35 @@ class Workspace : public cb::templates::SqlListWindow {
         return std::string(op) + " " + cb::db::SqlDate(d);
     }
 
+    // Each tab's filter names only its own condition, so the engine serves the tab's page from
+    // an index in the list's order (the Reconciled tab's rows by account, state and bank date)
+    // rather than walking every row of the account to find a few.
     std::string BankFilter(int tab) const {
         const cb::reconciliation::Period p = cb::reconciliation::CurrentPeriod();
         const std::string per = cb::db::SqlInt(GLO.CURRENTPERIOD);
-        const std::string t = cb::db::SqlInt(tab);
-        return "CR3.\"COAID\"=" + cb::db::SqlInt(account_) +
-               " and CR3.\"EntityID\">=" + cb::db::SqlText(cb::ClipCopy(GLO.ENTITY1.str())) +
-               " and CR3.\"EntityID\"<=" + cb::db::SqlText(cb::ClipCopy(GLO.ENTITY2.str())) +
-               " and ((" + t + "=1 and ((CR3.\"Reconcile\"=0 and CR3.\"PeriodID\" <= " + per +
+        const std::string own =
+            "CR3.\"COAID\"=" + cb::db::SqlInt(account_) +
+            " and CR3.\"EntityID\">=" + cb::db::SqlText(cb::ClipCopy(GLO.ENTITY1.str())) +
+            " and CR3.\"EntityID\"<=" + cb::db::SqlText(cb::ClipCopy(GLO.ENTITY2.str()));
+        if (tab == kReconciled) {
+            return own + " and CR3.\"Reconcile\"=1 and CR3.\"BankDate\" " + Dates(">=", p.start) +
+                   " and CR3.\"BankDate\" " + Dates("<=", p.end);
+        }
+        return own + " and ((CR3.\"Reconcile\"=0 and CR3.\"PeriodID\" <= " + per +
                ") or (CR3.\"Reconcile\"=1 and CR3.\"PeriodID\" <= " + per +
-               " and CR3.\"BankDate\" " + Dates(">", p.end) + "))) or (" + t +
-               "=2 and CR3.\"Reconcile\"=1 and CR3.\"BankDate\" " + Dates(">=", p.start) +
-               " and CR3.\"BankDate\" " + Dates("<=", p.end) + "))";
+               " and CR3.\"BankDate\" " + Dates(">", p.end) + "))";
     }
 
+    // A matched line is in state 2 or 3 (confirmed), the only states past a tick.
     std::string StatementFilter(int tab) const {
         const cb::reconciliation::Period p = cb::reconciliation::CurrentPeriod();
-        const std::string t = cb::db::SqlInt(tab);
-        return "CR2.\"BankDate\" " + Dates("<=", p.end) +
-               " and CR2.\"BankID\"=" + cb::db::SqlInt(account_) + " and ((" + t +
-               "=1 and CR2.\"FMatch\"<=1) or (" + t +
-               "=2 and CR2.\"FMatch\">=2 and CR2.\"BankDate\" " + Dates(">=", p.start) + "))";
+        const std::string own = "CR2.\"BankDate\" " + Dates("<=", p.end) +
+                                " and CR2.\"BankID\"=" + cb::db::SqlInt(account_);
+        if (tab == kReconciled) {
+            return own + " and CR2.\"FMatch\" in (2, 3) and CR2.\"BankDate\" " +
+                   Dates(">=", p.start);
+        }
+        return own + " and CR2.\"FMatch\"<=1";
     }
 
     void ShowTab(int tab) {

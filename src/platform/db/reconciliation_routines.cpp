@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/reconciliation_changes.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/date_time.h"
@@ -142,24 +143,37 @@ struct Movement {
 
 using MovementKey = std::pair<std::string, std::int64_t>;
 
-Status ReconciliationInit(RoutineCall& call) {
-    const char* name = "CA_ReconciliationInit";
-    Connection& db = call.db;
-    const auto account = WholeNumber(call.Arg(0));
-    const auto period = WholeNumber(call.Arg(1));
-    if (!account || !period) return Refuse(name, "an account and a period expected");
-    const std::vector<SqlValue> both{*account, *period};
+// What the init reads about the account: the movements up to the period (wanted), the vouchers
+// on the account of a later period (their rows stay until their voucher leaves it), the rows
+// held now with their match state. The whole account on a first init; on a later one only the
+// noted vouchers (`noted`: the reads join CA_BANKCHANGE, an index range of the account).
+struct InitRead {
+    std::map<MovementKey, Movement> wanted;
+    std::map<MovementKey, bool> later;
+    std::map<MovementKey, std::pair<Movement, std::int64_t>> held;
+};
 
+Status ReadForInit(const char* name, Connection& db, std::int64_t account, std::int64_t period,
+                   bool noted, InitRead& out) {
+    const auto join = [noted](const char* site, const char* sys) {
+        if (!noted) return std::string();
+        return std::string(" JOIN CA_BANKCHANGE m ON m.COAID = ?1 AND m.SiteID = ") + site +
+               " AND m.Sys = " + sys;
+    };
+    const std::vector<SqlValue> both{account, period};
+    const std::vector<SqlValue> one{account};
     // 1. The check numbers of the account's vouchers, per voucher in number order.
     std::map<MovementKey, std::string> checks;
     {
         Rows rows;
-        if (Status s = db.Query(
-                "SELECT c.SiteID, c.CATRSys, c.ChkNo FROM CACHECKDTL c"
-                " JOIN CATRHDR h ON h.SiteID = c.SiteID AND h.CATRSys = c.CATRSys"
-                " JOIN CATRTYPE t ON t.TrType = h.TrType"
-                " WHERE t.COAID = ?1 AND h.PeriodID <= ?2 ORDER BY c.SiteID, c.CATRSys, c.ChkNo",
-                both, rows);
+        if (Status s =
+                db.Query("SELECT c.SiteID, c.CATRSys, c.ChkNo FROM CACHECKDTL c" +
+                             join("c.SiteID", "c.CATRSys") +
+                             " JOIN CATRHDR h ON h.SiteID = c.SiteID AND h.CATRSys = c.CATRSys"
+                             " JOIN CATRTYPE t ON t.TrType = h.TrType"
+                             " WHERE t.COAID = ?1 AND h.PeriodID <= ?2 ORDER BY c.SiteID, "
+                             "c.CATRSys, c.ChkNo",
+                         both, rows);
             !s.ok())
             return s;
         for (const auto& r : rows.rows) {
@@ -173,17 +187,14 @@ Status ReconciliationInit(RoutineCall& call) {
             if (list.size() > 255) list.resize(255);
         }
     }
-    // 2. What the account's approved movements up to the period are now, and which of a later
-    //    period it still has (their rows stay until their voucher leaves the account).
-    std::map<MovementKey, bool> still_on_account;
-    std::map<MovementKey, Movement> wanted;
+    // 2. What the account's approved movements are now.
     {
         Rows rows;
         if (Status s = db.Query(
                 "SELECT v.SiteID, v.Sys, v.EntityID, v.PeriodID, v.TrDate, v.TrNo, v.ManualRef,"
-                " v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM VCA_BOOKDETAIL v"
-                " WHERE v.COAID = ?1 AND v.Approved = 1",
-                std::vector<SqlValue>{*account}, rows);
+                " v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM VCA_BOOKDETAIL v" +
+                    join("v.SiteID", "v.Sys") + " WHERE v.COAID = ?1 AND v.Approved = 1",
+                one, rows);
             !s.ok())
             return s;
         for (const auto& r : rows.rows) {
@@ -191,10 +202,10 @@ Status ReconciliationInit(RoutineCall& call) {
             m.site = Text(r[0]);
             m.sys = Whole(r[1]);
             m.entity = Text(r[2]);
-            m.account = *account;
+            m.account = account;
             m.period = Whole(r[3]);
-            if (m.period > *period) {
-                still_on_account[{m.site, m.sys}] = true;
+            if (m.period > period) {
+                out.later[{m.site, m.sys}] = true;
                 continue;
             }
             m.tr_date = Text(r[4]);
@@ -208,18 +219,18 @@ Status ReconciliationInit(RoutineCall& call) {
             if (auto found = checks.find({m.site, m.sys}); found != checks.end())
                 m.chk_no = found->second;
             MovementKey key{m.site, m.sys};
-            wanted.emplace(std::move(key), std::move(m));
+            out.wanted.emplace(std::move(key), std::move(m));
         }
     }
     // 3. What the reconciliation holds for the account.
-    std::map<MovementKey, std::pair<Movement, std::int64_t>> held;
     {
         Rows rows;
         if (Status s = db.Query(
-                "SELECT SiteID, Sys, EntityID, COAID, PeriodID, TrDate, TrNo, ChkNo, ManualRef,"
-                " OrgTrNo, Debit, Credit, Reconcile, BankDate, FMatch FROM CA_BANKBALANCE"
-                " WHERE COAID = ?1",
-                std::vector<SqlValue>{*account}, rows);
+                "SELECT b.SiteID, b.Sys, b.EntityID, b.COAID, b.PeriodID, b.TrDate, b.TrNo,"
+                " b.ChkNo, b.ManualRef, b.OrgTrNo, b.Debit, b.Credit, b.Reconcile, b.BankDate,"
+                " b.FMatch FROM CA_BANKBALANCE b" +
+                    join("b.SiteID", "b.Sys") + " WHERE b.COAID = ?1",
+                one, rows);
             !s.ok())
             return s;
         for (const auto& r : rows.rows) {
@@ -239,13 +250,18 @@ Status ReconciliationInit(RoutineCall& call) {
             m.reconcile = Whole(r[12]) != 0 ? 1 : 0;
             m.bank_date = Text(r[13]);
             MovementKey key{m.site, m.sys};
-            held.emplace(std::move(key), std::pair{std::move(m), Whole(r[14])});
+            out.held.emplace(std::move(key), std::pair{std::move(m), Whole(r[14])});
         }
     }
-    // 4. Rows whose voucher left (void, unapproved, removed, another account): gone, unless a
-    //    match holds them. Then the new and changed ones; a match's rows stay as it made them.
-    for (const auto& [key, row] : held) {
-        if (wanted.count(key) != 0 || still_on_account.count(key) != 0 || row.second >= 2) continue;
+    return Status::Ok();
+}
+
+// The rows brought to what was read: rows whose voucher left (void, unapproved, removed,
+// another account) gone, unless a match holds them; then the new and changed ones. A match's
+// rows stay as it made them; a later period's stay as they are.
+Status WriteForInit(Connection& db, const InitRead& read) {
+    for (const auto& [key, row] : read.held) {
+        if (read.wanted.count(key) != 0 || read.later.count(key) != 0 || row.second >= 2) continue;
         if (Status s =
                 db.Exec("DELETE FROM CA_BANKBALANCE WHERE SiteID = ?1 AND Sys = ?2 AND FMatch <= 1",
                         std::vector<SqlValue>{key.first, key.second});
@@ -262,13 +278,83 @@ Status ReconciliationInit(RoutineCall& call) {
         " OrgTrNo = excluded.OrgTrNo, Debit = excluded.Debit, Credit = excluded.Credit,"
         " Reconcile = excluded.Reconcile, BankDate = excluded.BankDate"
         " WHERE CA_BANKBALANCE.FMatch <= 1";
-    for (const auto& [key, m] : wanted) {
-        auto found = held.find(key);
-        if (found != held.end() && (found->second.first == m || found->second.second >= 2))
+    for (const auto& [key, m] : read.wanted) {
+        auto found = read.held.find(key);
+        if (found != read.held.end() && (found->second.first == m || found->second.second >= 2))
             continue;
         if (Status s = db.Exec(upsert, m.Params()); !s.ok()) return s;
     }
     return Status::Ok();
+}
+
+// A first init of the account: every voucher read and compared, then the account kept, so
+// that from now on the database notes what changes. On the server the voucher tables are held
+// against writers meanwhile (a write not yet committed when the vouchers are read would else
+// be noted by nobody); that is once per account. The vouchers of a later period are noted, so
+// the init of their period brings them in.
+Status FirstInit(const char* name, Connection& db, std::int64_t account, std::int64_t period) {
+    if (db.engine() == Engine::Postgres) {
+        if (Status s = db.Exec("LOCK TABLE CATRTYPE, CATRHDR, CATRDTL, CACHECKDTL IN SHARE MODE");
+            !s.ok())
+            return s;
+    }
+    InitRead read;
+    if (Status s = ReadForInit(name, db, account, period, false, read); !s.ok()) return s;
+    if (Status s = WriteForInit(db, read); !s.ok()) return s;
+    const std::vector<SqlValue> one{account};
+    if (Status s = db.Exec("DELETE FROM CA_BANKCHANGE WHERE COAID = ?1", one); !s.ok()) return s;
+    for (const auto& [key, unused] : read.later) {
+        if (Status s = db.Exec("INSERT INTO CA_BANKCHANGE (COAID, SiteID, Sys, Changes)"
+                               " VALUES (?1, ?2, ?3, 1)",
+                               std::vector<SqlValue>{account, key.first, key.second});
+            !s.ok())
+            return s;
+    }
+    return db.Exec("INSERT INTO CA_BANKKEPT (COAID) VALUES (?1) ON CONFLICT (COAID) DO NOTHING",
+                   one);
+}
+
+// A later init: the noted vouchers alone, each note taken away once its row agrees with the
+// voucher as read here, unless a write came after the read (its count grew): that one is read
+// again by the next init. A voucher of a later period keeps its note until its period's init.
+// A row a match holds is left and its note taken away: a reversal notes its rows again.
+Status NotedInit(const char* name, Connection& db, std::int64_t account, std::int64_t period) {
+    const std::vector<SqlValue> one{account};
+    Rows notes;
+    if (Status s =
+            db.Query("SELECT SiteID, Sys, Changes FROM CA_BANKCHANGE WHERE COAID = ?1", one, notes);
+        !s.ok())
+        return s;
+    if (notes.rows.empty()) return Status::Ok();
+    InitRead read;
+    if (Status s = ReadForInit(name, db, account, period, true, read); !s.ok()) return s;
+    if (Status s = WriteForInit(db, read); !s.ok()) return s;
+    for (const auto& r : notes.rows) {
+        const MovementKey key{Text(r[0]), Whole(r[1])};
+        if (read.later.count(key) != 0) continue;
+        if (Status s = db.Exec(
+                "DELETE FROM CA_BANKCHANGE WHERE COAID = ?1 AND SiteID = ?2 AND Sys = ?3 AND"
+                " Changes = ?4",
+                std::vector<SqlValue>{account, key.first, key.second, Whole(r[2])});
+            !s.ok())
+            return s;
+    }
+    return Status::Ok();
+}
+
+Status ReconciliationInit(RoutineCall& call) {
+    const char* name = "CA_ReconciliationInit";
+    Connection& db = call.db;
+    const auto account = WholeNumber(call.Arg(0));
+    const auto period = WholeNumber(call.Arg(1));
+    if (!account || !period) return Refuse(name, "an account and a period expected");
+    Rows kept;
+    if (Status s = db.Query("SELECT 1 FROM CA_BANKKEPT WHERE COAID = ?1",
+                            std::vector<SqlValue>{*account}, kept);
+        !s.ok())
+        return s;
+    return kept.rows.empty() ? FirstInit(name, db, *account, *period)
+                             : NotedInit(name, db, *account, *period);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -386,6 +472,17 @@ Status ReconcileReverse(RoutineCall& call) {
         if (Status s = db.Query(sql, p, rows, 1); !s.ok()) return s;
         if (!rows.rows.empty()) return Refuse(name, "the match " + id + " is confirmed");
     }
+    // The rows a match held were left alone by every init meanwhile: noted, so the next init
+    // of each account their vouchers belong to brings them up to date.
+    if (Status s =
+            db.Exec(NoteBankChanges("k.COAID, r.SiteID, r.Sys",
+                                    "FROM CA_BANKBALANCE r JOIN CA_BANKKEPT k ON k.COAID IN (" +
+                                        BankChangeAccounts("r.SiteID", "r.Sys") +
+                                        ") WHERE r.COAID = ?1 AND r.HdrRemarks = ?2 AND"
+                                        " r.FMatch = 2"),
+                    p);
+        !s.ok())
+        return s;
     if (Status s =
             db.Exec("UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 WHERE (SiteID, CATRSys) IN"
                     " (SELECT SiteID, Sys FROM CA_BANKBALANCE WHERE COAID = ?1 AND HdrRemarks = ?2"

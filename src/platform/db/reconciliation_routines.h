@@ -4,7 +4,9 @@
 //       CA_BANKBALANCE: the approved movements of VCA_BOOKDETAIL, their check numbers, bank
 //       date and flag from the voucher; a row is added, brought up to date or removed as its
 //       voucher changed. Match state and identifier are kept; a matched or confirmed row is
-//       left as its match holds it.
+//       left as its match holds it. An account's first init reads every voucher and keeps the
+//       account; a later one reads only the vouchers the database noted as changed since
+//       (platform/db/reconciliation_changes.h), so with nothing changed it reads an index.
 //   CA_ReconcileMatch(account [, period])  the ticked statement lines and movements of the
 //       account become one match (state 2, a new identifier), once their sums agree again here:
 //       receipts with debits, disbursements with credits. The movements and their vouchers are

@@ -9,6 +9,7 @@
 #include "platform/db/check_routines.h"
 #include "platform/db/deposit_routines.h"
 #include "platform/db/quote.h"
+#include "platform/db/reconciliation_changes.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/db/wizard_routines.h"
@@ -97,6 +98,11 @@ Status CreateSchema(Connection& db) {
     if (status.ok()) status = KeepBookTotals(db);
     // 7. The check wizards write only into a session a draw reserved.
     for (const std::string& sql : WizardSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 8. The vouchers changed since the reconciliation's last init, noted per kept account.
+    for (const std::string& sql : ReconciliationChangeStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }

@@ -178,6 +178,124 @@ TEST_F(Reconciliation, InitFollowsTheVouchersAndKeepsTicks) {
     EXPECT_FALSE(s.ok());
 }
 
+// A later init reads only the vouchers the database noted as changed: each way a voucher can
+// change between two openings must be noted, or the rows go stale. Each case changes the
+// vouchers of both banks' kept rows, opens both again, and must give what a first init (which
+// reads every voucher) gives on the same vouchers.
+TEST_F(Reconciliation, ALaterInitSeesEveryKindOfChange) {
+    Voucher(1, "BR-1", "BR", 314, "2026-02-03", "C", "100");
+    Voucher(2, "BD-1", "BD", 314, "2026-02-04", "D", "40");
+    Voucher(3, "BR-2", "BR", 313, "2026-01-04", "C", "15");
+    Voucher(4, "BR-U", "BR", 314, "2026-02-05", "C", "9", 0);
+    Voucher(5, "BR-O", "BR2", 314, "2026-02-02", "C", "11");
+    Voucher(6, "BR-L", "BR", 315, "2026-03-02", "C", "8");
+    Exec(
+        "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) VALUES "
+        "('JKT', 2, 1, 'K1', 20)");
+    const auto rows = [this] {
+        return Query(
+            "SELECT COAID, TrNo, PeriodID, CAST(TrDate AS TEXT), Debit, Credit, FMatch, Reconcile,"
+            " coalesce(CAST(BankDate AS TEXT), ''), ChkNo, HdrRemarks, ManualRef FROM "
+            "CA_BANKBALANCE ORDER BY TrNo");
+    };
+    const auto open_both = [this] {
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
+    };
+    open_both();
+    ASSERT_EQ(Query("SELECT COAID FROM CA_BANKKEPT ORDER BY COAID"),
+              (std::vector<std::string>{"1103", "1104"}));
+    struct Case {
+        const char* name;
+        std::string change;
+        bool shows = true;  // false: the rows as a first init gives them stay as they were
+    };
+    const std::vector<Case> cases = {
+        {"a line's amount",
+         "UPDATE CATRDTL SET Amount = 120, AmountCA = 120, Amount1 = 120 WHERE "
+         "CATRSys = 1"},
+        {"a line's side", "UPDATE CATRDTL SET DC = 'D' WHERE CATRSys = 1"},
+        {"a line added",
+         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, "
+         "AmountCA, Amount1, Amount2) VALUES ('JKT', 1, 2, 5001, 'C', 5, 5, 5, 0)"},
+        {"a line removed", "DELETE FROM CATRDTL WHERE CATRSys = 1 AND CA_DetSys = 2"},
+        {"a header unapproved", "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 2"},
+        {"a header approved", "UPDATE CATRHDR SET Approved = 1 WHERE CATRSys IN (2, 4)"},
+        {"a header voided",
+         "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = 3; "
+         "UPDATE CATRHDR SET Void_ = 1 WHERE CATRSys = 3"},
+        {"a header's date, number and reference",
+         "UPDATE CATRHDR SET TrDate = '2026-02-07', TrNo = 'BR-1A', ManualRef = 'X' WHERE "
+         "CATRSys = 1"},
+        {"a header's bank date",
+         "UPDATE CATRHDR SET BankDate = '2026-02-09', Reconciled = 1 WHERE "
+         "CATRSys = 4"},
+        {"a check added",
+         "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) "
+         "VALUES ('JKT', 2, 1, 'K0', 20)"},
+        {"a check renumbered", "UPDATE CACHECKDTL SET ChkNo = 'K9' WHERE ChkNo = 'K1'"},
+        {"a header's type, to the other bank",
+         "UPDATE CATRHDR SET TrType = 'BR2' WHERE CATRSys = 1"},
+        {"a type's account, to the other bank",
+         "UPDATE CATRTYPE SET COAID = 1104 WHERE TrType = "
+         "'BD'"},
+        {"a type's account, back", "UPDATE CATRTYPE SET COAID = 1103 WHERE TrType = 'BD'"},
+        {"a header moved to a later period", "UPDATE CATRHDR SET PeriodID = 315 WHERE CATRSys = 4",
+         false},
+        {"a voucher of a later period added",
+         "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, PeriodID, "
+         "EntityID, Approved, Void_, Reconciled, OrgTRNo) VALUES ('JKT', 7, 'BR-M', '', "
+         "'2026-03-05', 'BR', 315, 'E01', 1, 0, 0, '')",
+         false},
+        {"a header removed",
+         "DELETE FROM CATRDTL WHERE CATRSys = 5; DELETE FROM CATRHDR WHERE "
+         "CATRSys = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = rows();
+        Exec(c.change);
+        open_both();
+        const auto later = rows();
+        if (c.shows) {
+            EXPECT_NE(later, before);
+        }
+        EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE WHERE COAID = 1104"),
+                  (std::vector<std::string>{"0"}));
+        // What a first init gives.
+        Exec("DELETE FROM CA_BANKKEPT");
+        open_both();
+        EXPECT_EQ(rows(), later);
+    }
+    // The later period's init brings in what its vouchers are now.
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 315)");
+    EXPECT_EQ(Query("SELECT TrNo, PeriodID FROM CA_BANKBALANCE WHERE PeriodID = 315 ORDER BY TrNo"),
+              (std::vector<std::string>{"BR-L|315", "BR-M|315", "BR-U|315"}));
+    EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE"), (std::vector<std::string>{"0"}));
+}
+
+// A tick stays through a change; a matched row stays as its match made it until the match is
+// reversed, and the next init then brings it up to date.
+TEST_F(Reconciliation, ALaterInitKeepsTicksAndCatchesUpAfterAReversal) {
+    Voucher(1, "BR-1", "BR", 314, "2026-02-03", "C", "100");
+    Voucher(2, "BR-2", "BR", 314, "2026-02-04", "C", "40");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    Line(1, "2026-02-10", 1, "40");
+    Exec("UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE TrNo = 'BR-2'");
+    Exec("UPDATE CA_BANKSTATEMENT SET FMatch = 1");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    Exec("UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE TrNo = 'BR-1'");
+    Exec("UPDATE CATRDTL SET Amount = 120, AmountCA = 120, Amount1 = 120 WHERE CATRSys = 1");
+    Exec("UPDATE CATRDTL SET Amount = 45, AmountCA = 45, Amount1 = 45 WHERE CATRSys = 2");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(Query("SELECT TrNo, Debit, FMatch, HdrRemarks FROM CA_BANKBALANCE ORDER BY TrNo"),
+              (std::vector<std::string>{"BR-1|120|1|", "BR-2|40|2|M000000001"}));
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(Query("SELECT TrNo, Debit, FMatch, HdrRemarks FROM CA_BANKBALANCE ORDER BY TrNo"),
+              (std::vector<std::string>{"BR-1|120|1|", "BR-2|45|0|"}));
+}
+
 class ReconcileMatch : public Reconciliation {
   protected:
     void SetUp() override {

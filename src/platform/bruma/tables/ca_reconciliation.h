@@ -66,6 +66,26 @@ CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
     KEY(Summary_, Dup, COAID, Reconcile, PeriodID, BankDate, FMatch, Debit, Credit)
 CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
 
+// The bank accounts whose CA_BANKBALANCE rows the init keeps up to date from the changes the
+// database notes (CA_BANKCHANGE) rather than from every voucher: one row once an account's
+// first init has read them all (platform/db/reconciliation_changes.h).
+#define CB_COLUMNS_CA_BANKKEPT(COLUMN, KEY) \
+    COLUMN(COAID, Long, 0)                  \
+    KEY(PK_BankKept, Primary, COAID)
+CB_DECLARE_TABLE(CA_BANKKEPT, CR4, CB_COLUMNS_CA_BANKKEPT)
+
+// A voucher whose movement on a kept account may differ from its CA_BANKBALANCE row: noted by
+// the database's triggers as the voucher, its lines, its checks or its type are written, and by
+// a reversal; taken away by the init once the row agrees. Changes counts the writes, so the
+// init removes a note only when no write came after it read the voucher.
+#define CB_COLUMNS_CA_BANKCHANGE(COLUMN, KEY) \
+    COLUMN(COAID, Long, 0)                    \
+    COLUMN(SiteID, CString, 10)               \
+    COLUMN(Sys, Long, 0)                      \
+    COLUMN(Changes, Long, 0)                  \
+    KEY(PK_BankChange, Primary, COAID, SiteID, Sys)
+CB_DECLARE_TABLE(CA_BANKCHANGE, CR5, CB_COLUMNS_CA_BANKCHANGE)
+
 // The bank's balance of an account at the beginning of a period, as the bank states it.
 #define CB_COLUMNS_CA_BEGINBALANCE(COLUMN, KEY) \
     COLUMN(COAID, Long, 0)                      \

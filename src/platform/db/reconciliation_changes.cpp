@@ -1,0 +1,140 @@
+// The triggers that note changed vouchers for CA_ReconciliationInit. Each one only notes: what
+// the voucher's movement is now is read by the init itself, through VCA_BOOKDETAIL, so the
+// notes never need to agree with the book's rules, only to be there for every write that can
+// change what the init reads (a note too many costs the init one voucher read, never a result).
+// A voucher is noted under kept accounts only: an account no init has kept yet is read whole
+// by its first init anyway.
+#include "platform/db/reconciliation_changes.h"
+
+namespace cb::db {
+
+namespace {
+
+// The columns whose change may change a movement, as the init reads it.
+constexpr const char* kHeaderColumns =
+    "SiteID, CATRSys, TrType, TrNo, Void_, Approved, PeriodID, EntityID, TrDate, ManualRef, "
+    "OrgTRNo, BankDate, Reconciled";
+constexpr const char* kLineColumns = "SiteID, CATRSys, DC, Amount, AmountCA, Amount1";
+constexpr const char* kCheckColumns = "SiteID, CATRSys, ChkNo";
+constexpr const char* kTypeColumns = "TrType, COAID";
+
+std::string Changed(const char* columns, const char* distinct) {
+    std::string out, rest = columns;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::string column = rest.substr(0, comma);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
+        if (!out.empty()) out += " OR ";
+        out += "old." + column + " " + distinct + " new." + column;
+    }
+    return out;
+}
+
+std::string Held(const std::string& site, const std::string& sys) {
+    return "(SELECT held.COAID FROM CA_BANKBALANCE held WHERE held.SiteID = " + site +
+           " AND held.Sys = " + sys + ")";
+}
+
+// Voucher (site, sys) under the given kept accounts.
+std::string Note(const std::string& site, const std::string& sys, const std::string& accounts) {
+    return NoteBankChanges("k.COAID, " + site + ", " + sys,
+                           "FROM CA_BANKKEPT k WHERE k.COAID IN (" + accounts + ")");
+}
+
+// Header r (new or old): its type's account and its held one.
+std::string NoteHeader(const std::string& r) {
+    return Note(r + ".SiteID", r + ".CATRSys",
+                "(SELECT t.COAID FROM CATRTYPE t WHERE t.TrType = " + r + ".TrType), " +
+                    Held(r + ".SiteID", r + ".CATRSys"));
+}
+
+// The voucher of line or check row r (new or old).
+std::string NoteVoucherOf(const std::string& r) {
+    return Note(r + ".SiteID", r + ".CATRSys", BankChangeAccounts(r + ".SiteID", r + ".CATRSys"));
+}
+
+// Every voucher of the types and accounts named.
+std::string NoteType(const std::string& types, const std::string& accounts) {
+    return NoteBankChanges("k.COAID, h.SiteID, h.CATRSys",
+                           "FROM CA_BANKKEPT k JOIN CATRHDR h ON h.TrType IN (" + types +
+                               ") WHERE k.COAID IN (" + accounts + ")");
+}
+
+struct Table {
+    const char* name;     // the table
+    const char* columns;  // the columns whose change counts
+    std::string (*note)(const std::string& r);
+};
+
+std::string NoteTypeRow(const std::string& r) {
+    return NoteType(r + ".TrType", r + ".COAID");
+}
+
+const Table kTables[] = {{"CATRHDR", kHeaderColumns, NoteHeader},
+                         {"CATRDTL", kLineColumns, NoteVoucherOf},
+                         {"CACHECKDTL", kCheckColumns, NoteVoucherOf},
+                         {"CATRTYPE", kTypeColumns, NoteTypeRow}};
+
+// A change of a type notes the vouchers of both its keys under both its accounts at once (one
+// statement: the server refuses a note written twice in one statement, and two would not).
+std::string NoteChange(const Table& t) {
+    if (t.note == NoteTypeRow) return NoteType("old.TrType, new.TrType", "old.COAID, new.COAID");
+    return t.note("old") + "; " + t.note("new");
+}
+
+std::vector<std::string> SqliteStatements() {
+    std::vector<std::string> out;
+    auto trigger = [&out](const std::string& name, const std::string& event,
+                          const std::string& when, const std::string& body) {
+        // The connection replaces a trigger of that name when its text differs, else keeps it.
+        out.push_back("CREATE TRIGGER IF NOT EXISTS " + name + " " + event + " FOR EACH ROW" +
+                      (when.empty() ? "" : " WHEN " + when) + " BEGIN " + body + "; END");
+    };
+    for (const Table& t : kTables) {
+        const std::string name = std::string(t.name) + "_BANK_";
+        trigger(name + "ADDED", std::string("AFTER INSERT ON ") + t.name, "", t.note("new"));
+        trigger(name + "REMOVED", std::string("AFTER DELETE ON ") + t.name, "", t.note("old"));
+        trigger(name + "CHANGED", std::string("AFTER UPDATE OF ") + t.columns + " ON " + t.name,
+                Changed(t.columns, "IS NOT"), NoteChange(t));
+    }
+    return out;
+}
+
+std::vector<std::string> ServerStatements() {
+    std::vector<std::string> out;
+    for (const Table& t : kTables) {
+        std::string name = std::string(t.name) + "_bank_changes";
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
+        const std::string body = "IF TG_OP = 'DELETE' THEN " + t.note("old") +
+                                 "; ELSIF TG_OP = 'INSERT' THEN " + t.note("new") + "; ELSIF " +
+                                 Changed(t.columns, "IS DISTINCT FROM") + " THEN " + NoteChange(t) +
+                                 "; END IF;";
+        out.push_back("CREATE OR REPLACE FUNCTION " + name +
+                      "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
+                      " RETURN NULL; END $$; CREATE OR REPLACE TRIGGER " + name +
+                      " AFTER INSERT OR DELETE OR UPDATE OF " + t.columns + " ON " + t.name +
+                      " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string NoteBankChanges(const std::string& columns, const std::string& from) {
+    return "INSERT INTO CA_BANKCHANGE (COAID, SiteID, Sys, Changes) SELECT " + columns + ", 1 " +
+           from +
+           " ON CONFLICT (COAID, SiteID, Sys) DO UPDATE SET Changes = CA_BANKCHANGE.Changes + 1";
+}
+
+std::string BankChangeAccounts(const std::string& site, const std::string& sys) {
+    return "(SELECT vt.COAID FROM CATRHDR vh JOIN CATRTYPE vt ON vt.TrType = vh.TrType"
+           " WHERE vh.SiteID = " +
+           site + " AND vh.CATRSys = " + sys + "), " + Held(site, sys);
+}
+
+std::vector<std::string> ReconciliationChangeStatements(Engine engine) {
+    return engine == Engine::Postgres ? ServerStatements() : SqliteStatements();
+}
+
+}  // namespace cb::db

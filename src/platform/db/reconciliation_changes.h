@@ -1,0 +1,37 @@
+// What keeps CA_ReconciliationInit short: for every bank account the init keeps (CA_BANKKEPT),
+// the database notes each voucher whose movement may have changed since (CA_BANKCHANGE), with
+// triggers on both engines on every write the init reads:
+//
+//   CATRHDR   inserted, deleted, or its key, type, number, void, approval, period, entity,
+//             date, references, bank date or reconciled flag changed;
+//   CATRDTL   a line inserted, deleted, or its key, side or amounts changed;
+//   CACHECKDTL a check row inserted, deleted, or its key or check number changed;
+//   CATRTYPE  a type inserted, deleted, or its key or cash account changed (each voucher of it).
+//
+// A voucher is noted under each kept account it may belong to: its type's account before and
+// after the write and the account its CA_BANKBALANCE row is held under. A later init reads the
+// notes of its account alone (an index range), brings those rows up to date and takes the notes
+// away, so with nothing changed it reads no voucher.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+
+namespace cb::db {
+
+// The triggers (sent once per start: the connection replaces one whose text changed).
+std::vector<std::string> ReconciliationChangeStatements(Engine engine);
+
+// An INSERT noting the vouchers "SELECT <columns> <from>" gives (columns: an account, a site and
+// a voucher number; from: its FROM and WHERE clauses, a WHERE always there); a note already
+// there counts one write more.
+std::string NoteBankChanges(const std::string& columns, const std::string& from);
+
+// The kept accounts voucher (site, sys) may belong to, as a list for "k.COAID IN (...)": its
+// type's account (through its header) and the account its movement is held under. The
+// subqueries' own names (vh, vt, held) must not be the caller's.
+std::string BankChangeAccounts(const std::string& site, const std::string& sys);
+
+}  // namespace cb::db
