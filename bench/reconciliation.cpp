@@ -1,17 +1,17 @@
 // The reconciliation workspace MT_ReconcileBrowse on the headless display over one bank account
 // with N statement lines and N bank transactions (approved receipts and disbursements of one
 // period): the init of a first opening and of a later one, the opening, a tick, Page Down in
-// each list, a tab change and back, and Match of 1,000 ticked pairs; each step beside a plain
-// SQLite statement reading the same page (or, for the init and the match, doing the same
-// writes) on a connection of its own. A step is the time between the checks that surround it
-// in the window's script: the event through the display, the window's work and the refresh.
+// each list, a tab change and back, Match of 1,000 ticked pairs and the init after it; each
+// step beside a plain statement reading the same page (or what the init reads) on a connection
+// of its own. A step is the time between the checks that surround it in the window's script:
+// the event through the display, the window's work and the refresh.
 //
-// bench_reconciliation [rows]; 100,000 without an argument. SQLite only.
-#include <sqlite3.h>
-
+// bench_reconciliation [rows]; 100,000 without an argument. On the server with
+// CB_TEST_ENGINE=postgres and CB_TEST_PG, as the tests take them.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,6 @@
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/db/reconciliation_routines.h"
 #include "platform/db/routines.h"
-#include "platform/db/sqlite_functions.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/schema/all.h"
 #include "reconciliation/mt_reconcile_browse.h"
@@ -49,42 +48,56 @@ INSERT INTO CATRTYPE (TrType, COAID, DocType) VALUES ('BR', 1103, '3'), ('BD', 1
 INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
   (313, 'January', '2026-01-01', '2026-01-31'), (314, 'February', '2026-02-01', '2026-02-28');
 )sql");
+    const bool pg = db.engine() == cb::db::Engine::Postgres;
     const std::string count = std::to_string(n);
+    // The numbers 1..N as k(i), a voucher number and a date of February from i.
+    const std::string numbers =
+        pg ? " FROM generate_series(1, " + count + ") AS k(i)"
+           : " FROM (WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " +
+                 count + ") SELECT i FROM k) k";
+    const std::string number = pg ? "'B' || lpad(i::text, 8, '0')" : "'B' || printf('%08d', i)";
+    const std::string date =
+        pg ? "DATE '2026-02-01' + (i % 28)" : "date('2026-02-01', '+' || (i % 28) || ' days')";
     Exec(db, "BEGIN");
     Exec(db,
-         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
-             ") INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-             "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo) SELECT 'JKT', i, "
-             "'B' || printf('%08d', i), '', date('2026-02-01', '+' || (i % 28) || ' days'), "
-             "CASE WHEN i % 10 = 0 THEN 'BD' ELSE 'BR' END, CASE WHEN i % 10 = 0 THEN '4' ELSE "
-             "'3' END, 314, 'E01', 1, 0, 0, '' FROM k");
+         "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+         "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo) SELECT 'JKT', i, " +
+             number + ", '', " + date +
+             ", CASE WHEN i % 10 = 0 THEN 'BD' ELSE 'BR' END, CASE WHEN i % 10 = 0 THEN '4' ELSE "
+             "'3' END, 314, 'E01', 1, 0, 0, ''" +
+             numbers);
     Exec(db,
-         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
-             ") INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
-             "Amount1, Amount2) SELECT 'JKT', i, 1, 5001, CASE WHEN i % 10 = 0 THEN 'D' ELSE 'C' "
-             "END, 1000 + i % 500, 1000 + i % 500, 1000 + i % 500, 0 FROM k");
+         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
+         "Amount1, Amount2) SELECT 'JKT', i, 1, 5001, CASE WHEN i % 10 = 0 THEN 'D' ELSE 'C' "
+         "END, 1000 + i % 500, 1000 + i % 500, 1000 + i % 500, 0" +
+             numbers);
     Exec(db,
-         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
-             ") INSERT INTO CA_BANKSTATEMENT (Sys, BankID, BankType, BankDate, Remark1, Remark2, "
-             "AmountDb, AmountCr, FMatch, AccountCode) SELECT i, 1103, CASE WHEN i % 10 = 0 THEN "
-             "0 ELSE 1 END, date('2026-02-01', '+' || (i % 28) || ' days'), 'line ' || i, '', "
-             "CASE WHEN i % 10 = 0 THEN 0 ELSE 1000 + i % 500 END, CASE WHEN i % 10 = 0 THEN "
-             "1000 + i % 500 ELSE 0 END, 0, '1103.01' FROM k");
+         "INSERT INTO CA_BANKSTATEMENT (Sys, BankID, BankType, BankDate, Remark1, Remark2, "
+         "AmountDb, AmountCr, FMatch, AccountCode) SELECT i, 1103, CASE WHEN i % 10 = 0 THEN "
+         "0 ELSE 1 END, " +
+             date +
+             ", 'line ' || i, '', CASE WHEN i % 10 = 0 THEN 0 ELSE 1000 + i % 500 END, CASE WHEN "
+             "i % 10 = 0 THEN 1000 + i % 500 ELSE 0 END, 0, '1103.01'" +
+             numbers);
     Exec(db, "COMMIT");
+    if (pg) Exec(db, "ANALYZE");
 }
 
-double Plain(sqlite3* db, const std::string& sql) {
+// A plain statement on a connection of its own, every value read.
+double Plain(cb::db::Connection& db, const std::string& sql) {
     const auto t0 = Clock::now();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::printf("plain: %s\n", sqlite3_errmsg(db));
-        return 0;
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) sqlite3_column_text(stmt, c);
-    }
-    sqlite3_finalize(stmt);
+    cb::db::Rows rows;
+    const cb::db::Status s = db.Query(sql, {}, rows);
+    if (!s.ok()) std::printf("plain: %s\n", s.message.c_str());
     return Ms(t0, Clock::now());
+}
+
+void Init(cb::db::Connection& db, const char* which) {
+    const auto t0 = Clock::now();
+    const cb::db::Status s =
+        cb::db::RunOriginalSql(db, "NoResultCall DBA.CA_ReconciliationInit(1103, 314)", nullptr);
+    if (!s.ok()) std::printf("%s\n", s.message.c_str());
+    std::printf("%-34s %9.1f ms\n", which, Ms(t0, Clock::now()));
 }
 
 }  // namespace
@@ -94,23 +107,16 @@ int main(int argc, char** argv) {
     cb::testing::TempDatabase temp;
     cb::db::Connection& db = temp.db();
     cb::db::RegisterReconciliationRoutines();
-    auto t0 = Clock::now();
+    const auto t0 = Clock::now();
     Fill(db, n);
     std::printf("filled %d vouchers and %d statement lines in %.1f s\n", n, n,
                 Ms(t0, Clock::now()) / 1000);
-    sqlite3* plain = nullptr;
-    sqlite3_open_v2(temp.path().c_str(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                    nullptr);
-    cb::db::RegisterSqliteFunctions(plain);
+    std::unique_ptr<cb::db::Connection> plain = temp.OpenSecond();
+    std::printf("engine: %s\n", db.engine() == cb::db::Engine::Postgres ? "PostgreSQL" : "SQLite");
 
     // The init: a first one writes every movement, a later one finds nothing changed.
-    for (const char* which : {"init, first opening", "init, later opening"}) {
-        t0 = Clock::now();
-        const cb::db::Status s = cb::db::RunOriginalSql(
-            db, "NoResultCall DBA.CA_ReconciliationInit(1103, 314)", nullptr);
-        if (!s.ok()) std::printf("%s\n", s.message.c_str());
-        std::printf("%-28s %9.1f ms\n", which, Ms(t0, Clock::now()));
-    }
+    Init(db, "init, first opening");
+    Init(db, "init, later opening");
     // Ticked pairs for Match: 1,000 receipts with their statement lines.
     Exec(db,
          "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKBALANCE WHERE "
@@ -155,39 +161,45 @@ int main(int argc, char** argv) {
     if (!h.Run(MT_ReconcileBrowse)) std::printf("the window's script failed\n");
     auto before = start;
     for (const auto& [step, at] : marks) {
-        std::printf("%-28s %9.1f ms\n", step, Ms(before, at));
+        std::printf("%-34s %9.1f ms\n", step, Ms(before, at));
         before = at;
     }
-    // Plain statements: a page of each list in its order and the ticked sums.
-    std::printf("%-28s %9.1f ms\n", "plain page, transactions",
-                Plain(plain,
-                      "SELECT * FROM CA_BANKBALANCE WHERE COAID = 1103 AND Reconcile = 0 AND "
-                      "PeriodID <= 314 ORDER BY TrDate, SiteID, Sys LIMIT 20"));
-    std::printf("%-28s %9.1f ms\n", "plain page, statement",
-                Plain(plain,
-                      "SELECT * FROM CA_BANKSTATEMENT WHERE BankID = 1103 AND FMatch <= 1 AND "
-                      "BankDate <= '2026-02-28' ORDER BY Sys LIMIT 20"));
-    std::printf("%-28s %9.1f ms\n", "plain movements (init's read)",
-                Plain(plain,
-                      "SELECT v.SiteID, v.Sys, v.EntityID, v.PeriodID, v.TrDate, v.TrNo, "
-                      "v.ManualRef, v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM "
-                      "VCA_BOOKDETAIL v WHERE v.COAID = 1103 AND v.Approved = 1"));
-    std::printf("%-28s %9.1f ms\n", "plain held rows (init's read)",
-                Plain(plain, "SELECT * FROM CA_BANKBALANCE WHERE COAID = 1103"));
-    std::printf("%-28s %9.1f ms\n", "plain book beginning",
-                Plain(plain,
-                      "SELECT sum(Beginning) FROM VCA_BOOKHEADER WHERE COAID = 1103 AND PeriodID "
-                      "= 314"));
-    std::printf("%-28s %9.1f ms\n", "plain unreconciled sum",
-                Plain(plain,
-                      "SELECT sum(Debit) FROM CA_BANKBALANCE WHERE COAID = 1103 AND ((Reconcile = "
-                      "0 AND PeriodID <= 314) OR (Reconcile = 1 AND PeriodID <= 314 AND BankDate > "
-                      "'2026-02-28'))"));
-    std::printf("%-28s %9.1f ms\n", "plain ticked sums",
-                Plain(plain,
-                      "SELECT sum(Debit), sum(Credit) FROM CA_BANKBALANCE WHERE COAID = 1103 AND "
-                      "FMatch = 1"));
-    sqlite3_close(plain);
+    // The match noted its 1,000 vouchers (their bank dates): the next opening reads them.
+    Init(db, "init after the match (1,000 noted)");
+    Init(db, "init, nothing changed again");
+    // Plain statements: a page of each list in its order and what the init and summary read.
+    const std::pair<const char*, const char*> plains[] = {
+        {"plain page, transactions",
+         "SELECT * FROM CA_BANKBALANCE WHERE COAID = 1103 AND Reconcile = 0 AND PeriodID <= 314 "
+         "ORDER BY TrDate, SiteID, Sys LIMIT 20"},
+        {"plain page, statement",
+         "SELECT * FROM CA_BANKSTATEMENT WHERE BankID = 1103 AND FMatch <= 1 AND BankDate <= "
+         "'2026-02-28' ORDER BY Sys LIMIT 20"},
+        {"plain page, reconciled transactions",
+         "SELECT * FROM CA_BANKBALANCE WHERE COAID = 1103 AND EntityID >= 'E01' AND EntityID <= "
+         "'E01' AND Reconcile = 1 AND BankDate >= '2026-02-01' AND BankDate <= '2026-02-28' ORDER "
+         "BY TrDate, SiteID, Sys LIMIT 20"},
+        {"plain page, matched statement",
+         "SELECT * FROM CA_BANKSTATEMENT WHERE BankDate <= '2026-02-28' AND BankID = 1103 AND "
+         "FMatch IN (2, 3) AND BankDate >= '2026-02-01' ORDER BY Sys LIMIT 20"},
+        {"plain movements (first init's read)",
+         "SELECT v.SiteID, v.Sys, v.EntityID, v.PeriodID, v.TrDate, v.TrNo, v.ManualRef, "
+         "v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM VCA_BOOKDETAIL v WHERE "
+         "v.COAID = 1103 AND v.Approved = 1"},
+        {"plain held rows (first init's read)", "SELECT * FROM CA_BANKBALANCE WHERE COAID = 1103"},
+        {"plain notes (a later init's read)",
+         "SELECT SiteID, Sys, Changes FROM CA_BANKCHANGE WHERE COAID = 1103"},
+        {"plain book beginning",
+         "SELECT sum(Beginning) FROM VCA_BOOKHEADER WHERE COAID = 1103 AND PeriodID = 314"},
+        {"plain unreconciled sum",
+         "SELECT sum(Debit) FROM CA_BANKBALANCE WHERE COAID = 1103 AND ((Reconcile = 0 AND "
+         "PeriodID <= 314) OR (Reconcile = 1 AND PeriodID <= 314 AND BankDate > '2026-02-28'))"},
+        {"plain ticked sums",
+         "SELECT sum(Debit), sum(Credit) FROM CA_BANKBALANCE WHERE COAID = 1103 AND FMatch = 1"},
+    };
+    for (const auto& [what, sql] : plains)
+        std::printf("%-34s %9.1f ms\n", what, Plain(*plain, sql));
+    plain.reset();
     cb::access::Logout();
     return 0;
 }

@@ -314,32 +314,32 @@ Status FirstInit(const char* name, Connection& db, std::int64_t account, std::in
                    one);
 }
 
-// A later init: the noted vouchers alone, each note taken away once its row agrees with the
-// voucher as read here, unless a write came after the read (its count grew): that one is read
-// again by the next init. A voucher of a later period keeps its note until its period's init.
-// A row a match holds is left and its note taken away: a reversal notes its rows again.
+// A later init: the noted vouchers alone. The notes are first claimed (their count set to 0),
+// then the vouchers read and the rows written, then the claimed notes taken away at once. A
+// write after the claim counts its note up again (on the server it waits for the claim to
+// commit, and finds it gone or counted 0): that note stays for the next init, so a write on
+// another workstation meanwhile is never lost. A voucher of a later period keeps its note
+// until its period's init. A row a match holds is left and its note taken away: a reversal
+// notes its rows again.
 Status NotedInit(const char* name, Connection& db, std::int64_t account, std::int64_t period) {
     const std::vector<SqlValue> one{account};
-    Rows notes;
-    if (Status s =
-            db.Query("SELECT SiteID, Sys, Changes FROM CA_BANKCHANGE WHERE COAID = ?1", one, notes);
-        !s.ok())
+    Rows any;
+    if (Status s = db.Query("SELECT 1 FROM CA_BANKCHANGE WHERE COAID = ?1", one, any, 1); !s.ok())
         return s;
-    if (notes.rows.empty()) return Status::Ok();
+    if (any.rows.empty()) return Status::Ok();
+    if (Status s = db.Exec("UPDATE CA_BANKCHANGE SET Changes = 0 WHERE COAID = ?1", one); !s.ok())
+        return s;
     InitRead read;
     if (Status s = ReadForInit(name, db, account, period, true, read); !s.ok()) return s;
     if (Status s = WriteForInit(db, read); !s.ok()) return s;
-    for (const auto& r : notes.rows) {
-        const MovementKey key{Text(r[0]), Whole(r[1])};
-        if (read.later.count(key) != 0) continue;
-        if (Status s = db.Exec(
-                "DELETE FROM CA_BANKCHANGE WHERE COAID = ?1 AND SiteID = ?2 AND Sys = ?3 AND"
-                " Changes = ?4",
-                std::vector<SqlValue>{account, key.first, key.second, Whole(r[2])});
+    for (const auto& [key, unused] : read.later) {
+        if (Status s = db.Exec("UPDATE CA_BANKCHANGE SET Changes = Changes + 1 WHERE COAID = ?1"
+                               " AND SiteID = ?2 AND Sys = ?3",
+                               std::vector<SqlValue>{account, key.first, key.second});
             !s.ok())
             return s;
     }
-    return Status::Ok();
+    return db.Exec("DELETE FROM CA_BANKCHANGE WHERE COAID = ?1 AND Changes = 0", one);
 }
 
 Status ReconciliationInit(RoutineCall& call) {
