@@ -164,6 +164,16 @@ int main(int argc, char** argv) {
         std::printf("%-34s %9.1f ms\n", step, Ms(before, at));
         before = at;
     }
+    {
+        cb::db::Rows rows;
+        (void)db.Query(
+            "SELECT (SELECT count(*) FROM CA_BANKBALANCE WHERE FMatch = 2), (SELECT count(*) FROM "
+            "CA_BANKCHANGE)",
+            {}, rows);
+        if (!rows.rows.empty())
+            std::printf("matched %s, noted %s\n", cb::db::ValueText(rows.rows[0][0]).c_str(),
+                        cb::db::ValueText(rows.rows[0][1]).c_str());
+    }
     // The match noted its 1,000 vouchers (their bank dates): the next opening reads them.
     Init(db, "init after the match (1,000 noted)");
     Init(db, "init, nothing changed again");

@@ -58,6 +58,8 @@ CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
     /* the workspace's list in its first order, its tabs, sums and match */    \
     KEY(Date_, Dup, COAID, TrDate, SiteID, Sys)                                \
     KEY(Match_, Dup, COAID, FMatch, SiteID, Sys)                               \
+    /* the Reconciled tab's page in the list's date order */                   \
+    KEY(Reconciled_, Dup, COAID, Reconcile, TrDate, SiteID, Sys)               \
     KEY(Reconcile_, Dup, COAID, Reconcile, PeriodID, BankDate)                 \
     KEY(Bank_, Dup, COAID, BankDate)                                           \
     KEY(HdrRemarks_, Dup, HdrRemarks)                                          \
