@@ -256,6 +256,26 @@ Status ReadForInit(const char* name, Connection& db, std::int64_t account, std::
     return Status::Ok();
 }
 
+// An upsert of `rows` movements: a new one added open, a held one brought up to date unless a
+// match holds it (its state and identifier are the reconciliation's own).
+std::string UpsertMovements(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO CA_BANKBALANCE (SiteID, Sys, EntityID, COAID, PeriodID, TrDate, TrNo, ChkNo,"
+        " ManualRef, OrgTrNo, Debit, Credit, Reconcile, BankDate, HdrRemarks, FMatch) VALUES ";
+    for (std::size_t r = 0; r < rows; ++r) {
+        sql += r == 0 ? "(" : ", (";
+        for (std::size_t c = 1; c <= 14; ++c) sql += "?" + std::to_string(r * 14 + c) + ", ";
+        sql += "'', 0)";
+    }
+    return sql +
+           " ON CONFLICT (SiteID, Sys) DO UPDATE SET EntityID = excluded.EntityID,"
+           " COAID = excluded.COAID, PeriodID = excluded.PeriodID, TrDate = excluded.TrDate,"
+           " TrNo = excluded.TrNo, ChkNo = excluded.ChkNo, ManualRef = excluded.ManualRef,"
+           " OrgTrNo = excluded.OrgTrNo, Debit = excluded.Debit, Credit = excluded.Credit,"
+           " Reconcile = excluded.Reconcile, BankDate = excluded.BankDate"
+           " WHERE CA_BANKBALANCE.FMatch <= 1";
+}
+
 // The rows brought to what was read: rows whose voucher left (void, unapproved, removed,
 // another account) gone, unless a match holds them; then the new and changed ones. A match's
 // rows stay as it made them; a later period's stay as they are.
@@ -268,21 +288,27 @@ Status WriteForInit(Connection& db, const InitRead& read) {
             !s.ok())
             return s;
     }
-    const std::string upsert =
-        "INSERT INTO CA_BANKBALANCE (SiteID, Sys, EntityID, COAID, PeriodID, TrDate, TrNo, ChkNo,"
-        " ManualRef, OrgTrNo, Debit, Credit, Reconcile, BankDate, HdrRemarks, FMatch)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, '', 0)"
-        " ON CONFLICT (SiteID, Sys) DO UPDATE SET EntityID = excluded.EntityID,"
-        " COAID = excluded.COAID, PeriodID = excluded.PeriodID, TrDate = excluded.TrDate,"
-        " TrNo = excluded.TrNo, ChkNo = excluded.ChkNo, ManualRef = excluded.ManualRef,"
-        " OrgTrNo = excluded.OrgTrNo, Debit = excluded.Debit, Credit = excluded.Credit,"
-        " Reconcile = excluded.Reconcile, BankDate = excluded.BankDate"
-        " WHERE CA_BANKBALANCE.FMatch <= 1";
+    std::vector<const Movement*> writes;
     for (const auto& [key, m] : read.wanted) {
         auto found = read.held.find(key);
         if (found != read.held.end() && (found->second.first == m || found->second.second >= 2))
             continue;
-        if (Status s = db.Exec(upsert, m.Params()); !s.ok()) return s;
+        writes.push_back(&m);
+    }
+    // Many rows to a statement (a first init writes every movement; on the server each
+    // statement is a round trip), in a few fixed sizes so the prepared texts stay few.
+    std::size_t done = 0;
+    for (const std::size_t size : {std::size_t{200}, std::size_t{20}, std::size_t{1}}) {
+        const std::string sql = UpsertMovements(size);
+        for (; writes.size() - done >= size; done += size) {
+            std::vector<SqlValue> params;
+            params.reserve(size * 14);
+            for (std::size_t i = done; i < done + size; ++i) {
+                std::vector<SqlValue> row = writes[i]->Params();
+                params.insert(params.end(), row.begin(), row.end());
+            }
+            if (Status s = db.Exec(sql, params); !s.ok()) return s;
+        }
     }
     return Status::Ok();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,35 @@ TEST_F(Reconciliation, ALaterInitSeesEveryKindOfChange) {
     EXPECT_EQ(Query("SELECT TrNo, PeriodID FROM CA_BANKBALANCE WHERE PeriodID = 315 ORDER BY TrNo"),
               (std::vector<std::string>{"BR-L|315", "BR-M|315", "BR-U|315"}));
     EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE"), (std::vector<std::string>{"0"}));
+}
+
+// A first init writes its rows many to a statement: every one arrives as the view gives it.
+TEST_F(Reconciliation, AFirstInitWritesEveryMovementOfALargeAccount) {
+    std::string headers, lines;
+    for (int i = 1; i <= 221; ++i) {  // 200 + 20 + 1
+        const std::string n = std::to_string(i);
+        headers += std::string(headers.empty() ? "" : ", ") + "('JKT', " + n + ", 'BR-" + n +
+                   "', '', '2026-02-03', '" + (i % 3 == 0 ? "BD" : "BR") +
+                   "', 314, 'E01', 1, 0, 0, '')";
+        lines += std::string(lines.empty() ? "" : ", ") + "('JKT', " + n + ", 1, 5001, '" +
+                 (i % 3 == 0 ? "D" : "C") + "', " + n + ".5, " + n + ".5, " + n + ".5, 0)";
+    }
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, PeriodID, "
+        "EntityID, Approved, Void_, Reconciled, OrgTRNo) VALUES " +
+        headers);
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, Amount1, "
+        "Amount2) VALUES " +
+        lines);
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    const char* wanted =
+        "SELECT SiteID, Sys, EntityID, PeriodID, TrNo, Debit, Credit FROM %s ORDER BY Sys";
+    char view[200], held[200];
+    std::snprintf(view, sizeof view, wanted, "VCA_BOOKDETAIL");
+    std::snprintf(held, sizeof held, wanted, "CA_BANKBALANCE");
+    EXPECT_EQ(Query(held).size(), 221u);
+    EXPECT_EQ(Query(held), Query(view));
 }
 
 // A tick stays through a change; a matched row stays as its match made it until the match is
