@@ -18,6 +18,7 @@
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_accounts.h"
+#include "platform/db/book_totals.h"
 #include "platform/db/reconciliation_routines.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/keycodes.h"
@@ -59,6 +60,9 @@ INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
     const std::string date =
         pg ? "DATE '2026-02-01' + (i % 28)" : "date('2026-02-01', '+' || (i % 28) || ' days')";
     Exec(db, "BEGIN");
+    // On the server the rows' triggers (a function call each) would take minutes: they are set
+    // aside for the fill, and the book's kept totals filled once after it.
+    if (pg) Exec(db, "SET LOCAL session_replication_role = replica");
     Exec(db,
          "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
          "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo) SELECT 'JKT', i, " +
@@ -79,6 +83,10 @@ INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
              ", 'line ' || i, '', CASE WHEN i % 10 = 0 THEN 0 ELSE 1000 + i % 500 END, CASE WHEN "
              "i % 10 = 0 THEN 1000 + i % 500 ELSE 0 END, 0, '1103.01'" +
              numbers);
+    if (pg) {
+        if (const cb::db::Status s = cb::db::RefillBookTotals(db); !s.ok())
+            std::printf("%s\n", s.message.c_str());
+    }
     Exec(db, "COMMIT");
     if (pg) Exec(db, "ANALYZE");
 }
@@ -116,6 +124,9 @@ int main(int argc, char** argv) {
 
     // The init: a first one writes every movement, a later one finds nothing changed.
     Init(db, "init, first opening");
+    // The server plans by its statistics: brought up to date over the rows the first init
+    // wrote, as its autovacuum does soon after.
+    if (db.engine() == cb::db::Engine::Postgres) Exec(db, "ANALYZE");
     Init(db, "init, later opening");
     // Ticked pairs for Match: 1,000 receipts with their statement lines.
     Exec(db,
