@@ -219,17 +219,17 @@ struct TakeCase {
 
 const TakeCase kTakes[] = {
     {1, "MT_Wizard1", "MT_Wizard1_Form", "MT_Wizard1_ListCheck", "CK-200002", "1,200,000.00"},
-    {2, "MT_Wizard2", "MT_Wizard2_Form", "MT_Wizard2_ListCheck", "BG-100002", ""},
+    {2, "MT_Wizard2", "MT_Wizard2_Form", "MT_Wizard2_ListCheck", "BG-100002", "2,000,000.00"},
     {3, "MT_Wizard3", "MT_Wizard3_Form", "MT_Wizard3_ListCheck", "CK-200002", "1,200,000.00"},
-    {4, "MT_Wizard4", "MT_Wizard4_Form", "MT_Wizard4_ListCheck", "BG-100002", ""},
-    {5, "MT_Wizard5", "MT_Wizard5_Form", "MT_Wizard5_ListCheck", "BG-100003", ""},
+    {4, "MT_Wizard4", "MT_Wizard4_Form", "MT_Wizard4_ListCheck", "BG-100002", "2,000,000.00"},
+    {5, "MT_Wizard5", "MT_Wizard5_Form", "MT_Wizard5_ListCheck", "BG-100003", "1,750,000.00"},
 };
 
 // The fill, the list, its count, the form's typed numbers and the pick list take the same
 // check; the pick list leaves out what the session holds.
 TEST_F(Wizards, EachWizardTakesTheChecksItCanProcess) {
     const char* const all[] = {"BG-100001", "BG-100002", "BG-100003", "CK-200001", "CK-200002",
-                               "CK-200003", "CK-200004", "CK-200005", "NO-SUCH"};
+                               "CK-200003", "CK-200004", "CK-200005", "NO-SUCH",   "CK-2000'02"};
     for (const TakeCase& c : kTakes) {
         SCOPED_TRACE(c.list);
         Harness h;
@@ -270,9 +270,7 @@ TEST_F(Wizards, EachWizardTakesTheChecksItCanProcess) {
         list.Check([&](const WindowView& w) {
             EXPECT_EQ(Checks(w, "?LIST"), c.taken);
             EXPECT_EQ(w.Value("?LOC:TOTALCHECKS"), "1");
-            if (*c.totals1) {
-                EXPECT_EQ(w.Value("?LOC:TOTALAMOUNT1"), c.totals1);
-            }
+            EXPECT_EQ(w.Value("?LOC:TOTALAMOUNT1"), c.totals1);
         });
         // The session's key refuses the check twice, and the pick list offers nothing it holds.
         list.Press("?INSERT");
@@ -683,6 +681,21 @@ TEST_F(Wizards, AFailedFillOpensNoSessionList) {
     EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
 }
 
+// A deletion that fails after the session list shows the driver's message; the entry closes.
+TEST_F(Wizards, AFailedDeletionShowsTheDriversMessage) {
+    Replace("CADeleteProcessChecks",
+            [](cb::db::RoutineCall&) { return cb::db::Status::Error("the deletion was refused"); });
+    auto entry = h_.On("Check Processing Wizard");
+    entry.Press("?OK");
+    h_.On("MT_Wizard1").Press("?EXIT");
+    entry.Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    ASSERT_EQ(h_.MessageTexts().size(), 1u);
+    EXPECT_NE(h_.MessageTexts()[0].find("the deletion was refused"), std::string::npos);
+    EXPECT_EQ(h_.Messages()[0].request.title, "File Error");
+    EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS WHERE ProcessType = 6"), "1");
+}
+
 // The cancel wizards' contra-list pick list takes the chosen type's kind and entity and
 // offers wizard lists only; before a type is chosen it offers none.
 TEST_F(Wizards, TheCancelWizardsListPickListTakesTheChosenTypesContext) {
@@ -749,6 +762,8 @@ TEST_F(Wizards, TheCancelWizardsTakeAListAndAnAccountByTheChosenType) {
         {"a customer list on an issued check", 3, "AR-CHK", "", "", "", ""},
         {"a blocked list", 3, "OLD-EXP", "", "", "", ""},
         {"no such list", 3, "NOSUCH", "", "", "", ""},
+        {"a quote in the list ID", 3, "EXP'OFF", "", "", "", ""},
+        {"a quote in the account code", 3, "EXP-OFF", "5'01", "EXP-OFF", "", ""},
         {"a customer list on a received check", 4, "AR-CHK", "", "AR-CHK", receivable_code,
          "'AR-CHK','" + receivable + "'"},
     };
@@ -886,23 +901,35 @@ TEST_F(Wizards, TheBankPickListOffersTheEntitysBankAccountsNotBlocked) {
     ASSERT_TRUE(h_.Run([] { MT_Wizard2_ListBank(); }));
 }
 
+// The wizard lists of the deposit's bank account, while a deposit type is chosen; one entity
+// only with the deposit kind's single-entity flag, every entity without it.
 TEST_F(Wizards, TheDepositListPickListOffersTheBanksWizardLists) {
     struct Case {
         const char* kind;
         std::int32_t bank;
+        const char* entity;  // the chosen type's cash account's
+        std::int16_t single_entity;
         const char* lists;
     };
-    for (const Case& c : {Case{"6", 1111, "WIZ-BCA"}, Case{"7", 1111, ""}, Case{"6", 0, ""}}) {
-        SCOPED_TRACE(std::string(c.kind) + std::to_string(c.bank));
+    const Case cases[] = {{"6", 1111, "E01", 0, "WIZ-BCA"}, {"7", 1111, "E01", 0, ""},
+                          {"6", 0, "E01", 0, ""},           {"6", 1111, "E02", 0, "WIZ-BCA"},
+                          {"6", 1111, "E02", 1, ""},        {"6", 1111, "E01", 1, "WIZ-BCA"},
+                          {"6", 2111, "E02", 1, "WIZ-BCA2"}};
+    const std::int16_t single_entity = CA.SingleEntity6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.bank) + " " + c.entity + " " +
+                     std::to_string(c.single_entity));
         cb::checks::WizardDocType() = c.kind;
-        cb::checks::WizardEntityID() = "E01";
+        cb::checks::WizardEntityID() = c.entity;
         cb::checks::WizardListBank() = c.bank;
+        CA.SingleEntity6 = c.single_entity;
         Harness h;
         h.On("Select_CAL_Wizard2")
             .Check([&](const WindowView& w) { EXPECT_EQ(Checks(w, "?LIST"), c.lists); })
             .Press("?EXIT");
         ASSERT_TRUE(h.Run([] { Select_CAL_Wizard2(); }));
     }
+    CA.SingleEntity6 = single_entity;
 }
 
 }  // namespace
