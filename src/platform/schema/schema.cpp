@@ -100,6 +100,8 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
+    // 8. The book's movement key, so the detail reads an account's period in date order.
+    if (status.ok()) status = KeepBookMovements(db);
     if (!status.ok()) return status;
     return guard.Commit();
 }
