@@ -317,6 +317,24 @@ TEST_F(BookTotals, KeptTotalsAgreeWithTheLinesAfterEveryKindOfWrite) {
               kept);
 }
 
+// The detail's page in date order comes from one range of the kept key's index: no sort of
+// the period's movements, however many there are (SQLite's plan says so; the server's plan
+// depends on its statistics, so the bench shows it there).
+TEST_F(BookMovements, TheDetailsPageInDateOrderNeedsNoSort) {
+    if (db_->engine() == Engine::Postgres) GTEST_SKIP() << "the server plans by statistics";
+    Rows plan;
+    Status s = db_->Query(
+        "EXPLAIN QUERY PLAN SELECT * FROM VCA_BOOKDETAIL AS VCB2 WHERE VCB2.COAID = 1103"
+        " AND VCB2.PeriodID = 314 AND VCB2.TrDate >= '2026-02-01' ORDER BY VCB2.TrDate,"
+        " VCB2.COAID, VCB2.PeriodID, VCB2.SiteID, VCB2.Sys LIMIT 20",
+        {}, plan);
+    ASSERT_TRUE(s.ok()) << s.message;
+    std::string text;
+    for (const auto& r : plan.rows) text += ValueText(r.back()) + "\n";
+    EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
+    EXPECT_NE(text.find("CABOOKMOVE_Detail_"), std::string::npos) << text;
+}
+
 TEST_F(BookTotals, TenthsAddUpExactly) {
     for (int i = 0; i < 10; ++i) {
         Exec(
