@@ -1,8 +1,9 @@
 // The cash and bank book MR_CashBankAccount and its detail MR_BookDetail on the headless display
 // over N vouchers spread over ten cash and bank accounts and twelve periods, a tenth of them
-// (N / 10) movements of one bank account in the current period: the book's opening, Page Down
-// and its detail's opening, Page Down and period change (to the period before and back); each
-// step beside a plain statement reading the same page or sum on a connection of its own.
+// (N / 10) movements of one bank account in the current period: the book's opening and Page
+// Down, that account's detail's opening, Page Down and period change (to the period before
+// and back); each step beside a plain statement reading the same page or sum on a connection
+// of its own.
 // A step is the time between the checks that surround it in the window's script.
 //
 // bench_books [vouchers]; 1,000,000 without an argument. With CB_TEST_ENGINE=postgres and
@@ -20,6 +21,7 @@
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_accounts.h"
+#include "platform/db/book_totals.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/schema/all.h"
@@ -92,7 +94,6 @@ void Fill(cb::db::Connection& db, int n) {
                  "'C' END, 1000 + i % 500, 1000 + i % 500, 1000 + i % 500, 0" +
                  keys);
     Exec(db, "COMMIT");
-    if (pg) Exec(db, "ANALYZE");
 }
 
 // A plain statement on a connection of its own, every row read.
@@ -113,7 +114,22 @@ int main(int argc, char** argv) {
     cb::testing::TempDatabase temp;
     cb::db::Connection& db = temp.db();
     auto t0 = Clock::now();
+    // On the server the kept totals' row triggers, in one transaction of a million vouchers,
+    // update the same few rows again and again, and every update walks the versions the
+    // transaction left of that row: the fill would take hours. The bench sets them aside for
+    // the fill and lets the schema step make them again, which fills the totals at once.
+    const bool pg = db.engine() == cb::db::Engine::Postgres;
+    if (pg) {
+        Exec(db,
+             "DROP TRIGGER catrdtl_book_totals ON CATRDTL; DROP TRIGGER catrhdr_book_totals ON "
+             "CATRHDR; DROP TRIGGER catrhdr_book_removed ON CATRHDR");
+    }
     Fill(db, n);
+    if (pg) {
+        if (cb::db::Status s = cb::db::KeepBookTotals(db); !s.ok())
+            std::printf("totals: %s\n", s.message.c_str());
+        Exec(db, "ANALYZE");
+    }
     std::printf("filled %d vouchers in %.1f s\n", n, Ms(t0, Clock::now()) / 1000);
     std::unique_ptr<cb::db::Connection> second = temp.OpenSecond();
     cb::db::Connection& plain = *second;
@@ -134,11 +150,21 @@ int main(int argc, char** argv) {
             [&marks, step](const cb::test::WindowView&) { marks.emplace_back(step, Clock::now()); };
     };
     cb::test::Harness h;
-    auto book = h.On("MR_CashBankAccount");
-    book.Check(mark("book: open"))
+    h.On("MR_CashBankAccount")
+        .Check(mark("book: open"))
         .Key("?LIST", cb::kPgDnKey)
         .Check(mark("book: page down"))
-        .DoubleClick("?LIST", 4);  // 1103
+        .Press("?EXIT");
+    auto start = Clock::now();
+    if (!h.Run(MR_CashBankAccount)) std::printf("the book's script failed\n");
+    auto before = start;
+    for (const auto& [step, at] : marks) {
+        std::printf("%-28s %9.1f ms\n", step, Ms(before, at));
+        before = at;
+    }
+    // The detail of account 1103, as the book's Change opens it.
+    marks.clear();
+    CAC3.COAID = 1103;
     h.On("MR_BookDetail")
         .Check(mark("detail: open"))
         .Key("?LIST", cb::kPgDnKey)
@@ -148,22 +174,25 @@ int main(int argc, char** argv) {
         .ChooseRow("?LOC:Period", 12)
         .Check(mark("detail: period back"))
         .Press("?EXIT");
-    book.Check(mark("detail: closed")).Press("?EXIT");
-    const auto start = Clock::now();
-    if (!h.Run(MR_CashBankAccount)) std::printf("the window's script failed\n");
-    auto before = start;
+    start = Clock::now();
+    if (!h.Run(MR_BookDetail)) std::printf("the detail's script failed\n");
+    before = start;
     for (const auto& [step, at] : marks) {
         std::printf("%-28s %9.1f ms\n", step, Ms(before, at));
         before = at;
     }
+    // The server orders no value first only when told, as the list kit tells it.
+    const char* nulls_first = db.engine() == cb::db::Engine::Postgres ? " NULLS FIRST" : "";
     std::printf("%-28s %9.1f ms\n", "plain book page",
                 Plain(plain,
                       "SELECT * FROM VCA_BOOKHEADER WHERE PeriodID = 314 AND EntityID BETWEEN "
                       "'E01' AND 'E01' ORDER BY COAID LIMIT 20"));
-    std::printf("%-28s %9.1f ms\n", "plain detail page",
-                Plain(plain,
-                      "SELECT * FROM VCA_BOOKDETAIL WHERE COAID = 1103 AND PeriodID = 314 ORDER BY "
-                      "TrDate, SiteID, Sys LIMIT 20"));
+    std::printf(
+        "%-28s %9.1f ms\n", "plain detail page",
+        Plain(plain, std::string("SELECT * FROM VCA_BOOKDETAIL WHERE COAID = 1103 AND PeriodID = "
+                                 "314 ORDER BY TrDate") +
+                         nulls_first + ", SiteID" + nulls_first + ", Sys" + nulls_first +
+                         " LIMIT 20"));
     std::printf("%-28s %9.1f ms\n", "plain detail sums",
                 Plain(plain,
                       "SELECT sum(Debit), sum(Credit) FROM VCA_BOOKDETAIL WHERE COAID = 1103 AND "

@@ -203,14 +203,21 @@ std::vector<std::string> ServerStatements() {
 
 // --- The book's movement key (CABOOKMOVE) -------------------------------------------------
 //
-// One row per header whose type names a cash account: the type's account, the header's period
-// and date. A header written moves its own row; a type written moves the rows of all its
-// headers. Which of them the book shows (numbered, not void) the detail's view still asks of
-// the header, so the key only has to say where a voucher stands, not whether it counts.
+// One row per voucher the book detail lists: numbered (no ":" temporary number), not void, of a
+// type that names a cash account; with the type's account and the voucher's period and date. A
+// header written moves its own row; a type written moves the rows of all its headers. The
+// detail's view then asks nothing more of the header, so the engine knows from the key alone
+// how many rows an account's period holds and reads them in the key's order.
 
 constexpr const char* kMoveInsert =
     "INSERT INTO CABOOKMOVE (SiteID, Sys, COAID, PeriodID, TrDate) ";
-constexpr const char* kMoveHeaderColumns = "SiteID, CATRSys, TrType, PeriodID, TrDate";
+constexpr const char* kMoveHeaderColumns = "SiteID, CATRSys, TrType, PeriodID, TrDate, Void_, TrNo";
+
+// Whether header h is listed by the book's detail (its type aside).
+std::string Listed(const std::string& h) {
+    return "coalesce(" + h + ".Void_, 0) = 0 AND " + h + ".TrNo <> '' AND substr(" + h +
+           ".TrNo, 1, 1) <> ':'";
+}
 
 // Header r (new or old): its row taken away, or made from its type.
 std::string MoveOfHeaderRemoved(const std::string& r) {
@@ -219,7 +226,7 @@ std::string MoveOfHeaderRemoved(const std::string& r) {
 std::string MoveOfHeaderAdded(const std::string& r) {
     return std::string(kMoveInsert) + "SELECT " + r + ".SiteID, " + r + ".CATRSys, t.COAID, " + r +
            ".PeriodID, " + r + ".TrDate FROM CATRTYPE t WHERE t.TrType = " + r +
-           ".TrType AND t.COAID IS NOT NULL";
+           ".TrType AND t.COAID IS NOT NULL AND " + Listed(r);
 }
 // Type r (new or old): the rows of all its headers taken away, or made on its account.
 std::string MovesOfTypeRemoved(const std::string& r) {
@@ -230,7 +237,7 @@ std::string MovesOfTypeRemoved(const std::string& r) {
 std::string MovesOfTypeAdded(const std::string& r) {
     return std::string(kMoveInsert) + "SELECT h.SiteID, h.CATRSys, " + r +
            ".COAID, h.PeriodID, h.TrDate FROM CATRHDR h WHERE h.TrType = " + r + ".TrType AND " +
-           r + ".COAID IS NOT NULL";
+           r + ".COAID IS NOT NULL AND " + Listed("h");
 }
 
 std::vector<std::string> SqliteMoveStatements() {
@@ -326,7 +333,8 @@ Status RefillBookMovements(Connection& db) {
     if (Status s = db.ExecBatch("DELETE FROM CABOOKMOVE"); !s.ok()) return s;
     return db.ExecBatch(std::string(kMoveInsert) +
                         "SELECT h.SiteID, h.CATRSys, t.COAID, h.PeriodID, h.TrDate FROM CATRHDR h"
-                        " JOIN CATRTYPE t ON t.TrType = h.TrType WHERE t.COAID IS NOT NULL");
+                        " JOIN CATRTYPE t ON t.TrType = h.TrType WHERE t.COAID IS NOT NULL AND " +
+                        Listed("h"));
 }
 
 Status KeepBookMovements(Connection& db) {

@@ -189,12 +189,12 @@ class BookTotals : public BookMovements {
         for (const auto& row : Query("SELECT COAID, EntityID, PeriodID FROM CABOOKTOTAL"
                                      " WHERE Net <> Debit - Credit"))
             out.push_back("net " + row);
-        // The detail's movement key: one row per header of a type with a cash account, with
-        // the type's account and the header's period and date.
+        // The detail's movement key: one row per numbered, not void header of a type with a
+        // cash account, with the type's account and the header's period and date.
         const std::string moves = "SELECT SiteID, Sys, COAID, PeriodID, TrDate FROM CABOOKMOVE";
         const std::string headers =
-            "SELECT h.SiteID, h.CATRSys, t.COAID, h.PeriodID, h.TrDate FROM CATRHDR h"
-            " JOIN CATRTYPE t ON t.TrType = h.TrType WHERE t.COAID IS NOT NULL";
+            "SELECT h.SiteID, h.CATRSys, t.COAID, h.PeriodID, h.TrDate" CB_DETAIL_MOVING_VOUCHERS
+            " AND t.COAID IS NOT NULL";
         for (const auto& row : Query("SELECT * FROM (" + moves + " EXCEPT " + headers + ") a"))
             out.push_back("key only " + row);
         for (const auto& row : Query("SELECT * FROM (" + headers + " EXCEPT " + moves + ") a"))

@@ -84,11 +84,12 @@ CB_DECLARE_TABLE(CA_BEGINBALANCE, CAC9, CB_COLUMNS_CA_BEGINBALANCE)
     " from CATRHDR h join CATRTYPE t on t.TrType = h.TrType" \
     " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"
 
-// Where each voucher of a type with a cash account stands in its account's book: the account,
-// period and date, kept by the database as headers and types are written
-// (platform/db/book_totals.h). The book detail lists an account's movements of a period in
-// date order; they come from several voucher types, so no index of the headers holds them in
-// that order, and without this key the engine sorts the whole period for every page.
+// The vouchers the book detail lists, each where it stands in its account's book: numbered (no
+// ":" temporary number), not void, of a type that names a cash account; with the type's account
+// and the voucher's period and date. Kept by the database as headers and types are written
+// (platform/db/book_totals.h). An account's movements come from several voucher types, so no
+// index of the headers holds a period's movements of one account in date order: without this
+// key the engine sorts the whole period for every page of the detail.
 #define CB_COLUMNS_CABOOKMOVE(COLUMN, KEY)   \
     COLUMN(SiteID, CString, 10)              \
     COLUMN(Sys, Long, 0)   /* its CATRSys */ \
@@ -100,8 +101,9 @@ CB_DECLARE_TABLE(CA_BEGINBALANCE, CAC9, CB_COLUMNS_CA_BEGINBALANCE)
 CB_DECLARE_TABLE(CABOOKMOVE, CABM, CB_COLUMNS_CABOOKMOVE)
 
 // One row per voucher that moves its type's cash account: money in as Debit, out as Credit.
-// Read through the kept key above, so an account's movements of a period come in date order
-// from one index range (the key's account, period and date are the header's and its type's).
+// Read through the kept key above, which holds exactly these vouchers, so an account's
+// movements of a period come in date order from one index range, each joined to its header by
+// the header's key.
 #define CB_COLUMNS_VCA_BOOKDETAIL(COLUMN, KEY)               \
     COLUMN(COAID, Long, 0)                                   \
     COLUMN(PeriodID, Long, 0)                                \
@@ -130,8 +132,7 @@ CB_DECLARE_VIEW(VCA_BOOKDETAIL, VCB2, CB_COLUMNS_VCA_BOOKDETAIL,
                 "), 0) as Credit,"
                 " m.SiteID, m.Sys, h.EntityID, h.BankDate,"
                 " coalesce(h.Approved, 0) as Approved"
-                " from CABOOKMOVE m join CATRHDR h on h.SiteID = m.SiteID and h.CATRSys = m.Sys"
-                " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'")
+                " from CABOOKMOVE m join CATRHDR h on h.SiteID = m.SiteID and h.CATRSys = m.Sys")
 
 // What the vouchers of one cash account, entity and period add up to, kept by the database as
 // they are written (platform/db/book_totals.h): the number of vouchers that move the account,
