@@ -464,6 +464,13 @@ TEST_F(BookTotals, StoredBeginningsRuleTheBookTheDailyBalancesAndTheCashReport) 
     ASSERT_TRUE(
         Run("NoResultCall DBA.CA_DailyCash('','2026-01-31','1101.01','1101.01','CLERK')").ok());
     EXPECT_EQ(Report(), (std::vector<std::string>{"1101.01|1|||0|0|5", "1101.01|3|||0|0|5"}));
+    // A from date before every period: no book beginning yet, only the movements before it.
+    ASSERT_TRUE(Run("NoResultCall DBA.CA_DailyCash('2025-12-15','2026-01-15','1103.01',"
+                    "'1103.01','CLERK')")
+                    .ok());
+    EXPECT_EQ(Report(), (std::vector<std::string>{"1103.01|1|||0|0|0",
+                                                  "1103.01|2|2026-01-10|BR-1|100.1234|0|100.1234",
+                                                  "1103.01|3|||100.1234|0|100.1234"}));
 }
 
 // A database made before the totals were kept (its triggers missing, the table empty) and one
