@@ -101,7 +101,9 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
-    // 8. The vouchers changed since the reconciliation's last init, noted per kept account.
+    // 8. The book's movement key, so the detail reads an account's period in date order.
+    if (status.ok()) status = KeepBookMovements(db);
+    // 9. The vouchers changed since the reconciliation's last init, noted per kept account.
     for (const std::string& sql : ReconciliationChangeStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
