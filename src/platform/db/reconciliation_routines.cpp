@@ -192,8 +192,14 @@ Status ReadForInit(const char* name, Connection& db, std::int64_t account, std::
         Rows rows;
         if (Status s = db.Query(
                 "SELECT v.SiteID, v.Sys, v.EntityID, v.PeriodID, v.TrDate, v.TrNo, v.ManualRef,"
-                " v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM VCA_BOOKDETAIL v" +
-                    join("v.SiteID", "v.Sys") + " WHERE v.COAID = ?1 AND v.Approved = 1",
+                " v.OrgTrNo, v.Debit, v.Credit, v.Reconciled, v.BankDate FROM " +
+                    // The notes first (SQLite keeps a CROSS JOIN's order): else the engine may
+                    // walk the account's every movement and look each up among the notes.
+                    (noted ? std::string("CA_BANKCHANGE m CROSS JOIN VCA_BOOKDETAIL v WHERE "
+                                         "m.COAID = ?1 AND m.SiteID = v.SiteID AND m.Sys = v.Sys"
+                                         " AND")
+                           : std::string("VCA_BOOKDETAIL v WHERE")) +
+                    " v.COAID = ?1 AND v.Approved = 1",
                 one, rows);
             !s.ok())
             return s;
