@@ -8,6 +8,7 @@
 #include "platform/db/book_totals.h"
 #include "platform/db/check_routines.h"
 #include "platform/db/deposit_routines.h"
+#include "platform/db/list_indexes.h"
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
@@ -97,6 +98,11 @@ Status CreateSchema(Connection& db) {
     if (status.ok()) status = KeepBookTotals(db);
     // 7. The check wizards write only into a session a draw reserved.
     for (const std::string& sql : WizardSchemaStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 8. The lists' orders no column's own index gives (the exact amount key on SQLite).
+    for (const std::string& sql : ListIndexStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
