@@ -101,7 +101,9 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
-    // 8. The lists' orders no column's own index gives (the exact amount key on SQLite).
+    // 8. The book's movement key, so the detail reads an account's period in date order.
+    if (status.ok()) status = KeepBookMovements(db);
+    // 9. The lists' orders no column's own index gives (the exact amount key on SQLite).
     for (const std::string& sql : ListIndexStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
