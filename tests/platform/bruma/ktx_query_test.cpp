@@ -406,7 +406,9 @@ TEST_F(KtxQueryTest, AnAmountOrderPagesInTheAmountsOrderAlongTheKeysIndex) {
             EXPECT_EQ(Ids(all), expected) << page_size;
             // The server's numeric orders as the amounts do: the column itself, which the
             // column's own index serves.
-            if (pg) EXPECT_EQ(q.last_sql().find("cb_amount_key"), std::string::npos);
+            if (pg) {
+                EXPECT_EQ(q.last_sql().find("cb_amount_key"), std::string::npos);
+            }
             // Backwards from the last row gives the same rows nearest first.
             std::vector<KtxRow> back;
             from = q.OrderKey(all.back());
