@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
+#include "platform/db/routines.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/wizard_routines.h"
 #include "platform/schema/all.h"
@@ -34,6 +36,18 @@ constexpr int kPage = 20;
 constexpr int kChecksPerVoucher = 1000;
 constexpr std::int32_t kSession = 7;
 int repeats = 30;
+bool plans = false;  // CB_BENCH_PLANS set: each step's last statement and its plan printed
+
+// The statement the list ran last and the engine's plan of it.
+void PrintPlan(const char* step, KtxSql1& list) {
+    if (!plans) return;
+    const cb::bruma::KtxQuery& q = list.Query();
+    std::printf("-- %s\n%s\n", step, q.last_sql().c_str());
+    cb::db::Rows rows;
+    cb::db::Connection* db = cb::db::ThreadConnection();
+    if (!db->Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), rows).ok()) return;
+    for (const auto& r : rows.rows) std::printf("   %s\n", cb::db::ValueText(r.back()).c_str());
+}
 
 cb::Date ProcessDate() {
     return cb::Date::FromYmd(2026, 12, 1);
@@ -147,6 +161,7 @@ void Fill(int checks) {
         for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine()))
             db->ExecBatch(sql);
     }
+    for (const std::string& sql : cb::db::WizardIndexStatements(db->engine())) db->ExecBatch(sql);
     db->Begin();
     const int vouchers = (checks + kChecksPerVoucher - 1) / kChecksPerVoucher;
     for (int v = 1; v <= vouchers; ++v) {
@@ -198,7 +213,26 @@ void Steps(const std::string& path, int checks) {
     {
         List l;
         l.Open();
-        cb::bench::PageSearchReverseSteps(l, plain, middle, "CAC2:ChkNo", repeats, steps);
+        const bool desc =
+            cb::bench::PageSearchReverseSteps(l, plain, middle, "CAC2:ChkNo", repeats, steps);
+        if (desc) l.list.ForceHeaderClick("CAC2:ChkNo");  // upwards again
+        steps.push_back(cb::bench::PairedStep(
+            "End", [&] { l.list.Navigate(cb::kEndKey); }, [&] { plain.Read(plain.first_desc); },
+            repeats));
+        if (plans) {
+            l.list.Navigate(cb::kHomeKey);
+            PrintPlan("Home", l.list);
+            l.list.Navigate(cb::kPgDnKey);
+            PrintPlan("Page Down", l.list);
+            l.locator = middle;
+            l.list.Locate();
+            PrintPlan("search entry", l.list);
+            l.list.Navigate(cb::kEndKey);
+            PrintPlan("End", l.list);
+            l.list.ForceHeaderClick("CAC2:ChkNo");
+            PrintPlan("reverse order", l.list);
+            l.list.ForceHeaderClick("CAC2:ChkNo");
+        }
         if (l.list.RowCount() != static_cast<std::size_t>(kPage))
             std::printf("unexpected page of %zu rows\n", l.list.RowCount());
     }
@@ -231,6 +265,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes{100'000};
     if (argc > 1) sizes = {std::atoi(argv[1])};
     if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
+    plans = std::getenv("CB_BENCH_PLANS") != nullptr;
     for (int checks : sizes) Run(checks);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/wizard_routines.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -669,6 +670,28 @@ std::vector<std::string> WizardSchemaStatements(Engine engine) {
     if (engine == Engine::Postgres) return ServerStatements();
     if (engine == Engine::Sqlite) return SqliteStatements();
     return {};
+}
+
+std::vector<std::string> WizardIndexStatements(Engine engine) {
+    // The server sorts no value lowest only when the index says so, as the list kit orders.
+    const std::string nf = engine == Engine::Postgres ? " NULLS FIRST" : "";
+    auto columns = [&](std::initializer_list<const char*> names) {
+        std::string s;
+        for (const char* n : names) s += std::string(s.empty() ? "" : ", ") + n + nf;
+        return s;
+    };
+    return {
+        // A check's rows by check and row kind with their voucher's key: the condition's two
+        // probes (the starting row, a later row that is not void) read the index alone. Without
+        // it SQLite, which plans without statistics, took the row kind's own index and read
+        // every row of that kind for each check it tested.
+        "CREATE INDEX IF NOT EXISTS CACHECKDTL_WIZARD_ ON CACHECKDTL (" +
+            columns({"ChkNo", "TransID", "SiteID", "CATRSys"}) + ")",
+        // The checks of one site, entity and direction in number order: the pick lists walk
+        // only the checks their filter's equalities admit, in both directions.
+        "CREATE INDEX IF NOT EXISTS CACHECKS_WIZARD_ ON CACHECKS (" +
+            columns({"SiteID", "EntityID", "IO", "ChkNo"}) + ")",
+    };
 }
 
 void RegisterWizardRoutines() {
