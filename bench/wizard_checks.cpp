@@ -8,9 +8,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,9 @@ constexpr int kPage = 20;
 constexpr int kChecksPerVoucher = 1000;
 constexpr std::int32_t kSession = 7;
 int repeats = 30;
-bool plans = false;  // CB_BENCH_PLANS set: each step's last statement and its plan printed
+bool plans = false;
+bool fills = false;  // CB_BENCH_FILLS set: the fills and a procedure run timed once  //
+                     // CB_BENCH_PLANS set: each step's last statement and its plan printed
 
 // The statement the list ran last and the engine's plan of it.
 void PrintPlan(const char* step, KtxSql1& list) {
@@ -156,11 +160,15 @@ struct Plain {
 // every hundredth already in this session.
 void Fill(int checks) {
     cb::db::Connection* db = cb::db::ThreadConnection();
-    for (const cb::bruma::TableDecl* decl :
-         {&CATRHDR.decl(), &CACHECKDTL.decl(), &CACHECKS.decl(), &CACHECKSTOPROCESS.decl()}) {
+    // Every table with its keys (the procedures read types, periods, lists and approval rules),
+    // the session rule and the wizards' indexes; no other trigger, so the rows below are
+    // written as they stand.
+    for (const cb::bruma::TableDecl* decl : cb::bruma::RegisteredTables()) {
+        if (decl->kind != cb::bruma::TableKind::Table) continue;
         for (const std::string& sql : cb::bruma::CreateStatements(*decl, db->engine()))
             db->ExecBatch(sql);
     }
+    for (const std::string& sql : cb::db::WizardSchemaStatements(db->engine())) db->ExecBatch(sql);
     for (const std::string& sql : cb::db::WizardIndexStatements(db->engine())) db->ExecBatch(sql);
     db->Begin();
     const int vouchers = (checks + kChecksPerVoucher - 1) / kChecksPerVoucher;
@@ -202,6 +210,67 @@ void Fill(int checks) {
     db->Commit();
 }
 
+double Millis(const std::function<void()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Once each: the five fills into a session of their own, and the clear wizard's procedure
+// over its filled session in two runs: refused at its first check (no wizard list on the
+// bank: the session's qualifying rows read, nothing made), then making a voucher per check.
+void FillAndProcedure(int checks) {
+    cb::db::RegisterWizardRoutines();
+    cb::db::Connection& db = *cb::db::ThreadConnection();
+    auto run = [&](const std::string& sql, cb::db::Rows* rows = nullptr) {
+        const cb::db::Status s = cb::db::RunOriginalSql(db, sql, rows);
+        if (!s.ok()) std::printf("  (%s)\n", s.message.c_str());
+    };
+    auto count = [&](const std::string& sql) {
+        cb::db::Rows rows;
+        run(sql, &rows);
+        return rows.rows.empty() ? std::string("?") : cb::db::ValueText(rows.rows[0][0]);
+    };
+    std::int64_t session1 = 0;
+    for (int wizard = 1; wizard <= 5; ++wizard) {
+        const std::string session = count("select DBA.CA_WizNewSession()");
+        if (wizard == 1) session1 = std::atoll(session.c_str());
+        const double ms = Millis([&] {
+            run("NoResultCall DBA.CACreateProcessChecks" + std::to_string(wizard) + "(" + session +
+                ",'2026-12-01','S01','E01')");
+        });
+        std::printf("  fill %d             %9.1f ms  %s rows\n", wizard, ms,
+                    count("select count(*) from CACHECKSTOPROCESS where SessionID = " + session +
+                          " and ProcessType <> 0")
+                        .c_str());
+    }
+    run("INSERT INTO CATRTYPE (TrType, COAID, DocType, Numbering, CL, Inflow_, AppSetID, System_, "
+        "ListID) VALUES ('CIC', 2101, '7', '2', 6, 0, '', 0, '')");
+    run("INSERT INTO GLCOA (COAID, Code, LongDesc, CurrencyID, EntityID) VALUES (1111, '1111', "
+        "'Bank', 'IDR', 'E01'), (2101, '2101', 'Checks issued', 'IDR', 'E01')");
+    run("INSERT INTO QYPERIOD (PeriodID, Year, Month, StartDate, EndDate, CAStatus) VALUES (323, "
+        "2026, 12, '2026-12-01', '2026-12-31', 0)");
+    const std::string call = "NoResultCall DBA.CA_WizClearIssue(" + std::to_string(session1) +
+                             ", '2026-12-01', 'CIC', 1, 5, 'E01', 323, 'S01', 'A', 'IDR')";
+    double ms = Millis([&] { run(call); });
+    std::printf("  clear, refused     %9.1f ms  (its session's rows read)\n", ms);
+    // A session of one check among the 100,000: what the run reads grows with the session.
+    const std::string one = count("select DBA.CA_WizNewSession()");
+    run("INSERT INTO CACHECKSTOPROCESS (ChkNo, ProcessType, SessionID) VALUES ('" +
+        Number(checks / 2 + 2) + "', 6, " + one + ")");
+    ms = Millis([&] {
+        run("NoResultCall DBA.CA_WizClearIssue(" + one +
+            ", '2026-12-01', 'CIC', 1, 5, 'E01', 323, 'S01', 'A', 'IDR')");
+    });
+    std::printf("  clear, 1 check     %9.1f ms  (refused likewise)\n", ms);
+    run("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, Wizard_, Blocked_, "
+        "CreateCouple_, CoupleTrType) VALUES ('WBCA', 1111, 'BCA wizard', 0, 1, 0, 0, '')");
+    ms = Millis([&] { run(call); });
+    std::printf("  clear, made        %9.1f ms  %s vouchers\n", ms,
+                count("select count(*) from CATRHDR where DocType = '7'").c_str());
+}
+
 void Steps(const std::string& path, int checks) {
     Plain plain;
     plain.Prepare(path);
@@ -241,6 +310,7 @@ void Steps(const std::string& path, int checks) {
         std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
                     s.ours, s.direct, s.ours / s.direct);
     }
+    if (fills) FillAndProcedure(checks);
 }
 
 void Run(int checks) {
@@ -256,7 +326,7 @@ void Run(int checks) {
     Fill(checks);
     Steps(path, checks);
     cb::db::CloseThreadConnection();
-    std::filesystem::remove_all(folder);
+    if (std::getenv("CB_BENCH_KEEP") == nullptr) std::filesystem::remove_all(folder);
 }
 
 }  // namespace
@@ -266,6 +336,7 @@ int main(int argc, char** argv) {
     if (argc > 1) sizes = {std::atoi(argv[1])};
     if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
     plans = std::getenv("CB_BENCH_PLANS") != nullptr;
+    fills = std::getenv("CB_BENCH_FILLS") != nullptr;
     for (int checks : sizes) Run(checks);
     return 0;
 }

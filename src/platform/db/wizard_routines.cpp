@@ -66,12 +66,17 @@ std::string LaterLiveRow(const std::string& check, const std::string& me) {
            ".CATRSys OR (woh.CATRSys = " + me + ".CATRSys AND woh.SiteID > " + me + ".SiteID)))))";
 }
 
-// The check's starting row `row` on its voucher `hdr` as the wizard wants it.
+// The check's starting row `row` on its voucher `hdr` as the wizard wants it. The row kind is
+// tested with a unary plus (no value changes): SQLite, which plans without statistics, would
+// otherwise read the row by the row kind's own index, every row of that kind for each check
+// (and drive a session's statement from all of them); so it reads the check's own rows by
+// number, which are a few.
 std::string SourceRow(const WizardKind& w, const std::string& row, const std::string& hdr,
                       const std::string& date) {
-    return row + ".TransID IN (" + w.source_trans + ") AND " + hdr + ".DocType = '" + w.source_doc +
-           "' AND coalesce(" + hdr + ".Void_, 0) = 0 AND " + hdr + ".Approved = 1 AND " + hdr +
-           ".TrDate <= " + date + " AND NOT " + LaterLiveRow(row + ".ChkNo", hdr);
+    return "+" + row + ".TransID IN (" + w.source_trans + ") AND " + hdr + ".DocType = '" +
+           w.source_doc + "' AND coalesce(" + hdr + ".Void_, 0) = 0 AND " + hdr +
+           ".Approved = 1 AND " + hdr + ".TrDate <= " + date + " AND NOT " +
+           LaterLiveRow(row + ".ChkNo", hdr);
 }
 
 std::string CheckState(const WizardKind& w, std::string_view check, const std::string& date,
@@ -681,10 +686,8 @@ std::vector<std::string> WizardIndexStatements(Engine engine) {
         return s;
     };
     return {
-        // A check's rows by check and row kind with their voucher's key: the condition's two
-        // probes (the starting row, a later row that is not void) read the index alone. Without
-        // it SQLite, which plans without statistics, took the row kind's own index and read
-        // every row of that kind for each check it tested.
+        // A check's rows by number with their kind and their voucher's key: the condition's
+        // two probes (the starting row, a later row that is not void) read the index alone.
         "CREATE INDEX IF NOT EXISTS CACHECKDTL_WIZARD_ ON CACHECKDTL (" +
             columns({"ChkNo", "TransID", "SiteID", "CATRSys"}) + ")",
         // The checks of one site, entity and direction in number order: the pick lists walk
