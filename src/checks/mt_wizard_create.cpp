@@ -298,10 +298,11 @@ class CreateWindow : public cb::templates::ProcessWindow {
                ART.CheckToReceivable_ == 1;
     }
 
-    // The contra-list pick list on the chosen type's context.
+    // The contra-list pick list on the chosen type's context, offering what the typed test
+    // accepts: wizard lists only where the wizard requires one.
     void ListPick() {
         if (!ReadType()) CAT.DocType = "";
-        MT_Wizard3_ListCAL(1);
+        MT_Wizard3_ListCAL(1, WizardListRequired());
     }
 
     std::optional<int> ListAccepted() {

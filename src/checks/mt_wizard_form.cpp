@@ -66,6 +66,8 @@ class SessionCheckForm : public cb::templates::RecordForm {
             w.Hide("?GLO:CCY2");
             w.Hide("?CAC2:Amount2");
         }
+        // A viewed row is shown as it stands: its number takes no typing.
+        if (ViewMode()) w.SetReadOnly(Control("?CAC6:ChkNo"), true);
         // A form on a session no entry window holds saves nothing.
         if (!cb::checks::wizard::SessionReserved(session_) ||
             (Request == cb::bruma::ChangeRecord && CAC6.SessionID != session_)) {

@@ -28,8 +28,10 @@ constexpr KindRule kKindRules[] = {{2, 2}, {4, 2}, {5, 1}, {6, 1}, {7, 2}, {8, 2
 
 class WizardListPick : public cb::templates::SelectListWindow {
   public:
-    explicit WizardListPick(std::int32_t wizard)
-        : SelectListWindow("MT_Wizard3_ListCAL", "telbu$telbu005"), wizard_(wizard) {
+    WizardListPick(std::int32_t wizard, bool wizard_only)
+        : SelectListWindow("MT_Wizard3_ListCAL", "telbu$telbu005"),
+          wizard_(wizard),
+          wizard_only_(wizard_only) {
         OwnTables = {&Relate::CACONTRAACCLIST, &Relate::CATRDTL, &Relate::CATRHDR};
         cb::lists::ContraListView(Slots);
         Slots.select_fields =
@@ -57,9 +59,9 @@ class WizardListPick : public cb::templates::SelectListWindow {
         std::string filter = "(" + kinds +
                              ") and GLC7.\"Blocked\"=0 and CAC5.\"ConnType\"<> 3 and " +
                              cb::lists::LoginEntityClause() + " and CAC5.\"Blocked_\"=0";
-        if (wizard_ == 1)
-            filter += " and CAC5.\"Wizard_\" = 1";
-        else if (wizard_ != 0)
+        if (wizard_ == 1) {
+            if (wizard_only_) filter += " and CAC5.\"Wizard_\" = 1";
+        } else if (wizard_ != 0)
             filter += " and 1=0";
         // A bank disbursement carries at most one line on a project list. When the voucher's
         // project line cannot be told, project lists are left out too.
@@ -76,11 +78,16 @@ class WizardListPick : public cb::templates::SelectListWindow {
 
   private:
     std::int32_t wizard_;
+    bool wizard_only_;
 };
 
 }  // namespace
 
 void MT_Wizard3_ListCAL(std::int32_t wizard) {
-    WizardListPick window(wizard);
+    MT_Wizard3_ListCAL(wizard, wizard == 1);
+}
+
+void MT_Wizard3_ListCAL(std::int32_t wizard, bool wizard_lists_only) {
+    WizardListPick window(wizard, wizard_lists_only);
     window.Procedure();
 }

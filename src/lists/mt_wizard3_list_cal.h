@@ -9,3 +9,7 @@
 #include <cstdint>
 
 void MT_Wizard3_ListCAL(std::int32_t wizard);
+// With `wizard` 1, the wizard type's context where wizard lists are required only when
+// `wizard_lists_only`: the cancel-received wizard asks for one only when received checks are
+// booked on the customer's receivable, and its pick list offers what its typed test accepts.
+void MT_Wizard3_ListCAL(std::int32_t wizard, bool wizard_lists_only);

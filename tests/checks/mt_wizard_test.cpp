@@ -8,17 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "checks/mt_wizard_kinds.h"
 #include "platform/bruma/settings.h"
+#include "platform/bruma/tables/ca_check_wizard.h"
 #include "platform/bruma/tables/ca_contra.h"
 #include "platform/bruma/tables/gl.h"
 #include "platform/db/routines.h"
 #include "platform/db/wizard_routines.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 #include "vouchers/voucher_list_fixture.h"
 
 namespace cb::test {
@@ -57,6 +61,18 @@ class Wizards : public VoucherListTest {
             "(SELECT CATRSys FROM CACHECKDTL WHERE ChkNo = 'BG-100002' AND TransID = 5)");
         Exec("UPDATE CACHECKS SET Cleared_ = 1 WHERE ChkNo = 'BG-100003'");
     }
+    void TearDown() override {
+        // The routines a test replaced go back, so no later test calls one that captured the
+        // finished test's locals.
+        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it)
+            cb::db::RegisterRoutine(it->first, it->second);
+        replaced_.clear();
+        VoucherListTest::TearDown();
+    }
+    void Replace(const std::string& name, cb::db::Routine routine) {
+        replaced_.emplace_back(name, cb::db::FindRoutine(name));
+        cb::db::RegisterRoutine(name, std::move(routine));
+    }
     std::string Column(const std::string& sql) {
         cb::db::Rows rows;
         EXPECT_TRUE(db_.db().Query(sql, {}, rows).ok()) << sql;
@@ -72,6 +88,9 @@ class Wizards : public VoucherListTest {
         for (const auto& row : w.Rows(list)) out += (out.empty() ? "" : ",") + row.at(0);
         return out;
     }
+
+  private:
+    std::vector<std::pair<std::string, cb::db::Routine>> replaced_;
 };
 
 const char* const kRadios[] = {"?RADIO1", "?RADIO2", "?RADIO3", "?RADIO4", "?RADIO5"};
@@ -200,17 +219,17 @@ struct TakeCase {
 
 const TakeCase kTakes[] = {
     {1, "MT_Wizard1", "MT_Wizard1_Form", "MT_Wizard1_ListCheck", "CK-200002", "1,200,000.00"},
-    {2, "MT_Wizard2", "MT_Wizard2_Form", "MT_Wizard2_ListCheck", "BG-100002", ""},
+    {2, "MT_Wizard2", "MT_Wizard2_Form", "MT_Wizard2_ListCheck", "BG-100002", "2,000,000.00"},
     {3, "MT_Wizard3", "MT_Wizard3_Form", "MT_Wizard3_ListCheck", "CK-200002", "1,200,000.00"},
-    {4, "MT_Wizard4", "MT_Wizard4_Form", "MT_Wizard4_ListCheck", "BG-100002", ""},
-    {5, "MT_Wizard5", "MT_Wizard5_Form", "MT_Wizard5_ListCheck", "BG-100003", ""},
+    {4, "MT_Wizard4", "MT_Wizard4_Form", "MT_Wizard4_ListCheck", "BG-100002", "2,000,000.00"},
+    {5, "MT_Wizard5", "MT_Wizard5_Form", "MT_Wizard5_ListCheck", "BG-100003", "1,750,000.00"},
 };
 
 // The fill, the list, its count, the form's typed numbers and the pick list take the same
 // check; the pick list leaves out what the session holds.
 TEST_F(Wizards, EachWizardTakesTheChecksItCanProcess) {
     const char* const all[] = {"BG-100001", "BG-100002", "BG-100003", "CK-200001", "CK-200002",
-                               "CK-200003", "CK-200004", "CK-200005", "NO-SUCH"};
+                               "CK-200003", "CK-200004", "CK-200005", "NO-SUCH",   "CK-2000'02"};
     for (const TakeCase& c : kTakes) {
         SCOPED_TRACE(c.list);
         Harness h;
@@ -251,9 +270,7 @@ TEST_F(Wizards, EachWizardTakesTheChecksItCanProcess) {
         list.Check([&](const WindowView& w) {
             EXPECT_EQ(Checks(w, "?LIST"), c.taken);
             EXPECT_EQ(w.Value("?LOC:TOTALCHECKS"), "1");
-            if (*c.totals1) {
-                EXPECT_EQ(w.Value("?LOC:TOTALAMOUNT1"), c.totals1);
-            }
+            EXPECT_EQ(w.Value("?LOC:TOTALAMOUNT1"), c.totals1);
         });
         // The session's key refuses the check twice, and the pick list offers nothing it holds.
         list.Press("?INSERT");
@@ -271,6 +288,50 @@ TEST_F(Wizards, EachWizardTakesTheChecksItCanProcess) {
         list.Press("?EXIT");
         ASSERT_TRUE(h.Run(MT_WizardCheck));
         EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
+    }
+}
+
+// The form opened to view shows the session row as it stands: its number takes no typing, its
+// "..." opens no pick list, and OK closes it with nothing written.
+TEST_F(Wizards, TheFormInViewModeShowsTheRowAndWritesNothing) {
+    for (const TakeCase& c : kTakes) {
+        SCOPED_TRACE(c.form);
+        const std::optional<std::int32_t> session = cb::checks::wizard::ReserveSession();
+        ASSERT_TRUE(session);
+        const std::string held =
+            "SELECT ChkNo || '/' || ProcessType FROM CACHECKSTOPROCESS WHERE "
+            "SessionID = " +
+            std::to_string(*session) + " AND ProcessType <> 0";
+        const int type = cb::checks::wizard::KindOf(c.wizard).process_type;
+        Exec("INSERT INTO CACHECKSTOPROCESS (ChkNo, ProcessType, SessionID) VALUES ('" +
+             std::string(c.taken) + "', " + std::to_string(type) + ", " + std::to_string(*session) +
+             ")");
+        const std::string entity =
+            One("SELECT EntityID FROM CACHECKS WHERE ChkNo = '" + std::string(c.taken) + "'");
+        Harness h;
+        h.On(c.form)
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Title(), "View Record");
+                EXPECT_EQ(w.Value("?CAC6:ChkNo"), c.taken);
+                EXPECT_TRUE(w.ReadOnly("?CAC6:ChkNo"));
+                EXPECT_EQ(w.Value("?CAC2:EntityID"), entity);
+            })
+            .Press("?CALLLOOKUP")
+            .Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?CAC6:ChkNo"), c.taken); })
+            .Press("?OK");
+        ASSERT_TRUE(h.Run([&] {
+            GLO.DATE = cb::Date::Today();
+            CAC6.Clear();
+            CAC6.ChkNo = c.taken;
+            CAC6.ProcessType = static_cast<std::int16_t>(type);
+            CAC6.SessionID = *session;
+            GlobalRequest = cb::bruma::ViewRecord;
+            cb::checks::wizard::OpenSessionForm(c.wizard, *session);
+        }));
+        EXPECT_EQ(GlobalResponse, cb::bruma::RequestCancelled);
+        for (const std::string& opened : h.OpenedWindows()) EXPECT_NE(opened, c.pick);
+        EXPECT_EQ(Column(held), std::string(c.taken) + "/" + std::to_string(type));
+        cb::checks::wizard::ReleaseSession(*session);
     }
 }
 
@@ -340,9 +401,8 @@ TEST_F(Wizards, ChecksThatNoLongerQualifyAreRemovedBeforeTheCreateWindow) {
 // A failed call shows the driver's message and keeps the window open on its session; Cancel
 // and the close box end it, and every end balances the session list's count.
 TEST_F(Wizards, AFailedCallKeepsTheCreateWindowOpenAndEveryCloseBalancesTheCount) {
-    cb::db::RegisterRoutine("CA_WizClearIssue", [](cb::db::RoutineCall&) {
-        return cb::db::Status::Error("the clearing was refused");
-    });
+    Replace("CA_WizClearIssue",
+            [](cb::db::RoutineCall&) { return cb::db::Status::Error("the clearing was refused"); });
     for (const bool close_box : {false, true}) {
         SCOPED_TRACE(close_box);
         Harness h;
@@ -376,7 +436,7 @@ TEST_F(Wizards, AFailedCallKeepsTheCreateWindowOpenAndEveryCloseBalancesTheCount
 TEST_F(Wizards, TheDepositToAnotherBankTakesAnAccountPickedOrLookedUp) {
     const std::string mandiri = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1112");
     std::vector<std::string> sent;
-    cb::db::RegisterRoutine("CA_WizDepositeOtherBank", [&sent](cb::db::RoutineCall& call) {
+    Replace("CA_WizDepositeOtherBank", [&sent](cb::db::RoutineCall& call) {
         sent.push_back(cb::db::ValueText(call.Arg(10)));
         return cb::db::Status{};
     });
@@ -407,7 +467,7 @@ TEST_F(Wizards, TheDepositToAnotherBankTakesAnAccountPickedOrLookedUp) {
 TEST_F(Wizards, TheRejectedWizardRefusesABankWithoutItsCoupleList) {
     Exec("UPDATE QYSETUP SET CoupleInDetail_ = 0");
     bool called = false;
-    cb::db::RegisterRoutine("CA_WizRejected", [&called](cb::db::RoutineCall&) {
+    Replace("CA_WizRejected", [&called](cb::db::RoutineCall&) {
         called = true;
         return cb::db::Status{};
     });
@@ -419,6 +479,155 @@ TEST_F(Wizards, TheRejectedWizardRefusesABankWithoutItsCoupleList) {
               Texts{"This contra account ('') has wrong setting. Please check again!"});
     EXPECT_FALSE(called);
     EXPECT_EQ(cb::bruma::CurrentWindowBookkeeping().count_window2, 0);
+}
+
+// The create window's date may not come before the latest date limit of the session's checks:
+// the effective date for wizards 1, 2 and 5, the date issued for the cancel wizards. Each
+// wizard's check is issued on the month's second day and effective on its fourth.
+TEST_F(Wizards, TheCreateWindowsDateFollowsEachWizardsDateLimit) {
+    const cb::Date first = cb::Date::Today().FirstOfMonth();
+    const std::string issued = first.AddDays(1).ToIso();
+    const std::string effective = first.AddDays(3).ToIso();
+    Exec("UPDATE CACHECKS SET Date_Issued = '" + issued + "', Date_Effective = '" + effective +
+         "' WHERE ChkNo IN ('CK-200002', 'BG-100002', 'BG-100003')");
+    struct Case {
+        int wizard;
+        int typed;  // days after the month's first
+        int limit;  // the limit the box names and the date takes; -1: no box
+    };
+    const Case cases[] = {{1, 2, 3}, {1, 3, -1}, {2, 2, 3},  {5, 2, 3}, {3, 2, -1},
+                          {3, 0, 1}, {3, 1, -1}, {4, 2, -1}, {4, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wizard) + " on day " + std::to_string(c.typed + 1));
+        const std::string typed = cb::checks::wizard::ShownDate(first.AddDays(c.typed));
+        const std::string after =
+            c.limit < 0 ? typed : cb::checks::wizard::ShownDate(first.AddDays(c.limit));
+        Harness h;
+        h.On("Check Processing Wizard")
+            .Set("?GLO:DATE", cb::checks::wizard::ShownDate(cb::Date::Today().LastOfMonth()))
+            .Press(kRadios[c.wizard - 1])
+            .Press("?OK");
+        h.On(cb::checks::wizard::KindOf(c.wizard).list).Press("?CREATE");
+        auto create = h.On(cb::checks::wizard::KindOf(c.wizard).create);
+        create.Set("?LOC:DATE", typed);
+        if (c.limit >= 0) create.Answer(cb::kButtonOk);
+        create
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(w.Value("?LOC:DATE"), after);
+                if (c.limit >= 0) {
+                    EXPECT_TRUE(w.Focused("?LOC:DATE"));
+                }
+            })
+            .Press("?CANCEL");
+        ASSERT_TRUE(h.Run(MT_WizardCheck));
+        EXPECT_EQ(
+            h.MessageTexts(),
+            c.limit < 0 ? Texts{} : Texts{"Date must be equal or greater than " + after + "."});
+    }
+}
+
+// The other bank picked from its pick list: a cancelled pick takes nothing, a chosen account
+// fills the field, and the deposit is made into that account on its wizard list.
+TEST_F(Wizards, TheOtherBankPickedFromItsPickListTakesTheDeposit) {
+    const std::string mandiri = One("SELECT LongDesc FROM GLCOA WHERE COAID = 1112");
+    const std::string mandiri_id = One("SELECT BankID FROM CACASHACCOUNTS WHERE COAID = 1112");
+    const std::string offered = Column(
+        "SELECT c.BankID FROM CACASHACCOUNTS c JOIN GLCOA g ON g.COAID = c.COAID WHERE c.CB_ = "
+        "2 AND g.EntityID = 'E01' AND g.Blocked = 0 ORDER BY c.BankID");
+    int row = 0;
+    {
+        int n = 1;
+        for (std::size_t at = 0; at <= offered.size(); ++n) {
+            const std::size_t comma = std::min(offered.find(',', at), offered.size());
+            if (offered.substr(at, comma - at) == mandiri_id) row = n;
+            at = comma + 1;
+        }
+    }
+    ASSERT_NE(row, 0);
+    h_.On("Check Processing Wizard").Press("?RADIO2").Press("?OK");
+    h_.On("MT_Wizard2").Press("?CREATE");
+    auto create = h_.On("MT_Wizard2_Create");
+    create.ChooseRow("?TRTYPESTR", 1).Press("?LOC:USEBANKCOAID").Press("?CALLLOOKUP");
+    h_.On("MT_Wizard2_ListBank").Press("?EXIT");
+    create.Check([](const WindowView& w) { EXPECT_EQ(w.Value("?BANKSTR"), ""); })
+        .Press("?CALLLOOKUP");
+    h_.On("MT_Wizard2_ListBank")
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(Checks(w, "?LIST"), offered);
+            EXPECT_EQ(w.Rows("?LIST").at(static_cast<std::size_t>(row - 1)).at(1), mandiri);
+        })
+        .ChooseRow("?LIST", row)
+        .Press("?SELECT");
+    create.Check([&](const WindowView& w) { EXPECT_EQ(w.Value("?BANKSTR"), mandiri); })
+        .Press("?OK")
+        .Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    EXPECT_EQ(h_.MessageTexts(), Texts{"1 check(s) ready to process."});
+    // The new deposit of BG-100002 (its earlier one is void): into Mandiri, on its wizard list.
+    const std::string deposit =
+        " FROM CACHECKDTL c JOIN CATRHDR h ON h.SiteID = c.SiteID AND h.CATRSys = c.CATRSys JOIN "
+        "CATRDTL d ON d.SiteID = c.SiteID AND d.CATRSys = c.CATRSys WHERE c.ChkNo = 'BG-100002' "
+        "AND c.TransID = 5 AND h.Void_ = 0";
+    EXPECT_EQ(Column("SELECT c.BankCOAID" + deposit), "1112");
+    EXPECT_EQ(Column("SELECT d.ListID" + deposit), "WIZ-MDR");
+    EXPECT_EQ(Column("SELECT h.DocType" + deposit), "6");
+}
+
+// Wizard 4 asks for a list and an account only when a check of its own session lacks a check
+// row of the opposite direction; hidden, OK sends no list and no account.
+TEST_F(Wizards, TheCancelReceivedWizardHidesItsListAndAccountByItsOwnSession) {
+    struct Case {
+        const char* what;
+        bool issue_row;      // BG-100002 carries an issue row (on its void deposit)
+        bool other_session;  // another session holds a received check without one
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a received check without an issue row", false, false, true},
+        {"every check has its opposite row", true, false, false},
+        {"another session's check does not count", true, true, false},
+    };
+    std::vector<std::string> sent;
+    Replace("CA_WizCancelReceive", [&sent](cb::db::RoutineCall& call) {
+        sent.push_back("'" + cb::db::ValueText(call.Arg(10)) + "','" +
+                       cb::db::ValueText(call.Arg(11)) + "'");
+        return cb::db::Status{};
+    });
+    const char* const fields[] = {"?LISTPROMPT", "?LOC:LISTID",  "?CALLLOOKUP",
+                                  "?CODEPROMPT", "?LOC:ACCCODE", "?CALLLOOKUP:2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        Exec(std::string("UPDATE CACHECKDTL SET TransID = ") + (c.issue_row ? "2" : "5") +
+             " WHERE ChkNo = 'BG-100002' AND TransID IN (2, 5)");
+        std::optional<std::int32_t> other;
+        if (c.other_session) {
+            other = cb::checks::wizard::ReserveSession();
+            ASSERT_TRUE(other);
+            Exec(
+                "INSERT INTO CACHECKSTOPROCESS (ChkNo, ProcessType, SessionID) VALUES "
+                "('BG-100001', 3, " +
+                std::to_string(*other) + ")");
+        }
+        Harness h;
+        h.On("Check Processing Wizard").Press("?RADIO4").Press("?OK");
+        h.On("MT_Wizard4").Press("?CREATE");
+        auto create = h.On("MT_Wizard4_Create");
+        create.Check([&](const WindowView& w) {
+            for (const char* f : fields) EXPECT_EQ(w.Hidden(f), !c.shown) << f;
+        });
+        create.ChooseRow("?TRTYPESTR", 1).Press("?OK");
+        if (c.shown) {
+            // A shown list left blank keeps OK from going on.
+            create.Check([](const WindowView& w) { EXPECT_TRUE(w.Focused("?LOC:LISTID")); })
+                .Press("?CANCEL");
+        } else {
+            create.Answer(cb::kButtonOk);
+        }
+        ASSERT_TRUE(h.Run(MT_WizardCheck));
+        EXPECT_EQ(sent, c.shown ? Texts{} : Texts{"'','0'"});
+        if (other) cb::checks::wizard::ReleaseSession(*other);
+    }
 }
 
 // A session no entry window reserved: the list shows and counts nothing, and its form saves
@@ -461,9 +670,8 @@ TEST_F(Wizards, TheChosenTypeIsKeptPerThread) {
 
 // A fill that fails shows the driver's message and opens no session list; the session goes.
 TEST_F(Wizards, AFailedFillOpensNoSessionList) {
-    cb::db::RegisterRoutine("CACreateProcessChecks1", [](cb::db::RoutineCall&) {
-        return cb::db::Status::Error("the fill was refused");
-    });
+    Replace("CACreateProcessChecks1",
+            [](cb::db::RoutineCall&) { return cb::db::Status::Error("the fill was refused"); });
     h_.On("Check Processing Wizard").Press("?OK").Answer(cb::kButtonOk);
     ASSERT_TRUE(h_.Run(MT_WizardCheck));
     ASSERT_EQ(h_.MessageTexts().size(), 1u);
@@ -471,6 +679,21 @@ TEST_F(Wizards, AFailedFillOpensNoSessionList) {
     EXPECT_EQ(h_.Messages()[0].request.title, "File Error");
     for (const std::string& opened : h_.OpenedWindows()) EXPECT_NE(opened, "MT_Wizard1");
     EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS"), "0");
+}
+
+// A deletion that fails after the session list shows the driver's message; the entry closes.
+TEST_F(Wizards, AFailedDeletionShowsTheDriversMessage) {
+    Replace("CADeleteProcessChecks",
+            [](cb::db::RoutineCall&) { return cb::db::Status::Error("the deletion was refused"); });
+    auto entry = h_.On("Check Processing Wizard");
+    entry.Press("?OK");
+    h_.On("MT_Wizard1").Press("?EXIT");
+    entry.Answer(cb::kButtonOk);
+    ASSERT_TRUE(h_.Run(MT_WizardCheck));
+    ASSERT_EQ(h_.MessageTexts().size(), 1u);
+    EXPECT_NE(h_.MessageTexts()[0].find("the deletion was refused"), std::string::npos);
+    EXPECT_EQ(h_.Messages()[0].request.title, "File Error");
+    EXPECT_EQ(One("SELECT count(*) FROM CACHECKSTOPROCESS WHERE ProcessType = 6"), "1");
 }
 
 // The cancel wizards' contra-list pick list takes the chosen type's kind and entity and
@@ -539,12 +762,14 @@ TEST_F(Wizards, TheCancelWizardsTakeAListAndAnAccountByTheChosenType) {
         {"a customer list on an issued check", 3, "AR-CHK", "", "", "", ""},
         {"a blocked list", 3, "OLD-EXP", "", "", "", ""},
         {"no such list", 3, "NOSUCH", "", "", "", ""},
+        {"a quote in the list ID", 3, "EXP'OFF", "", "", "", ""},
+        {"a quote in the account code", 3, "EXP-OFF", "5'01", "EXP-OFF", "", ""},
         {"a customer list on a received check", 4, "AR-CHK", "", "AR-CHK", receivable_code,
          "'AR-CHK','" + receivable + "'"},
     };
     std::vector<std::string> sent;
     for (const char* name : {"CA_WizCancelIssue", "CA_WizCancelReceive"}) {
-        cb::db::RegisterRoutine(name, [&sent](cb::db::RoutineCall& call) {
+        Replace(name, [&sent](cb::db::RoutineCall& call) {
             sent.push_back("'" + cb::db::ValueText(call.Arg(10)) + "','" +
                            cb::db::ValueText(call.Arg(11)) + "'");
             return cb::db::Status{};
@@ -577,6 +802,61 @@ TEST_F(Wizards, TheCancelWizardsTakeAListAndAnAccountByTheChosenType) {
         ASSERT_TRUE(h.Run(MT_WizardCheck));
         EXPECT_EQ(sent,
                   c.sent.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
+    }
+}
+
+// The contra-list pick list offers what the typed list test accepts: wizard 3 wizard lists
+// only; wizard 4 wizard lists only when received checks are booked on the customer's
+// receivable, else (or without that setting) any list of its kind.
+TEST_F(Wizards, TheCancelWizardsPickListOffersWhatTheTypedListTestAccepts) {
+    // A supplier wizard list beside the demo's customer wizard list and plain lists.
+    Exec("UPDATE CACONTRAACCLIST SET Wizard_ = 1 WHERE ListID = 'AP-ADV'");
+    struct Case {
+        const char* what;
+        int wizard;
+        int to_receivable;  // the setting's CheckToReceivable_; -1 without its row
+        Texts taken;        // of the lists below
+    };
+    const Texts lists = {"AR-CHK", "AP-ADV", "BANKCHG", "EXP-OFF"};
+    const Case cases[] = {
+        {"cancel issued: wizard lists, no customer", 3, 0, {"AP-ADV", "BANKCHG"}},
+        {"cancel received on the receivable: wizard lists", 4, 1, {"AR-CHK", "BANKCHG"}},
+        {"cancel received on deferred payment: any list", 4, 0, {"AR-CHK", "BANKCHG", "EXP-OFF"}},
+        {"cancel received without the setting", 4, -1, {"AR-CHK", "BANKCHG", "EXP-OFF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.to_receivable < 0) {
+            Exec("DELETE FROM ARTABLENAMES");
+        } else {
+            Exec("UPDATE ARTABLENAMES SET CheckToReceivable_ = " + std::to_string(c.to_receivable));
+        }
+        Texts offered;
+        Texts accepted;
+        Harness h;
+        h.On("Check Processing Wizard").Press(kRadios[c.wizard - 1]).Press("?OK");
+        h.On(c.wizard == 3 ? "MT_Wizard3" : "MT_Wizard4").Press("?CREATE");
+        auto create = h.On(c.wizard == 3 ? "MT_Wizard3_Create" : "MT_Wizard4_Create");
+        create.ChooseRow("?TRTYPESTR", 1).Press("?CALLLOOKUP");
+        h.On("MT_Wizard3_ListCAL")
+            .Check([&](const WindowView& w) {
+                for (const auto& row : w.Rows("?LIST")) {
+                    for (const std::string& l : lists) {
+                        if (cb::Clip(row.at(0)) == l) offered.push_back(l);
+                    }
+                }
+            })
+            .Press("?EXIT");
+        for (const std::string& l : lists) {
+            create.Set("?LOC:LISTID", l).Check([&accepted, l](const WindowView& w) {
+                if (w.Value("?LOC:LISTID") == l) accepted.push_back(l);
+            });
+        }
+        create.Press("?CANCEL");
+        ASSERT_TRUE(h.Run(MT_WizardCheck));
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, c.taken);
+        EXPECT_EQ(accepted, c.taken);
     }
 }
 
@@ -621,23 +901,35 @@ TEST_F(Wizards, TheBankPickListOffersTheEntitysBankAccountsNotBlocked) {
     ASSERT_TRUE(h_.Run([] { MT_Wizard2_ListBank(); }));
 }
 
+// The wizard lists of the deposit's bank account, while a deposit type is chosen; one entity
+// only with the deposit kind's single-entity flag, every entity without it.
 TEST_F(Wizards, TheDepositListPickListOffersTheBanksWizardLists) {
     struct Case {
         const char* kind;
         std::int32_t bank;
+        const char* entity;  // the chosen type's cash account's
+        std::int16_t single_entity;
         const char* lists;
     };
-    for (const Case& c : {Case{"6", 1111, "WIZ-BCA"}, Case{"7", 1111, ""}, Case{"6", 0, ""}}) {
-        SCOPED_TRACE(std::string(c.kind) + std::to_string(c.bank));
+    const Case cases[] = {{"6", 1111, "E01", 0, "WIZ-BCA"}, {"7", 1111, "E01", 0, ""},
+                          {"6", 0, "E01", 0, ""},           {"6", 1111, "E02", 0, "WIZ-BCA"},
+                          {"6", 1111, "E02", 1, ""},        {"6", 1111, "E01", 1, "WIZ-BCA"},
+                          {"6", 2111, "E02", 1, "WIZ-BCA2"}};
+    const std::int16_t single_entity = CA.SingleEntity6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.bank) + " " + c.entity + " " +
+                     std::to_string(c.single_entity));
         cb::checks::WizardDocType() = c.kind;
-        cb::checks::WizardEntityID() = "E01";
+        cb::checks::WizardEntityID() = c.entity;
         cb::checks::WizardListBank() = c.bank;
+        CA.SingleEntity6 = c.single_entity;
         Harness h;
         h.On("Select_CAL_Wizard2")
             .Check([&](const WindowView& w) { EXPECT_EQ(Checks(w, "?LIST"), c.lists); })
             .Press("?EXIT");
         ASSERT_TRUE(h.Run([] { Select_CAL_Wizard2(); }));
     }
+    CA.SingleEntity6 = single_entity;
 }
 
 }  // namespace

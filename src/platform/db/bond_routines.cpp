@@ -9,6 +9,7 @@
 
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
+#include "platform/db/voucher_number.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
@@ -238,65 +239,6 @@ Status StoreRemain(Connection& db, const char* name, const std::string& group_id
                    std::vector<SqlValue>{group_id, AmountSql(remain)});
 }
 
-// The next number of the type for the period, as the module's numbering takes it.
-Status TakeNumber(Connection& db, const char* name, const std::string& type, std::int64_t period,
-                  std::string& number) {
-    std::vector<SqlValue> t;
-    bool found = false;
-    if (Status s =
-            OneRow(db, "SELECT Numbering, CL FROM CATRTYPE WHERE TrType = ?1", {type}, t, found);
-        !s.ok())
-        return s;
-    if (!found) return Fail(name, "no transaction type " + type);
-    const std::string mode = TextOf(t[0]);
-    const std::int64_t length = IntOf(t[1]);
-    std::string set;
-    if (mode == "3") {
-        set = std::to_string(period);
-        while (set.size() < 4) set.insert(set.begin(), '0');
-    } else if (mode == "4" || mode == "5") {
-        std::vector<SqlValue> p;
-        if (Status s = OneRow(db, "SELECT Year, Month FROM QYPERIOD WHERE PeriodID = ?1", {period},
-                              p, found);
-            !s.ok())
-            return s;
-        if (!found) return Fail(name, "no period " + std::to_string(period));
-        char text[8];
-        if (mode == "4")
-            std::snprintf(text, sizeof text, "%02d%02d", static_cast<int>(IntOf(p[0]) % 100),
-                          static_cast<int>(IntOf(p[1])));
-        else
-            std::snprintf(text, sizeof text, "%04d", static_cast<int>(IntOf(p[0])));
-        set = text;
-    } else if (mode != "2") {
-        return Fail(name, "transaction type " + type + " is not numbered by the system");
-    }
-    std::vector<SqlValue> c;
-    if (Status s = OneRow(db, "SELECT NextNo FROM CANUMBERING WHERE TrType = ?1 AND SeqSet = ?2",
-                          {type, set}, c, found);
-        !s.ok())
-        return s;
-    std::int64_t counter = 1;
-    if (found) {
-        counter = IntOf(c[0]);
-        if (Status s =
-                db.Exec("UPDATE CANUMBERING SET NextNo = ?3 WHERE TrType = ?1 AND SeqSet = ?2",
-                        std::vector<SqlValue>{type, set, counter + 1});
-            !s.ok())
-            return s;
-    } else if (Status s =
-                   db.Exec("INSERT INTO CANUMBERING (TrType, SeqSet, NextNo) VALUES (?1, ?2, 2)",
-                           std::vector<SqlValue>{type, set});
-               !s.ok()) {
-        return s;
-    }
-    std::string digits = std::to_string(counter);
-    while (digits.size() < static_cast<std::size_t>(length)) digits.insert(digits.begin(), '0');
-    number = type + set + digits;
-    if (number.size() > 15) return Fail(name, "the numbering of type " + type + " is full");
-    return {};
-}
-
 struct Line {
     std::string list;
     Decimal amount;
@@ -337,7 +279,7 @@ Status WriteVoucher(Connection& db, const char* name, const std::string& kind,
             return s;
         if (found) reporting[i] = TextOf(c[0]);
     }
-    if (Status s = TakeNumber(db, name, type, period, number); !s.ok()) return s;
+    if (Status s = TakeVoucherNumber(db, name, type, period, number); !s.ok()) return s;
     std::vector<SqlValue> n;
     if (Status s = OneRow(db, "SELECT coalesce(max(CATRSys), 0) + 1 FROM CATRHDR WHERE SiteID = ?1",
                           {site}, n, found);

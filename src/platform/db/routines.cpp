@@ -174,6 +174,13 @@ bool HasRoutine(std::string_view name) {
     return r.routines.contains(Key(name));
 }
 
+Routine FindRoutine(std::string_view name) {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    const auto found = r.routines.find(Key(name));
+    return found == r.routines.end() ? Routine() : found->second;
+}
+
 namespace {
 
 Status Invoke(Connection& db, std::string_view name, std::span<const SqlValue> args, Rows* result,

@@ -47,6 +47,9 @@ using Routine = std::function<Status(RoutineCall&)>;
 // second registration under the same name replaces the first. Safe from any thread.
 void RegisterRoutine(std::string_view name, Routine routine);
 bool HasRoutine(std::string_view name);
+// The routine registered under `name`, empty when none is: a test that replaces a routine puts
+// the one it found back afterwards.
+Routine FindRoutine(std::string_view name);
 
 // The server function of a routine that SQL calls inside its statements ("where DBA.F(a.x)
 // = 1"). On SQLite the C++ routine itself is the engine's function; a PostgreSQL server runs

@@ -12,6 +12,7 @@
 
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
+#include "platform/db/voucher_number.h"
 #include "platform/runtime/decimal.h"
 
 namespace cb::db {
@@ -200,47 +201,6 @@ Status AddRows(RoutineCall& call) {
     return {};
 }
 
-// The next number of the type in the period, as the module's numbering takes it.
-Status TakeNumber(Connection& db, const char* name, const std::string& type, const Period& p,
-                  std::int64_t period, std::string& number) {
-    std::vector<SqlValue> t;
-    bool found = false;
-    if (Status s =
-            OneRow(db, "SELECT Numbering, CL FROM CATRTYPE WHERE TrType = ?1", {type}, t, found);
-        !s.ok())
-        return s;
-    if (!found) return Fail(name, "no transaction type " + type);
-    const std::string mode = TextOf(t[0]);
-    const std::int64_t length = WholeNumber(t[1]).value_or(0);
-    char set[16] = "";
-    if (mode == "3")
-        std::snprintf(set, sizeof set, "%04lld", static_cast<long long>(period));
-    else if (mode == "4")
-        std::snprintf(set, sizeof set, "%02lld%02lld", static_cast<long long>(p.year % 100),
-                      static_cast<long long>(p.month));
-    else if (mode == "5")
-        std::snprintf(set, sizeof set, "%04lld", static_cast<long long>(p.year));
-    else if (mode != "2")
-        return Fail(name, "transaction type " + type + " is not numbered by the system");
-    std::vector<SqlValue> c;
-    if (Status s = OneRow(db, "SELECT NextNo FROM CANUMBERING WHERE TrType = ?1 AND SeqSet = ?2",
-                          {type, std::string(set)}, c, found);
-        !s.ok())
-        return s;
-    const std::int64_t counter = found ? WholeNumber(c[0]).value_or(1) : 1;
-    const Status written =
-        found ? db.Exec("UPDATE CANUMBERING SET NextNo = ?3 WHERE TrType = ?1 AND SeqSet = ?2",
-                        std::vector<SqlValue>{type, std::string(set), counter + 1})
-              : db.Exec("INSERT INTO CANUMBERING (TrType, SeqSet, NextNo) VALUES (?1, ?2, 2)",
-                        std::vector<SqlValue>{type, std::string(set)});
-    if (!written.ok()) return written;
-    std::string digits = std::to_string(counter);
-    while (digits.size() < static_cast<std::size_t>(length)) digits.insert(digits.begin(), '0');
-    number = type + set + digits;
-    if (number.size() > 15) return Fail(name, "the numbering of type " + type + " is full");
-    return {};
-}
-
 Status FixDiscrepancies(RoutineCall& call) {
     const char* name = "CA_FixAdvanceDiscrepancy";
     Connection& db = call.db;
@@ -298,7 +258,7 @@ Status FixDiscrepancies(RoutineCall& call) {
         WriteOffAmounts at;
         if (Status s = ClosingAmounts(db, name, p, currency, *rest, at); !s.ok()) return s;
         std::string number;
-        if (Status s = TakeNumber(db, name, type, p, *period, number); !s.ok()) return s;
+        if (Status s = TakeVoucherNumber(db, name, type, *period, number); !s.ok()) return s;
         std::vector<SqlValue> n;
         if (Status s =
                 OneRow(db, "SELECT coalesce(max(CATRSys), 0) + 1 FROM CATRHDR WHERE SiteID = ?1",
