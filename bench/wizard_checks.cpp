@@ -4,7 +4,11 @@
 // paged down ten times, searched by a check number and reversed, each beside the plain SQLite
 // statement reading the same rows. Prints each step's time and ratio.
 //
-// bench_wizard_checks [checks [repeats]]; medians of `repeats` (30) runs.
+// bench_wizard_checks [checks [repeats]]; medians of `repeats` (30) runs. CB_BENCH_PG=CONNINFO:
+// on the server instead (plain side libpq). CB_BENCH_PLANS: each step's statement and plan
+// (EXPLAIN ANALYZE on the server). CB_BENCH_FILLS: the five fills and the clear wizard's
+// procedure timed once.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -49,7 +53,9 @@ void PrintPlan(const char* step, KtxSql1& list) {
     std::printf("-- %s\n%s\n", step, q.last_sql().c_str());
     cb::db::Rows rows;
     cb::db::Connection* db = cb::db::ThreadConnection();
-    if (!db->Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), rows).ok()) return;
+    const char* explain =
+        db->engine() == cb::db::Engine::Postgres ? "EXPLAIN ANALYZE " : "EXPLAIN QUERY PLAN ";
+    if (!db->Query(explain + q.last_sql(), q.last_params(), rows).ok()) return;
     for (const auto& r : rows.rows) std::printf("   %s\n", cb::db::ValueText(r.back()).c_str());
 }
 
@@ -154,6 +160,64 @@ struct Plain {
         sqlite3_close(db);
     }
 };
+
+// The same statements on the server, sent with libpq (prepared once, every value read).
+struct PlainPg {
+    PGconn* conn = nullptr;
+    const char* first = "first";
+    const char* first_desc = "first_desc";
+    std::string last;
+
+    void Prepare(const std::string& conninfo) {
+        conn = PQconnectdb(conninfo.c_str());
+        std::string cols;
+        for (const char* f : kCheckFields) cols += std::string(cols.empty() ? "" : ", ") + "c." + f;
+        const std::string base =
+            "SELECT " + cols + " FROM CACHECKS c WHERE " +
+            cb::db::WizardCheckQualifies(1, "c", "'2026-12-01'", "'S01'", "'E01'") +
+            " AND NOT EXISTS (SELECT 1 FROM CACHECKSTOPROCESS s WHERE s.SessionID = " +
+            std::to_string(kSession) + " AND s.ChkNo = c.ChkNo) ";
+        const std::string order = " ORDER BY c.ChkNo NULLS FIRST LIMIT " + std::to_string(kPage);
+        Check(PQprepare(conn, first, (base + order).c_str(), 0, nullptr));
+        Check(PQprepare(
+            conn, first_desc,
+            (base + " ORDER BY c.ChkNo DESC NULLS LAST LIMIT " + std::to_string(kPage)).c_str(), 0,
+            nullptr));
+        Check(PQprepare(conn, "after", (base + "AND c.ChkNo > $1" + order).c_str(), 0, nullptr));
+        Check(PQprepare(conn, "from", (base + "AND c.ChkNo >= $1" + order).c_str(), 0, nullptr));
+    }
+    void Check(PGresult* r) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        PQclear(r);
+    }
+    int Read(const char* name, const char* param = nullptr) {
+        PGresult* r = PQexecPrepared(conn, name, param ? 1 : 0, &param, nullptr, nullptr, 0);
+        const int rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i) {
+            for (int c = 0; c < PQnfields(r); ++c) (void)PQgetvalue(r, i, c);
+            last = PQgetvalue(r, i, 0);
+        }
+        PQclear(r);
+        return rows;
+    }
+    int After() {
+        const std::string from = last;
+        return Read("after", from.c_str());
+    }
+    int From(const std::string& number) { return Read("from", number.c_str()); }
+    ~PlainPg() { PQfinish(conn); }
+};
+
+bool Admin(const std::string& conninfo, const std::string& sql) {
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    PGresult* r = PQexec(c, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(c));
+    PQclear(r);
+    PQfinish(c);
+    return ok;
+}
 
 // Issue vouchers of a thousand checks each: one in ten not approved, one in fifty void;
 // every eighth check cleared, every third of entity E02, every seventh not yet effective, and
@@ -271,8 +335,9 @@ void FillAndProcedure(int checks) {
                 count("select count(*) from CATRHDR where DocType = '7'").c_str());
 }
 
-void Steps(const std::string& path, int checks) {
-    Plain plain;
+template <class PlainSide>
+void Steps(const std::string& path, int checks, const char* plain_name) {
+    PlainSide plain;
     plain.Prepare(path);
     const std::string middle = Number(checks / 2) + "5";  // between two numbers: the next one
 
@@ -307,8 +372,8 @@ void Steps(const std::string& path, int checks) {
     }
     std::printf("%d checks, the clear wizard's check pick list\n", checks);
     for (const Step& s : steps) {
-        std::printf("  %-18s list kit %9.1f us   plain SQLite %9.1f us   ratio %.2f\n", s.name,
-                    s.ours, s.direct, s.ours / s.direct);
+        std::printf("  %-18s list kit %9.1f us   plain %s %9.1f us   ratio %.2f\n", s.name, s.ours,
+                    plain_name, s.direct, s.ours / s.direct);
     }
     if (fills) FillAndProcedure(checks);
 }
@@ -324,9 +389,31 @@ void Run(int checks) {
     GLO.CURRENTSITEID = "S01";
     GLO.CURRENTENTITYID = "E01";
     Fill(checks);
-    Steps(path, checks);
+    Steps<Plain>(path, checks, "SQLite");
     cb::db::CloseThreadConnection();
     if (std::getenv("CB_BENCH_KEEP") == nullptr) std::filesystem::remove_all(folder);
+}
+
+// The same on the server, in a schema of its own (dropped at the end); the server plans by the
+// statistics ANALYZE gathers after the fill.
+void RunServer(const std::string& server, int checks) {
+    const std::string schema = "cb_bench_wizard_" + std::to_string(checks);
+    Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    if (!Admin(server, "CREATE SCHEMA " + schema)) return;
+    const std::string conninfo =
+        server + (server.find("://") != std::string::npos
+                      ? std::string(server.find('?') == std::string::npos ? "?" : "&") +
+                            "options=-csearch_path%3D" + schema
+                      : " options='-csearch_path=" + schema + "'");
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Postgres, "", conninfo});
+    GLO.CURRENTSITEID = "S01";
+    GLO.CURRENTENTITYID = "E01";
+    Fill(checks);
+    cb::db::ThreadConnection()->ExecBatch("ANALYZE");
+    Steps<PlainPg>(conninfo, checks, "libpq");
+    cb::db::CloseThreadConnection();
+    Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
 }
 
 }  // namespace
@@ -337,6 +424,12 @@ int main(int argc, char** argv) {
     if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
     plans = std::getenv("CB_BENCH_PLANS") != nullptr;
     fills = std::getenv("CB_BENCH_FILLS") != nullptr;
-    for (int checks : sizes) Run(checks);
+    const char* server = std::getenv("CB_BENCH_PG");
+    for (int checks : sizes) {
+        if (server != nullptr && *server != '\0')
+            RunServer(server, checks);
+        else
+            Run(checks);
+    }
     return 0;
 }
