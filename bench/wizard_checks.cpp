@@ -7,7 +7,7 @@
 // bench_wizard_checks [checks [repeats]]; medians of `repeats` (30) runs. CB_BENCH_PG=CONNINFO:
 // on the server instead (plain side libpq). CB_BENCH_PLANS: each step's statement and plan
 // (EXPLAIN ANALYZE on the server). CB_BENCH_FILLS: the five fills and the clear wizard's
-// procedure timed once.
+// procedure timed once (=read: not the run that makes the vouchers).
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -39,12 +39,13 @@ namespace {
 using cb::bruma::KtxSql1;
 
 constexpr int kPage = 20;
-constexpr int kChecksPerVoucher = 1000;
+constexpr int kChecksPerVoucher = 10;
 constexpr std::int32_t kSession = 7;
 int repeats = 30;
 bool plans = false;
-bool fills = false;  // CB_BENCH_FILLS set: the fills and a procedure run timed once  //
-                     // CB_BENCH_PLANS set: each step's last statement and its plan printed
+bool fills = false;         // CB_BENCH_FILLS set: the fills and a procedure run timed once
+bool make_vouchers = true;  // CB_BENCH_FILLS=read: the procedure only as far as it reads  //
+                            // CB_BENCH_PLANS set: each step's last statement and its plan printed
 
 // The statement the list ran last and the engine's plan of it.
 void PrintPlan(const char* step, KtxSql1& list) {
@@ -219,7 +220,7 @@ bool Admin(const std::string& conninfo, const std::string& sql) {
     return ok;
 }
 
-// Issue vouchers of a thousand checks each: one in ten not approved, one in fifty void;
+// Issue vouchers of ten checks each: one in ten not approved, one in fifty void;
 // every eighth check cleared, every third of entity E02, every seventh not yet effective, and
 // every hundredth already in this session.
 void Fill(int checks) {
@@ -328,6 +329,7 @@ void FillAndProcedure(int checks) {
             ", '2026-12-01', 'CIC', 1, 5, 'E01', 323, 'S01', 'A', 'IDR')");
     });
     std::printf("  clear, 1 check     %9.1f ms  (refused likewise)\n", ms);
+    if (!make_vouchers) return;
     run("INSERT INTO CACONTRAACCLIST (ListID, COAID, Description, ConnType, Wizard_, Blocked_, "
         "CreateCouple_, CoupleTrType) VALUES ('WBCA', 1111, 'BCA wizard', 0, 1, 0, 0, '')");
     ms = Millis([&] { run(call); });
@@ -424,6 +426,7 @@ int main(int argc, char** argv) {
     if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
     plans = std::getenv("CB_BENCH_PLANS") != nullptr;
     fills = std::getenv("CB_BENCH_FILLS") != nullptr;
+    make_vouchers = !fills || std::string(std::getenv("CB_BENCH_FILLS")) != "read";
     const char* server = std::getenv("CB_BENCH_PG");
     for (int checks : sizes) {
         if (server != nullptr && *server != '\0')
