@@ -415,7 +415,8 @@ void RunServer(const std::string& server, int checks) {
     cb::db::ThreadConnection()->ExecBatch("ANALYZE");
     Steps<PlainPg>(conninfo, checks, "libpq");
     cb::db::CloseThreadConnection();
-    Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    if (std::getenv("CB_BENCH_KEEP") == nullptr)
+        Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
 }
 
 }  // namespace
