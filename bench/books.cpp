@@ -1,26 +1,28 @@
 // The cash and bank book MR_CashBankAccount and its detail MR_BookDetail on the headless display
 // over N vouchers spread over ten cash and bank accounts and twelve periods, a tenth of them
-// (N / 10) movements of one bank account in the current period: the book's opening, Page Down
-// and its detail's opening, Page Down and period change (to the period before and back); each
-// step beside a plain SQLite statement reading the same page or sum on a connection of its own.
+// (N / 10) movements of one bank account in the current period: the book's opening and Page
+// Down, that account's detail's opening, Page Down and period change (to the period before
+// and back); each step beside a plain statement reading the same page or sum on a connection
+// of its own.
 // A step is the time between the checks that surround it in the window's script.
 //
-// bench_books [vouchers]; 1,000,000 without an argument. SQLite only.
+// bench_books [vouchers]; 1,000,000 without an argument. With CB_TEST_ENGINE=postgres and
+// CB_TEST_PG (as the tests take them) on the server, which plans by the statistics ANALYZE
+// gathered after the fill.
 #include "reports/books.h"
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/tables/ca_accounts.h"
+#include "platform/db/book_totals.h"
 #include "platform/db/routines.h"
-#include "platform/db/sqlite_functions.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/schema/all.h"
 #include "support/fixtures/temp_database.h"
@@ -43,6 +45,7 @@ void Exec(cb::db::Connection& db, const std::string& sql) {
 // Voucher i: account 1103 in period 314 when i % 10 = 0, else account 1100 + i % 10 in a
 // period of its own (i % 12); every seventh a disbursement.
 void Fill(cb::db::Connection& db, int n) {
+    const bool pg = db.engine() == cb::db::Engine::Postgres;
     Exec(db, "BEGIN");
     for (int a = 0; a < 10; ++a) {
         const std::string coaid = std::to_string(1100 + a);
@@ -58,39 +61,49 @@ void Fill(cb::db::Connection& db, int n) {
         const int year = p < 10 ? 2025 : 2026;
         char start[16];
         std::snprintf(start, sizeof start, "%04d-%02d-01", year, month);
-        Exec(db, "INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES (" +
-                     std::to_string(303 + p) + ", 'P" + std::to_string(p) + "', '" + start +
-                     "', date('" + start + "', '+1 month', '-1 day'))");
+        Exec(db,
+             "INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES (" +
+                 std::to_string(303 + p) + ", 'P" + std::to_string(p) + "', '" + start + "', " +
+                 (pg ? "CAST(DATE '" + std::string(start) + "' + interval '1 month' AS date) - 1"
+                     : "date('" + std::string(start) + "', '+1 month', '-1 day')") +
+                 ")");
     }
     const std::string count = std::to_string(n);
     const std::string period = "CASE WHEN i % 10 = 0 THEN 314 ELSE 303 + i % 12 END";
-    Exec(db,
-         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
-             ") INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-             "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo, HdrRemarks) SELECT 'JKT', "
-             "i, 'V' || printf('%08d', i), '', (SELECT date(StartDate, '+' || (i % 28) || ' "
-             "days') FROM QYPERIOD WHERE PeriodID = " +
-             period + "), CASE WHEN i % 10 = 0 THEN 'T3' ELSE 'T' || (i % 10) END, '3', " + period +
-             ", 'E01', 1, 0, 0, '', 'voucher ' || i FROM k");
-    Exec(db,
-         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
-             ") INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
-             "Amount1, Amount2) SELECT 'JKT', i, 1, 5001, CASE WHEN i % 7 = 0 THEN 'D' ELSE 'C' "
-             "END, 1000 + i % 500, 1000 + i % 500, 1000 + i % 500, 0 FROM k");
+    const std::string keys = pg ? " FROM generate_series(1, " + count + ") AS i" : " FROM k";
+    const std::string with =
+        pg ? ""
+           : "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + count +
+                 ") ";
+    const std::string number = pg ? "'V' || lpad(i::text, 8, '0')" : "'V' || printf('%08d', i)";
+    const std::string day =
+        pg ? "(SELECT StartDate + (i % 28) FROM QYPERIOD WHERE PeriodID = " + period + ")"
+           : "(SELECT date(StartDate, '+' || (i % 28) || ' days') FROM "
+             "QYPERIOD WHERE PeriodID = " +
+                 period + ")";
+    Exec(db, with +
+                 "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+                 "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo, HdrRemarks) SELECT "
+                 "'JKT', i, " +
+                 number + ", '', " + day +
+                 ", CASE WHEN i % 10 = 0 THEN 'T3' ELSE 'T' || (i % 10) END, '3', " + period +
+                 ", 'E01', 1, 0, 0, '', 'voucher ' || i" + keys);
+    Exec(db, with +
+                 "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
+                 "Amount1, Amount2) SELECT 'JKT', i, 1, 5001, CASE WHEN i % 7 = 0 THEN 'D' ELSE "
+                 "'C' END, 1000 + i % 500, 1000 + i % 500, 1000 + i % 500, 0" +
+                 keys);
     Exec(db, "COMMIT");
 }
 
-double Plain(sqlite3* db, const std::string& sql) {
+// A plain statement on a connection of its own, every row read.
+double Plain(cb::db::Connection& db, const std::string& sql) {
     const auto t0 = Clock::now();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::printf("plain: %s\n", sqlite3_errmsg(db));
+    cb::db::Rows rows;
+    if (cb::db::Status s = db.Query(sql, {}, rows); !s.ok()) {
+        std::printf("plain: %s\n", s.message.c_str());
         return 0;
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) sqlite3_column_text(stmt, c);
-    }
-    sqlite3_finalize(stmt);
     return Ms(t0, Clock::now());
 }
 
@@ -101,12 +114,26 @@ int main(int argc, char** argv) {
     cb::testing::TempDatabase temp;
     cb::db::Connection& db = temp.db();
     auto t0 = Clock::now();
+    // On the server the kept totals' row triggers, in one transaction of a million vouchers,
+    // update the same few rows again and again, and every update walks the versions the
+    // transaction left of that row: the fill would take hours. The bench sets them aside for
+    // the fill and lets the schema step make them again, which fills the totals at once.
+    const bool pg = db.engine() == cb::db::Engine::Postgres;
+    if (pg) {
+        Exec(db,
+             "DROP TRIGGER catrdtl_book_totals ON CATRDTL; DROP TRIGGER catrhdr_book_totals ON "
+             "CATRHDR; DROP TRIGGER catrhdr_book_removed ON CATRHDR");
+    }
     Fill(db, n);
+    if (pg) {
+        if (cb::db::Status s = cb::db::KeepBookTotals(db); !s.ok())
+            std::printf("totals: %s\n", s.message.c_str());
+        Exec(db, "ANALYZE");
+    }
     std::printf("filled %d vouchers in %.1f s\n", n, Ms(t0, Clock::now()) / 1000);
-    sqlite3* plain = nullptr;
-    sqlite3_open_v2(temp.path().c_str(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                    nullptr);
-    cb::db::RegisterSqliteFunctions(plain);
+    std::unique_ptr<cb::db::Connection> second = temp.OpenSecond();
+    cb::db::Connection& plain = *second;
+    if (db.engine() == cb::db::Engine::Postgres) std::printf("on the server\n");
 
     cb::access::Logout();
     cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw");
@@ -123,11 +150,21 @@ int main(int argc, char** argv) {
             [&marks, step](const cb::test::WindowView&) { marks.emplace_back(step, Clock::now()); };
     };
     cb::test::Harness h;
-    auto book = h.On("MR_CashBankAccount");
-    book.Check(mark("book: open"))
+    h.On("MR_CashBankAccount")
+        .Check(mark("book: open"))
         .Key("?LIST", cb::kPgDnKey)
         .Check(mark("book: page down"))
-        .DoubleClick("?LIST", 4);  // 1103
+        .Press("?EXIT");
+    auto start = Clock::now();
+    if (!h.Run(MR_CashBankAccount)) std::printf("the book's script failed\n");
+    auto before = start;
+    for (const auto& [step, at] : marks) {
+        std::printf("%-28s %9.1f ms\n", step, Ms(before, at));
+        before = at;
+    }
+    // The detail of account 1103, as the book's Change opens it.
+    marks.clear();
+    CAC3.COAID = 1103;
     h.On("MR_BookDetail")
         .Check(mark("detail: open"))
         .Key("?LIST", cb::kPgDnKey)
@@ -137,22 +174,25 @@ int main(int argc, char** argv) {
         .ChooseRow("?LOC:Period", 12)
         .Check(mark("detail: period back"))
         .Press("?EXIT");
-    book.Check(mark("detail: closed")).Press("?EXIT");
-    const auto start = Clock::now();
-    if (!h.Run(MR_CashBankAccount)) std::printf("the window's script failed\n");
-    auto before = start;
+    start = Clock::now();
+    if (!h.Run(MR_BookDetail)) std::printf("the detail's script failed\n");
+    before = start;
     for (const auto& [step, at] : marks) {
         std::printf("%-28s %9.1f ms\n", step, Ms(before, at));
         before = at;
     }
+    // The server orders no value first only when told, as the list kit tells it.
+    const char* nulls_first = db.engine() == cb::db::Engine::Postgres ? " NULLS FIRST" : "";
     std::printf("%-28s %9.1f ms\n", "plain book page",
                 Plain(plain,
                       "SELECT * FROM VCA_BOOKHEADER WHERE PeriodID = 314 AND EntityID BETWEEN "
                       "'E01' AND 'E01' ORDER BY COAID LIMIT 20"));
-    std::printf("%-28s %9.1f ms\n", "plain detail page",
-                Plain(plain,
-                      "SELECT * FROM VCA_BOOKDETAIL WHERE COAID = 1103 AND PeriodID = 314 ORDER BY "
-                      "TrDate, SiteID, Sys LIMIT 20"));
+    std::printf(
+        "%-28s %9.1f ms\n", "plain detail page",
+        Plain(plain, std::string("SELECT * FROM VCA_BOOKDETAIL WHERE COAID = 1103 AND PeriodID = "
+                                 "314 ORDER BY TrDate") +
+                         nulls_first + ", SiteID" + nulls_first + ", Sys" + nulls_first +
+                         " LIMIT 20"));
     std::printf("%-28s %9.1f ms\n", "plain detail sums",
                 Plain(plain,
                       "SELECT sum(Debit), sum(Credit) FROM VCA_BOOKDETAIL WHERE COAID = 1103 AND "
@@ -161,7 +201,6 @@ int main(int argc, char** argv) {
                 Plain(plain,
                       "SELECT sum(Beginning) FROM VCA_BOOKHEADER WHERE COAID = 1103 AND PeriodID "
                       "= 314"));
-    sqlite3_close(plain);
     cb::access::Logout();
     return 0;
 }

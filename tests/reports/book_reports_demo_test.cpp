@@ -1,7 +1,7 @@
 // Every report of the books, the check status and the cash reports rendered on the demo
 // company with the values their windows give: each loads from the shipped index, runs its
-// query on both engines and prints its title, and those over movements print rows (the
-// detail's running balance among them).
+// query on both engines and prints its title and rows; the detail's running balance ends at the
+// book's ending.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,11 +9,13 @@
 
 #include "platform/bruma/globals.h"
 #include "platform/db/book_routines.h"
+#include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/suite_routines.h"
 #include "platform/report/report_object.h"
 #include "platform/report/report_routines.h"
 #include "platform/report/report_test_support.h"
+#include "platform/runtime/picture.h"
 #include "platform/schema/demo.h"
 #include "support/fixtures/temp_database.h"
 
@@ -55,17 +57,28 @@ TEST(BookReportsOnTheDemoCompany, EachRendersItsTitleAndItsRows) {
         {"Period", period}, {"PerID", period},  {"FromEntity", "E01"}, {"ToEntity", "E99"},
         {"Code", code},     {"Login", "ADMIN"}, {"Entity", "E01"},     {"PrintType", "1"},
         {"Begin1", "0"},    {"Begin2", "0"},    {"Ccy1", "IDR"},       {"Ccy2", "USD"}};
-    struct Case {
-        const char* id;
-        bool rows;  // the demo company has rows for it
-    } cases[] = {{"2010020", true},  {"2010021", true},  {"2010022", true},  {"2010023", true},
-                 {"2010024", true},  {"2010025", true},  {"2010026", true},  {"2010027", true},
-                 {"2010030", false}, {"2010031", false}, {"2010042", false}, {"2010043", false},
-                 {"2010044", false}, {"2010045", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        folder.CopyShipped(std::string(c.id) + ".json");
-        const std::string file = One(db, std::string("Select DBA.QY_CallReportID('") + c.id + "')");
+    // The detail's running balance ends at the ending the book shows for the account and
+    // period (over its entities), on the row of the period's last movement.
+    const std::string where =
+        " where a.Code = " + cb::db::SqlText(code) + " and b.PeriodID = " + period;
+    const std::string ending = One(db,
+                                   "select sum(b.Ending) from DBA.vCA_BookHeader b join DBA.GLCOA a"
+                                   " on a.COAID = b.COAID" +
+                                       where);
+    const std::string last = One(db,
+                                 "select b.TrNo from DBA.vCA_BookDetail b join DBA.GLCOA a"
+                                 " on a.COAID = b.COAID" +
+                                     where + " order by b.TrDate desc, b.SiteID desc, b.Sys desc");
+    std::string shown = cb::FormatPicture(cb::TextToAmount(ending), "@n-25.2");
+    shown.erase(0, shown.find_first_not_of(' '));
+    ASSERT_FALSE(last.empty());
+    // The demo company has rows for every report.
+    for (const char* id :
+         {"2010020", "2010021", "2010022", "2010023", "2010024", "2010025", "2010026", "2010027",
+          "2010030", "2010031", "2010042", "2010043", "2010044", "2010045"}) {
+        SCOPED_TRACE(id);
+        folder.CopyShipped(std::string(id) + ".json");
+        const std::string file = One(db, std::string("Select DBA.QY_CallReportID('") + id + "')");
         cb::report::CrystalRpt report;
         ASSERT_TRUE(report.Load(file)) << report.LoadError();
         const auto definition = report.Definition();
@@ -77,10 +90,13 @@ TEST(BookReportsOnTheDemoCompany, EachRendersItsTitleAndItsRows) {
         const cb::db::Status s =
             report.Render({cb::Date::FromYmd(2026, 1, 1), cb::Time::FromHms(8, 0, 0)}, pdf);
         ASSERT_TRUE(s.ok()) << s.message;
-        const std::string text = cb::testing::PdfBytesText(pdf, folder.out() / c.id);
+        const std::string text = cb::testing::PdfBytesText(pdf, folder.out() / id);
         EXPECT_NE(text.find(definition->title), std::string::npos) << text;
-        if (c.rows) {
-            EXPECT_EQ(text.find("No rows to print."), std::string::npos) << text;
+        EXPECT_EQ(text.find("No rows to print."), std::string::npos) << text;
+        if (std::string(id) == "2010021") {
+            const std::size_t row = text.find(last);
+            ASSERT_NE(row, std::string::npos) << last << "\n" << text;
+            EXPECT_NE(text.find(shown, row), std::string::npos) << shown << "\n" << text;
         }
     }
 }

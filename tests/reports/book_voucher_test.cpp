@@ -168,6 +168,56 @@ TEST_F(BookVoucherView, TheLinesCostCentresOnItsOwnAccount) {
     EXPECT_EQ(h_.MessageTexts().size(), 1u);
 }
 
+// A template in the book's cost-centre window, on a voucher that may still change and on one
+// that is approved: Yes replaces the line's split by the template's rows (adding up to the
+// line's amount), No leaves it; on the approved voucher the template box is not offered. The
+// database after each.
+TEST_F(BookVoucherView, TheLinesCostCentresTakeATemplateOnlyWhileTheVoucherMayChange) {
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, TrDate, TrType, PeriodID, EntityID, Approved,"
+        " Void_) VALUES ('JKT', 23, 'BR-23', '2026-02-12', 'BR', 314, 'E01', 0, 0);"
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, ListID, DC, Amount, AmountCA,"
+        " Amount1, Amount2, CurrencyID) VALUES ('JKT', 23, 1, 5001, 'L1', 'C', 100, 100, 100, 10,"
+        " 'IDR');"
+        "INSERT INTO CATRCCDTL (SiteID, CATRSys, CA_DetSys, CC_No, CC_ID, Pct_, Pct, Amount,"
+        " AmountCA, Amount1, Amount2) VALUES ('JKT', 23, 1, 1, 'D2', 0, 100, 100, 100, 100, 10);"
+        "INSERT INTO QYCCTPL (TemplateID, Description, COAID) VALUES ('DEPT', 'Departments', 5001);"
+        "INSERT INTO QYCCTPLDTL (TemplateID, LineNo, CC_No, CC_ID, Pct, COAID) VALUES"
+        " ('DEPT', 1, 1, 'D1', 33.3333, 5001), ('DEPT', 2, 1, 'D2', 66.6667, 5001);");
+    const std::string split =
+        "SELECT CC_ID, Pct, Amount FROM CATRCCDTL WHERE CATRSys = 23 ORDER BY CC_ID";
+    struct Case {
+        const char* what;
+        bool approved;
+        int answer;  // to "Change the template ?"; 0 when the box is not offered
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"declined", false, cb::kButtonNo, {"D2|100|100"}},
+        // A third and two thirds of 100, the remainder on one row: 100 exactly.
+        {"accepted", false, cb::kButtonYes, {"D1|33.333|33.333", "D2|66.667|66.667"}},
+        {"approved", true, 0, {"D1|33.333|33.333", "D2|66.667|66.667"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(std::string("UPDATE CATRHDR SET Approved = ") + (c.approved ? "1" : "0") +
+             " WHERE CATRSys = 23");
+        auto view = h_.On("MR_BookVoucher");
+        view.Press("?COSTCENTER");
+        auto window = h_.On("MR_BookVoucherCostCenter");
+        window.Check(
+            [&c](const WindowView& w) { EXPECT_EQ(w.Enabled("?LOC:UseTemplate"), c.answer != 0); });
+        if (c.answer != 0) {
+            window.Press("?LOC:UseTemplate").Set("?LOC:TemplateID", "dept").Answer(c.answer);
+        }
+        window.Press("?EXIT");
+        view.Press("?EXIT");
+        ASSERT_TRUE(h_.Run([] { MR_BookVoucher("JKT", 23); }));
+        EXPECT_EQ(Query(split), c.rows);
+    }
+    EXPECT_EQ(Query("SELECT count(*) FROM CATRCCDTL WHERE CATRSys = 20"),
+              (std::vector<std::string>{"0"}));
+}
+
 // The checks of a check voucher's line: listed with their total; on an approved voucher
 // Insert and Delete are refused, Change still opens the form.
 TEST_F(BookVoucherView, TheLinesChecksFollowTheVouchersState) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/book_rules.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/date_time.h"
@@ -127,8 +128,13 @@ Status DailyCash(RoutineCall& call) {
                 " FROM VCA_BOOKDETAIL v LEFT JOIN CATRHDR h ON h.SiteID = v.SiteID"
                 " AND h.CATRSys = v.Sys WHERE v.COAID = ?1";
             if (to) {
-                sql += " AND v.TrDate <= ?2";
+                sql += " AND v.TrDate <= ?" + std::to_string(p.size() + 1);
                 p.push_back(DateParam(to));
+            }
+            // Before the from date only the beginning counts, and that comes from the book.
+            if (from) {
+                sql += " AND v.TrDate >= ?" + std::to_string(p.size() + 1);
+                p.push_back(DateParam(from));
             }
             sql += " ORDER BY v.TrDate, v.TrNo, v.SiteID, v.Sys";
             if (Status s = call.db.Query(sql, p, m); !s.ok()) return s;
@@ -148,6 +154,37 @@ Status DailyCash(RoutineCall& call) {
     }
     // No from date: the report starts at the first movement.
     if (!from) from = first;
+    // The day the beginnings are read at: the from date; with no movement to start from, the
+    // day after the to date (nothing moves in between, so the report begins where it ends).
+    std::optional<Date> begin_day = from;
+    if (!begin_day && to) begin_day = to->AddDays(1);
+    // That day's period, for the beginnings (the book's rule for a date, book_rules.h).
+    SqlValue begin_period;
+    if (begin_day) {
+        Rows period;
+        const std::vector<SqlValue> day{DateParam(begin_day)};
+        if (Status s = call.db.Query("SELECT q.PeriodID FROM QYPERIOD q WHERE q.StartDate <= ?1"
+                                     " ORDER BY q.StartDate DESC, q.PeriodID DESC LIMIT 1",
+                                     day, period);
+            !s.ok())
+            return s;
+        if (!period.rows.empty()) begin_period = period.rows[0][0];
+    }
+    // Each account's beginning at that day, as the book gives it: the stored beginning of the
+    // day's period (or the ending before it) plus the period's movements dated before the day.
+    // With neither a from nor a to date and no movement at all, nothing comes before: 0.
+    auto beginning = [&](const Account& a, Decimal& out) {
+        out = Decimal();
+        if (!begin_day) return Status::Ok();
+        Rows r;
+        const std::vector<SqlValue> p{a.coaid, DateParam(begin_day), begin_period};
+        if (Status s = call.db.Query(
+                "SELECT " CB_DETAIL_DAY_BEGINNING("Beginning", "AmountCA", "?1", "?2", "?3"), p, r);
+            !s.ok())
+            return s;
+        if (r.rows.empty()) return Status::Ok();
+        return ReadAmount(name, r.rows[0][0], out);
+    };
 
     // 3. The login's rows replaced.
     const std::vector<SqlValue> who{login};
@@ -180,14 +217,11 @@ Status DailyCash(RoutineCall& call) {
     for (const auto& [code, accounts] : by_code) {
         for (const Account& a : accounts) {
             Decimal balance, debit, credit;
+            if (Status s = beginning(a, balance); !s.ok()) return s;
             std::vector<const Movement*> inside;
             for (const Movement& mv : moves[a.coaid]) {
                 auto d = Date::TryParseIso(mv.date);
-                if (from && d && *d < *from) {
-                    balance = balance + mv.debit - mv.credit;
-                } else {
-                    inside.push_back(&mv);
-                }
+                if (!(from && d && *d < *from)) inside.push_back(&mv);
             }
             if (Status s = insert(a, 1, nullptr, Decimal{}, Decimal{}, balance); !s.ok()) return s;
             for (const Movement* mv : inside) {

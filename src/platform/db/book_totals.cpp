@@ -201,6 +201,96 @@ std::vector<std::string> ServerStatements() {
     };
 }
 
+// --- The book's movement key (CABOOKMOVE) -------------------------------------------------
+//
+// One row per voucher the book detail lists: numbered (no ":" temporary number), not void, of a
+// type that names a cash account; with the type's account and the voucher's period and date. A
+// header written moves its own row; a type written moves the rows of all its headers. The
+// detail's view then asks nothing more of the header, so the engine knows from the key alone
+// how many rows an account's period holds and reads them in the key's order.
+
+constexpr const char* kMoveInsert =
+    "INSERT INTO CABOOKMOVE (SiteID, Sys, COAID, PeriodID, TrDate) ";
+constexpr const char* kMoveHeaderColumns = "SiteID, CATRSys, TrType, PeriodID, TrDate, Void_, TrNo";
+
+// Whether header h is listed by the book's detail (its type aside).
+std::string Listed(const std::string& h) {
+    return "coalesce(" + h + ".Void_, 0) = 0 AND " + h + ".TrNo <> '' AND substr(" + h +
+           ".TrNo, 1, 1) <> ':'";
+}
+
+// Header r (new or old): its row taken away, or made from its type.
+std::string MoveOfHeaderRemoved(const std::string& r) {
+    return "DELETE FROM CABOOKMOVE WHERE SiteID = " + r + ".SiteID AND Sys = " + r + ".CATRSys";
+}
+std::string MoveOfHeaderAdded(const std::string& r) {
+    return std::string(kMoveInsert) + "SELECT " + r + ".SiteID, " + r + ".CATRSys, t.COAID, " + r +
+           ".PeriodID, " + r + ".TrDate FROM CATRTYPE t WHERE t.TrType = " + r +
+           ".TrType AND t.COAID IS NOT NULL AND " + Listed(r);
+}
+// Type r (new or old): the rows of all its headers taken away, or made on its account.
+std::string MovesOfTypeRemoved(const std::string& r) {
+    return "DELETE FROM CABOOKMOVE WHERE (SiteID, Sys) IN (SELECT h.SiteID, h.CATRSys FROM"
+           " CATRHDR h WHERE h.TrType = " +
+           r + ".TrType)";
+}
+std::string MovesOfTypeAdded(const std::string& r) {
+    return std::string(kMoveInsert) + "SELECT h.SiteID, h.CATRSys, " + r +
+           ".COAID, h.PeriodID, h.TrDate FROM CATRHDR h WHERE h.TrType = " + r + ".TrType AND " +
+           r + ".COAID IS NOT NULL AND " + Listed("h");
+}
+
+std::vector<std::string> SqliteMoveStatements() {
+    auto trigger = [](const std::string& name, const std::string& event, const std::string& when,
+                      const std::string& body) {
+        return "CREATE TRIGGER IF NOT EXISTS " + name + " " + event + " FOR EACH ROW" +
+               (when.empty() ? "" : " WHEN " + when) + " BEGIN " + body + "; END";
+    };
+    // A type given anew first takes away rows its headers may still hold, so a row is never
+    // there twice whatever wrote the tables before.
+    const std::string type_added = MovesOfTypeRemoved("new") + "; " + MovesOfTypeAdded("new");
+    return {
+        trigger("CATRHDR_MOVE_ADDED", "AFTER INSERT ON CATRHDR", "",
+                MoveOfHeaderRemoved("new") + "; " + MoveOfHeaderAdded("new")),
+        trigger("CATRHDR_MOVE_REMOVED", "AFTER DELETE ON CATRHDR", "", MoveOfHeaderRemoved("old")),
+        trigger("CATRHDR_MOVE_CHANGED",
+                std::string("AFTER UPDATE OF ") + kMoveHeaderColumns + " ON CATRHDR",
+                Changed(kMoveHeaderColumns, "IS NOT"),
+                MoveOfHeaderRemoved("old") + "; " + MoveOfHeaderRemoved("new") + "; " +
+                    MoveOfHeaderAdded("new")),
+        trigger("CATRTYPE_MOVE_ADDED", "AFTER INSERT ON CATRTYPE", "", type_added),
+        trigger("CATRTYPE_MOVE_REMOVED", "AFTER DELETE ON CATRTYPE", "", MovesOfTypeRemoved("old")),
+        trigger("CATRTYPE_MOVE_CHANGED",
+                std::string("AFTER UPDATE OF ") + kTypeColumns + " ON CATRTYPE",
+                Changed(kTypeColumns, "IS NOT"), MovesOfTypeRemoved("old") + "; " + type_added),
+    };
+}
+
+std::vector<std::string> ServerMoveStatements() {
+    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
+                   const std::string& body) {
+        return "CREATE OR REPLACE FUNCTION " + name +
+               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
+               " RETURN NULL; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " +
+               table + " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
+    };
+    auto both = [](const char* columns, const std::string& old_part, const std::string& new_part) {
+        return "IF TG_OP = 'DELETE' THEN " + old_part + "; ELSIF TG_OP = 'INSERT' THEN " +
+               new_part + "; ELSIF " + Changed(columns, "IS DISTINCT FROM") + " THEN " + old_part +
+               "; " + new_part + "; END IF;";
+    };
+    const std::string header_added = MoveOfHeaderRemoved("NEW") + "; " + MoveOfHeaderAdded("NEW");
+    const std::string type_added = MovesOfTypeRemoved("NEW") + "; " + MovesOfTypeAdded("NEW");
+    return {
+        rule("catrhdr_book_moves",
+             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kMoveHeaderColumns, "CATRHDR",
+             both(kMoveHeaderColumns, MoveOfHeaderRemoved("OLD"), header_added)),
+        rule("catrtype_book_moves",
+             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kTypeColumns, "CATRTYPE",
+             both(kTypeColumns, MovesOfTypeRemoved("OLD"), type_added)),
+    };
+}
+
 }  // namespace
 
 Status RefillBookTotals(Connection& db) {
@@ -233,6 +323,36 @@ Status KeepBookTotals(Connection& db) {
     }
     if (were_kept) return Status::Ok();
     return RefillBookTotals(db);
+}
+
+}  // namespace cb::db
+
+namespace cb::db {
+
+Status RefillBookMovements(Connection& db) {
+    if (Status s = db.ExecBatch("DELETE FROM CABOOKMOVE"); !s.ok()) return s;
+    return db.ExecBatch(std::string(kMoveInsert) +
+                        "SELECT h.SiteID, h.CATRSys, t.COAID, h.PeriodID, h.TrDate FROM CATRHDR h"
+                        " JOIN CATRTYPE t ON t.TrType = h.TrType WHERE t.COAID IS NOT NULL AND " +
+                        Listed("h"));
+}
+
+Status KeepBookMovements(Connection& db) {
+    const bool pg = db.engine() == Engine::Postgres;
+    Rows rows;
+    const char* kept =
+        pg ? "SELECT count(*) FROM pg_trigger g WHERE g.tgname = 'catrhdr_book_moves'"
+             " AND g.tgrelid = to_regclass('catrhdr')"
+           : "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"
+             " AND name = 'CATRHDR_MOVE_ADDED'";
+    if (Status s = db.Query(kept, {}, rows); !s.ok()) return s;
+    const bool were_kept =
+        !rows.rows.empty() && !rows.rows[0].empty() && rows.rows[0][0] != SqlValue{std::int64_t{0}};
+    for (const std::string& sql : pg ? ServerMoveStatements() : SqliteMoveStatements()) {
+        if (Status s = db.ExecBatch(sql); !s.ok()) return s;
+    }
+    if (were_kept) return Status::Ok();
+    return RefillBookMovements(db);
 }
 
 }  // namespace cb::db

@@ -22,4 +22,11 @@ Status KeepBookTotals(Connection& db);
 // Fills CABOOKTOTAL again from the vouchers: what the triggers keep, computed at once.
 Status RefillBookTotals(Connection& db);
 
+// The book's movement key (CABOOKMOVE: each voucher of a type with a cash account by account,
+// period and date) kept the same way: triggers on the headers and types, made (again) on the
+// caller's connection inside its transaction, the rows filled from the headers when the
+// triggers were not there before.
+Status KeepBookMovements(Connection& db);
+Status RefillBookMovements(Connection& db);
+
 }  // namespace cb::db

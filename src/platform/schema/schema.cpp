@@ -100,7 +100,9 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
-    // 8. The indexes the wizards' qualifying condition and pick lists read by.
+    // 8. The book's movement key, so the detail reads an account's period in date order.
+    if (status.ok()) status = KeepBookMovements(db);
+    // 9. The indexes the wizards' qualifying condition and pick lists read by.
     for (const std::string& sql : WizardIndexStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);

@@ -189,6 +189,33 @@ class BookTotals : public BookMovements {
         for (const auto& row : Query("SELECT COAID, EntityID, PeriodID FROM CABOOKTOTAL"
                                      " WHERE Net <> Debit - Credit"))
             out.push_back("net " + row);
+        // The detail's movement key: one row per numbered, not void header of a type with a
+        // cash account, with the type's account and the header's period and date.
+        const std::string moves = "SELECT SiteID, Sys, COAID, PeriodID, TrDate FROM CABOOKMOVE";
+        const std::string headers =
+            "SELECT h.SiteID, h.CATRSys, t.COAID, h.PeriodID, h.TrDate" CB_DETAIL_MOVING_VOUCHERS
+            " AND t.COAID IS NOT NULL";
+        for (const auto& row : Query("SELECT * FROM (" + moves + " EXCEPT " + headers + ") a"))
+            out.push_back("key only " + row);
+        for (const auto& row : Query("SELECT * FROM (" + headers + " EXCEPT " + moves + ") a"))
+            out.push_back("header only " + row);
+        for (const auto& row : Query("SELECT SiteID, Sys FROM CABOOKMOVE GROUP BY SiteID, Sys"
+                                     " HAVING count(*) > 1"))
+            out.push_back("twice " + row);
+        // The detail through the key lists what the headers and their types give.
+        const std::string detail =
+            "SELECT COAID, PeriodID, TrDate, TrNo, Debit, Credit, SiteID, Sys, EntityID,"
+            " Approved FROM VCA_BOOKDETAIL";
+        const std::string direct = "SELECT t.COAID, h.PeriodID, h.TrDate, h.TrNo, " +
+                                   side(CB_DETAIL_CASH_IN) + ", " + side("not " CB_DETAIL_CASH_IN) +
+                                   ", h.SiteID, h.CATRSys, h.EntityID, coalesce(h.Approved, 0)" +
+                                   CB_DETAIL_MOVING_VOUCHERS
+                                   " GROUP BY t.COAID, h.PeriodID, h.TrDate, h.TrNo, h.SiteID,"
+                                   " h.CATRSys, h.EntityID, h.Approved";
+        for (const auto& row : Query("SELECT * FROM (" + detail + " EXCEPT " + direct + ") a"))
+            out.push_back("detail only " + row);
+        for (const auto& row : Query("SELECT * FROM (" + direct + " EXCEPT " + detail + ") a"))
+            out.push_back("headers only " + row);
         return out;
     }
     std::vector<std::string> Book(int coaid, const std::string& entity = "E01") {
@@ -290,6 +317,24 @@ TEST_F(BookTotals, KeptTotalsAgreeWithTheLinesAfterEveryKindOfWrite) {
               kept);
 }
 
+// The detail's page in date order comes from one range of the kept key's index: no sort of
+// the period's movements, however many there are (SQLite's plan says so; the server's plan
+// depends on its statistics, so the bench shows it there).
+TEST_F(BookMovements, TheDetailsPageInDateOrderNeedsNoSort) {
+    if (db_->engine() == Engine::Postgres) GTEST_SKIP() << "the server plans by statistics";
+    Rows plan;
+    Status s = db_->Query(
+        "EXPLAIN QUERY PLAN SELECT * FROM VCA_BOOKDETAIL AS VCB2 WHERE VCB2.COAID = 1103"
+        " AND VCB2.PeriodID = 314 AND VCB2.TrDate >= '2026-02-01' ORDER BY VCB2.TrDate,"
+        " VCB2.COAID, VCB2.PeriodID, VCB2.SiteID, VCB2.Sys LIMIT 20",
+        {}, plan);
+    ASSERT_TRUE(s.ok()) << s.message;
+    std::string text;
+    for (const auto& r : plan.rows) text += ValueText(r.back()) + "\n";
+    EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
+    EXPECT_NE(text.find("CABOOKMOVE_Detail_"), std::string::npos) << text;
+}
+
 TEST_F(BookTotals, TenthsAddUpExactly) {
     for (int i = 0; i < 10; ++i) {
         Exec(
@@ -340,6 +385,94 @@ TEST_F(BookTotals, AStoredBeginningBalanceStartsItsPeriod) {
               (std::vector<std::string>{"1077"}));  // 994.5 of E01, 12 of E02, 70.5 of E09
 }
 
+// Balances stored by the transfer (one unlike what the movements give, one of an entity without
+// movements, an opening balance in the first period): the book, the daily balances and the
+// cash report all begin from them, by one rule for the beginning of an account at a date.
+TEST_F(BookTotals, StoredBeginningsRuleTheBookTheDailyBalancesAndTheCashReport) {
+    Exec(
+        "INSERT INTO CABEGINBALANCE (COAID, PeriodID, EntityID, Beginning, Beginning1,"
+        " Beginning2) VALUES (1103, 314, 'E01', 1000, 1000, 3), (1103, 314, 'E09', 70.5, 70.5, 0),"
+        " (1101, 313, 'E01', 5, 5, 2)");
+    // Queries that must return nothing. The book: a period's beginning other than the ending of
+    // the period before it (by dates) unless a balance is stored for it; a beginning other than
+    // the one stored; an ending other than beginning + debit - credit.
+    EXPECT_EQ(Query("SELECT b.COAID, b.EntityID, b.PeriodID FROM DBA.vCA_BookHeader b"
+                    " JOIN QYPERIOD p ON p.PeriodID = b.PeriodID"
+                    " JOIN QYPERIOD q ON q.EndDate = (SELECT max(r.EndDate) FROM QYPERIOD r"
+                    " WHERE r.EndDate < p.StartDate)"
+                    " JOIN DBA.vCA_BookHeader e ON e.COAID = b.COAID AND e.EntityID = b.EntityID"
+                    " AND e.PeriodID = q.PeriodID WHERE b.Beginning <> e.Ending"
+                    " AND NOT EXISTS (SELECT 1 FROM CABEGINBALANCE c WHERE c.COAID = b.COAID"
+                    " AND c.EntityID = b.EntityID AND c.PeriodID = b.PeriodID)"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT c.COAID, c.EntityID, c.PeriodID FROM CABEGINBALANCE c"
+                    " LEFT JOIN DBA.vCA_BookHeader b ON b.COAID = c.COAID"
+                    " AND b.EntityID = c.EntityID AND b.PeriodID = c.PeriodID"
+                    " WHERE b.COAID IS NULL OR b.Beginning <> c.Beginning"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT COAID, EntityID, PeriodID FROM DBA.vCA_BookHeader"
+                    " WHERE Ending <> Beginning + Debit - Credit"),
+              std::vector<std::string>{});
+    // The daily balances: a period's first day other than the book's beginnings of the period
+    // over its entities; any other day other than those beginnings plus the period's movements
+    // (the book's detail) dated before it. The lines' currency-1 amounts and the stored
+    // Beginning1 equal the account's own here.
+    EXPECT_EQ(Query("SELECT d.COAID, p.PeriodID FROM CADAILYCASHBALANCE d"
+                    " JOIN QYPERIOD p ON p.StartDate = d.BalDate"
+                    " WHERE d.Beginning1 <> coalesce((SELECT sum(b.Beginning) FROM"
+                    " DBA.vCA_BookHeader b WHERE b.COAID = d.COAID AND b.PeriodID = p.PeriodID),"
+                    " 0)"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT d.COAID, CAST(d.BalDate AS TEXT) FROM CADAILYCASHBALANCE d"
+                    " JOIN QYPERIOD p ON p.StartDate <= d.BalDate AND p.EndDate >= d.BalDate"
+                    " WHERE d.Beginning1 <> coalesce((SELECT sum(b.Beginning) FROM"
+                    " DBA.vCA_BookHeader b WHERE b.COAID = d.COAID AND b.PeriodID = p.PeriodID),"
+                    " 0) + coalesce((SELECT sum(v.Debit) - sum(v.Credit) FROM DBA.vCA_BookDetail v"
+                    " WHERE v.COAID = d.COAID AND v.PeriodID = p.PeriodID"
+                    " AND v.TrDate < d.BalDate), 0)"),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        Query("SELECT CAST(BalDate AS TEXT), Beginning1, Beginning2 FROM CADAILYCASHBALANCE"
+              " WHERE COAID = 1103 ORDER BY BalDate"),
+        (std::vector<std::string>{"2026-01-01|0|0", "2026-01-10|0|0", "2026-01-20|100.1234|7.5",
+                                  "2026-02-01|1070.5|3", "2026-02-03|1070.5|3", "2026-03-01|1077|3",
+                                  "2026-03-02|1077|3"}));
+    EXPECT_EQ(Query("SELECT CAST(BalDate AS TEXT), Beginning1, Beginning2 FROM CADAILYCASHBALANCE"
+                    " WHERE COAID = 1101 ORDER BY BalDate"),
+              (std::vector<std::string>{"2026-01-01|5|2", "2026-02-01|5|2", "2026-02-14|5|2",
+                                        "2026-03-01|1000000005.25|2"}));
+    // The cash report: each account's beginning is the daily balance of the from date, and its
+    // ending (the to date the period's last day) the next period's first day.
+    const Status month =
+        Run("NoResultCall DBA.CA_DailyCash('2026-02-01','2026-02-28','0','zzzz','CLERK')");
+    ASSERT_TRUE(month.ok()) << month.message;
+    EXPECT_EQ(Query("SELECT r.Code, r.Kind FROM CA_DAILYCASH r JOIN CADAILYCASHBALANCE d"
+                    " ON d.COAID = r.COAID AND ((r.Kind = 1 AND d.BalDate = '2026-02-01')"
+                    " OR (r.Kind = 3 AND d.BalDate = '2026-03-01'))"
+                    " WHERE r.LoginID = 'CLERK' AND r.Balance <> d.Beginning1"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT count(*) FROM CA_DAILYCASH WHERE LoginID = 'CLERK' AND Kind <> 2"),
+              (std::vector<std::string>{"8"}));
+    // A day inside a period: the beginning at the day, then the day's movements.
+    ASSERT_TRUE(Run("NoResultCall DBA.CA_DailyCash('2026-02-03','2026-02-03','1103.01',"
+                    "'1103.01','CLERK')")
+                    .ok());
+    EXPECT_EQ(Report(), (std::vector<std::string>{
+                            "1103.01|1|||0|0|1070.5", "1103.01|2|2026-02-03|BR-2|0|5.5|1065",
+                            "1103.01|2|2026-02-03|BR-3|12|0|1077", "1103.01|3|||12|5.5|1077"}));
+    // No from date: the first movement's day, which begins with the stored opening balance.
+    ASSERT_TRUE(
+        Run("NoResultCall DBA.CA_DailyCash('','2026-01-31','1101.01','1101.01','CLERK')").ok());
+    EXPECT_EQ(Report(), (std::vector<std::string>{"1101.01|1|||0|0|5", "1101.01|3|||0|0|5"}));
+    // A from date before every period: no book beginning yet, only the movements before it.
+    ASSERT_TRUE(Run("NoResultCall DBA.CA_DailyCash('2025-12-15','2026-01-15','1103.01',"
+                    "'1103.01','CLERK')")
+                    .ok());
+    EXPECT_EQ(Report(), (std::vector<std::string>{"1103.01|1|||0|0|0",
+                                                  "1103.01|2|2026-01-10|BR-1|100.1234|0|100.1234",
+                                                  "1103.01|3|||100.1234|0|100.1234"}));
+}
+
 // A database made before the totals were kept (its triggers missing, the table empty) and one
 // that holds the daily balances as a table of its own: the schema made again fills the totals
 // from the vouchers and puts the view in the table's place, the table's rows kept aside.
@@ -347,10 +480,13 @@ TEST_F(BookTotals, TheSchemaMadeAgainOnAnOlderDatabase) {
     const bool pg = db_->engine() == Engine::Postgres;
     if (pg) {
         Exec("DROP TRIGGER catrdtl_book_totals ON CATRDTL");
+        Exec("DROP TRIGGER catrhdr_book_moves ON CATRHDR");
     } else {
         Exec("DROP TRIGGER CATRDTL_BOOK_ADDED");
+        Exec("DROP TRIGGER CATRHDR_MOVE_ADDED");
     }
     Exec("DELETE FROM CABOOKTOTAL");
+    Exec("DELETE FROM CABOOKMOVE");
     Exec("DROP VIEW CADAILYCASHBALANCE");
     Exec(std::string("CREATE TABLE CADAILYCASHBALANCE (COAID integer, BalDate date,"
                      " Beginning1 ") +

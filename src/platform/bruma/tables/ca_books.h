@@ -7,19 +7,12 @@
 
 #include "platform/bruma/table.h"
 #include "platform/bruma/tables/ca_reconciliation.h"
-
-// The lines of the vouchers that move the cash account x.COAID before the day x.BalDate.
-#define CB_DETAIL_DAILY_LINES                                                         \
-    " from CATRDTL d join CATRHDR h on h.SiteID = d.SiteID and h.CATRSys = d.CATRSys" \
-    " join CATRTYPE t on t.TrType = h.TrType"                                         \
-    " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"       \
-    " and t.COAID = x.COAID and h.TrDate < x.BalDate"
-#define CB_DETAIL_DAILY_SIGNED(amount)                                        \
-    "coalesce((select sum(case when " CB_DETAIL_CASH_IN " then abs(d." amount \
-    ") else -abs(d." amount ") end)" CB_DETAIL_DAILY_LINES "), 0)"
+#include "platform/db/book_rules.h"
 
 // Balance of a cash account at the start of a day in both reporting currencies: one row per
-// cash account and day that starts a period or has a movement of the account.
+// cash account and day that starts a period or has a movement of the account, by the book's
+// rule for a date (platform/db/book_rules.h; so a period's first day holds the book's beginning of
+// that period).
 #define CB_COLUMNS_CADAILYCASHBALANCE(COLUMN, KEY)               \
     COLUMN(COAID, Long, 0)                                       \
     COLUMN(BalDate, Date, 0)                                     \
@@ -27,14 +20,18 @@
     COLUMN(Beginning2, Decimal, 0) /* in reporting currency 2 */ \
     KEY(KEY1, Unique, COAID, BalDate)
 CB_DECLARE_VIEW(CADAILYCASHBALANCE, CAD, CB_COLUMNS_CADAILYCASHBALANCE,
-                "select x.COAID, x.BalDate, " CB_DETAIL_DAILY_SIGNED(
-                    "Amount1") " as Beginning1, " CB_DETAIL_DAILY_SIGNED("Amount2")
-                    " as Beginning2 from (select c.COAID, p.StartDate as BalDate"
-                    " from CACASHACCOUNTS c cross join QYPERIOD p"
-                    " union select t.COAID, h.TrDate as BalDate from CATRHDR h"
-                    " join CATRTYPE t on t.TrType = h.TrType"
-                    " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"
-                    " and t.COAID in (select COAID from CACASHACCOUNTS)) x")
+                "select x.COAID, x.BalDate, " CB_DETAIL_DAY_BEGINNING(
+                    "Beginning1", "Amount1", "x.COAID", "x.BalDate", "x.DayPeriod")
+                " as Beginning1, " CB_DETAIL_DAY_BEGINNING("Beginning2", "Amount2", "x.COAID",
+                                                           "x.BalDate", "x.DayPeriod")
+                " as Beginning2 from (select y.COAID, y.BalDate, " CB_DETAIL_DAY_PERIOD(
+                    "y.BalDate") " as DayPeriod from (select c.COAID, p.StartDate as BalDate"
+                                 " from CACASHACCOUNTS c cross join QYPERIOD p"
+                                 " union select m.COAID, m.TrDate as BalDate from CABOOKMOVE m"
+                                 " join CATRHDR h on h.SiteID = m.SiteID and h.CATRSys = m.Sys"
+                                 " where coalesce(h.Void_, 0) = 0 and h.TrNo <> ''"
+                                 " and h.TrNo not like ':%'"
+                                 " and m.COAID in (select COAID from CACASHACCOUNTS)) y) x")
 
 // One row per check: its direction as text ("IN" received, "OUT" issued) and the amount still
 // outstanding, the amount while the check is neither cleared nor cancelled, else 0.

@@ -11,6 +11,7 @@
 #include "platform/bruma/table.h"
 // The book reads the stored beginning balances (CABEGINBALANCE).
 #include "platform/bruma/tables/ca_periods.h"
+#include "platform/db/book_rules.h"
 
 // One line of a bank statement. A line is a receipt when BankType is 1 (amount in AmountDb)
 // and a disbursement otherwise (amount in AmountCr).
@@ -74,14 +75,7 @@ CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
     KEY(FK_COAID_PERIODID, Primary, COAID, PeriodID)
 CB_DECLARE_TABLE(CA_BEGINBALANCE, CAC9, CB_COLUMNS_CA_BEGINBALANCE)
 
-// The cash side of one voucher line, as CA_ManualPost posts it: the contra posting takes the
-// line's side (flipped for a negative line: Amount1 below 0, or 0 with Amount below 0) and the
-// cash account the other one. The line's AmountCA (without sign) is money in on a debit cash
-// posting, money out on a credit one. Negating a stored amount is exact on both engines, so the
-// exact sums stay exact.
-#define CB_DETAIL_CASH_IN                                                        \
-    "((d.DC <> 'D' and not (d.Amount1 < 0 or (d.Amount1 = 0 and d.Amount < 0)))" \
-    " or (d.DC = 'D' and (d.Amount1 < 0 or (d.Amount1 = 0 and d.Amount < 0))))"
+// The side rule of a voucher line (CB_DETAIL_CASH_IN) is in platform/db/book_rules.h.
 #define CB_DETAIL_SIGNED_CASH \
     "(case when " CB_DETAIL_CASH_IN " then abs(d.AmountCA) else -abs(d.AmountCA) end)"
 // The vouchers that move a cash or bank account: numbered (no ":" temporary number), not void,
@@ -90,7 +84,26 @@ CB_DECLARE_TABLE(CA_BEGINBALANCE, CAC9, CB_COLUMNS_CA_BEGINBALANCE)
     " from CATRHDR h join CATRTYPE t on t.TrType = h.TrType" \
     " where coalesce(h.Void_, 0) = 0 and h.TrNo <> '' and h.TrNo not like ':%'"
 
+// The vouchers the book detail lists, each where it stands in its account's book: numbered (no
+// ":" temporary number), not void, of a type that names a cash account; with the type's account
+// and the voucher's period and date. Kept by the database as headers and types are written
+// (platform/db/book_totals.h). An account's movements come from several voucher types, so no
+// index of the headers holds a period's movements of one account in date order: without this
+// key the engine sorts the whole period for every page of the detail.
+#define CB_COLUMNS_CABOOKMOVE(COLUMN, KEY)   \
+    COLUMN(SiteID, CString, 10)              \
+    COLUMN(Sys, Long, 0)   /* its CATRSys */ \
+    COLUMN(COAID, Long, 0) /* the type's */  \
+    COLUMN(PeriodID, Long, 0)                \
+    COLUMN(TrDate, Date, 0)                  \
+    KEY(KEY1, Primary, SiteID, Sys)          \
+    KEY(Detail_, Dup, COAID, PeriodID, TrDate, SiteID, Sys)
+CB_DECLARE_TABLE(CABOOKMOVE, CABM, CB_COLUMNS_CABOOKMOVE)
+
 // One row per voucher that moves its type's cash account: money in as Debit, out as Credit.
+// Read through the kept key above, which holds exactly these vouchers, so an account's
+// movements of a period come in date order from one index range, each joined to its header by
+// the header's key.
 #define CB_COLUMNS_VCA_BOOKDETAIL(COLUMN, KEY)               \
     COLUMN(COAID, Long, 0)                                   \
     COLUMN(PeriodID, Long, 0)                                \
@@ -109,7 +122,7 @@ CB_DECLARE_TABLE(CA_BEGINBALANCE, CAC9, CB_COLUMNS_CA_BEGINBALANCE)
     KEY(PK_COAID, Dup, COAID, PeriodID, TrDate, SiteID, Sys) \
     KEY(Voucher_, Unique, SiteID, Sys)
 CB_DECLARE_VIEW(VCA_BOOKDETAIL, VCB2, CB_COLUMNS_VCA_BOOKDETAIL,
-                "select t.COAID, h.PeriodID, coalesce(h.Reconciled, 0) as Reconciled, h.TrDate,"
+                "select m.COAID, m.PeriodID, coalesce(h.Reconciled, 0) as Reconciled, m.TrDate,"
                 " h.TrNo, h.ManualRef, h.OrgTRNo as OrgTrNo,"
                 " coalesce((select sum(abs(d.AmountCA)) from CATRDTL d where d.SiteID = h.SiteID"
                 " and d.CATRSys = h.CATRSys and " CB_DETAIL_CASH_IN
@@ -117,8 +130,9 @@ CB_DECLARE_VIEW(VCA_BOOKDETAIL, VCB2, CB_COLUMNS_VCA_BOOKDETAIL,
                 " coalesce((select sum(abs(d.AmountCA)) from CATRDTL d where d.SiteID = h.SiteID"
                 " and d.CATRSys = h.CATRSys and not " CB_DETAIL_CASH_IN
                 "), 0) as Credit,"
-                " h.SiteID, h.CATRSys as Sys, h.EntityID, h.BankDate,"
-                " coalesce(h.Approved, 0) as Approved" CB_DETAIL_MOVING_VOUCHERS)
+                " m.SiteID, m.Sys, h.EntityID, h.BankDate,"
+                " coalesce(h.Approved, 0) as Approved"
+                " from CABOOKMOVE m join CATRHDR h on h.SiteID = m.SiteID and h.CATRSys = m.Sys")
 
 // What the vouchers of one cash account, entity and period add up to, kept by the database as
 // they are written (platform/db/book_totals.h): the number of vouchers that move the account,
