@@ -108,6 +108,11 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
+    // 10. The indexes the wizards' qualifying condition and pick lists read by.
+    for (const std::string& sql : WizardIndexStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
     if (!status.ok()) return status;
     return guard.Commit();
 }
