@@ -101,9 +101,13 @@ struct Plain : PlainSide {
         rows_ = rows;
         period_ = period;
         key_column = ColumnOf(o);
+        // SQLite orders amounts by their exact key (an amount of 16 digits and more is kept
+        // as text), read from the index on that key, as the list does.
+        const bool by_key = std::string(o.column) == "h.Amount";
+        const char* index = by_key ? "CATRHDR_ListAmountKey_" : o.index;
         const std::string base =
             std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" +
-            (o.index ? std::string(" INDEXED BY ") + o.index : "") +
+            (index ? std::string(" INDEXED BY ") + index : "") +
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
             " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
             "t.COAID"
@@ -115,7 +119,8 @@ struct Plain : PlainSide {
             " AND +h.EntityID >= '' AND +h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
             " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = "
             "'CLERK')";
-        const std::string c = o.column;
+        const std::string c = by_key ? "cb_amount_key(" + std::string(o.column) + ")" : o.column;
+        const std::string v1 = by_key ? "cb_amount_key(?1)" : "?1";
         // The order: the column, then the voucher's key (which the site's order begins with).
         const bool site = c == "h.SiteID";
         for (int d2 = 0; d2 < 2; ++d2) {
@@ -123,9 +128,9 @@ struct Plain : PlainSide {
             const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" +
                                       dir + ", h.CATRSys" + dir;
             const std::string cmp = d2 ? " < " : " > ";
-            const std::string row = " AND " + c + (d2 ? " <= ?1" : " >= ?1") + " AND (" +
+            const std::string row = " AND " + c + (d2 ? " <= " : " >= ") + v1 + " AND (" +
                                     (site ? "" : c + ", ") + "h.SiteID, h.CATRSys)" + cmp +
-                                    (site ? "(?2, ?3)" : "(?1, ?2, ?3)");
+                                    (site ? "(?2, ?3)" : "(" + v1 + ", ?2, ?3)");
             auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
                 if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
                     std::printf("%s\n%s\n", sqlite3_errmsg(db), sql.c_str());
@@ -134,7 +139,7 @@ struct Plain : PlainSide {
             prep(base + order + limit, &first[d2]);
             prep(base + row + order + limit, &after[d2]);
             prep(base + row + order + " LIMIT 1", &one[d2]);
-            prep(base + " AND " + c + (d2 ? " <= ?1" : " >= ?1") + order + limit, &from[d2]);
+            prep(base + " AND " + c + (d2 ? " <= " : " >= ") + v1 + order + limit, &from[d2]);
         }
     }
     void Bind(sqlite3_stmt* s, int period) { sqlite3_bind_int(s, 10, period); }

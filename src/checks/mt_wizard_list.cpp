@@ -149,13 +149,15 @@ class SessionList : public cb::templates::SqlListWindow {
         }
         const cb::db::WizardKind* rule = cb::db::WizardOf(kind_.number);
         // The row shown is the check's source row itself: the qualifying check's row on the
-        // voucher that holds its last transaction.
+        // voucher that holds its last transaction. Its kind is tested out of the index choice
+        // (a unary plus), as the qualifying condition does, so SQLite reads the session's
+        // checks' own rows rather than every row of that kind.
         slots.global_filter =
             cb::checks::wizard::Qualifies(kind_, "CAC2", date_) +
             " and CAC6.\"SessionID\"=" + cb::db::SqlInt(session_) +
             " and CAC6.\"ProcessType\"=" + cb::db::SqlInt(kind_.process_type) +
             " and CAT4.\"DocType\"=" + cb::db::SqlText(rule->source_doc) +
-            " and CAC4.\"TransID\" in (" + rule->source_trans +
+            " and +CAC4.\"TransID\" in (" + rule->source_trans +
             ") and CAT4.\"Approved\"=1 and CAT4.\"Void_\"=0 and " +
             cb::db::IsLastTransSql("CAC2.\"ChkNo\"", "CAT4.\"SiteID\"", "CAT4.\"CATRSys\"") + "=1";
     }

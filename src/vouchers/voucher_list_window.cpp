@@ -314,7 +314,7 @@ void VoucherListWindow::Closing() {
 void VoucherListWindow::RightsRules(Window& w) {
     const WindowRights* rights = RightsInForce();
     if (rights == nullptr) return;
-    const bool supervisor = cb::SupervisorLevel();
+    const bool supervisor = Supervisor();
     if (supervisor || (!rights->Has(cb::RightBit(voucher_.right_slots.restrict_change_no)) &&
                        Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
         w.Unhide(Control("?CHANGETRNO"));
@@ -342,15 +342,44 @@ void VoucherListWindow::BondButtons() {
     }
 }
 
-bool VoucherListWindow::PeriodOpen() {
+// The period guard runs on every event and the button states of a new row ask the period
+// too: a Down key past the page's edge (the key, then the new selection the list posts) read
+// the same row three times. The row is read once per user action: every action of the user
+// (a key, a click, a press, in this window or a form it opened) reads it anew before its
+// events are handled, so a period closed meanwhile holds its buttons before the user's next
+// press is taken, as before; only the events the window posts to itself in the wake of one
+// action share that action's read.
+bool VoucherListWindow::ReadPeriod() {
+    const std::uint64_t turn = cb::Window::UserActions();
+    if (period_turn_ == turn && period_row_.PeriodID == GLO.CURRENTPERIOD) {
+        QYP = period_row_;
+        return period_found_;
+    }
     QYP.PeriodID = GLO.CURRENTPERIOD;
-    return Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.CAStatus == 0;
+    period_found_ = Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0;
+    period_row_ = QYP;
+    period_turn_ = turn;
+    return period_found_;
+}
+
+// The login's level decides Change No and the print buttons on every event (a level changed
+// meanwhile counts at the user's next action); the events of one action share one read.
+bool VoucherListWindow::Supervisor() {
+    const std::uint64_t turn = cb::Window::UserActions();
+    if (level_turn_ != turn) {
+        supervisor_ = cb::SupervisorLevel();
+        level_turn_ = turn;
+    }
+    return supervisor_;
+}
+
+bool VoucherListWindow::PeriodOpen() {
+    return ReadPeriod() && QYP.CAStatus == 0;
 }
 
 void VoucherListWindow::PeriodGuard() {
     if (window() == nullptr) return;
-    QYP.PeriodID = GLO.CURRENTPERIOD;
-    if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) != 0) return;
+    if (!ReadPeriod()) return;
     std::vector<std::string> held;
     if (QYP.StartingPeriod_ != 0)
         held = {"?INSERT", "?CHANGE", "?DELETE"};

@@ -10,11 +10,14 @@
 // period guard and the actions are here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
+#include "platform/bruma/tables/qy_periods.h"
 #include "vouchers/header_approval.h"
 
 namespace cb::templates {
@@ -144,6 +147,8 @@ class VoucherListWindow : public SqlListWindow {
     void RefreshRow();
     void ChangeTab();
     bool PeriodOpen();  // the current period into QYP; true when found and CAStatus 0
+    bool ReadPeriod();  // the current period into QYP (once per user action); true when found
+    bool Supervisor();  // the login's supervisor level (read once per user action)
 
     void Approve();
     void PostVoucher();
@@ -168,6 +173,14 @@ class VoucherListWindow : public SqlListWindow {
     int own_group_ = 0;
     int sequential_ = 0;
     VoucherRows* rows_ = nullptr;
+    // What was read for the user action cb::Window::UserActions() counted last: the events
+    // of one action (a key, and the new selection the list posts for it) read the period and
+    // the level once.
+    std::optional<std::uint64_t> period_turn_;
+    QYPERIOD_Record period_row_{};
+    bool period_found_ = false;
+    std::optional<std::uint64_t> level_turn_;
+    bool supervisor_ = false;
 };
 
 }  // namespace cb::templates

@@ -150,6 +150,29 @@ TEST_F(MTCashIn, ClosedPeriodKeepsChangeAndPrint) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
 }
 
+// The events of one user action read the period and the login's level once; a period closed
+// or a level changed while the list is open counts from the user's next action on (here the
+// next row chosen): the period holds Insert, Delete and Post, the supervisor sees Change No.
+TEST_F(MTCashIn, APeriodClosedOrALevelChangedMeanwhileCountsAtTheNextAction) {
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    h_.On("MT_CashIn")
+        .ChooseRow("?LIST", 1)
+        .Check([&](const WindowView& w) {
+            EXPECT_TRUE(w.Enabled("?INSERT"));
+            EXPECT_TRUE(w.Hidden("?CHANGETRNO"));
+            Exec("UPDATE QYPERIOD SET CAStatus = 1 WHERE PeriodID = " + period);
+            ASSERT_TRUE(cb::access::SetLevel(db_.db(), "CLERK", cb::access::kSupervisorLevel).ok());
+        })
+        .ChooseRow("?LIST", 2)
+        .Check([&](const WindowView& w) {
+            for (const char* c : {"?INSERT", "?DELETE", "?POSTED", "?APPROVE", "?VOID"})
+                EXPECT_TRUE(w.Disabled(c)) << c;
+            EXPECT_FALSE(w.Hidden("?CHANGETRNO"));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
 // The cash list keeps the blank between its text and the driver's message; then the refusal.
 TEST_F(MTCashIn, AFailedClosingRateQuestionIsShownAndRefusesThePost) {
     BreakClosingRateQuery();

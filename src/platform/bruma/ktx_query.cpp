@@ -341,6 +341,18 @@ std::string KtxQuery::SelectText() const {
     return sql;
 }
 
+// SQLite orders an amount kept as its exact text (16 digits and more) after every number, so
+// the engine's own order of an amount column is not the amounts' order: the list orders and
+// compares such a column by cb_amount_key(column), eight bytes that sort as the amounts do,
+// and each value it starts from by the same function. Writing the key itself (rather than
+// leaving the column to the connection's amount pass, which would order by the key but
+// compare with cb_amount_cmp) keeps the order, the page's bound and the row comparison one
+// expression, which the schema's index on that expression (CATRHDR_ListAmountKey_) serves.
+// The server's numeric orders as the amounts do: the column as it is.
+bool KtxQuery::ByAmountKey(std::size_t i, bool pg) const {
+    return !pg && columns_[static_cast<std::size_t>(order_[i])].decl->type == ColumnType::Decimal;
+}
+
 // One statement's parameters, and its WHERE text when the shape is new. The text and the
 // parameters come from one walk, so placeholders and values always agree.
 class KtxQuery::Builder {
@@ -352,7 +364,22 @@ class KtxQuery::Builder {
     }
     // The i-th column of the order.
     void Col(std::size_t i) {
-        if (text_) text_->append(q_.columns_[static_cast<std::size_t>(q_.order_[i])].sql);
+        if (!text_) return;
+        const std::string& sql = q_.columns_[static_cast<std::size_t>(q_.order_[i])].sql;
+        if (q_.ByAmountKey(i, pg_)) {
+            text_->append("cb_amount_key(");
+            text_->append(sql);
+            text_->append(")");
+        } else {
+            text_->append(sql);
+        }
+    }
+    // A value of the i-th column of the order, compared as the column is.
+    void Value(std::size_t i, const db::SqlValue& v) {
+        const bool key = q_.ByAmountKey(i, pg_);
+        if (key) Sql("cb_amount_key(");
+        Param(v);
+        if (key) Sql(")");
     }
     void Column(std::size_t column) {
         if (text_) text_->append(q_.columns_[column].sql);
@@ -386,7 +413,8 @@ std::string KtxQuery::StatementText(const std::string& where, bool desc, bool pg
         order_by = " ORDER BY ";
         for (std::size_t i = 0; i < order_.size(); ++i) {
             if (i > 0) order_by += ", ";
-            order_by += columns_[static_cast<std::size_t>(order_[i])].sql;
+            const std::string& column = columns_[static_cast<std::size_t>(order_[i])].sql;
+            order_by += ByAmountKey(i, pg) ? "cb_amount_key(" + column + ")" : column;
             // No value (NULL) counts as the lowest, on every engine.
             order_by += desc ? (pg ? " DESC NULLS LAST" : " DESC") : (pg ? " ASC NULLS FIRST" : "");
         }
@@ -538,7 +566,7 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
         [&](Builder& b) {
             b.Col(0);
             b.Sql(first);
-            b.Param(s.v[0]);
+            b.Value(0, s.v[0]);
             b.Sql(" AND (");
             for (std::size_t i = 0; i < s.p; ++i) {
                 if (i) b.Sql(", ");
@@ -547,7 +575,7 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
             b.Sql(row);
             for (std::size_t i = 0; i < s.p; ++i) {
                 if (i) b.Sql(", ");
-                b.Param(s.v[i]);
+                b.Value(i, s.v[i]);
             }
             b.Sql(")");
         },
@@ -564,7 +592,7 @@ db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit,
         [&](Builder& b) {
             b.Col(0);
             b.Sql(s.desc ? (s.inclusive ? " <= " : " < ") : (s.inclusive ? " >= " : " > "));
-            b.Param(s.v[0]);
+            b.Value(0, s.v[0]);
         },
         s.desc, limit, out);
     return ThenMissingFirst(status, s.desc, limit, out);
@@ -589,7 +617,7 @@ void KtxQuery::WriteAfter(Builder& b, const Start& s) {
                 b.Sql(" IS NULL");
             } else {
                 b.Sql(" = ");
-                b.Param(s.v[j]);
+                b.Value(j, s.v[j]);
             }
         }
         if (i < s.p) {
@@ -601,13 +629,13 @@ void KtxQuery::WriteAfter(Builder& b, const Start& s) {
                     b.Sql(" IS NOT NULL");
                 } else {
                     b.Sql(" > ");
-                    b.Param(s.v[i]);
+                    b.Value(i, s.v[i]);
                 }
             } else {
                 b.Sql("(");
                 b.Col(i);
                 b.Sql(" < ");
-                b.Param(s.v[i]);
+                b.Value(i, s.v[i]);
                 b.Sql(" OR ");
                 b.Col(i);
                 b.Sql(" IS NULL)");
@@ -643,7 +671,7 @@ db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
             if (q == 1) {
                 b.Col(0);
                 b.Sql(s.desc ? " <= " : " >= ");
-                b.Param(s.v[0]);
+                b.Value(0, s.v[0]);
             } else {
                 b.Sql("(");
                 for (std::size_t i = 0; i < q; ++i) {
@@ -653,7 +681,7 @@ db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
                 b.Sql(") >= (");
                 for (std::size_t i = 0; i < q; ++i) {
                     if (i) b.Sql(", ");
-                    b.Param(s.v[i]);
+                    b.Value(i, s.v[i]);
                 }
                 b.Sql(")");
             }

@@ -113,6 +113,8 @@ class KtxQuery {
     // depends on which are known and on the direction.
     struct Start;
     bool KeyedAfterFirst(std::size_t p) const;
+    // Whether the order's i-th column is ordered and compared by its amount key.
+    bool ByAmountKey(std::size_t i, bool pg) const;
     db::Status FetchByRowValue(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
     db::Status FetchAfterOne(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
     db::Status FetchAfterTerms(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;

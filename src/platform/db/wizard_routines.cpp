@@ -6,6 +6,7 @@
 #include "platform/db/wizard_routines.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -28,16 +29,21 @@ constexpr std::int64_t kHighestSession = 900'000'000;
 constexpr const char* kNotReserved = "The wizard session is not reserved.";
 constexpr const char* kNoRatePeriod = "There is no appropriate Exchange Rate ID for this type.";
 
+// A flag without a value counts as 0. It is written "(f IS NULL OR f = 0)" rather than
+// "coalesce(f, 0) = 0": the server estimates the first from its column statistics, while for
+// the second it guesses a tiny share and then plans a pick list's page as if a handful of
+// checks qualified (a sort of them all, a compiled plan, a scan of the session per check).
 constexpr const char* kIssued =
-    "coalesce(CHECK.Cleared_, 0) = 0 AND coalesce(CHECK.Bounced_, 0) = 0 AND "
-    "coalesce(CHECK.Cancelled_, 0) = 0 AND CHECK.IO = 0";
+    "(CHECK.Cleared_ IS NULL OR CHECK.Cleared_ = 0) AND (CHECK.Bounced_ IS NULL OR "
+    "CHECK.Bounced_ = 0) AND (CHECK.Cancelled_ IS NULL OR CHECK.Cancelled_ = 0) AND CHECK.IO = 0";
 constexpr const char* kReceived =
-    "coalesce(CHECK.Cleared_, 0) = 0 AND coalesce(CHECK.Cancelled_, 0) = 0 AND CHECK.IO = 1";
+    "(CHECK.Cleared_ IS NULL OR CHECK.Cleared_ = 0) AND (CHECK.Cancelled_ IS NULL OR "
+    "CHECK.Cancelled_ = 0) AND CHECK.IO = 1";
 // A deposit marks a received check deposited (Date_Deposited) rather than cleared; both say
 // the bank took it.
 constexpr const char* kDeposited =
-    "(coalesce(CHECK.Cleared_, 0) = 1 OR CHECK.Date_Deposited IS NOT NULL) AND "
-    "coalesce(CHECK.Cancelled_, 0) = 0 AND CHECK.IO = 1";
+    "(CHECK.Cleared_ = 1 OR CHECK.Date_Deposited IS NOT NULL) AND (CHECK.Cancelled_ IS NULL OR "
+    "CHECK.Cancelled_ = 0) AND CHECK.IO = 1";
 
 const WizardKind kWizards[] = {
     {1, 6, kIssued, "8", "2", 0, "7", 6, "CA_WizClearIssue"},
@@ -60,17 +66,23 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
 std::string LaterLiveRow(const std::string& check, const std::string& me) {
     return "EXISTS (SELECT 1 FROM CACHECKDTL wo JOIN CATRHDR woh ON woh.SiteID = wo.SiteID AND "
            "woh.CATRSys = wo.CATRSys WHERE wo.ChkNo = " +
-           check + " AND wo.TransID <> 100 AND coalesce(woh.Void_, 0) = 0 AND (woh.TrDate > " + me +
-           ".TrDate OR (woh.TrDate = " + me + ".TrDate AND (woh.CATRSys > " + me +
+           check +
+           " AND wo.TransID <> 100 AND (woh.Void_ IS NULL OR woh.Void_ = 0) AND (woh.TrDate > " +
+           me + ".TrDate OR (woh.TrDate = " + me + ".TrDate AND (woh.CATRSys > " + me +
            ".CATRSys OR (woh.CATRSys = " + me + ".CATRSys AND woh.SiteID > " + me + ".SiteID)))))";
 }
 
-// The check's starting row `row` on its voucher `hdr` as the wizard wants it.
+// The check's starting row `row` on its voucher `hdr` as the wizard wants it. The row kind is
+// tested with a unary plus (no value changes): SQLite, which plans without statistics, would
+// otherwise read the row by the row kind's own index, every row of that kind for each check
+// (and drive a session's statement from all of them); so it reads the check's own rows by
+// number, which are a few.
 std::string SourceRow(const WizardKind& w, const std::string& row, const std::string& hdr,
                       const std::string& date) {
-    return row + ".TransID IN (" + w.source_trans + ") AND " + hdr + ".DocType = '" + w.source_doc +
-           "' AND coalesce(" + hdr + ".Void_, 0) = 0 AND " + hdr + ".Approved = 1 AND " + hdr +
-           ".TrDate <= " + date + " AND NOT " + LaterLiveRow(row + ".ChkNo", hdr);
+    return "+" + row + ".TransID IN (" + w.source_trans + ") AND " + hdr + ".DocType = '" +
+           w.source_doc + "' AND (" + hdr + ".Void_ IS NULL OR " + hdr + ".Void_ = 0) AND " + hdr +
+           ".Approved = 1 AND " + hdr + ".TrDate <= " + date + " AND NOT " +
+           LaterLiveRow(row + ".ChkNo", hdr);
 }
 
 std::string CheckState(const WizardKind& w, std::string_view check, const std::string& date,
@@ -654,10 +666,14 @@ std::string WizardCheckQualifies(int wizard, std::string_view check, const std::
     const WizardKind* w = WizardOf(wizard);
     if (w == nullptr) return "1 = 0";
     const std::string c(check);
+    // The starting row is counted rather than tested with EXISTS: the server turns an EXISTS
+    // into a join over every check's starting rows and sorts the result for each page, while a
+    // count stays a test of the one check (a few rows by its number), so a list walks its
+    // order's index and stops after the page, forward and reverse, as SQLite does.
     return CheckState(*w, check, date, site, entity) +
-           " AND EXISTS (SELECT 1 FROM CACHECKDTL wb JOIN CATRHDR wh ON wh.SiteID = wb.SiteID AND "
+           " AND (SELECT count(*) FROM CACHECKDTL wb JOIN CATRHDR wh ON wh.SiteID = wb.SiteID AND "
            "wh.CATRSys = wb.CATRSys WHERE wb.ChkNo = " +
-           c + ".ChkNo AND " + SourceRow(*w, "wb", "wh", date) + ")";
+           c + ".ChkNo AND " + SourceRow(*w, "wb", "wh", date) + ") > 0";
 }
 
 void SetWizardSessionSource(std::function<std::int64_t()> source) {
@@ -669,6 +685,26 @@ std::vector<std::string> WizardSchemaStatements(Engine engine) {
     if (engine == Engine::Postgres) return ServerStatements();
     if (engine == Engine::Sqlite) return SqliteStatements();
     return {};
+}
+
+std::vector<std::string> WizardIndexStatements(Engine engine) {
+    // The server sorts no value lowest only when the index says so, as the list kit orders.
+    const std::string nf = engine == Engine::Postgres ? " NULLS FIRST" : "";
+    auto columns = [&](std::initializer_list<const char*> names) {
+        std::string s;
+        for (const char* n : names) s += std::string(s.empty() ? "" : ", ") + n + nf;
+        return s;
+    };
+    return {
+        // A check's rows by number with their kind and their voucher's key: the condition's
+        // two probes (the starting row, a later row that is not void) read the index alone.
+        "CREATE INDEX IF NOT EXISTS CACHECKDTL_WIZARD_ ON CACHECKDTL (" +
+            columns({"ChkNo", "TransID", "SiteID", "CATRSys"}) + ")",
+        // The checks of one site, entity and direction in number order: the pick lists walk
+        // only the checks their filter's equalities admit, in both directions.
+        "CREATE INDEX IF NOT EXISTS CACHECKS_WIZARD_ ON CACHECKS (" +
+            columns({"SiteID", "EntityID", "IO", "ChkNo"}) + ")",
+    };
 }
 
 void RegisterWizardRoutines() {

@@ -74,4 +74,8 @@ void RegisterWizardRoutines();
 // The rule's statements for the engine (run by schema creation).
 std::vector<std::string> WizardSchemaStatements(Engine engine);
 
+// The indexes the qualifying condition and the pick lists are read by (run by schema creation;
+// "if not exists", so an existing database gets them on its next start and keeps them after).
+std::vector<std::string> WizardIndexStatements(Engine engine);
+
 }  // namespace cb::db

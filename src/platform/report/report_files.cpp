@@ -63,10 +63,22 @@ std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error)
         if (error) *error = "no report index " + path.string();
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    // Every voucher list asks its print buttons' captions as it opens: the whole file parsed
+    // twice was a third of the opening. The file seldom changes: the same text as last read
+    // (from the same path) gives the index read from it; any other text is parsed.
+    static std::mutex last_mutex;
+    static std::filesystem::path last_path;
+    static std::string last_text;
+    static std::vector<ReportIndexEntry> last_index;
+    {
+        std::lock_guard lock(last_mutex);
+        if (!last_text.empty() && last_path == path && last_text == text) return last_index;
+    }
     try {
-        nlohmann::json root = nlohmann::json::parse(text.str());
+        nlohmann::json root = nlohmann::json::parse(text);
         const nlohmann::json& reports = root.at("reports");
         std::vector<ReportIndexEntry> index;
         for (const nlohmann::json& r : reports) {
@@ -81,6 +93,10 @@ std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error)
             if (Trim(e.id).empty()) throw std::runtime_error("an entry without an identifier");
             index.push_back(std::move(e));
         }
+        std::lock_guard lock(last_mutex);
+        last_path = path;
+        last_text = std::move(text);
+        last_index = index;
         return index;
     } catch (const std::exception& e) {
         if (error) *error = path.string() + ": " + e.what();

@@ -149,7 +149,16 @@ bool Window::PressKey(int control, int key) {
     return false;
 }
 
+namespace {
+thread_local std::uint64_t user_actions = 0;
+}  // namespace
+
+std::uint64_t Window::UserActions() {
+    return user_actions;
+}
+
 void Window::ApplyAction(const UserAction& a, cb::Display& display) {
+    ++user_actions;
     using Kind = UserAction::Kind;
     auto refuse = [&](const std::string& why) { display.ActionRefused(state_, a, why); };
     if (a.kind == Kind::Close) {

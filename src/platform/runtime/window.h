@@ -10,6 +10,7 @@
 // comes from; the window's own properties are set through its own methods.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -90,6 +91,10 @@ class Window {
     // Queues an event for a control (0 = the window) behind what is queued already; it is
     // delivered once the current handler has returned to the loop.
     void Post(int event, ControlId control = 0);
+    // How many actions the display (the user) gave the windows of this thread so far. What a
+    // handler read for the current user action (and the events code posts in its wake) holds
+    // until this changes.
+    static std::uint64_t UserActions();
 
     // --- Variables and controls ---------------------------------------------------------
     void Display(ControlId control = 0);  // variables into controls (0 = all)

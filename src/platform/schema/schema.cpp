@@ -8,6 +8,7 @@
 #include "platform/db/book_totals.h"
 #include "platform/db/check_routines.h"
 #include "platform/db/deposit_routines.h"
+#include "platform/db/list_indexes.h"
 #include "platform/db/quote.h"
 #include "platform/db/reconciliation_changes.h"
 #include "platform/db/routines.h"
@@ -103,7 +104,17 @@ Status CreateSchema(Connection& db) {
     }
     // 8. The book's movement key, so the detail reads an account's period in date order.
     if (status.ok()) status = KeepBookMovements(db);
-    // 9. The vouchers changed since the reconciliation's last init, noted per kept account.
+    // 9. The lists' orders no column's own index gives (the exact amount key on SQLite).
+    for (const std::string& sql : ListIndexStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 10. The indexes the wizards' qualifying condition and pick lists read by.
+    for (const std::string& sql : WizardIndexStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 11. The vouchers changed since the reconciliation's last init, noted per kept account.
     for (const std::string& sql : ReconciliationChangeStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);

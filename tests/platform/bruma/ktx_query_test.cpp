@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/bruma/table.h"
+#include "platform/bruma/tables/ca_vouchers.h"
+#include "platform/db/sqlite_amounts.h"
 #include "support/fixtures/temp_database.h"
 
 #define CB_COLUMNS_KTXQROW(COLUMN, KEY) \
@@ -21,6 +23,15 @@
     KEY(SITEDAY, Dup, Site, Day)        \
     KEY(DAY_, Dup, Day)
 CB_DECLARE_TABLE(KTXQROW, KTQ, CB_COLUMNS_KTXQROW)
+
+#define CB_COLUMNS_KTXQAMT(COLUMN, KEY) \
+    COLUMN(RowID, Long, 0)              \
+    COLUMN(Kind, CString, 2)            \
+    COLUMN(Amount, Decimal, 0)          \
+    COLUMN(Label, CString, 10)          \
+    KEY(KEY1, Primary, RowID)           \
+    KEY(AMOUNT_, Dup, Kind, Amount, RowID)
+CB_DECLARE_TABLE(KTXQAMT, KTA, CB_COLUMNS_KTXQAMT)
 
 namespace cb::bruma {
 namespace {
@@ -301,6 +312,178 @@ TEST_F(KtxQueryTest, AFilterRangeOnAnotherColumnLeavesTheIndexOfTheOrder) {
         for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
         EXPECT_NE(text.find("KTXQROW_DAY_"), std::string::npos) << text;
         EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
+    }
+}
+
+// Sorted by an amount column the list pages in the amounts' own order, also where amounts of
+// 16 and more digits are kept as exact text (which SQLite's own order puts after every
+// number), in both directions and from any row or value; on SQLite every page is read along
+// an index on the amount key, with no sort.
+TEST_F(KtxQueryTest, AnAmountOrderPagesInTheAmountsOrderAlongTheKeysIndex) {
+    db::Connection& c = db_.db();
+    const bool pg = c.engine() == db::Engine::Postgres;
+    if (!pg) {
+        ASSERT_TRUE(c.ExecBatch("CREATE INDEX KTXQAMT_KEY_ ON KTXQAMT (Kind, "
+                                "cb_amount_key(Amount), RowID)")
+                        .ok());
+    }
+    // Amounts by RowID, equal ones repeated; "" no value.
+    const std::vector<std::string> amounts = {"5",
+                                              "123456789012.3456",
+                                              "-0.5",
+                                              "",
+                                              "99999999999.9999",
+                                              "123456789012.3455",
+                                              "0.0001",
+                                              "-123456789012.3456",
+                                              "5",
+                                              "1e3",
+                                              "100000000000.0001",
+                                              "-7",
+                                              "",
+                                              "12.25",
+                                              "5",
+                                              "-0.5",
+                                              "922337203685477.5807",
+                                              "0"};
+    db::TransactionGuard guard(c);
+    std::vector<std::pair<Decimal, std::int64_t>> exact;  // the amounts' order
+    std::vector<std::int64_t> none;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        const auto id = static_cast<std::int64_t>(i + 1);
+        db::SqlValue amount;
+        if (amounts[i] == "1e3") {
+            amount = 1000.0;
+            exact.push_back({Decimal::FromInt(1000), id});
+        } else if (!amounts[i].empty()) {
+            const Decimal d = Decimal::Parse(amounts[i]);
+            amount = db::AmountParameter(d, c.engine());
+            exact.push_back({d, id});
+        } else {
+            none.push_back(id);
+        }
+        for (const char* kind : {"A", "B"}) {
+            const std::vector<db::SqlValue> v{std::int64_t{id + (kind[0] == 'B' ? 100 : 0)},
+                                              std::string(kind), amount};
+            ASSERT_TRUE(c.Exec("INSERT INTO KTXQAMT VALUES (?, ?, ?, 'x')", v).ok());
+        }
+    }
+    ASSERT_TRUE(guard.Commit().ok());
+    std::sort(exact.begin(), exact.end(), [](const auto& a, const auto& b) {
+        return a.first.Raw() != b.first.Raw() ? a.first.Raw() < b.first.Raw() : a.second < b.second;
+    });
+    std::vector<std::int64_t> up = none;  // no value lowest
+    for (const auto& e : exact) up.push_back(e.second);
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        const std::vector<std::int64_t> expected =
+            descending ? std::vector<std::int64_t>(up.rbegin(), up.rend()) : up;
+        for (const std::size_t page_size : {1u, 4u, 7u}) {
+            KtxQuery q;
+            q.SetPrimary(KTXQAMT.decl(), "KTA");
+            q.SetFilter("KTA.Kind = 'A'");
+            q.AddField("KTA:Label");  // a column no index holds, as a list reads
+            q.SetOrder({q.AddField("KTA:Amount")}, 1, descending);
+            std::vector<KtxRow> all, page;
+            std::optional<KtxRow> from;
+            do {
+                ASSERT_TRUE(q.Fetch(from, false, false, page_size, page).ok()) << q.last_sql();
+                for (const KtxRow& r : page) all.push_back(r);
+                if (!page.empty()) from = q.OrderKey(page.back());
+                // (The rows without an amount are one seek of that index too; only they,
+                // which share the order's first value, are sorted by their key.)
+                if (!pg && page.size() == page_size &&
+                    q.last_sql().find("\"Amount\") IS NULL") == std::string::npos) {
+                    db::Rows plan;
+                    ASSERT_TRUE(
+                        c.Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+                    std::string text;
+                    for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+                    EXPECT_NE(text.find("KTXQAMT_KEY_"), std::string::npos) << text << q.last_sql();
+                    EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text << q.last_sql();
+                }
+            } while (page.size() == page_size);
+            EXPECT_EQ(Ids(all), expected) << page_size;
+            // The server's numeric orders as the amounts do: the column itself, which the
+            // column's own index serves.
+            if (pg) {
+                EXPECT_EQ(q.last_sql().find("cb_amount_key"), std::string::npos);
+            }
+            // Backwards from the last row gives the same rows nearest first.
+            std::vector<KtxRow> back;
+            from = q.OrderKey(all.back());
+            std::vector<std::int64_t> reversed{Ids(all).back()};
+            do {
+                ASSERT_TRUE(q.Fetch(from, false, true, page_size, back).ok()) << q.last_sql();
+                for (const KtxRow& r : back) reversed.push_back(std::get<std::int64_t>(r.at(0)));
+                if (!back.empty()) from = q.OrderKey(back.back());
+            } while (back.size() == page_size);
+            EXPECT_EQ(reversed, std::vector<std::int64_t>(expected.rbegin(), expected.rend()));
+        }
+        // From an amount alone (the search entry's value): the first row at or after it.
+        KtxQuery q;
+        q.SetPrimary(KTXQAMT.decl(), "KTA");
+        q.SetFilter("KTA.Kind = 'A'");
+        q.SetOrder({q.AddField("KTA:Amount")}, 1, descending);
+        for (const char* text : {"100000000000", "123456789012.3456", "-1", "5"}) {
+            const Decimal value = Decimal::Parse(text);
+            std::vector<KtxRow> page;
+            ASSERT_TRUE(
+                q.Fetch(KtxRow{db::AmountParameter(value, c.engine())}, true, false, 1, page).ok())
+                << q.last_sql();
+            ASSERT_EQ(page.size(), 1u) << text;
+            const auto at = std::find_if(expected.begin(), expected.end(), [&](std::int64_t id) {
+                const auto e = std::find_if(exact.begin(), exact.end(),
+                                            [&](const auto& x) { return x.second == id; });
+                if (e == exact.end()) return false;
+                return descending ? e->first.Raw() <= value.Raw() : e->first.Raw() >= value.Raw();
+            });
+            ASSERT_NE(at, expected.end());
+            EXPECT_EQ(std::get<std::int64_t>(page[0].at(0)), *at) << text;
+        }
+    }
+}
+
+// The voucher lists' Amount order on the real voucher table, with the lists' filter (the kind
+// and the period fixed, site and entity ranges): every page is one walk of the schema's index
+// on the amount key, which stops after the page.
+TEST_F(KtxQueryTest, TheVoucherListsAmountOrderWalksTheAmountKeysIndex) {
+    db::Connection& c = db_.db();
+    if (c.engine() == db::Engine::Postgres) GTEST_SKIP() << "the server orders the column itself";
+    db::TransactionGuard guard(c);
+    for (int i = 0; i < 60; ++i) {
+        const std::vector<db::SqlValue> v{std::string(i % 2 ? "S1" : "S2"), std::int64_t{i},
+                                          std::string(i % 3 ? "1" : "3"), std::int64_t{5 + i % 2},
+                                          db::AmountParameter(Decimal::FromRaw(i * 7919 % 1000))};
+        ASSERT_TRUE(c.Exec("INSERT INTO CATRHDR (SiteID, CATRSys, DocType, PeriodID, EntityID, "
+                           "Amount) VALUES (?, ?, ?, ?, 'E01', ?)",
+                           v)
+                        .ok());
+    }
+    ASSERT_TRUE(guard.Commit().ok());
+    for (const bool descending : {false, true}) {
+        KtxQuery q;
+        q.SetPrimary(CATRHDR.decl(), "CAT4");
+        for (const char* f : {"CAT4:SiteID", "CAT4:CATRSys", "CAT4:EntityID", "CAT4:TrDate",
+                              "CAT4:TrNo", "CAT4:HdrRemarks"})
+            q.AddField(f);
+        q.SetFilter(
+            "CAT4.DocType='1' and CAT4.\"SiteID\">='' and CAT4.\"SiteID\"<='ZZ' and "
+            "CAT4.\"EntityID\">='' and CAT4.\"EntityID\"<='ZZ' and CAT4.\"PeriodID\"=5");
+        q.SetOrder({q.AddField("CAT4:Amount")}, 1, descending);
+        std::vector<KtxRow> page;
+        std::optional<KtxRow> from;
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_TRUE(q.Fetch(from, false, false, 4, page).ok()) << q.last_sql();
+            ASSERT_EQ(page.size(), 4u);
+            from = q.OrderKey(page.back());
+            db::Rows plan;
+            ASSERT_TRUE(c.Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+            std::string text;
+            for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+            EXPECT_NE(text.find("CATRHDR_ListAmountKey_"), std::string::npos) << text;
+            EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
+        }
     }
 }
 

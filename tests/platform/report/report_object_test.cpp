@@ -68,6 +68,14 @@ TEST(ReportFiles, TheIndexFindsPaddedIdentifiersAndSaysWhatIsWrong) {
     EXPECT_EQ(FindReport(*index, "2000001r")->label, "Reprint");
     EXPECT_EQ(FindReport(*index, "2000001"), nullptr);
 
+    // A caption changed in place (the same size, at once) is read as it is now.
+    folder.Write("report_index.json", R"({"reports": [{"id": "2000001R", "label": "Reprint"}]})");
+    ASSERT_TRUE((index = ReadReportIndex(&error))) << error;
+    EXPECT_EQ(FindReport(*index, "2000001R")->label, "Reprint");
+    folder.Write("report_index.json", R"({"reports": [{"id": "2000001R", "label": "Ulangan"}]})");
+    ASSERT_TRUE((index = ReadReportIndex(&error))) << error;
+    EXPECT_EQ(FindReport(*index, "2000001R")->label, "Ulangan");
+
     folder.Write("report_index.json", R"({"reports": [{"id": "1", "fiel": "x"}]})");
     EXPECT_FALSE(ReadReportIndex(&error));
     EXPECT_NE(error.find("fiel"), std::string::npos);

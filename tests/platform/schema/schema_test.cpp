@@ -4,6 +4,7 @@
 #include "platform/schema/schema.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 #include <string>
@@ -239,6 +240,41 @@ TEST(CreateSchema, ViewsReadTheirTables) {
                   "SELECT count(*) FROM CACRCONTRAACCLIST WHERE ListID = 'ar  ' AND COAID = 1201"),
         1);
     EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM VCARECEIPT_COA WHERE Code = '1201.01'"), 1);
+}
+
+// The voucher lists' index on the exact amount key is the program's function: another SQLite
+// program, without the program's functions, still opens the file and reads the vouchers.
+TEST(CreateSchema, AnotherSqliteProgramStillReadsTheVouchers) {
+    testing::TempDatabase temp;
+    auto db = temp.Open();
+    ASSERT_TRUE(db);
+    if (db->engine() != Engine::Sqlite) GTEST_SKIP() << "an SQLite file";
+    ASSERT_TRUE(CreateSchema(*db).ok());
+    EXPECT_EQ(CountRows(*db,
+                        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                        "'CATRHDR_ListAmountKey_'"),
+              1);
+    ASSERT_TRUE(db->Exec("INSERT INTO CATRHDR (SiteID, CATRSys, DocType, PeriodID, Amount) VALUES "
+                         "('S1', 1, '1', 5, 12.5), ('S1', 2, '1', 5, 3)")
+                    .ok());
+    db.reset();
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(temp.path().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    std::string read;
+    char* error = nullptr;
+    const int rc = sqlite3_exec(
+        plain, "SELECT CATRSys, Amount FROM CATRHDR WHERE DocType || '' = '1' ORDER BY Amount",
+        [](void* out, int n, char** values, char**) {
+            for (int i = 0; i < n; ++i)
+                *static_cast<std::string*>(out) += values[i] + std::string(" ");
+            return 0;
+        },
+        &read, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    EXPECT_EQ(read, "2 3 1 12.5 ");
+    sqlite3_close(plain);
 }
 
 }  // namespace
