@@ -18,6 +18,7 @@
 #include "platform/db/book_totals.h"
 
 #include "platform/db/routines.h"
+#include "platform/db/trigger_text.h"
 
 namespace cb::db {
 
@@ -123,18 +124,6 @@ constexpr const char* kLineColumns = "SiteID, CATRSys, DC, Amount, AmountCA, Amo
 constexpr const char* kHeaderColumns = "SiteID, CATRSys, TrType, PeriodID, EntityID, Void_, TrNo";
 constexpr const char* kTypeColumns = "TrType, COAID";
 
-std::string Changed(const char* columns, const char* distinct) {
-    std::string out, rest = columns;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        std::string column = rest.substr(0, comma);
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
-        if (!out.empty()) out += " OR ";
-        out += "old." + column + " " + distinct + " new." + column;
-    }
-    return out;
-}
-
 std::vector<std::string> SqliteStatements() {
     const Arithmetic a{false};
     auto trigger = [](const std::string& name, const std::string& event, const std::string& when,
@@ -148,7 +137,7 @@ std::vector<std::string> SqliteStatements() {
         trigger("CATRDTL_BOOK_REMOVED", "AFTER DELETE ON CATRDTL", "", LineShare(a, "old", true)),
         trigger("CATRDTL_BOOK_CHANGED",
                 std::string("AFTER UPDATE OF ") + kLineColumns + " ON CATRDTL",
-                Changed(kLineColumns, "IS NOT"),
+                ChangedColumns(kLineColumns, "IS NOT"),
                 LineShare(a, "old", true) + "; " + LineShare(a, "new", false)),
         trigger("CATRHDR_BOOK_ADDED", "AFTER INSERT ON CATRHDR", "", VoucherShare(a, "new", false)),
         // Before the delete: its lines are still there (the header's own trigger removes them).
@@ -156,48 +145,43 @@ std::vector<std::string> SqliteStatements() {
                 VoucherShare(a, "old", true)),
         trigger("CATRHDR_BOOK_CHANGED",
                 std::string("AFTER UPDATE OF ") + kHeaderColumns + " ON CATRHDR",
-                Changed(kHeaderColumns, "IS NOT"),
+                ChangedColumns(kHeaderColumns, "IS NOT"),
                 VoucherShare(a, "old", true) + "; " + VoucherShare(a, "new", false)),
         trigger("CATRTYPE_BOOK_ADDED", "AFTER INSERT ON CATRTYPE", "", TypeShare(a, "new", false)),
         trigger("CATRTYPE_BOOK_REMOVED", "AFTER DELETE ON CATRTYPE", "", TypeShare(a, "old", true)),
         trigger("CATRTYPE_BOOK_CHANGED",
                 std::string("AFTER UPDATE OF ") + kTypeColumns + " ON CATRTYPE",
-                Changed(kTypeColumns, "IS NOT"),
+                ChangedColumns(kTypeColumns, "IS NOT"),
                 TypeShare(a, "old", true) + "; " + TypeShare(a, "new", false)),
     };
 }
 
 std::vector<std::string> ServerStatements() {
     const Arithmetic a{true};
-    // A function of the row's changes, then its trigger.
-    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
-                   const std::string& body, const char* result) {
-        return "CREATE OR REPLACE FUNCTION " + name +
-               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body + " RETURN " + result +
-               "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
-               " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
-    };
     // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
     auto both = [](const char* columns, const std::string& old_share,
                    const std::string& new_share) {
         return "IF TG_OP = 'DELETE' THEN " + old_share + "; ELSIF TG_OP = 'INSERT' THEN " +
-               new_share + "; ELSIF " + Changed(columns, "IS DISTINCT FROM") + " THEN " +
+               new_share + "; ELSIF " + ChangedColumns(columns, "IS DISTINCT FROM") + " THEN " +
                old_share + "; " + new_share + "; END IF;";
     };
     return {
-        rule("catrdtl_book_totals",
-             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kLineColumns, "CATRDTL",
-             (both(kLineColumns, LineShare(a, "old", true), LineShare(a, "new", false))), "NULL"),
-        rule("catrhdr_book_totals", std::string("AFTER INSERT OR UPDATE OF ") + kHeaderColumns,
-             "CATRHDR",
-             (both(kHeaderColumns, VoucherShare(a, "old", true), VoucherShare(a, "new", false))),
-             "NULL"),
+        ServerRowTrigger(
+            "catrdtl_book_totals",
+            std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kLineColumns, "CATRDTL",
+            (both(kLineColumns, LineShare(a, "old", true), LineShare(a, "new", false))), "NULL"),
+        ServerRowTrigger(
+            "catrhdr_book_totals", std::string("AFTER INSERT OR UPDATE OF ") + kHeaderColumns,
+            "CATRHDR",
+            (both(kHeaderColumns, VoucherShare(a, "old", true), VoucherShare(a, "new", false))),
+            "NULL"),
         // Before the delete: its lines are still there (the header's own trigger removes them).
-        rule("catrhdr_book_removed", "BEFORE DELETE", "CATRHDR", VoucherShare(a, "old", true) + ";",
-             "OLD"),
-        rule("catrtype_book_totals",
-             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kTypeColumns, "CATRTYPE",
-             (both(kTypeColumns, TypeShare(a, "old", true), TypeShare(a, "new", false))), "NULL"),
+        ServerRowTrigger("catrhdr_book_removed", "BEFORE DELETE", "CATRHDR",
+                         VoucherShare(a, "old", true) + ";", "OLD"),
+        ServerRowTrigger(
+            "catrtype_book_totals",
+            std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kTypeColumns, "CATRTYPE",
+            (both(kTypeColumns, TypeShare(a, "old", true), TypeShare(a, "new", false))), "NULL"),
     };
 }
 
@@ -255,39 +239,34 @@ std::vector<std::string> SqliteMoveStatements() {
         trigger("CATRHDR_MOVE_REMOVED", "AFTER DELETE ON CATRHDR", "", MoveOfHeaderRemoved("old")),
         trigger("CATRHDR_MOVE_CHANGED",
                 std::string("AFTER UPDATE OF ") + kMoveHeaderColumns + " ON CATRHDR",
-                Changed(kMoveHeaderColumns, "IS NOT"),
+                ChangedColumns(kMoveHeaderColumns, "IS NOT"),
                 MoveOfHeaderRemoved("old") + "; " + MoveOfHeaderRemoved("new") + "; " +
                     MoveOfHeaderAdded("new")),
         trigger("CATRTYPE_MOVE_ADDED", "AFTER INSERT ON CATRTYPE", "", type_added),
         trigger("CATRTYPE_MOVE_REMOVED", "AFTER DELETE ON CATRTYPE", "", MovesOfTypeRemoved("old")),
         trigger("CATRTYPE_MOVE_CHANGED",
                 std::string("AFTER UPDATE OF ") + kTypeColumns + " ON CATRTYPE",
-                Changed(kTypeColumns, "IS NOT"), MovesOfTypeRemoved("old") + "; " + type_added),
+                ChangedColumns(kTypeColumns, "IS NOT"),
+                MovesOfTypeRemoved("old") + "; " + type_added),
     };
 }
 
 std::vector<std::string> ServerMoveStatements() {
-    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
-                   const std::string& body) {
-        return "CREATE OR REPLACE FUNCTION " + name +
-               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
-               " RETURN NULL; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " +
-               table + " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
-    };
     auto both = [](const char* columns, const std::string& old_part, const std::string& new_part) {
         return "IF TG_OP = 'DELETE' THEN " + old_part + "; ELSIF TG_OP = 'INSERT' THEN " +
-               new_part + "; ELSIF " + Changed(columns, "IS DISTINCT FROM") + " THEN " + old_part +
-               "; " + new_part + "; END IF;";
+               new_part + "; ELSIF " + ChangedColumns(columns, "IS DISTINCT FROM") + " THEN " +
+               old_part + "; " + new_part + "; END IF;";
     };
     const std::string header_added = MoveOfHeaderRemoved("NEW") + "; " + MoveOfHeaderAdded("NEW");
     const std::string type_added = MovesOfTypeRemoved("NEW") + "; " + MovesOfTypeAdded("NEW");
     return {
-        rule("catrhdr_book_moves",
-             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kMoveHeaderColumns, "CATRHDR",
-             both(kMoveHeaderColumns, MoveOfHeaderRemoved("OLD"), header_added)),
-        rule("catrtype_book_moves",
-             std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kTypeColumns, "CATRTYPE",
-             both(kTypeColumns, MovesOfTypeRemoved("OLD"), type_added)),
+        ServerRowTrigger("catrhdr_book_moves",
+                         std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kMoveHeaderColumns,
+                         "CATRHDR",
+                         both(kMoveHeaderColumns, MoveOfHeaderRemoved("OLD"), header_added)),
+        ServerRowTrigger("catrtype_book_moves",
+                         std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + kTypeColumns,
+                         "CATRTYPE", both(kTypeColumns, MovesOfTypeRemoved("OLD"), type_added)),
     };
 }
 

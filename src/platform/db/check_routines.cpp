@@ -10,6 +10,7 @@
 
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
+#include "platform/db/trigger_text.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/text.h"
@@ -97,30 +98,23 @@ std::vector<std::string> SqliteStatements() {
 }
 
 std::vector<std::string> ServerStatements() {
-    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
-                   const std::string& body) {
-        return "CREATE OR REPLACE FUNCTION " + name +
-               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
-               " RETURN NULL; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " +
-               table + " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
-    };
     return {
-        rule("cacheckdtl_checks", "AFTER INSERT OR UPDATE OR DELETE", "CACHECKDTL",
-             "IF TG_OP = 'INSERT' AND NEW.TransID IN (1, 2) THEN " + MakeCheck("NEW") +
-                 "; END IF;"
-                 " IF TG_OP = 'UPDATE' AND NEW.TransID IN (1, 2) THEN " +
-                 ChangeCheck("NEW") +
-                 "; END IF;"
-                 " IF TG_OP = 'DELETE' AND OLD.TransID IN (1, 2) THEN " +
-                 DropCheck("OLD") +
-                 "; END IF;"
-                 " IF TG_OP <> 'DELETE' THEN " +
-                 MarkChecks("ChkNo = NEW.ChkNo") +
-                 "; END IF;"
-                 " IF TG_OP <> 'INSERT' THEN " +
-                 MarkChecks("ChkNo = OLD.ChkNo") + "; END IF;"),
-        rule("catrhdr_void_marks", "AFTER UPDATE OF Void_", "CATRHDR",
-             MarkChecks(ChecksOfVoucher("NEW")) + ";"),
+        ServerRowTrigger("cacheckdtl_checks", "AFTER INSERT OR UPDATE OR DELETE", "CACHECKDTL",
+                         "IF TG_OP = 'INSERT' AND NEW.TransID IN (1, 2) THEN " + MakeCheck("NEW") +
+                             "; END IF;"
+                             " IF TG_OP = 'UPDATE' AND NEW.TransID IN (1, 2) THEN " +
+                             ChangeCheck("NEW") +
+                             "; END IF;"
+                             " IF TG_OP = 'DELETE' AND OLD.TransID IN (1, 2) THEN " +
+                             DropCheck("OLD") +
+                             "; END IF;"
+                             " IF TG_OP <> 'DELETE' THEN " +
+                             MarkChecks("ChkNo = NEW.ChkNo") +
+                             "; END IF;"
+                             " IF TG_OP <> 'INSERT' THEN " +
+                             MarkChecks("ChkNo = OLD.ChkNo") + "; END IF;"),
+        ServerRowTrigger("catrhdr_void_marks", "AFTER UPDATE OF Void_", "CATRHDR",
+                         MarkChecks(ChecksOfVoucher("NEW")) + ";"),
     };
 }
 

@@ -6,6 +6,8 @@
 // by its first init anyway.
 #include "platform/db/reconciliation_changes.h"
 
+#include "platform/db/trigger_text.h"
+
 namespace cb::db {
 
 namespace {
@@ -17,18 +19,6 @@ constexpr const char* kHeaderColumns =
 constexpr const char* kLineColumns = "SiteID, CATRSys, DC, Amount, AmountCA, Amount1";
 constexpr const char* kCheckColumns = "SiteID, CATRSys, ChkNo";
 constexpr const char* kTypeColumns = "TrType, COAID";
-
-std::string Changed(const char* columns, const char* distinct) {
-    std::string out, rest = columns;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        std::string column = rest.substr(0, comma);
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
-        if (!out.empty()) out += " OR ";
-        out += "old." + column + " " + distinct + " new." + column;
-    }
-    return out;
-}
 
 std::string Held(const std::string& site, const std::string& sys) {
     return "(SELECT held.COAID FROM CA_BANKBALANCE held WHERE held.SiteID = " + site +
@@ -95,7 +85,7 @@ std::vector<std::string> SqliteStatements() {
         trigger(name + "ADDED", std::string("AFTER INSERT ON ") + t.name, "", t.note("new"));
         trigger(name + "REMOVED", std::string("AFTER DELETE ON ") + t.name, "", t.note("old"));
         trigger(name + "CHANGED", std::string("AFTER UPDATE OF ") + t.columns + " ON " + t.name,
-                Changed(t.columns, "IS NOT"), NoteChange(t));
+                ChangedColumns(t.columns, "IS NOT"), NoteChange(t));
     }
     return out;
 }
@@ -108,13 +98,10 @@ std::vector<std::string> ServerStatements() {
         // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
         const std::string body = "IF TG_OP = 'DELETE' THEN " + t.note("old") +
                                  "; ELSIF TG_OP = 'INSERT' THEN " + t.note("new") + "; ELSIF " +
-                                 Changed(t.columns, "IS DISTINCT FROM") + " THEN " + NoteChange(t) +
-                                 "; END IF;";
-        out.push_back("CREATE OR REPLACE FUNCTION " + name +
-                      "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
-                      " RETURN NULL; END $$; CREATE OR REPLACE TRIGGER " + name +
-                      " AFTER INSERT OR DELETE OR UPDATE OF " + t.columns + " ON " + t.name +
-                      " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+                                 ChangedColumns(t.columns, "IS DISTINCT FROM") + " THEN " +
+                                 NoteChange(t) + "; END IF;";
+        out.push_back(ServerRowTrigger(
+            name, std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + t.columns, t.name, body));
     }
     return out;
 }

@@ -20,6 +20,7 @@
 #include "platform/db/period_routines.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
+#include "platform/db/trigger_text.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/text.h"
@@ -1162,47 +1163,44 @@ END $f$)SQL";
 // temporary voucher number comes from a sequence, and the rules that number a row set the
 // value before the row is stored.
 std::vector<std::string> ServerVoucherSchemaStatements() {
-    auto rule = [](const std::string& name, const std::string& when, const std::string& table,
-                   const std::string& body, const char* result) {
-        return "CREATE OR REPLACE FUNCTION " + name +
-               "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body + " RETURN " + result +
-               "; END $$; CREATE OR REPLACE TRIGGER " + name + " " + when + " ON " + table +
-               " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
-    };
     std::vector<std::string> statements = {
         "CREATE SEQUENCE IF NOT EXISTS catrhdr_temporary_number",
-        rule("catrhdr_temporary_number", "BEFORE INSERT", "CATRHDR",
-             "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || "
-             "nextval('catrhdr_temporary_number'); END IF;",
-             "NEW"),
-        rule("catrhdr_dependent_rows", "AFTER DELETE", "CATRHDR",
-             "DELETE FROM CATRDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
-             " DELETE FROM CATRHDRAPPROVAL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
-             " DELETE FROM CATRCCDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
-             " DELETE FROM RPPMTALLOCATION WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
-             " DELETE FROM CACHECKDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;",
-             "OLD"),
-        rule("rppmtallocation_number", "BEFORE INSERT", "RPPMTALLOCATION",
-             "IF NEW.No_ = 0 THEN NEW.No_ := (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
-             " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); "
-             "END IF;",
-             "NEW"),
+        ServerRowTrigger("catrhdr_temporary_number", "BEFORE INSERT", "CATRHDR",
+                         "IF coalesce(NEW.TrNo, '') = '' THEN NEW.TrNo := ':' || "
+                         "nextval('catrhdr_temporary_number'); END IF;",
+                         "NEW"),
+        ServerRowTrigger(
+            "catrhdr_dependent_rows", "AFTER DELETE", "CATRHDR",
+            "DELETE FROM CATRDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+            " DELETE FROM CATRHDRAPPROVAL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+            " DELETE FROM CATRCCDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+            " DELETE FROM RPPMTALLOCATION WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;"
+            " DELETE FROM CACHECKDTL WHERE SiteID = OLD.SiteID AND CATRSys = OLD.CATRSys;",
+            "OLD"),
+        ServerRowTrigger(
+            "rppmtallocation_number", "BEFORE INSERT", "RPPMTALLOCATION",
+            "IF NEW.No_ = 0 THEN NEW.No_ := (SELECT coalesce(max(No_), 0) + 1 FROM RPPMTALLOCATION"
+            " WHERE SiteID = NEW.SiteID AND CATRSys = NEW.CATRSys AND CA_DetSys = NEW.CA_DetSys); "
+            "END IF;",
+            "NEW"),
         kServerVoucherApproved,
         // The header's Approved after a change of one of its rows; a voucher left without rows
         // is not approved.
-        rule("catrhdrapproval_approved", "AFTER INSERT OR UPDATE OR DELETE", "CATRHDRAPPROVAL",
-             "DECLARE k record; BEGIN IF TG_OP = 'DELETE' THEN k := OLD; ELSE k := NEW; END IF;"
-             " UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), 0)"
-             " WHERE SiteID = k.SiteID AND CATRSys = k.CATRSys"
-             " AND Approved IS DISTINCT FROM coalesce(cb_voucher_approved(SiteID, CATRSys), 0); "
-             "END;",
-             "NULL"),
+        ServerRowTrigger(
+            "catrhdrapproval_approved", "AFTER INSERT OR UPDATE OR DELETE", "CATRHDRAPPROVAL",
+            "DECLARE k record; BEGIN IF TG_OP = 'DELETE' THEN k := OLD; ELSE k := NEW; END IF;"
+            " UPDATE CATRHDR SET Approved = coalesce(cb_voucher_approved(SiteID, CATRSys), 0)"
+            " WHERE SiteID = k.SiteID AND CATRSys = k.CATRSys"
+            " AND Approved IS DISTINCT FROM coalesce(cb_voucher_approved(SiteID, CATRSys), 0); "
+            "END;",
+            "NULL"),
     };
     for (const StateGuard& g : kStateGuards) {
-        statements.push_back(rule(g.name, "BEFORE UPDATE", g.table,
-                                  "IF " + RowsNamed(g.when, "NEW", "OLD") +
-                                      " THEN RAISE EXCEPTION '" + g.message + "'; END IF;",
-                                  "NEW"));
+        statements.push_back(ServerRowTrigger(g.name, "BEFORE UPDATE", g.table,
+                                              "IF " + RowsNamed(g.when, "NEW", "OLD") +
+                                                  " THEN RAISE EXCEPTION '" + g.message +
+                                                  "'; END IF;",
+                                              "NEW"));
     }
     return statements;
 }
