@@ -102,12 +102,16 @@ double Plain(cb::db::Connection& db, const std::string& sql) {
     return Ms(t0, Clock::now());
 }
 
-void Init(cb::db::Connection& db, const char* which) {
+// One routine called as the windows call it, timed.
+void Call(cb::db::Connection& db, const char* which, const std::string& call) {
     const auto t0 = Clock::now();
-    const cb::db::Status s =
-        cb::db::RunOriginalSql(db, "NoResultCall DBA.CA_ReconciliationInit(1103, 314)", nullptr);
+    const cb::db::Status s = cb::db::RunOriginalSql(db, call, nullptr);
     if (!s.ok()) std::printf("%s\n", s.message.c_str());
     std::printf("%-34s %9.1f ms\n", which, Ms(t0, Clock::now()));
+}
+
+void Init(cb::db::Connection& db, const char* which) {
+    Call(db, which, "NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
 }
 
 }  // namespace
@@ -190,6 +194,19 @@ int main(int argc, char** argv) {
     // The match noted its 1,000 vouchers (their bank dates): the next opening reads them.
     Init(db, "init after the match (1,000 noted)");
     Init(db, "init, nothing changed again");
+    // The routines alone on the same 1,000 pairs: the window's match undone, ticked again,
+    // matched and confirmed, each one call (one transaction).
+    Call(db, "reverse of 1,000 pairs (routine)",
+         "NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    Init(db, "init after the reversal");
+    Exec(db,
+         "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKBALANCE WHERE "
+         "Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
+    Exec(db,
+         "UPDATE CA_BANKSTATEMENT SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKSTATEMENT "
+         "WHERE Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
+    Call(db, "match of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    Call(db, "confirm of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileConfirm(1103)");
     // Plain statements: a page of each list in its order and what the init and summary read.
     const std::pair<const char*, const char*> plains[] = {
         {"plain page, transactions",

@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kHeaderColumns =
     "SiteID, CATRSys, TrType, TrNo, Void_, Approved, PeriodID, EntityID, TrDate, ManualRef, "
     "OrgTRNo, BankDate, Reconciled";
+constexpr const char* kHeaderMovementColumns =
+    "SiteID, CATRSys, TrType, TrNo, Void_, Approved, PeriodID, EntityID, TrDate, ManualRef, "
+    "OrgTRNo";
+constexpr const char* kHeaderBankColumns = "BankDate, Reconciled";
 constexpr const char* kLineColumns = "SiteID, CATRSys, DC, Amount, AmountCA, Amount1";
 constexpr const char* kCheckColumns = "SiteID, CATRSys, ChkNo";
 constexpr const char* kTypeColumns = "TrType, COAID";
@@ -65,6 +69,28 @@ const Table kTables[] = {{"CATRHDR", kHeaderColumns, NoteHeader},
                          {"CACHECKDTL", kCheckColumns, NoteVoucherOf},
                          {"CATRTYPE", kTypeColumns, NoteTypeRow}};
 
+// A header's change that counts. A change of its bank date and flag alone, to what its held
+// movement holds already, is left unnoted: a match, a reversal and the bank-date writers write
+// the movement in the same transaction, and the init would find nothing to bring up to date (a
+// note an earlier write left stays). So a match of 1,000 pairs leaves no 1,000 notes for the
+// next opening to read. `distinct` as ChangedColumns takes it, `same` its negation.
+std::string HeaderChanged(const char* distinct, const char* same) {
+    return "(" + ChangedColumns(kHeaderMovementColumns, distinct) + ") OR ((" +
+           ChangedColumns(kHeaderBankColumns, distinct) +
+           ") AND NOT EXISTS (SELECT 1 FROM CA_BANKBALANCE held WHERE held.SiteID = new.SiteID"
+           " AND held.Sys = new.CATRSys AND held.BankDate " +
+           same +
+           " new.BankDate AND held.Reconcile = CASE WHEN coalesce(new.Reconciled, 0) <> 0 THEN 1"
+           " ELSE 0 END))";
+}
+
+std::string ChangeCounts(const Table& t, bool server) {
+    if (t.note == NoteHeader)
+        return server ? HeaderChanged("IS DISTINCT FROM", "IS NOT DISTINCT FROM")
+                      : HeaderChanged("IS NOT", "IS");
+    return ChangedColumns(t.columns, server ? "IS DISTINCT FROM" : "IS NOT");
+}
+
 // A change of a type notes the vouchers of both its keys under both its accounts at once (one
 // statement: the server refuses a note written twice in one statement, and two would not).
 std::string NoteChange(const Table& t) {
@@ -85,7 +111,7 @@ std::vector<std::string> SqliteStatements() {
         trigger(name + "ADDED", std::string("AFTER INSERT ON ") + t.name, "", t.note("new"));
         trigger(name + "REMOVED", std::string("AFTER DELETE ON ") + t.name, "", t.note("old"));
         trigger(name + "CHANGED", std::string("AFTER UPDATE OF ") + t.columns + " ON " + t.name,
-                ChangedColumns(t.columns, "IS NOT"), NoteChange(t));
+                ChangeCounts(t, false), NoteChange(t));
     }
     return out;
 }
@@ -98,8 +124,7 @@ std::vector<std::string> ServerStatements() {
         // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
         const std::string body = "IF TG_OP = 'DELETE' THEN " + t.note("old") +
                                  "; ELSIF TG_OP = 'INSERT' THEN " + t.note("new") + "; ELSIF " +
-                                 ChangedColumns(t.columns, "IS DISTINCT FROM") + " THEN " +
-                                 NoteChange(t) + "; END IF;";
+                                 ChangeCounts(t, true) + " THEN " + NoteChange(t) + "; END IF;";
         out.push_back(ServerRowTrigger(
             name, std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + t.columns, t.name, body));
     }

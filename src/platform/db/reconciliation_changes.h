@@ -3,7 +3,9 @@
 // triggers on both engines on every write the init reads:
 //
 //   CATRHDR   inserted, deleted, or its key, type, number, void, approval, period, entity,
-//             date, references, bank date or reconciled flag changed;
+//             date, references, bank date or reconciled flag changed (the bank date and flag
+//             alone changed to what its CA_BANKBALANCE row holds already is no change: the
+//             routines that write both write the row first);
 //   CATRDTL   a line inserted, deleted, or its key, side or amounts changed;
 //   CACHECKDTL a check row inserted, deleted, or its key or check number changed;
 //   CATRTYPE  a type inserted, deleted, or its key or cash account changed (each voucher of it).

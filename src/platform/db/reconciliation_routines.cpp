@@ -454,7 +454,11 @@ Status ReconcileMatch(RoutineCall& call) {
         if (!rows.rows.empty()) last = std::max(last, IdentifierNumber(Text(rows.rows.front()[0])));
     }
     const std::string id = MatchIdentifier(last + 1);
-    // 4. Both sides matched, the movements and their vouchers reconciled.
+    // 4. Both sides matched, the movements and their vouchers reconciled: one statement each
+    //    over all the match's rows. The movements first: a voucher's bank date then changes to
+    //    what its movement holds, which its change-note trigger leaves unnoted (there is nothing
+    //    for the next init to bring up to date). The vouchers are reached from the match's rows
+    //    by their key (a join; a row-value IN walked every voucher of the site on SQLite).
     const std::vector<SqlValue> p{*account, id, bank_date};
     if (Status s = db.Exec(
             "UPDATE CA_BANKSTATEMENT SET FMatch = 2, Remark2 = ?2 WHERE BankID = ?1 AND FMatch = 1",
@@ -469,10 +473,11 @@ Status ReconcileMatch(RoutineCall& call) {
         !s.ok())
         return s;
     if (Status s = Changed(name, db, moves.rows, "a ticked bank transaction"); !s.ok()) return s;
-    if (Status s = db.Exec(
-            "UPDATE CATRHDR SET BankDate = ?3, Reconciled = 1 WHERE (SiteID, CATRSys) IN"
-            " (SELECT SiteID, Sys FROM CA_BANKBALANCE WHERE HdrRemarks = ?2 AND COAID = ?1)",
-            p);
+    if (Status s =
+            db.Exec("UPDATE CATRHDR SET BankDate = ?3, Reconciled = 1 FROM CA_BANKBALANCE b WHERE"
+                    " b.HdrRemarks = ?2 AND b.COAID = ?1 AND CATRHDR.SiteID = b.SiteID AND"
+                    " CATRHDR.CATRSys = b.Sys",
+                    p);
         !s.ok())
         return s;
     return Status::Ok();
@@ -515,16 +520,23 @@ Status ReconcileReverse(RoutineCall& call) {
                     p);
         !s.ok())
         return s;
-    if (Status s =
-            db.Exec("UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 WHERE (SiteID, CATRSys) IN"
-                    " (SELECT SiteID, Sys FROM CA_BANKBALANCE WHERE COAID = ?1 AND HdrRemarks = ?2"
-                    " AND FMatch = 2)",
-                    p);
+    // The movements opened first, keeping the identifier a moment to find their vouchers by:
+    // a voucher's bank date then goes to what its movement holds, which needs no second note.
+    if (Status s = db.Exec("UPDATE CA_BANKBALANCE SET FMatch = 0, Reconcile = 0, BankDate = NULL"
+                           " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2",
+                           p);
         !s.ok())
         return s;
     if (Status s = db.Exec(
-            "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '', Reconcile = 0, BankDate = NULL"
-            " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2",
+            "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 FROM CA_BANKBALANCE b WHERE"
+            " b.HdrRemarks = ?2 AND b.COAID = ?1 AND b.FMatch = 0 AND CATRHDR.SiteID = b.SiteID"
+            " AND CATRHDR.CATRSys = b.Sys",
+            p);
+        !s.ok())
+        return s;
+    if (Status s = db.Exec(
+            "UPDATE CA_BANKBALANCE SET HdrRemarks = '' WHERE HdrRemarks = ?2 AND COAID = ?1 AND"
+            " FMatch = 0",
             p);
         !s.ok())
         return s;

@@ -231,6 +231,16 @@ TEST_F(Reconciliation, ALaterInitSeesEveryKindOfChange) {
         {"a header's bank date",
          "UPDATE CATRHDR SET BankDate = '2026-02-09', Reconciled = 1 WHERE "
          "CATRSys = 4"},
+        // What a match does: the movement first, then its header to the same date and flag.
+        {"a movement's bank date, then its header's to the same",
+         "UPDATE CA_BANKBALANCE SET BankDate = '2026-02-11', Reconcile = 1 WHERE TrNo = 'BR-U';"
+         " UPDATE CATRHDR SET BankDate = '2026-02-11', Reconciled = 1 WHERE CATRSys = 4"},
+        {"a header's bank date to its movement's, with its reference",
+         "UPDATE CA_BANKBALANCE SET BankDate = NULL, Reconcile = 0 WHERE TrNo = 'BR-U';"
+         " UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0, ManualRef = 'Y' WHERE CATRSys = 4"},
+        {"a header's flag alone, its movement's date kept",
+         "UPDATE CA_BANKBALANCE SET BankDate = '2026-02-11', Reconcile = 1 WHERE TrNo = 'BR-U';"
+         " UPDATE CATRHDR SET BankDate = '2026-02-11', Reconciled = 0 WHERE CATRSys = 4"},
         {"a check added",
          "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) "
          "VALUES ('JKT', 2, 1, 'K0', 20)"},
@@ -377,6 +387,83 @@ TEST_F(ReconcileMatch, ABalancedMatchReconcilesBothSidesAndTheVouchers) {
     const auto before = Everything();
     Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
     EXPECT_EQ(Everything(), before);
+}
+
+// Match writes each side in one statement: a voucher of several lines and checks is written
+// once, rows of another account (ticked too) and untick rows are left, and the vouchers' bank
+// dates leave no change notes, since their movements hold the same; the next init still agrees
+// with a first one, and so after the reversal, which notes its rows again.
+TEST_F(ReconcileMatch, AMatchTouchesItsOwnRowsOnlyAndLeavesTheInitNothingToRead) {
+    Exec(
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, Amount1, "
+        "Amount2) VALUES ('JKT', 1, 2, 5001, 'C', 10, 10, 10, 0)");
+    Exec(
+        "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) VALUES "
+        "('JKT', 1, 1, 'K1', 60), ('JKT', 1, 2, 'K2', 50)");
+    Exec("UPDATE CA_BANKSTATEMENT SET AmountDb = 110 WHERE Sys = 1");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    Tick("1, 2, 4", "'BR-1', 'BD-1', 'BR-O'");
+    ASSERT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE"), (std::vector<std::string>{"0"}));
+    const auto other = [this] {
+        auto a = Query("SELECT Sys, FMatch, Remark2 FROM CA_BANKSTATEMENT WHERE Sys IN (3, 4)");
+        auto b = Query(
+            "SELECT b.TrNo, b.FMatch, b.HdrRemarks, b.Reconcile, coalesce(CAST(b.BankDate AS "
+            "TEXT), ''), h.Reconciled, coalesce(CAST(h.BankDate AS TEXT), '') FROM CA_BANKBALANCE"
+            " b JOIN CATRHDR h ON h.SiteID = b.SiteID AND h.CATRSys = b.Sys WHERE b.TrNo IN "
+            "('BR-2', 'BR-O') ORDER BY b.TrNo");
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto untouched = other();
+    const auto held = [this] {
+        return Query(
+            "SELECT COAID, TrNo, PeriodID, CAST(TrDate AS TEXT), Debit, Credit, FMatch, Reconcile,"
+            " coalesce(CAST(BankDate AS TEXT), ''), ChkNo, HdrRemarks FROM CA_BANKBALANCE ORDER BY"
+            " TrNo");
+    };
+    const auto first_init = [this] {
+        Exec("DELETE FROM CA_BANKKEPT");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
+    };
+
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_EQ(Query("SELECT TrNo, Debit, Credit, ChkNo, FMatch, HdrRemarks, Reconcile, BankDate "
+                    "FROM CA_BANKBALANCE WHERE FMatch = 2 ORDER BY TrNo"),
+              (std::vector<std::string>{"BD-1|0|40||2|M000000001|1|2026-02-12",
+                                        "BR-1|110|0|K1, K2|2|M000000001|1|2026-02-12"}));
+    EXPECT_EQ(Query("SELECT TrNo, Reconciled, BankDate FROM CATRHDR WHERE CATRSys IN (1, 2) ORDER "
+                    "BY TrNo"),
+              (std::vector<std::string>{"BD-1|1|2026-02-12", "BR-1|1|2026-02-12"}));
+    EXPECT_EQ(other(), untouched);
+    EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE"), (std::vector<std::string>{"0"}));
+    auto matched = held();
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(held(), matched);
+    first_init();
+    EXPECT_EQ(held(), matched);
+
+    // Confirmed and reversed: the other account's tick stays through both.
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKBALANCE WHERE FMatch > 0 OR Reconcile <> 0 OR "
+                    "HdrRemarks <> '' OR BankDate IS NOT NULL"),
+              (std::vector<std::string>{"1"}));  // BR-O, ticked on the other account
+    EXPECT_EQ(Query("SELECT count(*) FROM CATRHDR WHERE Reconciled <> 0 OR BankDate IS NOT NULL"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(other(), untouched);
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    const auto reversed = held();
+    first_init();
+    EXPECT_EQ(held(), reversed);
+    Tick("1, 2", "'BR-1', 'BD-1'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    Ok("NoResultCall DBA.CA_ReconcileConfirm(1103)");
+    EXPECT_EQ(Query("SELECT TrNo, FMatch, HdrRemarks FROM CA_BANKBALANCE WHERE FMatch >= 2 ORDER "
+                    "BY TrNo"),
+              (std::vector<std::string>{"BD-1|3|M000000001", "BR-1|3|M000000001"}));
+    EXPECT_EQ(Query("SELECT Sys, FMatch FROM CA_BANKSTATEMENT ORDER BY Sys"),
+              (std::vector<std::string>{"1|3", "2|3", "3|0", "4|1"}));
+    EXPECT_EQ(other(), untouched);
 }
 
 TEST_F(ReconcileMatch, UnequalSumsAndFailuresLeaveEverythingAsItWas) {
