@@ -29,22 +29,26 @@ std::string Held(const std::string& site, const std::string& sys) {
            " AND held.Sys = " + sys + ")";
 }
 
-// Voucher (site, sys) under the given kept accounts.
-std::string Note(const std::string& site, const std::string& sys, const std::string& accounts) {
+// Voucher (site, sys) under the given kept accounts; only when `only` holds, if given.
+std::string Note(const std::string& site, const std::string& sys, const std::string& accounts,
+                 const std::string& only) {
     return NoteBankChanges("k.COAID, " + site + ", " + sys,
-                           "FROM CA_BANKKEPT k WHERE k.COAID IN (" + accounts + ")");
+                           "FROM CA_BANKKEPT k WHERE k.COAID IN (" + accounts + ")" +
+                               (only.empty() ? "" : " AND (" + only + ")"));
 }
 
 // Header r (new or old): its type's account and its held one.
-std::string NoteHeader(const std::string& r) {
+std::string NoteHeader(const std::string& r, const std::string& only) {
     return Note(r + ".SiteID", r + ".CATRSys",
                 "(SELECT t.COAID FROM CATRTYPE t WHERE t.TrType = " + r + ".TrType), " +
-                    Held(r + ".SiteID", r + ".CATRSys"));
+                    Held(r + ".SiteID", r + ".CATRSys"),
+                only);
 }
 
 // The voucher of line or check row r (new or old).
-std::string NoteVoucherOf(const std::string& r) {
-    return Note(r + ".SiteID", r + ".CATRSys", BankChangeAccounts(r + ".SiteID", r + ".CATRSys"));
+std::string NoteVoucherOf(const std::string& r, const std::string& only) {
+    return Note(r + ".SiteID", r + ".CATRSys", BankChangeAccounts(r + ".SiteID", r + ".CATRSys"),
+                only);
 }
 
 // Every voucher of the types and accounts named.
@@ -55,19 +59,20 @@ std::string NoteType(const std::string& types, const std::string& accounts) {
 }
 
 struct Table {
-    const char* name;     // the table
-    const char* columns;  // the columns whose change counts
-    std::string (*note)(const std::string& r);
+    const char* name;      // the table
+    const char* columns;   // the columns whose change counts
+    const char* identity;  // the columns naming the voucher and accounts a note goes to
+    std::string (*note)(const std::string& r, const std::string& only);
 };
 
-std::string NoteTypeRow(const std::string& r) {
+std::string NoteTypeRow(const std::string& r, const std::string&) {
     return NoteType(r + ".TrType", r + ".COAID");
 }
 
-const Table kTables[] = {{"CATRHDR", kHeaderColumns, NoteHeader},
-                         {"CATRDTL", kLineColumns, NoteVoucherOf},
-                         {"CACHECKDTL", kCheckColumns, NoteVoucherOf},
-                         {"CATRTYPE", kTypeColumns, NoteTypeRow}};
+const Table kTables[] = {{"CATRHDR", kHeaderColumns, "SiteID, CATRSys, TrType", NoteHeader},
+                         {"CATRDTL", kLineColumns, "SiteID, CATRSys", NoteVoucherOf},
+                         {"CACHECKDTL", kCheckColumns, "SiteID, CATRSys", NoteVoucherOf},
+                         {"CATRTYPE", kTypeColumns, "TrType, COAID", NoteTypeRow}};
 
 // A header's change that counts. A change of its bank date and flag alone, to what its held
 // movement holds already, is left unnoted: a match, a reversal and the bank-date writers write
@@ -93,9 +98,11 @@ std::string ChangeCounts(const Table& t, bool server) {
 
 // A change of a type notes the vouchers of both its keys under both its accounts at once (one
 // statement: the server refuses a note written twice in one statement, and two would not).
-std::string NoteChange(const Table& t) {
+// A row's change notes its voucher as it is now, and as it was only when the row names
+// another voucher or type now: else the second note is the first one counted again.
+std::string NoteChange(const Table& t, const char* distinct) {
     if (t.note == NoteTypeRow) return NoteType("old.TrType, new.TrType", "old.COAID, new.COAID");
-    return t.note("old") + "; " + t.note("new");
+    return t.note("old", ChangedColumns(t.identity, distinct)) + "; " + t.note("new", "");
 }
 
 std::vector<std::string> SqliteStatements() {
@@ -108,10 +115,10 @@ std::vector<std::string> SqliteStatements() {
     };
     for (const Table& t : kTables) {
         const std::string name = std::string(t.name) + "_BANK_";
-        trigger(name + "ADDED", std::string("AFTER INSERT ON ") + t.name, "", t.note("new"));
-        trigger(name + "REMOVED", std::string("AFTER DELETE ON ") + t.name, "", t.note("old"));
+        trigger(name + "ADDED", std::string("AFTER INSERT ON ") + t.name, "", t.note("new", ""));
+        trigger(name + "REMOVED", std::string("AFTER DELETE ON ") + t.name, "", t.note("old", ""));
         trigger(name + "CHANGED", std::string("AFTER UPDATE OF ") + t.columns + " ON " + t.name,
-                ChangeCounts(t, false), NoteChange(t));
+                ChangeCounts(t, false), NoteChange(t, "IS NOT"));
     }
     return out;
 }
@@ -122,9 +129,10 @@ std::vector<std::string> ServerStatements() {
         std::string name = std::string(t.name) + "_bank_changes";
         for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
-        const std::string body = "IF TG_OP = 'DELETE' THEN " + t.note("old") +
-                                 "; ELSIF TG_OP = 'INSERT' THEN " + t.note("new") + "; ELSIF " +
-                                 ChangeCounts(t, true) + " THEN " + NoteChange(t) + "; END IF;";
+        const std::string body = "IF TG_OP = 'DELETE' THEN " + t.note("old", "") +
+                                 "; ELSIF TG_OP = 'INSERT' THEN " + t.note("new", "") + "; ELSIF " +
+                                 ChangeCounts(t, true) + " THEN " +
+                                 NoteChange(t, "IS DISTINCT FROM") + "; END IF;";
         out.push_back(ServerRowTrigger(
             name, std::string("AFTER INSERT OR DELETE OR UPDATE OF ") + t.columns, t.name, body));
     }

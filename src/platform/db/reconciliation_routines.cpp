@@ -509,34 +509,35 @@ Status ReconcileReverse(RoutineCall& call) {
         if (Status s = db.Query(sql, p, rows, 1); !s.ok()) return s;
         if (!rows.rows.empty()) return Refuse(name, "the match " + id + " is confirmed");
     }
-    // The rows a match held were left alone by every init meanwhile: noted, so the next init
-    // of each account their vouchers belong to brings them up to date.
-    if (Status s =
-            db.Exec(NoteBankChanges("k.COAID, r.SiteID, r.Sys",
-                                    "FROM CA_BANKBALANCE r JOIN CA_BANKKEPT k ON k.COAID IN (" +
-                                        BankChangeAccounts("r.SiteID", "r.Sys") +
-                                        ") WHERE r.COAID = ?1 AND r.HdrRemarks = ?2 AND"
-                                        " r.FMatch = 2"),
-                    p);
-        !s.ok())
-        return s;
-    // The movements opened first, keeping the identifier a moment to find their vouchers by:
-    // a voucher's bank date then goes to what its movement holds, which needs no second note.
-    if (Status s = db.Exec("UPDATE CA_BANKBALANCE SET FMatch = 0, Reconcile = 0, BankDate = NULL"
-                           " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2",
-                           p);
+    // The rows a match held were left alone by every init meanwhile: each is noted, so the
+    // next init of each account its voucher belongs to brings it up to date. The vouchers'
+    // bank dates are cleared while the rows still hold the match's: the header's trigger notes
+    // each voucher whose date or flag it clears (reconciliation_changes.h). Noted here first,
+    // in one statement, are the others: a voucher gone, or with neither date nor flag already,
+    // or a row without them (the trigger takes that as nothing to note).
+    if (Status s = db.Exec(
+            NoteBankChanges(
+                "k.COAID, r.SiteID, r.Sys",
+                "FROM CA_BANKBALANCE r JOIN CA_BANKKEPT k ON k.COAID IN (" +
+                    BankChangeAccounts("r.SiteID", "r.Sys") +
+                    ") WHERE r.COAID = ?1 AND r.HdrRemarks = ?2 AND r.FMatch = 2 AND ((r.BankDate"
+                    " IS NULL AND r.Reconcile = 0) OR NOT EXISTS (SELECT 1 FROM CATRHDR cleared"
+                    " WHERE cleared.SiteID = r.SiteID AND cleared.CATRSys = r.Sys AND"
+                    " (cleared.BankDate IS NOT NULL OR cleared.Reconciled IS NULL OR"
+                    " cleared.Reconciled <> 0)))"),
+            p);
         !s.ok())
         return s;
     if (Status s = db.Exec(
             "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 FROM CA_BANKBALANCE b WHERE"
-            " b.HdrRemarks = ?2 AND b.COAID = ?1 AND b.FMatch = 0 AND CATRHDR.SiteID = b.SiteID"
+            " b.HdrRemarks = ?2 AND b.COAID = ?1 AND b.FMatch = 2 AND CATRHDR.SiteID = b.SiteID"
             " AND CATRHDR.CATRSys = b.Sys",
             p);
         !s.ok())
         return s;
     if (Status s = db.Exec(
-            "UPDATE CA_BANKBALANCE SET HdrRemarks = '' WHERE HdrRemarks = ?2 AND COAID = ?1 AND"
-            " FMatch = 0",
+            "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '', Reconcile = 0, BankDate = NULL"
+            " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2",
             p);
         !s.ok())
         return s;

@@ -443,7 +443,19 @@ TEST_F(ReconcileMatch, AMatchTouchesItsOwnRowsOnlyAndLeavesTheInitNothingToRead)
     first_init();
     EXPECT_EQ(held(), matched);
 
-    // Confirmed and reversed: the other account's tick stays through both.
+    // While matched, BR-1's amount changes and its header loses its bank date behind the
+    // routines' back; BD-1's amount changes: the inits leave both rows as the match holds them.
+    Exec(
+        "UPDATE CATRDTL SET Amount = 70, AmountCA = 70, Amount1 = 70 WHERE CATRSys = 1 AND "
+        "CA_DetSys = 1");
+    Exec("UPDATE CATRDTL SET Amount = 45, AmountCA = 45, Amount1 = 45 WHERE CATRSys = 2");
+    Exec("UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 WHERE CATRSys = 1");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    EXPECT_EQ(held(), matched);
+    EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE"), (std::vector<std::string>{"0"}));
+
+    // Reversed: both rows brought up to date by the next init, as a first init gives them; the
+    // other account's tick stays.
     Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
     EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKBALANCE WHERE FMatch > 0 OR Reconcile <> 0 OR "
                     "HdrRemarks <> '' OR BankDate IS NOT NULL"),
@@ -453,8 +465,13 @@ TEST_F(ReconcileMatch, AMatchTouchesItsOwnRowsOnlyAndLeavesTheInitNothingToRead)
     EXPECT_EQ(other(), untouched);
     Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
     const auto reversed = held();
+    EXPECT_EQ(Query("SELECT TrNo, Debit, Credit FROM CA_BANKBALANCE WHERE TrNo IN ('BR-1', "
+                    "'BD-1') ORDER BY TrNo"),
+              (std::vector<std::string>{"BD-1|0|45", "BR-1|80|0"}));
     first_init();
     EXPECT_EQ(held(), reversed);
+    Exec("UPDATE CA_BANKSTATEMENT SET AmountDb = 80 WHERE Sys = 1");
+    Exec("UPDATE CA_BANKSTATEMENT SET AmountCr = 45 WHERE Sys = 2");
     Tick("1, 2", "'BR-1', 'BD-1'");
     Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
     Ok("NoResultCall DBA.CA_ReconcileConfirm(1103)");
