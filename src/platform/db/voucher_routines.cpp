@@ -1195,12 +1195,14 @@ std::vector<std::string> ServerVoucherSchemaStatements() {
             "END;",
             "NULL"),
     };
+    // Fired, as on SQLite, only by a write naming the guarded column: a match's 1,000 bank
+    // dates call no guard.
     for (const StateGuard& g : kStateGuards) {
-        statements.push_back(ServerRowTrigger(g.name, "BEFORE UPDATE", g.table,
-                                              "IF " + RowsNamed(g.when, "NEW", "OLD") +
-                                                  " THEN RAISE EXCEPTION '" + g.message +
-                                                  "'; END IF;",
-                                              "NEW"));
+        statements.push_back(
+            ServerRowTrigger(g.name, std::string("BEFORE UPDATE OF ") + g.column, g.table,
+                             "IF " + RowsNamed(g.when, "NEW", "OLD") + " THEN RAISE EXCEPTION '" +
+                                 g.message + "'; END IF;",
+                             "NEW"));
     }
     return statements;
 }
