@@ -4,7 +4,8 @@
 // each list, a tab change and back, Match of 1,000 ticked pairs and the init after it; each
 // step beside a plain statement reading the same page (or what the init reads) on a connection
 // of its own. A step is the time between the checks that surround it in the window's script:
-// the event through the display, the window's work and the refresh.
+// the event through the display, the window's work and the refresh. Then the routines alone on
+// the same 1,000 pairs: the match reversed, matched again and confirmed, one call each.
 //
 // bench_reconciliation [rows]; 100,000 without an argument. On the server with
 // CB_TEST_ENGINE=postgres and CB_TEST_PG, as the tests take them.
@@ -191,8 +192,8 @@ int main(int argc, char** argv) {
             std::printf("matched %s, noted %s\n", cb::db::ValueText(rows.rows[0][0]).c_str(),
                         cb::db::ValueText(rows.rows[0][1]).c_str());
     }
-    // The match noted its 1,000 vouchers (their bank dates): the next opening reads them.
-    Init(db, "init after the match (1,000 noted)");
+    // The match's bank dates are its movements' already: nothing is noted for the next opening.
+    Init(db, "init after the match");
     Init(db, "init, nothing changed again");
     // The routines alone on the same 1,000 pairs: the window's match undone, ticked again,
     // matched and confirmed, each one call (one transaction).
