@@ -195,18 +195,22 @@ int main(int argc, char** argv) {
     // The match's bank dates are its movements' already: nothing is noted for the next opening.
     Init(db, "init after the match");
     Init(db, "init, nothing changed again");
-    // The routines alone on the same 1,000 pairs: the window's match undone, ticked again,
-    // matched and confirmed, each one call (one transaction).
-    Call(db, "reverse of 1,000 pairs (routine)",
-         "NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
-    Init(db, "init after the reversal");
-    Exec(db,
-         "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKBALANCE WHERE "
-         "Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
-    Exec(db,
-         "UPDATE CA_BANKSTATEMENT SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKSTATEMENT "
-         "WHERE Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
-    Call(db, "match of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    // The routines alone on the same 1,000 pairs, three rounds (the machine's load shows in
+    // the spread): the match undone, the next init, the pairs ticked again and matched (the
+    // identifier is the first again, none being stored); at the end the match confirmed.
+    for (int round = 1; round <= 3; ++round) {
+        Call(db, "reverse of 1,000 pairs (routine)",
+             "NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+        Init(db, "init after the reversal");
+        Exec(db,
+             "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKBALANCE "
+             "WHERE Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
+        Exec(db,
+             "UPDATE CA_BANKSTATEMENT SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM "
+             "CA_BANKSTATEMENT WHERE Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
+        Call(db, "match of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+        Init(db, "init after the match");
+    }
     Call(db, "confirm of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileConfirm(1103)");
     // Plain statements: a page of each list in its order and what the init and summary read.
     const std::pair<const char*, const char*> plains[] = {
