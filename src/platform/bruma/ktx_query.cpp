@@ -216,6 +216,16 @@ int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const Co
     return static_cast<int>(columns_.size() - 1);
 }
 
+int KtxQuery::AddExpression(std::string sql) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].decl == nullptr && columns_[i].sql == sql) return static_cast<int>(i);
+    }
+    columns_.push_back(Column{nullptr, {}, nullptr, std::move(sql)});
+    select_text_.clear();
+    ForgetAll();
+    return static_cast<int>(columns_.size() - 1);
+}
+
 int KtxQuery::AddField(std::string_view field_name) {
     const std::size_t colon = field_name.find(':');
     if (colon == std::string_view::npos) return -1;
