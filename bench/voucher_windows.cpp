@@ -64,12 +64,14 @@ const char* const kColumns =
     "h.SiteID, h.CATRSys, h.EntityID, h.TrDate, h.TrNo, h.ManualRef, h.Amount, h.Reconciled, "
     "h.Posted, "
     "h.HdrRemarks, h.Approved, h.Printed, h.Void_, v.Description_, t.TrType, g.COAID, "
-    "g.CurrencyID, "
+    "g.CurrencyID";
+// The list leaves the value out (NULL) in the joined orders, where the engine sorts every row.
+const char* const kApprovalValue =
     "(SELECT coalesce(min(CASE WHEN a.ApproverID = 'CLERK' THEN a.ApproverNo * 512 + "
     "coalesce(a.GroupNo, 0) * 2 + CASE WHEN coalesce(a.Approved, 0) = 0 THEN 0 ELSE 1 END END), "
     "-1) * 2 + coalesce(max(CASE WHEN a.Approved = 1 THEN 1 ELSE 0 END), 0) FROM CATRHDRAPPROVAL "
     "a WHERE a.SiteID = h.SiteID AND a.CATRSys = h.CATRSys)";
-constexpr int kRead = 18;  // the values of kColumns
+constexpr int kRead = 18;  // the values of kColumns and kApprovalValue
 
 // One order's plain statements on either engine: the first page of a direction, the page (or
 // the row) after the last row read, the page from a search value. Each row is read into plain
@@ -113,8 +115,8 @@ struct Plain : PlainSide {
         const bool by_key = std::string(o.column) == "h.Amount";
         const char* index = by_key ? "CATRHDR_ListAmountKey_" : o.index;
         const std::string base =
-            std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" +
-            (index ? std::string(" INDEXED BY ") + index : "") +
+            std::string("SELECT ") + kColumns + ", " + (o.index ? kApprovalValue : "NULL") +
+            " FROM CATRHDR AS h" + (index ? std::string(" INDEXED BY ") + index : "") +
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
             " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
             "t.COAID"
@@ -219,7 +221,7 @@ struct PgPlain : PlainSide {
         key_column = ColumnOf(o);
         id = "s" + std::to_string(counter++);
         const std::string base =
-            std::string("SELECT ") + kColumns +
+            std::string("SELECT ") + kColumns + ", " + (o.index ? kApprovalValue : "NULL") +
             " FROM CATRHDR AS h"
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
             " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "

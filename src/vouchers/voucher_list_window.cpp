@@ -502,8 +502,12 @@ void VoucherListWindow::ButtonStates() {
     // The row the list read from the database within this very action is the voucher as
     // stored at this moment, its approval rows included (the page's statement read them with
     // it): its buttons need no read of their own. A row kept on the page since an earlier
-    // action may be older than the voucher, and is read again by key.
-    const bool from_row = List().SelectedRowReadThisAction();
+    // action may be older than the voucher, and is read again by key; so is one whose
+    // statement did not read the approval rows (an order led by a joined column).
+    const std::optional<RowApproval> approval =
+        List().SelectedRowReadThisAction() ? DecodeApproval(List().SelectedRowValue(kApprovalValue))
+                                           : std::nullopt;
+    const bool from_row = approval.has_value();
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
         w.Hide(Control("?APPROVE"));
@@ -512,8 +516,7 @@ void VoucherListWindow::ButtonStates() {
         own_group_ = 0;
         std::optional<Step> step;
         if (from_row) {
-            if (const auto approval = DecodeApproval(List().SelectedRowValue(kApprovalValue)))
-                step = approval->own;
+            step = approval->own;
         } else {
             CAT3.SiteID = CAT4.SiteID.str();
             CAT3.CATRSys = CAT4.CATRSys;

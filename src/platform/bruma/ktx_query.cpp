@@ -330,11 +330,17 @@ KtxRow KtxQuery::OrderKey(const KtxRow& row) const {
 }
 
 std::string KtxQuery::SelectText() const {
-    if (!select_text_.empty()) return select_text_;
+    // In an order led by a column of a joined table the engine sorts every row the filter
+    // admits before it returns a page: the expressions (AddExpression) are left out there,
+    // NULL in their place, so as not to be computed for every such row; a reader of one takes
+    // NULL for "not read". Built only when a statement is prepared; the full text is kept.
+    const bool expressions =
+        order_.empty() || columns_[static_cast<std::size_t>(order_.front())].table == primary_;
+    if (expressions && !select_text_.empty()) return select_text_;
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i > 0) sql += ", ";
-        sql += columns_[i].sql;
+        sql += columns_[i].decl != nullptr || expressions ? columns_[i].sql : "NULL";
     }
     sql += " FROM " + db::SqlIdentifier(primary_->sql_table) + " AS " +
            db::SqlIdentifier(primary_alias_);
@@ -347,7 +353,7 @@ std::string KtxQuery::SelectText() const {
                    db::SqlIdentifier(j.table->column(j.key_columns[i]).name) + " = " + j.linking[i];
         }
     }
-    select_text_ = sql;
+    if (expressions) select_text_ = sql;
     return sql;
 }
 
