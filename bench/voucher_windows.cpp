@@ -58,11 +58,20 @@ const Order kOrders[] = {
     {"Ccy", "g.CurrencyID", nullptr, 7},
 };
 
-// The columns the list reads, in a plain statement.
+// The columns the list reads, in a plain statement, and the value it reads with each row for
+// the buttons of a new row (the voucher's approval rows: the login's step, any approved).
 const char* const kColumns =
     "h.SiteID, h.CATRSys, h.EntityID, h.TrDate, h.TrNo, h.ManualRef, h.Amount, h.Reconciled, "
     "h.Posted, "
-    "h.HdrRemarks, h.Approved, h.Printed, h.Void_, v.Description_, t.TrType, g.COAID, g.CurrencyID";
+    "h.HdrRemarks, h.Approved, h.Printed, h.Void_, v.Description_, t.TrType, g.COAID, "
+    "g.CurrencyID";
+// The list leaves the value out (NULL) in the joined orders, where the engine sorts every row.
+const char* const kApprovalValue =
+    "(SELECT coalesce(min(CASE WHEN a.ApproverID = 'CLERK' THEN a.ApproverNo * 512 + "
+    "coalesce(a.GroupNo, 0) * 2 + CASE WHEN coalesce(a.Approved, 0) = 0 THEN 0 ELSE 1 END END), "
+    "-1) * 2 + coalesce(max(CASE WHEN a.Approved = 1 THEN 1 ELSE 0 END), 0) FROM CATRHDRAPPROVAL "
+    "a WHERE a.SiteID = h.SiteID AND a.CATRSys = h.CATRSys)";
+constexpr int kRead = 18;  // the values of kColumns and kApprovalValue
 
 // One order's plain statements on either engine: the first page of a direction, the page (or
 // the row) after the last row read, the page from a search value. Each row is read into plain
@@ -106,8 +115,8 @@ struct Plain : PlainSide {
         const bool by_key = std::string(o.column) == "h.Amount";
         const char* index = by_key ? "CATRHDR_ListAmountKey_" : o.index;
         const std::string base =
-            std::string("SELECT ") + kColumns + " FROM CATRHDR AS h" +
-            (index ? std::string(" INDEXED BY ") + index : "") +
+            std::string("SELECT ") + kColumns + ", " + (o.index ? kApprovalValue : "NULL") +
+            " FROM CATRHDR AS h" + (index ? std::string(" INDEXED BY ") + index : "") +
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
             " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
             "t.COAID"
@@ -150,8 +159,8 @@ struct Plain : PlainSide {
         std::vector<sqlite3_value*> key;
         while (sqlite3_step(s) == SQLITE_ROW) {
             auto& r = page[static_cast<std::size_t>(std::min(n, 63))];
-            r.resize(17);
-            for (int i = 0; i < 17; ++i) {
+            r.resize(kRead);
+            for (int i = 0; i < kRead; ++i) {
                 const unsigned char* t = sqlite3_column_text(s, i);
                 r[static_cast<std::size_t>(i)].assign(t ? reinterpret_cast<const char*>(t) : "");
             }
@@ -212,7 +221,7 @@ struct PgPlain : PlainSide {
         key_column = ColumnOf(o);
         id = "s" + std::to_string(counter++);
         const std::string base =
-            std::string("SELECT ") + kColumns +
+            std::string("SELECT ") + kColumns + ", " + (o.index ? kApprovalValue : "NULL") +
             " FROM CATRHDR AS h"
             " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
             " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
@@ -259,8 +268,8 @@ struct PgPlain : PlainSide {
         page.resize(static_cast<std::size_t>(std::max(n, 1)));
         for (int i = 0; i < n; ++i) {
             auto& row = page[static_cast<std::size_t>(i)];
-            row.resize(17);
-            for (int c = 0; c < 17; ++c)
+            row.resize(kRead);
+            for (int c = 0; c < kRead; ++c)
                 row[static_cast<std::size_t>(c)].assign(PQgetvalue(r, i, c));
         }
         if (n > 0)

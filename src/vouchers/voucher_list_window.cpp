@@ -28,6 +28,7 @@
 #include "platform/bruma/tables/rp_invoices.h"
 #include "platform/bruma/voucher_library.h"
 #include "platform/db/quote.h"
+#include "platform/db/routines.h"
 #include "platform/report/report_object.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/event.h"
@@ -69,6 +70,42 @@ std::optional<std::string> AskText(const std::string& sql, SqlReaction reaction)
     if (view.Run(sql, reaction) != 0) return std::nullopt;
     view.Next();
     return DUM.TextSlot.str();
+}
+
+// The login's approval step of a voucher.
+struct Step {
+    int number = 0;
+    int group = 0;
+    bool approved = false;
+};
+
+// The voucher's approval rows as the list reads them with each row, in one value (one index
+// seek per row): the lowest bit says whether any step is approved (GETDETAILAPPROVED), the
+// rest is the login's step of lowest number as number * 512 + group * 2 + approved, or -1
+// when the login has none. The rows' columns are small numbers (a step number of at most
+// 32767, a group of at most 255), so the packing is exact.
+std::string ApprovalValueSql(const std::string& login) {
+    return "(select coalesce(min(case when a.ApproverID = " + login +
+           " then a.ApproverNo * 512 + coalesce(a.GroupNo, 0) * 2 + case when "
+           "coalesce(a.Approved, 0) = 0 then 0 else 1 end end), -1) * 2 + coalesce(max(case when "
+           "a.Approved = 1 then 1 else 0 end), 0) from DBA.CATRHDRAPPROVAL a where a.SiteID = "
+           "CAT4.\"SiteID\" and a.CATRSys = CAT4.\"CATRSys\")";
+}
+
+struct RowApproval {
+    std::optional<Step> own;
+    bool any_approved = false;
+};
+
+std::optional<RowApproval> DecodeApproval(const cb::db::SqlValue* value) {
+    const auto packed = value ? cb::db::WholeNumber(*value) : std::nullopt;
+    if (!packed) return std::nullopt;
+    RowApproval out;
+    out.any_approved = *packed % 2 != 0;
+    const std::int64_t own = (*packed - (out.any_approved ? 1 : 0)) / 2;
+    if (own >= 0)
+        out.own = Step{static_cast<int>(own / 512), static_cast<int>(own / 2 % 256), own % 2 != 0};
+    return out;
 }
 
 void Warn(std::string_view text, cb::Icon icon, std::string_view caption = "Warning") {
@@ -257,6 +294,10 @@ void VoucherListWindow::BuildFilter(ListSlots& slots) {
 }
 
 void VoucherListWindow::OwnSetup() {
+    // What the buttons of a new row ask besides its header, read with each row of a page (by
+    // the voucher's key, for the page's rows only): its approval rows (ApprovalValueSql). A
+    // row read in the user's current action then needs no read of its own.
+    Slots.row_values = {ApprovalValueSql(SqlText(GLO.CURRENTLOGIN.str()))};
     if (RightsInForce() != nullptr) {
         RightsInForce()->reset_rule = [this](Window& w) {
             w.Unhide(Control("?GROUP1"));
@@ -447,6 +488,7 @@ void VoucherListWindow::ButtonStates() {
     auto enable = [&](std::initializer_list<const char*> names) {
         for (const char* n : names) w.Enable(id(n));
     };
+    header_whole_ = false;
     // 4.1
     if (no_rows_ || List().RowCount() == 0) {
         disable({"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?REMARKS", "?VOID", "?CHANGETRNO"});
@@ -457,25 +499,42 @@ void VoucherListWindow::ButtonStates() {
         return slot != 0 && (rights == nullptr || rights->Has(cb::RightBit(slot)));
     };
     std::optional<bool> period_open;
+    // The row the list read from the database within this very action is the voucher as
+    // stored at this moment, its approval rows included (the page's statement read them with
+    // it): its buttons need no read of their own. A row kept on the page since an earlier
+    // action may be older than the voucher, and is read again by key; so is one whose
+    // statement did not read the approval rows (an order led by a joined column).
+    const std::optional<RowApproval> approval =
+        List().SelectedRowReadThisAction() ? DecodeApproval(List().SelectedRowValue(kApprovalValue))
+                                           : std::nullopt;
+    const bool from_row = approval.has_value();
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
         w.Hide(Control("?APPROVE"));
     } else {
-        CAT3.SiteID = CAT4.SiteID.str();
-        CAT3.CATRSys = CAT4.CATRSys;
-        CAT3.ApproverID = GLO.CURRENTLOGIN.str();
         own_approver_ = 0;
         own_group_ = 0;
-        if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) != 0 ||
-            Upper(ClipCopy(CAT3.ApproverID.str())) != Upper(ClipCopy(GLO.CURRENTLOGIN.str())) ||
-            CAT3.SiteID != CAT4.SiteID.str() || CAT3.CATRSys != CAT4.CATRSys) {
+        std::optional<Step> step;
+        if (from_row) {
+            step = approval->own;
+        } else {
+            CAT3.SiteID = CAT4.SiteID.str();
+            CAT3.CATRSys = CAT4.CATRSys;
+            CAT3.ApproverID = GLO.CURRENTLOGIN.str();
+            if (Access::CATRHDRAPPROVAL.GetByKey(CATRHDRAPPROVAL_Record::KEY2) == 0 &&
+                Upper(ClipCopy(CAT3.ApproverID.str())) == Upper(ClipCopy(GLO.CURRENTLOGIN.str())) &&
+                CAT3.SiteID == CAT4.SiteID.str() && CAT3.CATRSys == CAT4.CATRSys) {
+                step = Step{CAT3.ApproverNo, CAT3.GroupNo, CAT3.Approved != 0};
+            }
+        }
+        if (!step) {
             w.Disable(Control("?APPROVE"));
         } else {
             w.Unhide(Control("?APPROVE"));
-            own_approver_ = CAT3.ApproverNo;
-            own_group_ = CAT3.GroupNo;
+            own_approver_ = step->number;
+            own_group_ = step->group;
             period_open = PeriodOpen();
-            if (*period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && CAT3.Approved == 0)
+            if (*period_open && CAT4.Posted == 0 && CAT4.Void_ == 0 && !step->approved)
                 enable({"?APPROVE"});
             else
                 disable({"?APPROVE"});
@@ -490,14 +549,18 @@ void VoucherListWindow::ButtonStates() {
         PrintButton();
         return;
     }
-    // 4.4 The header again (read once).
-    if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0) {
-        if (voucher_.approved_first)
-            disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS", "?PRINT"});
-        else
-            disable(
-                {"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS", "?PRINT"});
-        return;
+    // 4.4 The header again (read once), unless the row is the header as stored now: the
+    //     buttons ask only the page's columns of it, and an action reads the rest (TakeRow).
+    if (!from_row) {
+        if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) != 0) {
+            if (voucher_.approved_first)
+                disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS", "?PRINT"});
+            else
+                disable({"?PREVIEW", "?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS",
+                         "?PRINT"});
+            return;
+        }
+        header_whole_ = true;
     }
     // 4.5
     enable({"?PREVIEW", "?PRINT"});
@@ -511,7 +574,7 @@ void VoucherListWindow::ButtonStates() {
     if (tab_flag_ == 1) {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?REMARKS"});
     } else if (voucher_.approved_first) {
-        ApprovedFirstStates(remarks);
+        ApprovedFirstStates(remarks, from_row);
     } else if (CAT4.Posted == 1 && voucher_.unpost_needs_approval && CAT4.Approved != 1) {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
     } else if (CAT4.Posted == 1) {
@@ -520,7 +583,7 @@ void VoucherListWindow::ButtonStates() {
         disable({"?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
     } else {
         w.SetText(Control("?POSTED"), "&Post");
-        if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
+        if (CAT4.Approved == 1 || DetailApproved(from_row)) {
             disable({"?CHANGETRNO", "?VOID"});
             remarks();
             if (CAT4.Approved == 1)
@@ -538,7 +601,7 @@ void VoucherListWindow::ButtonStates() {
 }
 
 // Approved decides first; Posted matters only for an approved voucher.
-void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks) {
+void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks, bool from_row) {
     Window& w = *window();
     auto set = [&](const char* n, bool on) {
         const int id =
@@ -548,7 +611,7 @@ void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks
         else
             w.Disable(id);
     };
-    if (CAT4.Approved == 1 || GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1) {
+    if (CAT4.Approved == 1 || DetailApproved(from_row)) {
         set("?VOID", false);
         set("?CHANGETRNO", false);
         if (CAT4.Approved != 1) {
@@ -577,6 +640,24 @@ void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks
     }
 }
 
+bool VoucherListWindow::DetailApproved(bool from_row) {
+    if (from_row) {
+        if (const auto approval = DecodeApproval(List().SelectedRowValue(kApprovalValue)))
+            return approval->any_approved;
+    }
+    return GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 1;
+}
+
+void VoucherListWindow::TakeRow() {
+    Update();
+    WholeHeader();
+}
+
+void VoucherListWindow::WholeHeader() {
+    if (header_whole_ || no_rows_ || List().RowCount() == 0) return;
+    if (Access::CATRHDR.GetByKey(CATRHDR_Record::KEY1) == 0) header_whole_ = true;
+}
+
 void VoucherListWindow::PrintButton() {
     Window& w = *window();
     if (w.Hidden(Control("?GROUP1"))) return;
@@ -596,37 +677,40 @@ void VoucherListWindow::RefreshRow() {
 int VoucherListWindow::TakeAccepted() {
     const int field = Field();
     if (const int rv = TakeListAccepted(field); rv != 0) return rv;
-    if (field != 0 && field == Control("?PREVIEW")) Print(true);
+    if (field != 0 && field == Control("?PREVIEW")) {
+        WholeHeader();
+        Print(true);
+    }
     const int rv = WindowManager::TakeAccepted();
     TakeSortButton(field);
     if (field == 0) return rv;
     if (field == Control("?APPROVE")) {
         Approve();
     } else if (field == Control("?POSTED")) {
-        Update();
+        TakeRow();
         if (CAT4.Posted == 0)
             PostVoucher();
         else
             Unpost();
     } else if (field == Control("?VOID")) {
-        Update();
+        TakeRow();
         Void();
     } else if (field == Control("?PRINT")) {
-        Update();
+        TakeRow();
         Print(false);
     } else if (field == Control(voucher_.remarks_control)) {
-        Update();
+        TakeRow();
         Remarks();
     } else if (field == Control("?CHANGETRNO")) {
-        Update();
+        TakeRow();
         ChangeNo();
     } else if (!voucher_.create_bond_control.empty() &&
                field == Control(voucher_.create_bond_control)) {
-        Update();
+        TakeRow();
         Bond(voucher_.create_bond_procedure);
     } else if (!voucher_.void_bond_control.empty() &&
                field == Control(voucher_.void_bond_control)) {
-        Update();
+        TakeRow();
         Bond(voucher_.void_bond_procedure);
     }
     return rv;
@@ -635,7 +719,7 @@ int VoucherListWindow::TakeAccepted() {
 // --- Approve ------------------------------------------------------------------------------
 
 void VoucherListWindow::Approve() {
-    Update();
+    TakeRow();
     // The row may be older than the voucher: one voided or posted meanwhile says so.
     if (TellRefusal(VoucherAction::Approve, StoredStateStops(VoucherAction::Approve)))
         return RefreshRow();

@@ -142,7 +142,14 @@ class VoucherListWindow : public SqlListWindow {
     void RightsRules(Window& w);
     void PeriodGuard();
     void ButtonStates();
-    void ApprovedFirstStates(const std::function<void()>& remarks);
+    void ApprovedFirstStates(const std::function<void()>& remarks, bool from_row);
+    // GETDETAILAPPROVED of the selected voucher: from its row's value when the row was read
+    // in this user action (`from_row`), else asked of the database.
+    bool DetailApproved(bool from_row);
+    // The selected row into the buffers, and the rest of its header when the selection read
+    // only the page's columns: what the actions work on.
+    void TakeRow();
+    void WholeHeader();  // the stored header by key, unless CAT4 holds it whole already
     void PrintButton();
     void RefreshRow();
     void ChangeTab();
@@ -173,6 +180,11 @@ class VoucherListWindow : public SqlListWindow {
     int own_group_ = 0;
     int sequential_ = 0;
     VoucherRows* rows_ = nullptr;
+    // The list's row values (KtxSql1::AddRowValue), read with every row of a page.
+    static constexpr std::size_t kApprovalValue = 0;  // the voucher's approval rows, packed
+    // CAT4 holds the whole stored header of the selected voucher (read by key at its
+    // selection or by TakeRow), not only the columns of its page row.
+    bool header_whole_ = false;
     // What was read for the user action cb::Window::UserActions() counted last: the events
     // of one action (a key, and the new selection the list posts for it) read the period and
     // the level once.

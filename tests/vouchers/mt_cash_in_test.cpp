@@ -4,8 +4,11 @@
 // and the remark.
 #include "vouchers/mt_cash_in.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "common/header_forms.h"
 #include "platform/runtime/message.h"
@@ -117,6 +120,106 @@ TEST_F(MTCashIn, ButtonsFollowTheSelectedVouchersState) {
             EXPECT_EQ(w.Rows("?LIST").size(), 6u);
         })
         .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
+// A row the list reads from the database within the user's action (here each step Down past
+// the page's edge, in number order behind 40 new vouchers numbered before the six) is the
+// voucher as stored then: its buttons come from that row and the approval values read with
+// it, and are those a click on the same voucher gives. Changes made while the list is open
+// count: a voucher unposted and a login's step approved before the step reaches them, and a
+// voucher posted while its row stays on the page, reached then by Up (read again by key).
+TEST_F(MTCashIn, ARowReadInTheUsersActionGivesTheButtonsOfItsStoredState) {
+    Exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+        "SELECT SiteID, 100 + i, '0' || (1000 + i), ManualRef, TrDate, TrType, DocType, PeriodID, "
+        "EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n WHERE SiteID = 'JKT' AND "
+        "CATRSys = 1");
+    struct Expect {
+        bool approve, post, void_, change_no, remarks;
+        const char* post_caption;
+    };
+    // By voucher (1-6), as ButtonsFollowTheSelectedVouchersState has them, but CLERK's step of
+    // voucher 2 approved (its last open step: the database marks the header approved) and
+    // voucher 4 unposted meanwhile: both are then approved ones.
+    const std::map<std::string, std::pair<int, Expect>> by_no = {
+        {No(1), {1, {true, false, true, true, true, "&Post"}}},
+        {No(2), {2, {false, true, false, false, true, "&Post"}}},
+        {No(3), {3, {false, true, false, false, true, "&Post"}}},
+        {No(4), {4, {false, true, false, false, true, "&Post"}}},
+        {No(5), {5, {false, false, false, false, false, "&Post"}}},
+        {No(6), {6, {false, true, false, false, true, "&Post"}}},
+    };
+    // The six in the list's number order.
+    std::vector<int> in_order;
+    cb::db::Rows order;
+    ASSERT_TRUE(db_.db()
+                    .Query("SELECT CATRSys FROM CATRHDR WHERE CATRSys <= 6 ORDER BY TrNo, SiteID, "
+                           "CATRSys",
+                           {}, order)
+                    .ok());
+    for (const auto& r : order.rows)
+        in_order.push_back(static_cast<int>(std::get<std::int64_t>(r[0])));
+    ASSERT_EQ(in_order.size(), 6u);
+    const auto third = std::find(in_order.begin(), in_order.end(), 3) - in_order.begin();
+    auto seen = std::make_shared<std::vector<int>>();
+    auto page_rows = std::make_shared<std::size_t>(0);
+    auto check = [&, seen, page_rows](const WindowView& w) {
+        const auto rows = w.Rows("?LIST");
+        const int sel = w.Selected("?LIST");
+        ASSERT_GE(sel, 1);
+        const std::string no = rows.at(static_cast<std::size_t>(sel - 1)).at(7);
+        const auto found = by_no.find(no);
+        if (found == by_no.end()) return;  // one of the 40
+        // A step past the edge: the page is full and the voucher came in as its last row.
+        EXPECT_EQ(static_cast<std::size_t>(sel), rows.size());
+        EXPECT_EQ(rows.size(), *page_rows);
+        const auto& [sys, e] = found->second;
+        seen->push_back(sys);
+        SCOPED_TRACE("voucher " + std::to_string(sys));
+        EXPECT_EQ(w.Enabled("?APPROVE"), e.approve);
+        EXPECT_EQ(w.Enabled("?POSTED"), e.post);
+        EXPECT_EQ(w.Text("?POSTED"), e.post_caption);
+        EXPECT_EQ(w.Enabled("?VOID"), e.void_);
+        EXPECT_EQ(w.Enabled("?CHANGETRNO"), e.change_no);
+        EXPECT_EQ(w.Enabled("?REMARKS"), e.remarks);
+        EXPECT_TRUE(w.Enabled("?PREVIEW"));
+    };
+    auto list = h_.On("MT_CashIn");
+    list.ChooseRow("?SORTLIST", 4).Press("?SORTBUTTON").Key("?LIST", kHomeKey);
+    list.Check([&, page_rows](const WindowView& w) {
+        *page_rows = w.Rows("?LIST").size();
+        ASSERT_LT(*page_rows, 40u);  // the six lie beyond the first page
+        EXPECT_EQ(w.Rows("?LIST").front().at(7), "01001");
+        Exec("UPDATE CATRHDR SET Posted = 0 WHERE SiteID = 'JKT' AND CATRSys = 4");
+        Exec(
+            "UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE SiteID = 'JKT' AND CATRSys = 2 AND "
+            "ApproverID = 'CLERK'");
+    });
+    for (int i = 1; i < 46; ++i) list.Key("?LIST", kDownKey).Check(check);
+    list.Check([seen, in_order](const WindowView&) {
+            EXPECT_EQ(*seen, in_order);
+            seen->clear();
+        })
+        .Check([&](const WindowView& w) {
+            // Voucher 3 is posted while its row stays on the page; Up onto it reads it again.
+            const auto rows = w.Rows("?LIST");
+            ASSERT_GE(rows.size(), 6u);
+            EXPECT_EQ(rows[rows.size() - 6 + static_cast<std::size_t>(third)].at(7), No(3));
+            Exec("UPDATE CATRHDR SET Posted = 1 WHERE SiteID = 'JKT' AND CATRSys = 3");
+        });
+    for (auto i = third; i < 5; ++i) list.Key("?LIST", kUpKey);
+    list.Check([&](const WindowView& w) {
+        const auto rows = w.Rows("?LIST");
+        EXPECT_EQ(rows.at(static_cast<std::size_t>(w.Selected("?LIST") - 1)).at(7), No(3));
+        EXPECT_TRUE(w.Enabled("?POSTED"));
+        EXPECT_EQ(w.Text("?POSTED"), "&Unpost");
+        EXPECT_FALSE(w.Enabled("?REMARKS"));
+        EXPECT_FALSE(w.Enabled("?VOID"));
+    });
+    list.Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
 }
 

@@ -141,6 +141,7 @@ void SqlList::Setup(ListSlots& slots, WindowManager& owner, ListQueue& queue) {
     SetJoinType(3);
     if (slots.where_clause.find_first_not_of(' ') != std::string::npos)
         SetWhereClause(slots.where_clause);
+    for (const std::string& value : slots.row_values) AddRowValue(value);
     SetOrder(7);
 }
 

@@ -77,6 +77,9 @@ struct ListSlots {
     // it from globals or the caller's buffers does so in BuildFilter, once, at set-up.
     std::string where_clause;
     std::string global_filter;
+    // Values read with every row beside the fields (KtxSql1::AddRowValue): SQL over the
+    // tables' aliases in the original dialect, set before the list is set up.
+    std::vector<std::string> row_values;
     // Sort choices: the caption shown in ?SORTLIST and the field it orders by.
     struct SortChoice {
         std::string caption;

@@ -216,6 +216,16 @@ int KtxQuery::AddColumn(const TableDecl& table, std::string_view alias, const Co
     return static_cast<int>(columns_.size() - 1);
 }
 
+int KtxQuery::AddExpression(std::string sql) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].decl == nullptr && columns_[i].sql == sql) return static_cast<int>(i);
+    }
+    columns_.push_back(Column{nullptr, {}, nullptr, std::move(sql)});
+    select_text_.clear();
+    ForgetAll();
+    return static_cast<int>(columns_.size() - 1);
+}
+
 int KtxQuery::AddField(std::string_view field_name) {
     const std::size_t colon = field_name.find(':');
     if (colon == std::string_view::npos) return -1;
@@ -320,11 +330,17 @@ KtxRow KtxQuery::OrderKey(const KtxRow& row) const {
 }
 
 std::string KtxQuery::SelectText() const {
-    if (!select_text_.empty()) return select_text_;
+    // In an order led by a column of a joined table the engine sorts every row the filter
+    // admits before it returns a page: the expressions (AddExpression) are left out there,
+    // NULL in their place, so as not to be computed for every such row; a reader of one takes
+    // NULL for "not read". Built only when a statement is prepared; the full text is kept.
+    const bool expressions =
+        order_.empty() || columns_[static_cast<std::size_t>(order_.front())].table == primary_;
+    if (expressions && !select_text_.empty()) return select_text_;
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i > 0) sql += ", ";
-        sql += columns_[i].sql;
+        sql += columns_[i].decl != nullptr || expressions ? columns_[i].sql : "NULL";
     }
     sql += " FROM " + db::SqlIdentifier(primary_->sql_table) + " AS " +
            db::SqlIdentifier(primary_alias_);
@@ -337,7 +353,7 @@ std::string KtxQuery::SelectText() const {
                    db::SqlIdentifier(j.table->column(j.key_columns[i]).name) + " = " + j.linking[i];
         }
     }
-    select_text_ = sql;
+    if (expressions) select_text_ = sql;
     return sql;
 }
 

@@ -54,6 +54,10 @@ class KtxQuery {
     // field is not one of the query's tables.
     int AddField(std::string_view field_name);
     int AddColumn(const TableDecl& table, std::string_view alias, const ColumnDecl& column);
+    // A value of each row that is no column of the tables: an SQL expression over the
+    // tables' aliases in the engine's dialect (a correlated subquery, say), read with every
+    // row but loaded into no record buffer (its column has no table and no declaration).
+    int AddExpression(std::string sql);
     const std::vector<Column>& columns() const { return columns_; }
     // The field's SQL name as the filter writes it: CAC5."ListID"; "" when unknown.
     std::string SqlName(std::string_view field_name) const;

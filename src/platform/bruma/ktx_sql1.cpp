@@ -11,6 +11,7 @@
 #include "platform/runtime/message.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/window.h"
 
 namespace cb::bruma {
 namespace {
@@ -69,6 +70,12 @@ void KtxSql1::AddQueueField(int column, std::string_view field, int hidden) {
     if (queue_fields_.capacity() == 0) queue_fields_.reserve(kFieldsReserved);
     queue_fields_.push_back(QueueField{column, std::string(field), hidden != 0 || column <= 0});
     dirty_ = true;
+}
+
+std::size_t KtxSql1::AddRowValue(std::string_view sql) {
+    row_values_.emplace_back(sql);
+    dirty_ = true;
+    return row_values_.size() - 1;
 }
 
 void KtxSql1::AddRelation(std::string_view prefix, const Key& key,
@@ -200,8 +207,17 @@ bool KtxSql1::Prepare() {
             query_.AddColumn(*primary_, primary_prefix_, c);
     }
 
-    // Both filters hold; each is translated once, here, from the original dialect.
+    // Both filters and the row values hold; each is translated once, here, from the original
+    // dialect.
     const db::Engine engine = db::CurrentDatabaseConfig().engine;
+    row_value_columns_.clear();
+    for (const std::string& value : row_values_) {
+        std::string translated;
+        if (db::Status s = db::TranslateOriginalFragment(value, engine, translated); !s.ok()) {
+            return ReportStatus(s);
+        }
+        row_value_columns_.push_back(query_.AddExpression("(" + translated + ")"));
+    }
     std::string where;
     for (const std::string* piece : {&global_filter_, &where_clause_}) {
         if (piece->find_first_not_of(' ') == std::string::npos) continue;
@@ -257,14 +273,17 @@ std::string KtxSql1::GetFieldSqlName(std::string_view field) {
 void KtxSql1::LoadRow(const KtxRow& row) const {
     const auto& columns = query_.columns();
     for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
-        columns[i].decl->from_sql(columns[i].table->buffer(), row[i]);
+        if (columns[i].decl != nullptr)
+            columns[i].decl->from_sql(columns[i].table->buffer(), row[i]);
     }
 }
 
 void KtxSql1::LoadRowIntoBuffers(const KtxRow& row) const {
     const auto& columns = query_.columns();
     const std::size_t n = std::min({columns.size(), row.size(), buffers_.size()});
-    for (std::size_t i = 0; i < n; ++i) columns[i].decl->from_sql(buffers_[i], row[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (columns[i].decl != nullptr) columns[i].decl->from_sql(buffers_[i], row[i]);
+    }
 }
 
 KtxRow KtxSql1::PrimaryKeyOf(const KtxRow& row) const {
@@ -341,7 +360,7 @@ struct KtxSql1::Formatting {
         const auto& columns = list.query_.columns();
         list.buffers_.resize(columns.size());
         for (std::size_t i = 0; i < columns.size(); ++i)
-            list.buffers_[i] = columns[i].table->buffer();
+            list.buffers_[i] = columns[i].table != nullptr ? columns[i].table->buffer() : nullptr;
         for (QueueField& q : list.queue_fields_)
             q.buffer = q.table != nullptr ? q.table->buffer() : nullptr;
         list.formatting_ = true;
@@ -368,6 +387,7 @@ void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {
     // The page shown before keeps its storage for the next read.
     rows_.swap(rows);
     spare_ = std::move(rows);
+    row_turns_.assign(rows_.size(), Window::UserActions());
     filled_ = true;
     fresh_ = true;
     TakePictures();
@@ -392,20 +412,25 @@ void KtxSql1::Shift(bool down, std::vector<KtxRow>& entering) {
     TakePictures();
     const bool full = rows_.size() >= page;
     // 1. The rows: the one leaving gives its storage to the next step's read.
+    row_turns_.resize(rows_.size());
     if (!full) {
         rows_.insert(down ? rows_.end() : rows_.begin(), KtxRow());
+        row_turns_.insert(down ? row_turns_.end() : row_turns_.begin(), 0);
         if (queue_ != nullptr) queue_->insert(down ? queue_->end() : queue_->begin(), ListRow());
     } else if (down) {
         std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+        std::rotate(row_turns_.begin(), row_turns_.begin() + 1, row_turns_.end());
         if (queue_ != nullptr && !queue_->empty())
             std::rotate(queue_->begin(), queue_->begin() + 1, queue_->end());
     } else {
         std::rotate(rows_.rbegin(), rows_.rbegin() + 1, rows_.rend());
+        std::rotate(row_turns_.rbegin(), row_turns_.rbegin() + 1, row_turns_.rend());
         if (queue_ != nullptr && !queue_->empty())
             std::rotate(queue_->rbegin(), queue_->rbegin() + 1, queue_->rend());
     }
     const std::size_t at = down ? rows_.size() - 1 : 0;
     rows_[at].swap(entering.front());
+    row_turns_[at] = Window::UserActions();  // only the entering row is new
     // 2. Only the entering row is formatted.
     if (queue_ != nullptr) {
         const Formatting formatting(*this);
@@ -447,6 +472,22 @@ int KtxSql1::SelectedRow() const {
     return selected_;
 }
 
+const db::SqlValue* KtxSql1::SelectedRowValue(std::size_t n) const {
+    const int sel = SelectedRow();
+    if (sel < 1 || sel > static_cast<int>(rows_.size()) || n >= row_value_columns_.size())
+        return nullptr;
+    const KtxRow& row = rows_[static_cast<std::size_t>(sel - 1)];
+    const auto column = static_cast<std::size_t>(row_value_columns_[n]);
+    return column < row.size() ? &row[column] : nullptr;
+}
+
+bool KtxSql1::SelectedRowReadThisAction() const {
+    const int sel = SelectedRow();
+    if (sel < 1 || sel > static_cast<int>(row_turns_.size()) || row_turns_.size() != rows_.size())
+        return false;
+    return row_turns_[static_cast<std::size_t>(sel - 1)] == Window::UserActions();
+}
+
 struct KtxSql1::Setup {
     const TableDecl* primary = nullptr;
     std::string prefix;
@@ -458,6 +499,7 @@ struct KtxSql1::Setup {
     std::vector<SelectField> select_fields;
     std::vector<QueueField> queue_fields;  // with the fields Prepare resolved
     std::vector<Relation> relations;
+    std::vector<std::string> row_values;
 };
 
 struct KtxSql1::BuiltQuery {
@@ -465,6 +507,7 @@ struct KtxSql1::BuiltQuery {
     KtxQuery query;
     std::vector<int> select_columns;
     std::vector<int> column_fields;
+    std::vector<int> row_value_columns;
 };
 
 namespace {
@@ -488,7 +531,8 @@ KtxSql1::Setup KtxSql1::TakeSetup() {
                  db::CurrentDatabaseConfig().engine,
                  std::move(select_fields_),
                  std::move(queue_fields_),
-                 std::move(relations_)};
+                 std::move(relations_),
+                 std::move(row_values_)};
 }
 
 bool KtxSql1::SameSetup(const Setup& s) const {
@@ -496,7 +540,8 @@ bool KtxSql1::SameSetup(const Setup& s) const {
         s.engine != db::CurrentDatabaseConfig().engine || s.prefix != primary_prefix_ ||
         s.global_filter != global_filter_ || s.where_clause != where_clause_ ||
         s.select_fields.size() != select_fields_.size() ||
-        s.queue_fields.size() != queue_fields_.size() || s.relations.size() != relations_.size()) {
+        s.queue_fields.size() != queue_fields_.size() || s.relations.size() != relations_.size() ||
+        s.row_values != row_values_) {
         return false;
     }
     for (std::size_t i = 0; i < select_fields_.size(); ++i) {
@@ -530,6 +575,7 @@ bool KtxSql1::TakeBuiltQuery() {
         query_ = std::move(b.query);
         select_columns_ = std::move(b.select_columns);
         column_fields_ = std::move(b.column_fields);
+        row_value_columns_ = std::move(b.row_value_columns);
         for (std::size_t i = 0; i < queue_fields_.size(); ++i) {
             queue_fields_[i].table = b.setup.queue_fields[i].table;
             queue_fields_[i].decl = b.setup.queue_fields[i].decl;
@@ -549,9 +595,9 @@ KtxSql1::~KtxSql1() {
         try {
             auto& kept = ClosedListQueries();
             if (kept.size() >= kKeptQueries) kept.erase(kept.begin());
-            kept.push_back(std::make_unique<BuiltQuery>(BuiltQuery{TakeSetup(), std::move(query_),
-                                                                   std::move(select_columns_),
-                                                                   std::move(column_fields_)}));
+            kept.push_back(std::make_unique<BuiltQuery>(
+                BuiltQuery{TakeSetup(), std::move(query_), std::move(select_columns_),
+                           std::move(column_fields_), std::move(row_value_columns_)}));
         } catch (const std::exception&) {
             // Nothing is kept: the next list builds its query itself.
         }
@@ -706,7 +752,13 @@ void KtxSql1::RefreshRowFromTable() {
     }
     std::vector<KtxRow> rows = rows_;
     rows[static_cast<std::size_t>(sel - 1)] = std::move(*row);
+    std::vector<std::uint64_t> turns = row_turns_;
     Fill(std::move(rows), sel);
+    // Only the row read again is new; the others are as old as they were.
+    if (turns.size() == row_turns_.size()) {
+        turns[static_cast<std::size_t>(sel - 1)] = Window::UserActions();
+        row_turns_ = std::move(turns);
+    }
 }
 
 // --- Moving, searching, ordering ----------------------------------------------------------

@@ -12,6 +12,7 @@
 // override CallUpdate (the update form) and the list slots.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,12 @@ class KtxSql1 : public KtxButtons {
     void SetWhereClause(std::string_view where);
     // Sets the global filter and fills the list again from its first row.
     void ForceGlobalFilter(std::string_view filter);
+
+    // A value read with every row beside the fields: an SQL expression over the tables'
+    // aliases in the original dialect (a correlated subquery on the row's key, say), so that
+    // what a window needs to know of each new row comes with the page's own statement rather
+    // than as a read of its own per row. Set-up only; gives the value's number (from 0).
+    std::size_t AddRowValue(std::string_view sql);
 
     void SetFetchRecord(int on) {
         fetch_record_ = on;
@@ -153,6 +160,13 @@ class KtxSql1 : public KtxButtons {
 
     // --- State, for the window and for tests -----------------------------------------------
     int SelectedRow() const;  // 1-based row of the page, 0 = none
+    // Row value `n` (AddRowValue) of the highlighted row as its statement read it; nullptr
+    // when no row is highlighted.
+    const db::SqlValue* SelectedRowValue(std::size_t n) const;
+    // Whether the highlighted row was read from the database during the user action the
+    // display counts now (cb::Window::UserActions): then it is the row as stored at this
+    // moment; a row kept on the page since an earlier action may be older than that.
+    bool SelectedRowReadThisAction() const;
     std::size_t RowCount() const { return rows_.size(); }
     int SortField() const { return sort_field_; }  // select field number, 0 = none yet
     bool Descending() const { return descending_; }
@@ -267,13 +281,16 @@ class KtxSql1 : public KtxButtons {
     bool fresh_ = false;        // filled since the last event the window handed the list
     bool queue_reset_ = false;  // ResetQueue ran (a CallUpdate that refetched itself)
     std::vector<std::string> headers_;
-    std::vector<std::string> pictures_;  // per list column, taken at each fill
-    std::vector<ParsedPicture> parsed_;  // pictures_ parsed, again only when one changed
-    std::size_t cells_ = 0;              // cells of a queue row
-    Value cell_value_;                   // the field a cell shows, reused from cell to cell
-    std::vector<KtxRow> spare_;          // the page before, whose storage the next read reuses
-    std::vector<KtxRow> TakeSpare();     // spare_, or at a first read a page a closed list left
-    std::vector<KtxRow> edge_;           // the row read by a step past the page's edge
+    std::vector<std::string> pictures_;     // per list column, taken at each fill
+    std::vector<ParsedPicture> parsed_;     // pictures_ parsed, again only when one changed
+    std::size_t cells_ = 0;                 // cells of a queue row
+    Value cell_value_;                      // the field a cell shows, reused from cell to cell
+    std::vector<KtxRow> spare_;             // the page before, whose storage the next read reuses
+    std::vector<KtxRow> TakeSpare();        // spare_, or at a first read a page a closed list left
+    std::vector<KtxRow> edge_;              // the row read by a step past the page's edge
+    std::vector<std::string> row_values_;   // AddRowValue's texts, as given
+    std::vector<int> row_value_columns_;    // per row value: its column in the query
+    std::vector<std::uint64_t> row_turns_;  // per page row: the user action it was read in
 };
 
 }  // namespace cb::bruma

@@ -6,12 +6,15 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bruma/window_manager.h"
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
+#include "platform/db/routines.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
@@ -89,6 +92,7 @@ struct ListOptions {
     std::function<void(ListRow&)> update_queue;
     int reset_sort_column = 0;
     std::function<void(KtxSql1&)> refresh;  // what ?REFRESH does to the list
+    std::vector<std::string> row_values;    // AddRowValue's
 };
 
 class ItemListSql : public KtxSql1 {
@@ -152,6 +156,7 @@ class ItemList : public WindowManager {
         list.AddQueueField(5, "KTI:RegDate");
         list.AddQueueField(0, "KTI:Flag", 1);
         list.AddRelation("KTG", KTG.KEY1, "KTI:Grp");
+        for (const std::string& value : options_.row_values) list.AddRowValue(value);
         list.SetFilterScope(options_.global_filter.empty() ? 1 : 2);
         if (!options_.global_filter.empty()) list.SetGlobalFilter(options_.global_filter);
         list.SetColumnMessage(0);
@@ -873,6 +878,42 @@ TEST_F(KtxSql1Test, RefreshRowFromTableShowsTheStoredRowAndDropsOneTheFilterNoLo
         .Check([](const WindowView& w) {
             EXPECT_EQ(Column(w, 0),
                       (std::vector<std::string>{"I0001", "I0003", "I0004", "I0005", "I0006"}));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+// A row value comes with each row its statement reads (a correlated subquery here: the other
+// items of the row's group), the row read again by key included. The highlighted row counts as
+// read in the user's action only when a read of that action brought it: a row kept from the
+// page read at an earlier action does not, the row RefreshRowFromTable read again does.
+TEST_F(KtxSql1Test, ARowValueComesWithItsRowAndTheRowTellsTheActionThatReadIt) {
+    AddItems(db_.db(), 6);
+    options_.row_values = {
+        "(select count(*) from DBA.KTXITEM x where x.\"Grp\" = KTI.\"Grp\" and x.ItemID <> "
+        "KTI.\"ItemID\")"};
+    struct Seen {
+        bool before = true, after = false;
+        std::optional<std::int64_t> value;
+    };
+    auto seen = std::make_shared<Seen>();
+    options_.refresh = [seen](KtxSql1& list) {
+        seen->before = list.SelectedRowReadThisAction();
+        list.RefreshRowFromTable();
+        seen->after = list.SelectedRowReadThisAction();
+        if (const db::SqlValue* v = list.SelectedRowValue(0)) seen->value = db::WholeNumber(*v);
+    };
+    h_.On("KTX_ItemList")
+        .ChooseRow("?LIST", 2)  // I0002, of group 3 with I0005
+        .Check([&](const WindowView&) {
+            ASSERT_TRUE(db_.db().Exec("UPDATE KTXITEM SET Grp = 3 WHERE ItemID = 'I0001'").ok());
+        })
+        .Press("?REFRESH")
+        .Check([seen](const WindowView& w) {
+            EXPECT_EQ(HighlightedId(w), "I0002");
+            EXPECT_FALSE(seen->before);  // the page was read when the list opened
+            EXPECT_TRUE(seen->after);
+            EXPECT_EQ(seen->value, 2);  // I0001 moved into the group meanwhile
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
