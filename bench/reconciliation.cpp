@@ -20,6 +20,7 @@
 #include "platform/bruma/tables/ca_accounts.h"
 #include "platform/db/book_totals.h"
 #include "platform/db/reconciliation_routines.h"
+#include "platform/db/reconciliation_sums.h"
 #include "platform/db/routines.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/schema/all.h"
@@ -61,7 +62,8 @@ INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
         pg ? "DATE '2026-02-01' + (i % 28)" : "date('2026-02-01', '+' || (i % 28) || ' days')";
     Exec(db, "BEGIN");
     // On the server the rows' triggers (a function call each) would take minutes: they are set
-    // aside for the fill, and the book's kept totals and movement key filled once after it.
+    // aside for the fill, and the book's kept totals and movement key and the summary's sums filled
+    // once after it.
     if (pg) Exec(db, "SET LOCAL session_replication_role = replica");
     Exec(db,
          "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
@@ -84,7 +86,8 @@ INSERT INTO QYPERIOD (PeriodID, Description, StartDate, EndDate) VALUES
              "i % 10 = 0 THEN 1000 + i % 500 ELSE 0 END, 0, '1103.01'" +
              numbers);
     if (pg) {
-        for (auto refill : {cb::db::RefillBookTotals, cb::db::RefillBookMovements}) {
+        for (auto refill : {cb::db::RefillBookTotals, cb::db::RefillBookMovements,
+                            cb::db::RefillReconciliationSums}) {
             if (const cb::db::Status s = refill(db); !s.ok())
                 std::printf("%s\n", s.message.c_str());
         }

@@ -64,8 +64,11 @@ bool Sums(const std::string& table, const std::string& account_condition,
 }  // namespace
 
 // The beginning is one sum over the book's kept rows; the bank movements' figures one pass over
-// the account's movements, the statement's one pass over its lines (each served by an index
-// that holds every column the figures read), rather than a query per figure.
+// the account's kept sums (CA_BANKSUMS), the statement's one pass over its kept sums
+// (CA_STATEMENTSUMS): a few rows per period and bank date, whatever the number of rows they add
+// up (platform/db/reconciliation_sums.h). Each figure's condition is the one it has over the
+// rows themselves, with a blank period or bank date excluded where the row's own comparison
+// would be unknown (the kept row holds 0 or 1900-01-01 there, and its flag says so).
 bool ComputeTotals(std::int32_t account, std::int32_t period, Date start, Date end,
                    Decimal bank_beginning, Totals& t) {
     t = Totals{};
@@ -80,17 +83,19 @@ bool ComputeTotals(std::int32_t account, std::int32_t period, Date start, Date e
     // 2. Unreconciled in the current and earlier periods; 3. reconciled, of the period, with a
     // bank date inside it; 4. unreconciled, of the period; 7. reconciled with a bank date
     // inside the period, whatever its own period; 10. the ticked movements.
-    const std::string unrecon = "((Reconcile=0 and PeriodID<=" + per +
-                                ") or (Reconcile=1 and PeriodID<=" + per + " and BankDate>" + to +
-                                "))";
-    const std::string cp_recon =
-        "(Reconcile=1 and PeriodID=" + per + " and BankDate between " + from + " and " + to + ")";
-    const std::string cp_unrecon = "((Reconcile=0 and PeriodID=" + per +
-                                   ") or (Reconcile=1 and PeriodID=" + per + " and BankDate>" + to +
-                                   "))";
-    const std::string recon = "(Reconcile=1 and BankDate between " + from + " and " + to + ")";
+    const std::string dated = "HasDate=1 and ";
+    const std::string up_to = "HasPeriod=1 and PeriodID<=" + per;
+    const std::string of_period = "HasPeriod=1 and PeriodID=" + per;
+    const std::string unrecon = "((Reconcile=0 and " + up_to + ") or (Reconcile=1 and " + up_to +
+                                " and " + dated + "BankDate>" + to + "))";
+    const std::string cp_recon = "(Reconcile=1 and " + of_period + " and " + dated +
+                                 "BankDate between " + from + " and " + to + ")";
+    const std::string cp_unrecon = "((Reconcile=0 and " + of_period + ") or (Reconcile=1 and " +
+                                   of_period + " and " + dated + "BankDate>" + to + "))";
+    const std::string recon =
+        "(Reconcile=1 and " + dated + "BankDate between " + from + " and " + to + ")";
     std::vector<Decimal> moves;
-    if (!Sums("DBA.CA_BankBalance", "COAID=" + coaid,
+    if (!Sums("DBA.CA_BankSums", "COAID=" + coaid,
               {{"Debit", unrecon},
                {"Credit", unrecon},
                {"Debit", cp_recon},
@@ -114,9 +119,9 @@ bool ComputeTotals(std::int32_t account, std::int32_t period, Date start, Date e
     // 5. The book's ending.
     t.ending = t.begin + (t.cp_recon_db + t.cp_unrecon_db) - (t.cp_recon_cr + t.cp_unrecon_cr);
     // 6. Open and ticked statement lines up to the period's end; 9. the ticked lines.
-    const std::string open_lines = "(FMatch<=1 and BankDate<=" + to + ")";
+    const std::string open_lines = "(FMatch<=1 and " + dated + "BankDate<=" + to + ")";
     std::vector<Decimal> lines;
-    if (!Sums("DBA.CA_BankStatement", "BankID=" + coaid,
+    if (!Sums("DBA.CA_StatementSums", "BankID=" + coaid,
               {{"AmountDb", open_lines},
                {"AmountCr", open_lines},
                {"AmountDb", "FMatch=1"},

@@ -16,4 +16,12 @@ std::string ServerRowTrigger(const std::string& name, const std::string& when,
                              const std::string& table, const std::string& body,
                              const char* result = "NULL");
 
+// The server's function `name` running `body` then "RETURN NULL", and its statement triggers
+// `name`_added (AFTER INSERT, the inserted rows as `added`), `name`_changed (AFTER UPDATE, the
+// rows before as `removed`, after as `added`) and `name`_removed (AFTER DELETE, `removed`) on
+// `table`: one call per statement, whatever the number of rows it wrote. `body` tells the
+// three apart by TG_OP and reads only the row sets its event has.
+std::string ServerStatementTriggers(const std::string& name, const std::string& table,
+                                    const std::string& body);
+
 }  // namespace cb::db

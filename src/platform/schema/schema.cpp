@@ -11,6 +11,7 @@
 #include "platform/db/list_indexes.h"
 #include "platform/db/quote.h"
 #include "platform/db/reconciliation_changes.h"
+#include "platform/db/reconciliation_sums.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
 #include "platform/db/wizard_routines.h"
@@ -119,6 +120,8 @@ Status CreateSchema(Connection& db) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
+    // 12. The reconciliation summary's sums, kept as the movements and statement lines change.
+    if (status.ok()) status = KeepReconciliationSums(db);
     if (!status.ok()) return status;
     return guard.Commit();
 }

@@ -89,6 +89,37 @@ CB_DECLARE_TABLE(CA_BANKKEPT, CR4, CB_COLUMNS_CA_BANKKEPT)
     KEY(PK_BankChange, Primary, COAID, SiteID, Sys)
 CB_DECLARE_TABLE(CA_BANKCHANGE, CR5, CB_COLUMNS_CA_BANKCHANGE)
 
+// What the workspace's summary adds up, kept by the database as the rows are written
+// (platform/db/reconciliation_sums.h): per bank account, the bank movements (CA_BANKBALANCE)
+// by state, period, bank date and match state, and the statement lines (CA_BANKSTATEMENT) by
+// match state and bank date; each with how many rows it holds and their amounts. A blank key
+// column is kept apart: a blank period or bank date by its flag (HasPeriod, HasDate, the
+// column itself then 0 or 1900-01-01), a blank state or match state as 99, which no figure
+// counts, as none counts a blank one.
+#define CB_COLUMNS_CA_BANKSUMS(COLUMN, KEY) \
+    COLUMN(COAID, Long, 0)                  \
+    COLUMN(Reconcile, Short, 0)             \
+    COLUMN(PeriodID, Long, 0)               \
+    COLUMN(HasPeriod, Byte, 0)              \
+    COLUMN(BankDate, Date, 0)               \
+    COLUMN(HasDate, Byte, 0)                \
+    COLUMN(FMatch, Byte, 0)                 \
+    COLUMN(Counted, Long, 0)                \
+    COLUMN(Debit, Decimal, 0)               \
+    COLUMN(Credit, Decimal, 0)              \
+    KEY(PK_BankSums, Primary, COAID, Reconcile, PeriodID, HasPeriod, BankDate, HasDate, FMatch)
+CB_DECLARE_TABLE(CA_BANKSUMS, CR6, CB_COLUMNS_CA_BANKSUMS)
+#define CB_COLUMNS_CA_STATEMENTSUMS(COLUMN, KEY) \
+    COLUMN(BankID, Long, 0)                      \
+    COLUMN(FMatch, Byte, 0)                      \
+    COLUMN(BankDate, Date, 0)                    \
+    COLUMN(HasDate, Byte, 0)                     \
+    COLUMN(Counted, Long, 0)                     \
+    COLUMN(AmountDb, Decimal, 0)                 \
+    COLUMN(AmountCr, Decimal, 0)                 \
+    KEY(PK_StatementSums, Primary, BankID, FMatch, BankDate, HasDate)
+CB_DECLARE_TABLE(CA_STATEMENTSUMS, CR7, CB_COLUMNS_CA_STATEMENTSUMS)
+
 // The bank's balance of an account at the beginning of a period, as the bank states it.
 #define CB_COLUMNS_CA_BEGINBALANCE(COLUMN, KEY) \
     COLUMN(COAID, Long, 0)                      \
