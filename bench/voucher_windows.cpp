@@ -9,9 +9,10 @@
 // display, the list's read and its cells, and the window's own work for the new row (its
 // buttons follow the selected voucher's state).
 //
-// bench_voucher_windows [vouchers [repeats]]; without arguments 10,000 and 1,000,000. With
-// CB_TEST_ENGINE=postgres and CB_TEST_PG (as the tests take them) on the server, beside plain
-// libpq statements, the server planning by the statistics ANALYZE gathered after the fill.
+// bench_voucher_windows [vouchers [repeats [open]]]; without arguments 10,000 and 1,000,000;
+// "open" times the opening alone (to profile it). With CB_TEST_ENGINE=postgres and CB_TEST_PG
+// (as the tests take them) on the server, beside plain libpq statements, the server planning
+// by the statistics ANALYZE gathered after the fill.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
