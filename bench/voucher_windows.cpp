@@ -9,9 +9,10 @@
 // display, the list's read and its cells, and the window's own work for the new row (its
 // buttons follow the selected voucher's state).
 //
-// bench_voucher_windows [vouchers [repeats]]; without arguments 10,000 and 1,000,000. With
-// CB_TEST_ENGINE=postgres and CB_TEST_PG (as the tests take them) on the server, beside plain
-// libpq statements, the server planning by the statistics ANALYZE gathered after the fill.
+// bench_voucher_windows [vouchers [repeats [open]]]; without arguments 10,000 and 1,000,000;
+// "open" times the opening alone (to profile it). With CB_TEST_ENGINE=postgres and CB_TEST_PG
+// (as the tests take them) on the server, beside plain libpq statements, the server planning
+// by the statistics ANALYZE gathered after the fill.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -39,6 +40,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPeriods = 100;
 int repeats = 30;
+bool open_only = false;  // a third argument "open": only the opening (to profile it)
 
 struct Order {
     const char* caption;  // the sort choice
@@ -404,7 +406,7 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
         PlainSide& p = *plain;
         p.Prepare(kOrders[1], doc_type, page_rows, period);
         Timing t;
-        for (int r = 0; r < std::max(3, repeats / 5); ++r) {
+        for (int r = 0; r < repeats; ++r) {
             cb::test::Harness h;
             auto start = std::make_shared<Clock::time_point>(Clock::now());
             h.On(window)
@@ -423,6 +425,7 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
                     Timing::Median(t.ours) / Timing::Median(t.plain));
     }
     for (const Order& o : kOrders) {
+        if (open_only) break;
         std::unique_ptr<PlainSide> plain = make();
         PlainSide& p = *plain;
         p.Prepare(o, doc_type, page_rows, period);
@@ -557,6 +560,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes{10'000, 1'000'000};
     if (argc > 1) sizes = {std::atoi(argv[1])};
     if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
+    open_only = argc > 3 && std::string(argv[3]) == "open";
     for (int n : sizes) Run(n);
     return 0;
 }

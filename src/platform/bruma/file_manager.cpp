@@ -177,7 +177,7 @@ int FileManager::Open() {
     }
     db::Status status;
     db::Connection* db = db::ThreadConnection(&status);
-    if (db != nullptr) {
+    if (db != nullptr && !db->RelationKnown(decl_.sql_table)) {
         db::Rows rows;
         // The table or view is there and readable: a statement that reads no row. LIMIT 0, not
         // a false WHERE: the server plans a view's scan over a large table as a parallel one
@@ -185,6 +185,7 @@ int FileManager::Open() {
         // opening at a million vouchers); under a LIMIT of 0 nothing below it starts.
         status =
             db->Query("SELECT 1 FROM " + db::SqlIdentifier(decl_.sql_table) + " LIMIT 0", {}, rows);
+        if (status.ok()) db->NoteRelation(decl_.sql_table);
     }
     Keep(status);
     if (!status.ok()) return Fail(kMsgOpenFailed, status.message);

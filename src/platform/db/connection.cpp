@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <mutex>
+#include <utility>
 
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/entry_check.h"
@@ -57,14 +58,38 @@ std::unique_ptr<PreparedQuery> Connection::PrepareQuery(std::string_view sql, St
 }
 
 Status Connection::Begin() {
-    Status s = depth_ == 0 ? BeginTransaction() : RunControl("SAVEPOINT " + SavepointName(depth_));
+    if (depth_ == 0) {
+        begin_pending_ = true;
+        begin_failure_ = Status::Ok();
+        depth_ = 1;
+        return Status::Ok();
+    }
+    // A savepoint needs its transaction on the engine.
+    if (Status s = BeginIfPending(); !s.ok()) return s;
+    Status s = RunControl("SAVEPOINT " + SavepointName(depth_));
     if (s.ok()) ++depth_;
     return s;
+}
+
+Status Connection::BeginIfPending() {
+    if (!begin_pending_) return begin_failure_;
+    begin_pending_ = false;
+    begin_failure_ = BeginTransaction();
+    return begin_failure_;
 }
 
 Status Connection::Commit() {
     if (depth_ == 0) return Status::Error("no transaction is open");
     if (depth_ == 1) {
+        if (begin_pending_) {  // nothing was sent: nothing to commit
+            begin_pending_ = false;
+            depth_ = 0;
+            return Status::Ok();
+        }
+        if (!begin_failure_.ok()) {  // never begun: what it held failed with the begin
+            depth_ = 0;
+            return std::exchange(begin_failure_, Status::Ok());
+        }
         bool ended = false;
         Status s = CommitTransaction(ended);
         if (ended) depth_ = 0;
@@ -79,12 +104,34 @@ Status Connection::Rollback() {
     if (depth_ == 0) return Status::Error("no transaction is open");
     if (depth_ == 1) {
         depth_ = 0;
-        return RollbackTransaction();
+        const bool sent = !begin_pending_ && begin_failure_.ok();
+        begin_pending_ = false;
+        begin_failure_ = Status::Ok();
+        return sent ? RollbackTransaction() : Status::Ok();
     }
     const std::string name = SavepointName(depth_ - 1);
     --depth_;
     if (Status s = RunControl("ROLLBACK TO SAVEPOINT " + name); !s.ok()) return s;
     return RunControl("RELEASE SAVEPOINT " + name);
+}
+
+bool Connection::RelationKnown(std::string_view name) const {
+    return std::find(relations_.begin(), relations_.end(), name) != relations_.end();
+}
+
+void Connection::NoteRelation(std::string_view name) {
+    if (!RelationKnown(name)) relations_.emplace_back(name);
+}
+
+void Connection::ForgetRelationsOnSchemaChange(std::string_view sql) {
+    if (relations_.empty()) return;
+    std::size_t i = sql.find_first_not_of(" \t\r\n(");
+    if (i == std::string_view::npos) return;
+    std::string word;
+    for (; i < sql.size() && word.size() < 8 && std::isalpha(static_cast<unsigned char>(sql[i]));
+         ++i)
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i])));
+    if (word == "create" || word == "drop" || word == "alter") ForgetRelations();
 }
 
 TransactionGuard::TransactionGuard(Connection& c) : connection_(c), begin_(c.Begin()) {

@@ -81,12 +81,38 @@ class Connection {
     // Transactions nest: the outermost Begin starts one, inner ones are savepoints, the same
     // on every engine. A failed Commit leaves the level open for Rollback, unless the engine
     // had already ended the transaction (it then reports that, never success).
+    // The engine hears of the outermost transaction with its first statement: the begin (and
+    // its lock) is sent just before that statement, so every statement of the transaction runs
+    // inside it as before, and one that sends nothing (a routine that only computes, a read
+    // that found its answer elsewhere) costs the engine nothing. A begin that fails fails that
+    // statement and every later one of the transaction.
     Status Begin();
     Status Commit();
     Status Rollback();
     int TransactionDepth() const { return depth_; }
 
+    // Tables and views this connection has found there (a window's opening tests each of its
+    // tables), so that the next window opening the same one sends nothing to find it again.
+    // A change of the schema through this connection (a batch, a CREATE, DROP or ALTER)
+    // forgets them all; a table dropped by another program shows at its next statement.
+    bool RelationKnown(std::string_view name) const;
+    void NoteRelation(std::string_view name);
+
   protected:
+    // Called by the engines with each text they run outside a prepared query.
+    void ForgetRelationsOnSchemaChange(std::string_view sql);
+    void ForgetRelations() { relations_.clear(); }
+
+    // What each engine calls before it sends a statement: the outermost transaction's begin
+    // when it is still to be sent, else the outcome of the one sent (ok outside a transaction).
+    Status BeginIfPending();
+    bool BeginPending() const { return begin_pending_; }
+    // An engine that sent the pending begin together with its first statement tells the outcome.
+    void BeginSent(const Status& outcome) {
+        begin_pending_ = false;
+        begin_failure_ = outcome;
+    }
+
     // The outermost transaction as the engine starts and ends it. CommitTransaction sets
     // `ended` when the transaction is over afterwards, committed or found rolled back; a
     // rollback always ends it (one the engine already made counts as done).
@@ -104,6 +130,9 @@ class Connection {
     std::string SavepointName(int level) const { return "cb_sp" + std::to_string(level); }
 
     int depth_ = 0;
+    std::vector<std::string> relations_;  // few: a linear search is the quickest
+    bool begin_pending_ = false;          // the outermost Begin is not sent to the engine yet
+    Status begin_failure_;                // what the engine answered a begin that failed
 };
 
 // All writes of a routine or none: rolls back in its destructor unless Commit() was called.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -248,6 +249,9 @@ struct ServerStatement {
 
 class PgPreparedQuery;
 
+constexpr const char* kBeginText = "BEGIN ISOLATION LEVEL READ COMMITTED";
+constexpr const char* kLockText = "SELECT pg_advisory_xact_lock(hashtext(current_schema()))";
+
 class PgConnection final : public Connection {
   public:
     explicit PgConnection(PGconn* conn) : conn_(conn) {}
@@ -257,6 +261,7 @@ class PgConnection final : public Connection {
 
     Status ExecBatch(std::string_view sql) override {
         try {
+            ForgetRelations();
             SyncRoutines();
             // One statement at a time, as SQLite runs a batch: a failure stops the batch and
             // what ran before it stays (the server would undo the whole text otherwise).
@@ -273,6 +278,7 @@ class PgConnection final : public Connection {
 
     Status Exec(std::string_view sql, std::span<const SqlValue> params) override {
         try {
+            ForgetRelationsOnSchemaChange(sql);
             return Send(sql, params, nullptr, 0);
         } catch (const std::exception& e) {
             return Status::Error(e.what());
@@ -301,9 +307,10 @@ class PgConnection final : public Connection {
         // what it computed from it (the voucher counter) cannot interleave with another,
         // as with SQLite's BEGIN IMMEDIATE. Single statements need no such lock: the
         // server re-checks an UPDATE's WHERE on the newest row (the optimistic writes).
-        if (Status s = Plain("BEGIN ISOLATION LEVEL READ COMMITTED"); !s.ok()) return s;
-        if (Status s = Plain("SELECT pg_advisory_xact_lock(hashtext(current_schema()))"); !s.ok()) {
-            Plain("ROLLBACK");
+        // One round trip for both; the first statement of a transaction sends them in front of
+        // itself instead (SendInTransaction).
+        if (Status s = Plain(std::string(kBeginText) + "; " + kLockText); !s.ok()) {
+            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Plain("ROLLBACK");
             return s;
         }
         return Status::Ok();
@@ -342,6 +349,13 @@ class PgConnection final : public Connection {
         if (Status s = InstallServerSupport(*this); !s.ok()) return s;
         SyncRoutines();
         return Status::Ok();
+    }
+
+    // Runs `send` inside the transaction begun (a pending begin sent first).
+    template <typename F>
+    Status InTransaction(F&& send) {
+        if (Status s = BeginIfPending(); !s.ok()) return s;
+        return send();
     }
 
     // Runs text as it stands (the server support's own DDL, with $$ bodies).
@@ -421,30 +435,128 @@ class PgConnection final : public Connection {
         Bind(params, used, texts, values, types);
         // Inside a transaction a failed statement must undo only itself (as on SQLite), not
         // leave the whole transaction refusing every later statement.
-        const bool guard = TransactionDepth() > 0;
-        if (guard) {
-            if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
+        if (TransactionDepth() > 0) {
+            return SendInTransaction(
+                {},
+                [&] {
+                    return PQsendQueryParams(conn_, text.c_str(), static_cast<int>(params.size()),
+                                             types.data(), values.data(), nullptr, nullptr, 0);
+                },
+                sql,
+                [&](const PGresult* r) {
+                    if (out) Collect(r, *out, max_rows);
+                });
         }
-        Status status = Run(
+        return Run(
             sql,
             [&] {
                 return Result(PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()),
                                            types.data(), values.data(), nullptr, nullptr, 0));
             },
             out, max_rows);
-        return guard ? EndStatementSavepoint(std::move(status)) : status;
     }
 
-    // The savepoint around one statement of a transaction: kept when the statement ran,
-    // undone when it failed (the transaction goes on without the statement).
-    Status EndStatementSavepoint(Status status) {
-        if (status.ok()) {
-            if (Status s = Plain("RELEASE SAVEPOINT cb_statement"); !s.ok()) return s;
-        } else {
-            Plain("ROLLBACK TO SAVEPOINT cb_statement");
-            Plain("RELEASE SAVEPOINT cb_statement");
+    // Sends the commands as one pipeline (one round trip) and reads each one's result in order
+    // into `results`: a command after a failed one has the server's "aborted" result. False
+    // when libpq could not send them (the connection is gone).
+    bool Pipeline(const std::vector<std::function<int()>>& commands, std::vector<Result>& results) {
+        results.clear();
+        if (PQenterPipelineMode(conn_) != 1) return false;
+        bool sent = true;
+        for (const auto& send : commands) {
+            if (sent && send() != 1) sent = false;
         }
-        return status;
+        if (sent && PQpipelineSync(conn_) != 1) sent = false;
+        if (sent) {
+            for (std::size_t i = 0; i < commands.size(); ++i) {
+                Result first;
+                while (PGresult* r = PQgetResult(conn_)) {
+                    if (first.r == nullptr) {
+                        first = Result(r);
+                    } else {
+                        PQclear(r);
+                    }
+                }
+                results.push_back(std::move(first));
+            }
+            while (PGresult* r = PQgetResult(conn_)) {
+                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sync) break;
+            }
+        }
+        PQexitPipelineMode(conn_);
+        return sent;
+    }
+
+    // One statement of a transaction between its savepoint and the savepoint's release, in one
+    // round trip, with the transaction's begin and lock in front when they are still to be
+    // sent and `before` (a statement's preparing) after the savepoint. A statement that fails
+    // undoes only itself (as on SQLite); the transaction goes on. `read` takes its rows.
+    Status SendInTransaction(const std::vector<std::function<int()>>& before,
+                             const std::function<int()>& statement, std::string_view sql,
+                             const std::function<void(const PGresult*)>& read,
+                             bool* before_ok = nullptr) {
+        const bool begin = BeginPending();
+        if (!begin) {
+            if (Status s = BeginIfPending(); !s.ok()) return s;  // a begin that failed
+        }
+        auto control = [this](const char* text) -> std::function<int()> {
+            return [this, text] {
+                return PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0);
+            };
+        };
+        std::vector<std::function<int()>> commands;
+        if (begin) {
+            commands.push_back(control(kBeginText));
+            commands.push_back(control(kLockText));
+        }
+        commands.push_back(control("SAVEPOINT cb_statement"));
+        commands.insert(commands.end(), before.begin(), before.end());
+        const std::size_t at = commands.size();
+        commands.push_back(statement);
+        commands.push_back(control("RELEASE SAVEPOINT cb_statement"));
+        std::vector<Result> results;
+        if (!Pipeline(commands, results)) {
+            std::string m = PQerrorMessage(conn_);
+            while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+            Status lost = Status::Error("the connection to the database server is lost: " + m);
+            if (begin) BeginSent(lost);
+            return lost;
+        }
+        // The begin, the lock, the savepoint: a failure here leaves no transaction to go on in.
+        for (std::size_t i = 0; i < at - before.size(); ++i) {
+            if (results[i].ok()) continue;
+            Status failed = Status::Error(ResultMessage(results[i].r, conn_));
+            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Plain("ROLLBACK");
+            if (begin) BeginSent(failed);
+            return failed;
+        }
+        if (begin) BeginSent(Status::Ok());
+        const std::size_t first_before = at - before.size();
+        bool prepared = true;
+        for (std::size_t i = first_before; i < at; ++i) prepared = prepared && results[i].ok();
+        if (before_ok) *before_ok = prepared;
+        const Result& failed_result = [&]() -> const Result& {
+            for (std::size_t i = first_before; i < at; ++i) {
+                if (!results[i].ok()) return results[i];
+            }
+            return results[at];
+        }();
+        if (!failed_result.ok()) {
+            Status failed = Status::Error(ResultMessage(failed_result.r, conn_, sql));
+            if (PQstatus(conn_) != CONNECTION_OK) {
+                failed.message = "the connection to the database server is lost: " + failed.message;
+                return failed;
+            }
+            Plain("ROLLBACK TO SAVEPOINT cb_statement; RELEASE SAVEPOINT cb_statement");
+            return failed;
+        }
+        const char* tuples = PQcmdTuples(results[at].r);
+        changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
+        read(results[at].r);
+        if (!results[at + 1].ok()) return Status::Error(ResultMessage(results[at + 1].r, conn_));
+        return Status::Ok();
     }
 
     // Numbers travel typed (a whole number as bigint, a double as double precision); text
@@ -551,7 +663,10 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
         }
         // Prepared now, as SQLite prepares, so that a text the server refuses is refused here.
         std::string name = "cb_q" + std::to_string(++statements_named_);
-        if (TransactionDepth() > 0) {
+        // Preparing belongs to no transaction: only one open on the server needs the savepoint
+        // (a refused text would leave it refusing everything after).
+        const bool open = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+        if (open) {
             if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) {
                 status = s;
                 return nullptr;
@@ -560,7 +675,7 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
         Result prepared(
             PQprepare(conn_, name.c_str(), query->text_.c_str(), query->parameters_, nullptr));
         const std::string state = SqlState(prepared.r);
-        if (TransactionDepth() > 0) {
+        if (open) {
             if (!prepared.ok()) Plain("ROLLBACK TO SAVEPOINT cb_statement");
             Plain("RELEASE SAVEPOINT cb_statement");
         }
@@ -606,10 +721,43 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
         statement.name.clear();
     }
     const int count = static_cast<int>(params.size());
-    // Inside a transaction a failed statement must undo only itself, as Send does.
-    const bool guard = TransactionDepth() > 0;
-    if (guard) {
-        if (Status s = Plain("SAVEPOINT cb_statement"); !s.ok()) return s;
+    auto read_rows = [&](const PGresult* r) {
+        const int fields = PQnfields(r);
+        const int n = PQntuples(r);
+        for (int i = 0; i < n && rows < max_rows; ++i, ++rows) {
+            if (out.size() <= rows) out.emplace_back();
+            std::vector<SqlValue>& row = out[rows];
+            row.resize(static_cast<std::size_t>(fields));
+            for (int c = 0; c < fields; ++c)
+                ReadValueInto(r, i, c, PQftype(r, c), row[static_cast<std::size_t>(c)]);
+        }
+    };
+    // Inside a transaction a failed statement must undo only itself, as Send does: the
+    // statement (prepared first when it has no name yet) between its savepoint and release.
+    if (TransactionDepth() > 0) {
+        std::vector<std::function<int()>> before;
+        std::string name = statement.name;
+        if (name.empty()) {
+            name = "cb_q" + std::to_string(++statements_named_);
+            before.push_back([&] {
+                return PQsendPrepare(conn_, name.c_str(), query.text_.c_str(), count,
+                                     query.types_.data());
+            });
+        }
+        bool prepared = false;
+        Status status = SendInTransaction(
+            before,
+            [&] {
+                return PQsendQueryPrepared(conn_, name.c_str(), count, query.values_.data(),
+                                           nullptr, nullptr, 0);
+            },
+            query.sql_, read_rows, &prepared);
+        if (!before.empty() && prepared) {
+            statement.name = std::move(name);
+            statement.typed = true;
+            statement.types = query.types_;
+        }
+        return status;
     }
     Status status;
     for (int attempt = 0;; ++attempt) {
@@ -630,15 +778,7 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
         if (r.ok()) {
             const char* tuples = PQcmdTuples(r.r);
             changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
-            const int fields = PQnfields(r.r);
-            const int n = PQntuples(r.r);
-            for (int i = 0; i < n && rows < max_rows; ++i, ++rows) {
-                if (out.size() <= rows) out.emplace_back();
-                std::vector<SqlValue>& row = out[rows];
-                row.resize(static_cast<std::size_t>(fields));
-                for (int c = 0; c < fields; ++c)
-                    ReadValueInto(r.r, i, c, PQftype(r.r, c), row[static_cast<std::size_t>(c)]);
-            }
+            read_rows(r.r);
             status = Status::Ok();
             break;
         }
@@ -650,14 +790,14 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
         }
         // The server forgot the statement, or a table under it changed its columns: prepared
         // again once. Outside a transaction a conflict was undone whole: sent again.
-        if (attempt == 0 && (state == "26000" || state == "0A000") && !guard) {
+        if (attempt == 0 && (state == "26000" || state == "0A000")) {
             statement.name.clear();
             continue;
         }
-        if (!guard && IsConflict(state) && attempt + 1 < kStatementRetries) continue;
+        if (IsConflict(state) && attempt + 1 < kStatementRetries) continue;
         break;
     }
-    return guard ? EndStatementSavepoint(std::move(status)) : status;
+    return status;
 }
 
 }  // namespace
@@ -798,7 +938,8 @@ std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo, Status& st
 
 Status RunServerText(Connection& db, const std::string& sql) {
     if (db.engine() != Engine::Postgres) return Status::Error("not a PostgreSQL connection");
-    return static_cast<PgConnection&>(db).Plain(sql);
+    auto& server = static_cast<PgConnection&>(db);
+    return server.InTransaction([&] { return server.Plain(sql); });
 }
 
 }  // namespace cb::db

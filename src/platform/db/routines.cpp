@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 #include "platform/db/dialect.h"
@@ -40,10 +41,47 @@ std::string Key(std::string_view name) {
 const SqlValue kNull{};
 
 // Evaluates argument expressions to values, in one query.
+// An argument written as a quoted text, a whole number of up to 18 digits or NULL: its value
+// as both engines would give it back, read here instead of asked of the engine (a round trip
+// to the server for each call with such arguments, a label's report number say).
+std::optional<SqlValue> LiteralValue(std::string_view a) {
+    a = Trim(a);
+    if (a.size() >= 2 && a.front() == '\'' && a.back() == '\'') {
+        std::string text;
+        for (std::size_t i = 1; i + 1 < a.size(); ++i) {
+            if (a[i] == '\'') {
+                if (i + 2 >= a.size() || a[i + 1] != '\'') return std::nullopt;  // two texts
+                ++i;
+            }
+            text += a[i];
+        }
+        return SqlValue{std::move(text)};
+    }
+    if (a.size() == 4 && std::toupper(static_cast<unsigned char>(a[0])) == 'N' &&
+        std::toupper(static_cast<unsigned char>(a[1])) == 'U' &&
+        std::toupper(static_cast<unsigned char>(a[2])) == 'L' &&
+        std::toupper(static_cast<unsigned char>(a[3])) == 'L')
+        return SqlValue{};
+    const std::string_view digits = !a.empty() && a.front() == '-' ? a.substr(1) : a;
+    if (digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::int64_t n = 0;
+    std::from_chars(a.data(), a.data() + a.size(), n);
+    return SqlValue{n};
+}
+
 Status EvaluateArguments(Connection& db, const std::vector<std::string>& args,
                          std::vector<SqlValue>& values) {
     values.clear();
     if (args.empty()) return Status::Ok();
+    for (const std::string& a : args) {
+        std::optional<SqlValue> v = LiteralValue(a);
+        if (!v) break;
+        values.push_back(std::move(*v));
+    }
+    if (values.size() == args.size()) return Status::Ok();
+    values.clear();
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) sql += ", ";

@@ -241,6 +241,8 @@ class SqliteConnection final : public Connection {
     // does; one held with the same text is left alone, so a second run changes nothing.
     Status ExecBatch(std::string_view sql) override {
         try {
+            if (Status s = BeginIfPending(); !s.ok()) return s;
+            ForgetRelations();
             SyncRoutines();
             const char* tail = sql.data();
             const char* end = sql.data() + sql.size();
@@ -265,6 +267,8 @@ class SqliteConnection final : public Connection {
 
     Status Exec(std::string_view sql, std::span<const SqlValue> params) override {
         try {
+            if (Status s = BeginIfPending(); !s.ok()) return s;
+            ForgetRelationsOnSchemaChange(sql);
             Statement statement(*this);
             if (Status s = statement.Open(sql, params); !s.ok()) return s;
             int rc;
@@ -281,6 +285,7 @@ class SqliteConnection final : public Connection {
     Status Query(std::string_view sql, std::span<const SqlValue> params, Rows& out,
                  std::size_t max_rows) override {
         try {
+            if (Status s = BeginIfPending(); !s.ok()) return s;
             Statement statement(*this);
             if (Status s = statement.Open(sql, params); !s.ok()) return s;
             sqlite3_stmt* stmt = statement.stmt;
@@ -403,6 +408,7 @@ class SqliteConnection final : public Connection {
 
   private:
     friend class SqlitePreparedQuery;
+    Status BeginForQuery() { return BeginIfPending(); }
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;
@@ -613,6 +619,7 @@ Status SqlitePreparedQuery::Run(std::span<const SqlValue> params, std::size_t ma
     rows = 0;
     if (conn_ == nullptr) return Status::Error("the connection of the prepared query was closed");
     sqlite3* db = conn_->db_;
+    if (Status s = conn_->BeginForQuery(); !s.ok()) return s;
     Status status;
     try {
         conn_->SyncRoutines();

@@ -249,6 +249,23 @@ TEST(FileManager, OpeningAMissingTableIsReported) {
     EXPECT_NE(boxes.boxes()[0].text.find("TTCOUNTER"), std::string::npos);
 }
 
+// A table found at one opening is not looked for again at the next; one dropped since, through
+// the program's connection, is reported at the next opening as one never there.
+TEST(FileManager, ATableDroppedAfterAnOpeningIsReportedAtTheNextOpening) {
+    testing::TempDatabase tmp;
+    testing::MessageRecorder boxes;
+    ASSERT_EQ(Relate::TTCOUNTER.OpenTable(0), 0);
+    ASSERT_EQ(Relate::TTCOUNTER.CloseTable(0), 0);
+    ASSERT_EQ(Relate::TTCOUNTER.OpenTable(0), 0);
+    ASSERT_EQ(Relate::TTCOUNTER.CloseTable(0), 0);
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_TRUE(tmp.db().Exec("drop table TTCOUNTER").ok());
+    EXPECT_NE(Relate::TTCOUNTER.OpenTable(0), 0);
+    EXPECT_EQ(Access::TTCOUNTER.ErrorCode(), db::kDriverError);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("TTCOUNTER"), std::string::npos);
+}
+
 // A header written before it has a number: the buffer shows the temporary number the
 // database gave it, and the row can be written again (its number, its line saved against it).
 TEST(FileManager, AddedRowIsReadBackAsTheDatabaseStoredIt) {

@@ -169,6 +169,61 @@ TEST(ConnectionTest, AWriterWaitsForAnotherConnectionsTransaction) {
     EXPECT_EQ(Count(*second, "select count(*) from T"), 2);
 }
 
+// The engine hears of a transaction with its first statement: one that sends nothing (a
+// routine that only computes) keeps no other workstation waiting, one that sends a statement
+// holds it inside, and a savepoint begins the transaction first.
+TEST(ConnectionTest, ATransactionBeginsOnTheEngineWithItsFirstStatement) {
+    TempDatabase db;
+    auto first = db.Open();
+    auto second = db.Open();
+    ASSERT_TRUE(first && second && first->ExecBatch("create table T (a integer)").ok());
+    auto write_beside = [&](int value) {
+        const auto start = std::chrono::steady_clock::now();
+        TransactionGuard other(*second);
+        Status s = second->Exec("insert into T values (" + std::to_string(value) + ")");
+        if (s.ok()) s = other.Commit();
+        EXPECT_TRUE(s.ok()) << s.message;
+        return std::chrono::steady_clock::now() - start;
+    };
+    {
+        TransactionGuard idle(*first);
+        ASSERT_TRUE(idle.begin_status().ok());
+        EXPECT_EQ(first->TransactionDepth(), 1);
+        // Another writer goes at once, not after the busy wait (or the server's lock).
+        EXPECT_LT(write_beside(1), std::chrono::seconds(2));
+        EXPECT_TRUE(idle.Commit().ok());
+    }
+    EXPECT_EQ(first->TransactionDepth(), 0);
+    // Statements of an outer level and of a savepoint begun before any statement: a rollback
+    // of the savepoint keeps the outer one's, a rollback of the whole keeps nothing.
+    for (const bool commit : {true, false}) {
+        ASSERT_TRUE(first->Begin().ok());
+        ASSERT_TRUE(first->Begin().ok());
+        ASSERT_TRUE(first->Exec("insert into T values (10)").ok());
+        ASSERT_TRUE(first->Rollback().ok());
+        ASSERT_TRUE(first->Exec("insert into T values (20)").ok());
+        ASSERT_TRUE(commit ? first->Commit().ok() : first->Rollback().ok());
+    }
+    EXPECT_EQ(Count(*first, "select count(*) from T where a = 10"), 0);
+    EXPECT_EQ(Count(*first, "select count(*) from T where a = 20"), 1);
+    // Once a statement ran, the transaction holds the writers of other connections back
+    // until it ends (its commit here comes from another thread a moment later).
+    ASSERT_TRUE(first->Begin().ok());
+    ASSERT_TRUE(first->Exec("insert into T values (30)").ok());
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(first->Commit().ok());
+    });
+    EXPECT_GE(write_beside(31), std::chrono::milliseconds(250));
+    finisher.join();
+    EXPECT_EQ(Count(*second, "select count(*) from T"), 4);  // 1, 20, 30 and 31
+    // An empty transaction rolled back, or committed, leaves nothing open.
+    ASSERT_TRUE(first->Begin().ok());
+    EXPECT_TRUE(first->Rollback().ok());
+    EXPECT_EQ(first->TransactionDepth(), 0);
+    EXPECT_FALSE(first->Commit().ok());  // none is open
+}
+
 TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
     struct Case {
         std::string a, b;
