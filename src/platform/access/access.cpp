@@ -75,7 +75,9 @@ std::optional<SECUSERS_Record> ReadUser(db::Connection& db, std::string_view log
     const bruma::TableDecl& decl = SECUSERS_Record::Decl();
     db::Rows rows;
     const db::SqlValue key{std::string(login)};
-    db::Status s = db.Query(SelectSql(decl, "WHERE \"LoginID\" = ?"), std::span(&key, 1), rows, 1);
+    // Read on every user action of a list (the login's level): the text is built once.
+    static const std::string sql = SelectSql(decl, "WHERE \"LoginID\" = ?");
+    db::Status s = db.Query(sql, std::span(&key, 1), rows, 1);
     if (status) *status = s;
     if (!s.ok() || rows.rows.empty()) return std::nullopt;
     SECUSERS_Record user;
