@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "list_steps.h"
+#include "pg_admin.h"
 #include "platform/bruma/file_manager.h"
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/db/connection.h"
 
 namespace {
+
+using cb::bench::Admin;
 
 using cb::bruma::KtxSql1;
 
@@ -134,16 +137,6 @@ struct Plain {
     }
     ~Plain() { PQfinish(conn); }
 };
-
-bool Admin(const std::string& conninfo, const std::string& sql) {
-    PGconn* c = PQconnectdb(conninfo.c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
 
 void Run(const std::string& server, int rows) {
     const std::string schema = "cb_bench_" + std::to_string(rows);

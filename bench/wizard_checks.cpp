@@ -22,6 +22,7 @@
 
 #include "checks/mt_wizard_kinds.h"
 #include "list_steps.h"
+#include "pg_admin.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/ktx_sql1.h"
 #include "platform/bruma/tables/ca_check_wizard.h"
@@ -35,6 +36,8 @@
 #include "platform/schema/all.h"
 
 namespace {
+
+using cb::bench::Admin;
 
 using cb::bruma::KtxSql1;
 
@@ -209,16 +212,6 @@ struct PlainPg {
     int From(const std::string& number) { return Read("from", number.c_str()); }
     ~PlainPg() { PQfinish(conn); }
 };
-
-bool Admin(const std::string& conninfo, const std::string& sql) {
-    PGconn* c = PQconnectdb(conninfo.c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
 
 // Issue vouchers of ten checks each: one in ten not approved, one in fifty void;
 // every eighth check cleared, every third of entity E02, every seventh not yet effective, and

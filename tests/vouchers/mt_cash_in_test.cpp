@@ -18,6 +18,22 @@
 namespace cb::test {
 namespace {
 
+// The buttons a selected voucher's state gives (Preview is on for every voucher).
+struct Buttons {
+    bool approve, post, void_, change_no, remarks;
+    const char* post_caption;
+};
+
+void ExpectButtons(const WindowView& w, const Buttons& b) {
+    EXPECT_EQ(w.Enabled("?APPROVE"), b.approve);
+    EXPECT_EQ(w.Enabled("?POSTED"), b.post);
+    EXPECT_EQ(w.Text("?POSTED"), b.post_caption);
+    EXPECT_EQ(w.Enabled("?VOID"), b.void_);
+    EXPECT_EQ(w.Enabled("?CHANGETRNO"), b.change_no);
+    EXPECT_EQ(w.Enabled("?REMARKS"), b.remarks);
+    EXPECT_TRUE(w.Enabled("?PREVIEW"));
+}
+
 class MTCashIn : public VoucherListTest {
   protected:
     std::string No(int sys) { return Header(sys, "TrNo"); }
@@ -105,14 +121,8 @@ TEST_F(MTCashIn, ButtonsFollowTheSelectedVouchersState) {
     for (const Case& c : cases) {
         list.ChooseRow("?LIST", c.row).Check([c](const WindowView& w) {
             SCOPED_TRACE(c.state);
-            EXPECT_EQ(w.Enabled("?APPROVE"), c.approve);
-            EXPECT_EQ(w.Enabled("?POSTED"), c.post);
-            EXPECT_EQ(w.Text("?POSTED"), c.post_caption);
-            EXPECT_EQ(w.Enabled("?VOID"), c.void_);
-            EXPECT_EQ(w.Enabled("?CHANGETRNO"), c.change_no);
-            EXPECT_EQ(w.Enabled("?REMARKS"), c.remarks);
+            ExpectButtons(w, {c.approve, c.post, c.void_, c.change_no, c.remarks, c.post_caption});
             EXPECT_EQ(w.Enabled("?PRINT"), c.print);
-            EXPECT_TRUE(w.Enabled("?PREVIEW"));
         });
     }
     list.Check([](const WindowView& w) {
@@ -137,14 +147,10 @@ TEST_F(MTCashIn, ARowReadInTheUsersActionGivesTheButtonsOfItsStoredState) {
         "SELECT SiteID, 100 + i, '0' || (1000 + i), ManualRef, TrDate, TrType, DocType, PeriodID, "
         "EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n WHERE SiteID = 'JKT' AND "
         "CATRSys = 1");
-    struct Expect {
-        bool approve, post, void_, change_no, remarks;
-        const char* post_caption;
-    };
     // By voucher (1-6), as ButtonsFollowTheSelectedVouchersState has them, but CLERK's step of
     // voucher 2 approved (its last open step: the database marks the header approved) and
     // voucher 4 unposted meanwhile: both are then approved ones.
-    const std::map<std::string, std::pair<int, Expect>> by_no = {
+    const std::map<std::string, std::pair<int, Buttons>> by_no = {
         {No(1), {1, {true, false, true, true, true, "&Post"}}},
         {No(2), {2, {false, true, false, false, true, "&Post"}}},
         {No(3), {3, {false, true, false, false, true, "&Post"}}},
@@ -179,13 +185,7 @@ TEST_F(MTCashIn, ARowReadInTheUsersActionGivesTheButtonsOfItsStoredState) {
         const auto& [sys, e] = found->second;
         seen->push_back(sys);
         SCOPED_TRACE("voucher " + std::to_string(sys));
-        EXPECT_EQ(w.Enabled("?APPROVE"), e.approve);
-        EXPECT_EQ(w.Enabled("?POSTED"), e.post);
-        EXPECT_EQ(w.Text("?POSTED"), e.post_caption);
-        EXPECT_EQ(w.Enabled("?VOID"), e.void_);
-        EXPECT_EQ(w.Enabled("?CHANGETRNO"), e.change_no);
-        EXPECT_EQ(w.Enabled("?REMARKS"), e.remarks);
-        EXPECT_TRUE(w.Enabled("?PREVIEW"));
+        ExpectButtons(w, e);
     };
     auto list = h_.On("MT_CashIn");
     list.ChooseRow("?SORTLIST", 4).Press("?SORTBUTTON").Key("?LIST", kHomeKey);
