@@ -140,13 +140,8 @@ struct Plain {
 
 void Run(const std::string& server, int rows) {
     const std::string schema = "cb_bench_" + std::to_string(rows);
-    Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
-    if (!Admin(server, "CREATE SCHEMA " + schema)) return;
-    const std::string conninfo =
-        server + (server.find("://") != std::string::npos
-                      ? std::string(server.find('?') == std::string::npos ? "?" : "&") +
-                            "options=-csearch_path%3D" + schema
-                      : " options='-csearch_path=" + schema + "'");
+    const std::string conninfo = cb::bench::FreshSchema(server, schema);
+    if (conninfo.empty()) return;
     cb::db::CloseThreadConnection();
     cb::db::ConfigureDatabase({cb::db::Engine::Postgres, "", conninfo});
     cb::db::Connection* db = cb::db::ThreadConnection();

@@ -1,5 +1,4 @@
-// What the server benches share: one statement run on a connection of its own, for the
-// throw-away schema a bench fills and drops.
+// What the server benches share: the throw-away schema a bench fills and drops.
 #pragma once
 
 #include <libpq-fe.h>
@@ -19,6 +18,17 @@ inline bool Admin(const std::string& conninfo, const std::string& sql) {
     PQclear(r);
     PQfinish(c);
     return ok;
+}
+
+// Makes `schema` afresh on the server and gives the connection text that works in it (its
+// search path); empty when the schema cannot be made.
+inline std::string FreshSchema(const std::string& server, const std::string& schema) {
+    Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    if (!Admin(server, "CREATE SCHEMA " + schema)) return {};
+    return server + (server.find("://") != std::string::npos
+                         ? std::string(server.find('?') == std::string::npos ? "?" : "&") +
+                               "options=-csearch_path%3D" + schema
+                         : " options='-csearch_path=" + schema + "'");
 }
 
 }  // namespace cb::bench

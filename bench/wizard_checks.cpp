@@ -393,13 +393,8 @@ void Run(int checks) {
 // statistics ANALYZE gathers after the fill.
 void RunServer(const std::string& server, int checks) {
     const std::string schema = "cb_bench_wizard_" + std::to_string(checks);
-    Admin(server, "DROP SCHEMA IF EXISTS " + schema + " CASCADE");
-    if (!Admin(server, "CREATE SCHEMA " + schema)) return;
-    const std::string conninfo =
-        server + (server.find("://") != std::string::npos
-                      ? std::string(server.find('?') == std::string::npos ? "?" : "&") +
-                            "options=-csearch_path%3D" + schema
-                      : " options='-csearch_path=" + schema + "'");
+    const std::string conninfo = cb::bench::FreshSchema(server, schema);
+    if (conninfo.empty()) return;
     cb::db::CloseThreadConnection();
     cb::db::ConfigureDatabase({cb::db::Engine::Postgres, "", conninfo});
     GLO.CURRENTSITEID = "S01";
