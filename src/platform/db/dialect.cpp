@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/db/quote.h"
 #include "platform/db/sqlite_amounts.h"
@@ -1196,9 +1197,37 @@ bool TypeAmountsInEngineSql(std::string_view sql, Engine engine, std::string& ou
     return true;
 }
 
+namespace {
+
+// The remembered translations. A new amount column changes how texts naming it translate,
+// so registering one forgets them all; texts are many and small (each distinct literal makes
+// a text of its own), so past a size the memory starts again rather than grow without end.
+struct TranslationMemory {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> texts;
+};
+TranslationMemory& Remembered() {
+    static TranslationMemory memory;
+    return memory;
+}
+constexpr std::size_t kRememberedTexts = 1024;
+constexpr std::size_t kRememberedTextSize = 4096;
+
+void ForgetTranslations() {
+    TranslationMemory& m = Remembered();
+    std::lock_guard lock(m.mutex);
+    m.texts.clear();
+}
+
+}  // namespace
+
 void RegisterAmountColumn(std::string_view name) {
-    std::lock_guard lock(AmountColumnsMutex());
-    AmountColumns().insert(Lower(name));
+    bool added = false;
+    {
+        std::lock_guard lock(AmountColumnsMutex());
+        added = AmountColumns().insert(Lower(name)).second;
+    }
+    if (added) ForgetTranslations();
 }
 
 bool IsAmountColumn(std::string_view name) {
@@ -1232,6 +1261,26 @@ Translation TranslateOriginalSql(std::string_view sql, Engine engine) {
         result.status = Status::Error("no SQL statement in the text");
     }
     return result;
+}
+
+std::shared_ptr<const Translation> RememberedTranslation(std::string_view sql, Engine engine) {
+    if (sql.size() > kRememberedTextSize)
+        return std::make_shared<const Translation>(TranslateOriginalSql(sql, engine));
+    std::string key;
+    key.reserve(sql.size() + 1);
+    key += engine == Engine::Sqlite ? 's' : 'p';
+    key += sql;
+    TranslationMemory& m = Remembered();
+    {
+        std::lock_guard lock(m.mutex);
+        if (auto it = m.texts.find(key); it != m.texts.end()) return it->second;
+    }
+    auto made = std::make_shared<const Translation>(TranslateOriginalSql(sql, engine));
+    if (!made->status.ok()) return made;
+    std::lock_guard lock(m.mutex);
+    if (m.texts.size() >= kRememberedTexts) m.texts.clear();
+    m.texts.emplace(std::move(key), made);
+    return made;
 }
 
 Status TranslateOriginalFragment(std::string_view fragment, Engine engine, std::string& out) {

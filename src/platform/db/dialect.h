@@ -3,6 +3,7 @@
 // as such), so a value inside a literal can never be rewritten, whatever it contains.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,13 @@ bool TypeAmountsInEngineSql(std::string_view sql, Engine engine, std::string& ou
 
 // A whole text of the original dialect: one statement or a "x; y; commit;" batch.
 Translation TranslateOriginalSql(std::string_view sql, Engine engine);
+
+// TranslateOriginalSql, remembered: window code asks the same short texts again and again
+// (a print button's caption at every opening), and a translation depends only on the text,
+// the engine and the amount columns. A text read before on the same engine gives the
+// translation made then, until an amount column is registered; a text that cannot be read is
+// translated anew each time (its error stays as it was).
+std::shared_ptr<const Translation> RememberedTranslation(std::string_view sql, Engine engine);
 
 // A piece of a statement (a WHERE text, a select list, an ORDER BY) that the caller puts into
 // a statement of its own: the same rewrites, but no statement forms.

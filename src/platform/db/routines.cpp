@@ -273,9 +273,10 @@ Status CallRoutineInsideStatement(Connection& db, std::string_view name,
 Status RunOriginalSql(Connection& db, std::string_view original_sql, Rows* result) {
     if (result) *result = Rows{};
     try {
-        Translation translation = TranslateOriginalSql(original_sql, db.engine());
-        if (!translation.status.ok()) return translation.status;
-        for (const TranslatedStatement& st : translation.statements) {
+        const std::shared_ptr<const Translation> translation =
+            RememberedTranslation(original_sql, db.engine());
+        if (!translation->status.ok()) return translation->status;
+        for (const TranslatedStatement& st : translation->statements) {
             if (Status s = RunStatement(db, st, result); !s.ok()) return s;
         }
         return Status::Ok();

@@ -177,5 +177,39 @@ TEST(DialectTest, AmountArithmeticIsWrittenAsTheDecimalsSteps) {
     }
 }
 
+// A remembered translation is the one the translator makes now: per engine, made again once
+// an amount column the text names is registered, and a text that cannot be read refused.
+TEST(DialectTest, ARememberedTranslationIsTheTranslationMadeNow) {
+    const std::string text = "select RememberedAmt * 2 - 1 from T";
+    auto sql = [](const Translation& t) {
+        return t.status.ok() && t.statements.size() == 1 ? t.statements[0].sql : t.status.message;
+    };
+    struct Expect {
+        Engine engine;
+        const char* before;
+        const char* after;
+    };
+    const Expect engines[] = {
+        {Engine::Sqlite, "select RememberedAmt * 2 - 1 from T",
+         "select cb_amount_sub(cb_amount_mul(RememberedAmt, 2), 1) from T"},
+        {Engine::Postgres, "select RememberedAmt * 2 - 1 from T",
+         "select cb_amount_mul(RememberedAmt, 2) - 1 from T"},
+    };
+    for (const Expect& e : engines) {
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_EQ(sql(*RememberedTranslation(text, e.engine)), e.before);
+    }
+    RegisterAmountColumn("RememberedAmt");
+    for (const Expect& e : engines) {
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(sql(*RememberedTranslation(text, e.engine)), e.after);
+            EXPECT_EQ(sql(*RememberedTranslation(text, e.engine)),
+                      sql(TranslateOriginalSql(text, e.engine)));
+        }
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_EQ(RememberedTranslation("  ; ", e.engine)->status.code, kDriverError);
+    }
+}
+
 }  // namespace
 }  // namespace cb::db
