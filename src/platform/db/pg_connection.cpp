@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/change_stamp.h"
 #include "platform/db/connection.h"
 #include "platform/db/pg_support.h"
 #include "platform/db/routines.h"
@@ -262,13 +263,16 @@ class PgConnection final : public Connection {
     Status ExecBatch(std::string_view sql) override {
         try {
             ForgetRelations();
+            stamp_watch_known_ = false;  // the stamped tables' triggers, perhaps
             SyncRoutines();
             // One statement at a time, as SQLite runs a batch: a failure stops the batch and
             // what ran before it stays (the server would undo the whole text otherwise).
             std::vector<std::string> statements;
             NormaliseForServer(sql, nullptr, &statements);
             for (const std::string& text : statements) {
-                if (Status s = Send(text, {}, nullptr, 0); !s.ok()) return s;
+                Status s = Send(text, {}, nullptr, 0);
+                StatementRan(text, false);
+                if (!s.ok()) return s;
             }
             return Status::Ok();
         } catch (const std::exception& e) {
@@ -279,7 +283,9 @@ class PgConnection final : public Connection {
     Status Exec(std::string_view sql, std::span<const SqlValue> params) override {
         try {
             ForgetRelationsOnSchemaChange(sql);
-            return Send(sql, params, nullptr, 0);
+            Status s = Send(sql, params, nullptr, 0);
+            StatementRan(sql, !StatementMayWrite(sql));
+            return s;
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }
@@ -288,7 +294,9 @@ class PgConnection final : public Connection {
     Status Query(std::string_view sql, std::span<const SqlValue> params, Rows& out,
                  std::size_t max_rows) override {
         try {
-            return Send(sql, params, &out, max_rows);
+            Status s = Send(sql, params, &out, max_rows);
+            StatementRan(sql, !StatementMayWrite(sql));
+            return s;
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }
@@ -338,6 +346,27 @@ class PgConnection final : public Connection {
     }
 
     Status RunControl(const std::string& sql) override { return Plain(sql); }
+
+    // The change stamp's question (change_stamp.h): the stamped tables' notifications that
+    // have reached the socket, read without a round trip. The first question of a
+    // connection (and the first after a batch, which may make or drop triggers) listens and
+    // asks whether the triggers are there: without them no value is kept.
+    bool EngineSeesChange() override {
+        if (!stamp_watch_known_) {
+            Result r(PQexec(conn_, ServerStampWatchSql().c_str()));
+            const bool row = r.ok() && PQntuples(r.r) == 1;
+            stamp_watch_.Take(row ? PQgetvalue(r.r, 0, 0) : nullptr,
+                              row ? PQgetvalue(r.r, 0, 1) : nullptr);
+            stamp_watch_known_ = true;
+        }
+        if (!stamp_watch_.on || PQconsumeInput(conn_) != 1) return true;
+        bool seen = false;
+        while (PGnotify* n = PQnotifies(conn_)) {
+            seen = seen || stamp_watch_.Counts(n->extra);
+            PQfreemem(n);
+        }
+        return seen;
+    }
 
   public:
     Status Setup() {
@@ -606,6 +635,8 @@ class PgConnection final : public Connection {
     std::uint64_t statements_named_ = 0;
     std::int64_t changes_ = 0;
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
+    ServerStampWatch stamp_watch_;
+    bool stamp_watch_known_ = false;
 };
 
 // One query's text made the server's own once, prepared on the server at its first run, run
@@ -622,7 +653,9 @@ class PgPreparedQuery final : public PreparedQuery {
         rows = 0;
         if (!Usable()) return Status::Error("the connection of the prepared query was closed");
         try {
-            return connection_.RunPrepared(*this, params, max_rows, out, rows);
+            Status s = connection_.RunPrepared(*this, params, max_rows, out, rows);
+            connection_.StatementRan(sql_, !StatementMayWrite(sql_));
+            return s;
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }

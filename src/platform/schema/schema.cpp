@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/db/book_totals.h"
+#include "platform/db/change_stamp.h"
 #include "platform/db/check_routines.h"
 #include "platform/db/deposit_routines.h"
 #include "platform/db/list_indexes.h"
@@ -122,6 +123,12 @@ Status CreateSchema(Connection& db) {
     }
     // 12. The reconciliation summary's sums, kept as the movements and statement lines change.
     if (status.ok()) status = KeepReconciliationSums(db);
+    // 13. The server's notice of a change to the period or the users and their rights, which
+    // lets a connection keep what it read of them (change_stamp.h).
+    for (const std::string& sql : ChangeStampStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
     if (!status.ok()) return status;
     return guard.Commit();
 }
