@@ -9,16 +9,20 @@
 // display, the list's read and its cells, and the window's own work for the new row (its
 // buttons follow the selected voucher's state).
 //
-// bench_voucher_windows [vouchers [repeats [open]]]; without arguments 10,000 and 1,000,000;
-// "open" times the opening alone (to profile it). With CB_TEST_ENGINE=postgres and CB_TEST_PG
-// (as the tests take them) on the server, beside plain libpq statements, the server planning
-// by the statistics ANALYZE gathered after the fill.
+// bench_voucher_windows [vouchers [repeats [open]]] [keep=FILE]; without arguments 10,000 and
+// 1,000,000; "open" times the opening alone (to profile it). keep=FILE (SQLite) keeps the filled
+// database in FILE, a file of the bench's own: a later run of the same count on the same day
+// and schema copies it instead of filling again (a million vouchers take minutes to fill); a
+// file that is not such a copy is refused, never written. With CB_TEST_ENGINE=postgres and
+// CB_TEST_PG (as the tests take them) on the server, beside plain libpq statements, the server
+// planning by the statistics ANALYZE gathered after the fill.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -41,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPeriods = 100;
 int repeats = 30;
 bool open_only = false;  // a third argument "open": only the opening (to profile it)
+std::string keep_file;   // keep=FILE: the filled database kept there between runs
 
 struct Order {
     const char* caption;  // the sort choice
@@ -138,9 +143,15 @@ struct Plain : PlainSide {
             const char* dir = d2 ? " DESC" : "";
             const std::string order = " ORDER BY " + (site ? "" : c + dir + ", ") + "h.SiteID" +
                                       dir + ", h.CATRSys" + dir;
+            // The page after a row: one row comparison, the seek to the row's key in the
+            // index (a plain bound on the column beside it would draw SQLite to walk every
+            // row sharing the column's value before the key); the amount key's index is
+            // sought by the bound only.
             const std::string cmp = d2 ? " < " : " > ";
-            const std::string row = " AND " + c + (d2 ? " <= " : " >= ") + v1 + " AND (" +
-                                    (site ? "" : c + ", ") + "h.SiteID, h.CATRSys)" + cmp +
+            const std::string bound =
+                by_key ? " AND " + c + (d2 ? " <= " : " >= ") + v1 : std::string();
+            const std::string row = bound + " AND (" + (site ? "" : c + ", ") +
+                                    "h.SiteID, h.CATRSys)" + cmp +
                                     (site ? "(?2, ?3)" : "(" + v1 + ", ?2, ?3)");
             auto prep = [&](const std::string& sql, sqlite3_stmt** s) {
                 if (sqlite3_prepare_v2(db, sql.c_str(), -1, s, nullptr) != SQLITE_OK)
@@ -381,6 +392,63 @@ void Fill(cb::db::Connection& db, int vouchers, int period) {
     if (pg) db.ExecBatch("ANALYZE");
 }
 
+// The kept fill (keep=FILE). The file names what it holds in a table of its own: the voucher
+// count, the day (the demo data's dates and the current period follow it) and the schema it
+// was filled on (every statement of the schema as
+// the fresh database has it), so a changed schema or another day fills anew.
+const char* const kKeptMark = "bench_voucher_windows_fill";
+
+std::string SchemaText(sqlite3* db) {
+    std::string text;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT coalesce(sql, '') FROM sqlite_master WHERE name NOT LIKE "
+                       "'bench_voucher_windows%' AND name NOT LIKE 'sqlite_%' ORDER BY name, sql",
+                       -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        text.append(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).append(";\n");
+    sqlite3_finalize(s);
+    return text;
+}
+
+// What the kept file says it holds: "" when there is no file; "?" when it is none of the
+// bench's (no mark).
+std::string KeptMark(const std::string& file) {
+    if (!std::filesystem::exists(file)) return {};
+    sqlite3* db = nullptr;
+    std::string mark = "?";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = std::string("SELECT mark FROM ") + kKeptMark;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            mark = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return mark;
+}
+
+// Copies one SQLite file's database onto another's, whole (the engine's online backup).
+bool CopyDatabase(const std::string& from, const std::string& to) {
+    sqlite3 *src = nullptr, *dst = nullptr;
+    bool ok = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        cb::db::RegisterSqliteFunctions(dst);
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+        ok = b != nullptr && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    }
+    if (!ok)
+        std::printf("copy %s -> %s failed: %s\n", from.c_str(), to.c_str(),
+                    dst ? sqlite3_errmsg(dst) : "cannot open");
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    return ok;
+}
+
 using MakePlain = std::function<std::unique_ptr<PlainSide>()>;
 
 void RunList(const char* window, void (*procedure)(), const std::string& doc_type, int vouchers,
@@ -512,20 +580,63 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
     }
 }
 
-void Run(int vouchers) {
+bool Run(int vouchers) {
     cb::testing::TempDatabase temp;
-    cb::db::Connection& db = temp.db();
     cb::access::Logout();
-    if (!cb::db::CreateDemoData(db, {{"CLERK", "BOSS"}}).ok()) std::printf("no demo data\n");
-    cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw");
-    cb::access::SetRights(db, "CashReceipt", "CLERK", 0x3FFF);
-    cb::access::SetRights(db, "BankReceipt", "CLERK", 0x1FFFF);
-    cb::access::Login("CLERK", "clerk-pw");
     const cb::Date today = cb::Date::Today();
     const int period = (today.Year() - 2000) * 12 + today.Month();
+    const bool sqlite = temp.db().engine() == cb::db::Engine::Sqlite;
+    std::string mark;  // what the kept fill must say it holds
+    if (!keep_file.empty() && sqlite) {
+        sqlite3* fresh = nullptr;
+        sqlite3_open_v2(temp.path().c_str(), &fresh, SQLITE_OPEN_READONLY, nullptr);
+        mark = std::to_string(vouchers) + " vouchers, " + today.ToIso() + "\n" + SchemaText(fresh);
+        sqlite3_close(fresh);
+    }
+    const std::string kept = mark.empty() ? std::string() : KeptMark(keep_file);
+    if (kept == "?") {
+        std::printf("%s is no database this bench kept: left alone\n", keep_file.c_str());
+        return false;
+    }
     const auto t0 = Clock::now();
-    Fill(db, vouchers, period);
-    std::printf("filled %d vouchers in %.1f s\n", vouchers, Micros(t0, Clock::now()) / 1e6);
+    if (!kept.empty() && kept == mark) {
+        // The kept fill, over the fresh file (its connection closed first, opened again later).
+        cb::db::CloseThreadConnection();
+        if (!CopyDatabase(keep_file, temp.path())) return false;
+        std::printf("copied the kept %d vouchers in %.1f s\n", vouchers,
+                    Micros(t0, Clock::now()) / 1e6);
+    } else {
+        cb::db::Connection& db = temp.db();
+        if (!cb::db::CreateDemoData(db, {{"CLERK", "BOSS"}}).ok()) std::printf("no demo data\n");
+        cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw");
+        cb::access::SetRights(db, "CashReceipt", "CLERK", 0x3FFF);
+        cb::access::SetRights(db, "BankReceipt", "CLERK", 0x1FFFF);
+        Fill(db, vouchers, period);
+        std::printf("filled %d vouchers in %.1f s\n", vouchers, Micros(t0, Clock::now()) / 1e6);
+        if (!mark.empty()) {
+            // Kept for the next run: the fill, then the mark of what it holds (an older kept
+            // fill of the bench's is replaced).
+            std::filesystem::remove(keep_file);
+            cb::db::CloseThreadConnection();
+            if (CopyDatabase(temp.path(), keep_file)) {
+                sqlite3* k = nullptr;
+                sqlite3_open_v2(keep_file.c_str(), &k, SQLITE_OPEN_READWRITE, nullptr);
+                const std::string sql = std::string("CREATE TABLE ") + kKeptMark + "(mark TEXT)";
+                sqlite3_exec(k, sql.c_str(), nullptr, nullptr, nullptr);
+                sqlite3_stmt* s = nullptr;
+                sqlite3_prepare_v2(
+                    k, (std::string("INSERT INTO ") + kKeptMark + " VALUES (?)").c_str(), -1, &s,
+                    nullptr);
+                sqlite3_bind_text(s, 1, mark.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(s);
+                sqlite3_finalize(s);
+                sqlite3_close(k);
+                std::printf("kept the fill in %s\n", keep_file.c_str());
+            }
+        }
+    }
+    cb::db::Connection& db = temp.db();
+    cb::access::Login("CLERK", "clerk-pw");
     GLO.CURRENTPERIOD = period;
     GLO.SITEID1 = "";
     GLO.SITEID2 = "ZZZZZZZZZZ";
@@ -552,15 +663,29 @@ void Run(int vouchers) {
     if (direct) sqlite3_close(direct);
     if (conn) PQfinish(conn);
     cb::access::Logout();
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("keep=", 0) == 0)
+            keep_file = a.substr(5);
+        else
+            args.push_back(a);
+    }
     std::vector<int> sizes{10'000, 1'000'000};
-    if (argc > 1) sizes = {std::atoi(argv[1])};
-    if (argc > 2) repeats = std::max(1, std::atoi(argv[2]));
-    open_only = argc > 3 && std::string(argv[3]) == "open";
-    for (int n : sizes) Run(n);
+    if (args.size() > 0) sizes = {std::atoi(args[0].c_str())};
+    if (args.size() > 1) repeats = std::max(1, std::atoi(args[1].c_str()));
+    open_only = args.size() > 2 && args[2] == "open";
+    if (!keep_file.empty() && sizes.size() > 1) {
+        std::printf("keep= keeps one fill: give the voucher count\n");
+        return 1;
+    }
+    for (int n : sizes)
+        if (!Run(n)) return 1;
     return 0;
 }

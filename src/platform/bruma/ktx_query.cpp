@@ -375,6 +375,7 @@ class KtxQuery::Builder {
   public:
     Builder(const KtxQuery& q, bool pg, std::string* text) : q_(q), pg_(pg), text_(text) {}
     bool text() const { return text_ != nullptr; }
+    bool pg() const { return pg_; }
     void Sql(std::string_view s) {
         if (text_) text_->append(s);
     }
@@ -572,6 +573,16 @@ bool KtxQuery::KeyedAfterFirst(std::size_t p) const {
 // columns after the first being the primary key's) it is exactly "after v" among the rows
 // with a first value, and one range of the order's index however many rows share that
 // value; the rows without a first value follow on their own.
+//
+// On SQLite the row comparison stands alone. Beside a plain bound on the first column (which
+// it implies) the engine, planning without statistics, finds both ranges as good and takes
+// the one written first: with the plain bound the walk starts at the first row of v's first
+// value and tests every row sharing it up to v (in the Site ID order every voucher of the site
+// before the page, thousands for the step past the last row). The row comparison alone is a
+// seek to v itself. An order by the amount key keeps the bound: SQLite seeks an index on an
+// expression by a plain comparison only, never by a row comparison led by it (few vouchers
+// share an amount). The server's statement keeps the bound: its planner weighs the ranges
+// by its statistics.
 db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
                                      std::vector<KtxRow>& out) const {
     const char* first = s.desc ? " <= " : " >= ";
@@ -580,10 +591,13 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
     db::Status status = Run(
         s.Shape(s.desc ? kRowValueDown : kRowValue),
         [&](Builder& b) {
-            b.Col(0);
-            b.Sql(first);
-            b.Value(0, s.v[0]);
-            b.Sql(" AND (");
+            if (b.pg() || ByAmountKey(0, false)) {
+                b.Col(0);
+                b.Sql(first);
+                b.Value(0, s.v[0]);
+                b.Sql(" AND ");
+            }
+            b.Sql("(");
             for (std::size_t i = 0; i < s.p; ++i) {
                 if (i) b.Sql(", ");
                 b.Col(i);

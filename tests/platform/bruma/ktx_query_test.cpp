@@ -489,3 +489,101 @@ TEST_F(KtxQueryTest, TheVoucherListsAmountOrderWalksTheAmountKeysIndex) {
 
 }  // namespace
 }  // namespace cb::bruma
+
+namespace cb::bruma {
+namespace {
+
+// The voucher lists' orders on the real voucher table, where many vouchers share the order's
+// first value (a site, an entity): each page after a row is a seek to that row's key in the
+// order's index, not a walk from the first voucher of its value, and the pages are the
+// plain statement's rows in both directions.
+TEST_F(KtxQueryTest, APageAfterARowSeeksTheRowsKeyAmongRowsSharingItsValue) {
+    db::Connection& c = db_.db();
+    const bool pg = c.engine() == db::Engine::Postgres;
+    db::TransactionGuard guard(c);
+    for (int i = 0; i < 90; ++i) {
+        // Three sites in long runs, two entities, other kinds and periods between them.
+        const std::vector<db::SqlValue> v{std::string(i < 40   ? "S1"
+                                                      : i < 80 ? "S2"
+                                                               : "S3"),
+                                          std::int64_t{1000 - i * 7 % 90},
+                                          std::string(i % 4 == 3 ? "3" : "1"),
+                                          std::int64_t{i % 5 == 4 ? 6 : 5},
+                                          std::string(i % 3 ? "E01" : "E02"),
+                                          "B" + std::to_string(100 + i * 37 % 90)};
+        ASSERT_TRUE(c.Exec("INSERT INTO CATRHDR (SiteID, CATRSys, DocType, PeriodID, EntityID, "
+                           "TrNo) VALUES (?, ?, ?, ?, ?, ?)",
+                           v)
+                        .ok());
+    }
+    ASSERT_TRUE(guard.Commit().ok());
+    const std::string filter =
+        "CAT4.DocType='1' and CAT4.\"SiteID\">='' and CAT4.\"SiteID\"<='ZZ' and "
+        "CAT4.\"EntityID\">='' and CAT4.\"EntityID\"<='ZZ' and CAT4.\"PeriodID\"=5";
+    struct Case {
+        const char* field;
+        const char* index;
+        const char* plain_order;  // upwards
+    } cases[] = {
+        {"CAT4:SiteID", "CATRHDR_ListSite_", "SiteID, CATRSys"},
+        {"CAT4:EntityID", "CATRHDR_ListEntity_", "EntityID, SiteID, CATRSys"},
+        {"CAT4:TrNo", "CATRHDR_ListNo_", "TrNo, SiteID, CATRSys"},
+    };
+    for (const Case& k : cases) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(k.field) + (descending ? " reversed" : ""));
+            std::string plain_order = k.plain_order;
+            if (descending) {
+                std::string down;
+                for (std::size_t at = 0; at <= plain_order.size();) {
+                    const std::size_t comma =
+                        std::min(plain_order.find(',', at), plain_order.size());
+                    down +=
+                        (down.empty() ? "" : ", ") + plain_order.substr(at, comma - at) + " DESC";
+                    at = comma + 2;
+                }
+                plain_order = down;
+            }
+            db::Rows plain;
+            ASSERT_TRUE(c.Query("SELECT CATRSys FROM CATRHDR AS CAT4 WHERE " + filter +
+                                    " ORDER BY " + plain_order,
+                                {}, plain)
+                            .ok());
+            std::vector<std::int64_t> expected;
+            for (const auto& r : plain.rows) expected.push_back(std::get<std::int64_t>(r[0]));
+            KtxQuery q;
+            q.SetPrimary(CATRHDR.decl(), "CAT4");
+            q.AddField("CAT4:HdrRemarks");
+            q.SetFilter(filter);
+            q.SetOrder({q.AddField(k.field)}, 1, descending);
+            std::vector<std::int64_t> got;
+            std::vector<KtxRow> page;
+            std::optional<KtxRow> from;
+            do {
+                ASSERT_TRUE(q.Fetch(from, false, false, 4, page).ok()) << q.last_sql();
+                for (const KtxRow& r : page) got.push_back(std::get<std::int64_t>(r.at(1)));
+                // (Downwards a page that ends the rows with a value goes on with those without
+                // one, a seek of their own.)
+                if (from && !pg && !page.empty() &&
+                    q.last_sql().find("IS NULL") == std::string::npos) {
+                    db::Rows plan;
+                    ASSERT_TRUE(
+                        c.Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan).ok());
+                    std::string text;
+                    for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+                    // The index range ends in the row's key as a row: "(SiteID,CATRSys)>(?,?)".
+                    EXPECT_NE(text.find(std::string(k.index) + " (DocType=? AND PeriodID=? AND ("),
+                              std::string::npos)
+                        << text << q.last_sql();
+                    EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
+                }
+                if (!page.empty()) from = q.OrderKey(page.back());
+            } while (page.size() == 4);
+            EXPECT_EQ(got, expected);
+            EXPECT_GT(expected.size(), 40u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cb::bruma
