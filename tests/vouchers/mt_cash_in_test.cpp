@@ -336,19 +336,18 @@ TEST_F(MTCashIn, APeriodOrALevelChangedElsewhereCountsAtTheNextAction) {
     }
 }
 
-// While nothing changes, the user's actions (rows chosen, keys within the page, End and Home)
-// read neither the period nor the login's user row again; a change by another station is
-// read at the next action, and then nothing again.
+// While nothing changes, the opening reads the login's user row once and the user's actions
+// (rows chosen, keys within the page, End and Home) read neither the period nor the user row
+// again; a change by another station is read at the next action, and then nothing again.
 TEST_F(MTCashIn, NothingReadsThePeriodOrTheLoginAgainUntilSomethingChanged) {
     auto period_reads = std::make_shared<int>(0);
     auto user_reads = std::make_shared<int>(0);
     std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
-    auto observe = [&, period_reads, user_reads](const WindowView&) {
-        db_.db().ObserveStatements([period_reads, user_reads](std::string_view sql) {
-            if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
-            if (cb::testing::NamesTable(sql, "SECUSERS")) ++*user_reads;
-        });
-    };
+    cb::testing::SettledStamp(db_.db());
+    db_.db().ObserveStatements([period_reads, user_reads](std::string_view sql) {
+        if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
+        if (cb::testing::NamesTable(sql, "SECUSERS")) ++*user_reads;
+    });
     auto expect_reads = [period_reads, user_reads](int period, int user) {
         return [=](const WindowView&) {
             EXPECT_EQ(*period_reads, period);
@@ -356,9 +355,12 @@ TEST_F(MTCashIn, NothingReadsThePeriodOrTheLoginAgainUntilSomethingChanged) {
         };
     };
     h_.On("MT_CashIn")
-        .Check([&](const WindowView&) { cb::testing::SettledStamp(db_.db()); })
+        .Check([=](const WindowView&) {
+            // The opening asks for the rights, the level (twice) and the name: one read.
+            EXPECT_EQ(*user_reads, 1);
+            *period_reads = *user_reads = 0;
+        })
         .ChooseRow("?LIST", 1)
-        .Check(observe)
         .ChooseRow("?LIST", 3)
         .Key("?LIST", kDownKey)
         .Key("?LIST", kUpKey)

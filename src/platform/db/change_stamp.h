@@ -9,10 +9,11 @@
 // - on SQLite a commit by any other connection, in any process: `PRAGMA data_version`, a
 //   prepared statement that reads the file's shared header (no table);
 // - on the server a write by anyone to a stamped table: each has a statement trigger that
-//   notifies the channel every connection listens on, and the connection reads what has
-//   arrived on its socket without a round trip. A commit by another program reaches it when
-//   the server has passed the notification on (well under a millisecond on one machine): an
-//   action in that gap still uses what it read before, its next action sees the change.
+//   notifies the channel every connection listens on (naming the table's schema), and the
+//   connection reads what has arrived on its socket without a round trip. A commit by another
+//   program reaches it when the server has passed the notification on (well under a millisecond on
+//   one machine): an action in that gap still uses what it read before, its next action sees the
+//   change.
 // Inside a transaction every call gives a new number (nothing is kept there).
 #pragma once
 
