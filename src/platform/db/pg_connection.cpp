@@ -633,6 +633,7 @@ class PgConnection final : public Connection {
                              const std::function<int()>& statement, std::string_view sql,
                              const std::function<void(const PGresult*)>& read,
                              bool* before_ok = nullptr, std::string* failed_state = nullptr) {
+        nothing_written_ = false;  // known again only from this statement's own answer
         const bool begin = BeginPending();
         if (!begin) {
             if (Status s = BeginIfPending(); !s.ok()) return s;  // a begin that failed
