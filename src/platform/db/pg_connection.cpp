@@ -371,6 +371,7 @@ class PgConnection final : public Connection {
     // asks whether the triggers are there: without them no value is kept.
     bool EngineSeesChange() override {
         if (!stamp_watch_known_) {
+            Settle();  // a COMMIT's answer still to be taken goes first
             Result r(PQexec(conn_, ServerStampWatchSql().c_str()));
             const bool row = r.ok() && PQntuples(r.r) == 1;
             stamp_watch_.Take(row ? PQgetvalue(r.r, 0, 0) : nullptr,
