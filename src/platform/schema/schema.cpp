@@ -11,6 +11,7 @@
 #include "platform/db/list_indexes.h"
 #include "platform/db/quote.h"
 #include "platform/db/reconciliation_changes.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/db/reconciliation_sums.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
@@ -122,6 +123,11 @@ Status CreateSchema(Connection& db) {
     }
     // 12. The reconciliation summary's sums, kept as the movements and statement lines change.
     if (status.ok()) status = KeepReconciliationSums(db);
+    // 13. Room on the voucher header's pages for the bank dates a match writes (the server).
+    for (const std::string& sql : ReconciliationStorageStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
     if (!status.ok()) return status;
     return guard.Commit();
 }
