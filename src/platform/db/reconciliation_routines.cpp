@@ -526,28 +526,34 @@ Status ReconcileReverse(RoutineCall& call) {
     // and flags (those that hold any), which the header's change-note trigger then takes as no
     // change (reconciliation_changes.h). The server does both in one statement (the vouchers
     // reached from the movements it clears; the header's trigger runs after it, on the cleared
-    // rows). SQLite clears the movements' dates and flags first, then the vouchers', then the
-    // match state, so each statement finds the match's rows by their identifier and state.
+    // rows); SQLite reads the match's vouchers first and then clears each one by its key.
     const std::string matched = " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2";
-    const auto vouchers = [](const std::string& from) {
-        return "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 FROM " + from +
-               " WHERE CATRHDR.SiteID = b.SiteID AND CATRHDR.CATRSys = b.Sys AND (CATRHDR.BankDate"
-               " IS NOT NULL OR CATRHDR.Reconciled IS NULL OR CATRHDR.Reconciled <> 0)";
+    const std::string clear_movements =
+        "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '', Reconcile = 0, BankDate = NULL" +
+        matched;
+    const auto clear_vouchers = [](const std::string& from, const std::string& where) {
+        return "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0" + from + " WHERE " + where +
+               " AND (CATRHDR.BankDate IS NOT NULL OR CATRHDR.Reconciled IS NULL OR"
+               " CATRHDR.Reconciled <> 0)";
     };
-    std::vector<std::string> statements;
     if (db.engine() == Engine::Postgres) {
-        statements = {
-            "WITH cleared AS (UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '',"
-            " Reconcile = 0, BankDate = NULL" +
-            matched + " RETURNING SiteID, Sys) " + vouchers("cleared b")};
+        if (Status s = db.Exec("WITH b AS (" + clear_movements + " RETURNING SiteID, Sys) " +
+                                   clear_vouchers(" FROM b",
+                                                  "CATRHDR.SiteID = b.SiteID AND"
+                                                  " CATRHDR.CATRSys = b.Sys"),
+                               p);
+            !s.ok())
+            return s;
     } else {
-        statements = {"UPDATE CA_BANKBALANCE SET Reconcile = 0, BankDate = NULL" + matched,
-                      vouchers("CA_BANKBALANCE b") +
-                          " AND b.COAID = ?1 AND b.HdrRemarks = ?2 AND b.FMatch = 2",
-                      "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = ''" + matched};
-    }
-    for (const std::string& sql : statements) {
-        if (Status s = db.Exec(sql, p); !s.ok()) return s;
+        Rows vouchers;
+        if (Status s = db.Query("SELECT SiteID, Sys FROM CA_BANKBALANCE" + matched, p, vouchers);
+            !s.ok())
+            return s;
+        if (Status s = db.Exec(clear_movements, p); !s.ok()) return s;
+        const std::string one = clear_vouchers("", "SiteID = ?1 AND CATRSys = ?2");
+        for (const auto& v : vouchers.rows) {
+            if (Status s = db.Exec(one, std::vector<SqlValue>{v[0], v[1]}); !s.ok()) return s;
+        }
     }
     return db.Exec(
         "UPDATE CA_BANKSTATEMENT SET FMatch = 0, Remark2 = '' WHERE BankID = ?1 AND Remark2 = ?2"
