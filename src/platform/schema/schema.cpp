@@ -12,6 +12,7 @@
 #include "platform/db/list_indexes.h"
 #include "platform/db/quote.h"
 #include "platform/db/reconciliation_changes.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/db/reconciliation_sums.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
@@ -126,6 +127,11 @@ Status CreateSchema(Connection& db) {
     // 13. The server's notice of a change to the period or the users and their rights, which
     // lets a connection keep what it read of them (change_stamp.h).
     for (const std::string& sql : ChangeStampStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 14. Room on the voucher header's pages for the bank dates a match writes (the server).
+    for (const std::string& sql : ReconciliationStorageStatements(db.engine())) {
         if (!status.ok()) break;
         status = db.ExecBatch(sql);
     }
