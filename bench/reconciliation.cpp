@@ -114,6 +114,29 @@ void Call(cb::db::Connection& db, const char* which, const std::string& call) {
     std::printf("%-34s %9.1f ms\n", which, Ms(t0, Clock::now()));
 }
 
+// On the server: how many voucher header rows were rewritten since the last call, and how many
+// of them as a HOT update (the new version on its page, no index entry); the counts the server
+// keeps, flushed first (they are kept per session and sent at its next idle moment).
+void HeaderUpdates(cb::db::Connection& db) {
+    if (db.engine() != cb::db::Engine::Postgres) return;
+    static long long last_updated = 0, last_hot = 0;
+    cb::db::Rows rows;
+    (void)db.Query("SELECT pg_stat_force_next_flush()", {}, rows);
+    rows = {};
+    if (!db.Query("SELECT n_tup_upd, n_tup_hot_upd FROM pg_stat_user_tables WHERE relid = "
+                  "to_regclass('catrhdr')",
+                  {}, rows)
+             .ok() ||
+        rows.rows.empty())
+        return;
+    const long long updated = cb::db::WholeNumber(rows.rows[0][0]).value_or(0);
+    const long long hot = cb::db::WholeNumber(rows.rows[0][1]).value_or(0);
+    std::printf("  voucher headers rewritten %lld, HOT %lld\n", updated - last_updated,
+                hot - last_hot);
+    last_updated = updated;
+    last_hot = hot;
+}
+
 void Init(cb::db::Connection& db, const char* which) {
     Call(db, which, "NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
 }
@@ -201,9 +224,11 @@ int main(int argc, char** argv) {
     // The routines alone on the same 1,000 pairs, three rounds (the machine's load shows in
     // the spread): the match undone, the next init, the pairs ticked again and matched (the
     // identifier is the first again, none being stored); at the end the match confirmed.
+    HeaderUpdates(db);
     for (int round = 1; round <= 3; ++round) {
         Call(db, "reverse of 1,000 pairs (routine)",
              "NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+        HeaderUpdates(db);
         Init(db, "init after the reversal");
         Exec(db,
              "UPDATE CA_BANKBALANCE SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM CA_BANKBALANCE "
@@ -212,6 +237,7 @@ int main(int argc, char** argv) {
              "UPDATE CA_BANKSTATEMENT SET FMatch = 1 WHERE Sys IN (SELECT Sys FROM "
              "CA_BANKSTATEMENT WHERE Sys % 10 <> 0 ORDER BY Sys LIMIT 1000)");
         Call(db, "match of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+        HeaderUpdates(db);
         Init(db, "init after the match");
     }
     Call(db, "confirm of 1,000 pairs (routine)", "NoResultCall DBA.CA_ReconcileConfirm(1103)");
@@ -247,6 +273,33 @@ int main(int argc, char** argv) {
     };
     for (const auto& [what, sql] : plains)
         std::printf("%-34s %9.1f ms\n", what, Plain(*plain, sql));
+    // A voucher written as the forms write one, 1,000 times (each header and its line in a
+    // transaction of its own): what the header's storage costs a writer.
+    {
+        const auto w0 = Clock::now();
+        for (int i = 1; i <= 1000; ++i) {
+            const std::string sys = std::to_string(n + i);
+            Exec(db, "BEGIN");
+            Exec(db,
+                 "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+                 "PeriodID, EntityID, Approved, Void_, Reconciled, OrgTRNo) VALUES ('JKT', " +
+                     sys + ", 'W" + sys +
+                     "', '', '2026-02-27', 'BR', '3', 314, 'E01', 1, 0, 0, '')");
+            Exec(db,
+                 "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, COAID, DC, Amount, AmountCA, "
+                 "Amount1, Amount2) VALUES ('JKT', " +
+                     sys + ", 1, 5001, 'C', 10, 10, 10, 0)");
+            Exec(db, "COMMIT");
+        }
+        std::printf("%-34s %9.3f ms\n", "a voucher written (1,000 times)",
+                    Ms(w0, Clock::now()) / 1000);
+    }
+    if (db.engine() == cb::db::Engine::Postgres) {
+        cb::db::Rows rows;
+        if (db.Query("SELECT pg_relation_size(to_regclass('catrhdr')) / 8192", {}, rows).ok() &&
+            !rows.rows.empty())
+            std::printf("voucher header pages %s\n", cb::db::ValueText(rows.rows[0][0]).c_str());
+    }
     plain.reset();
     cb::access::Logout();
     return 0;

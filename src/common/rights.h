@@ -66,8 +66,9 @@ struct RightsDecl {
     std::vector<GovernedControl> governed;
 };
 
-// SupervisorLevel: the current user's level is 3. Asked of the library on every call, never
-// cached, so a level changed meanwhile counts at once.
+// SupervisorLevel: the current user's level is 3. Asked of the library on every call, which
+// answers from the database as it is (the row kept only while nothing can have changed), so
+// a level changed meanwhile counts at once.
 bool SupervisorLevel();
 
 class WindowRights {

@@ -27,6 +27,7 @@
 #include "platform/bruma/tables/qy_setup.h"
 #include "platform/bruma/tables/rp_invoices.h"
 #include "platform/bruma/voucher_library.h"
+#include "platform/db/connection.h"
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/report/report_object.h"
@@ -385,14 +386,23 @@ void VoucherListWindow::BondButtons() {
 
 // The period guard runs on every event and the button states of a new row ask the period
 // too: a Down key past the page's edge (the key, then the new selection the list posts) read
-// the same row three times. The row is read once per user action: every action of the user
-// (a key, a click, a press, in this window or a form it opened) reads it anew before its
+// the same row three times. The row is taken once per user action: every action of the user
+// (a key, a click, a press, in this window or a form it opened) takes it anew before its
 // events are handled, so a period closed meanwhile holds its buttons before the user's next
 // press is taken, as before; only the events the window posts to itself in the wake of one
-// action share that action's read.
+// action share that action's row. Taken anew, it is read again only when the connection's
+// change stamp says the database may have changed since the last read (by anyone).
 bool VoucherListWindow::ReadPeriod() {
     const std::uint64_t turn = cb::Window::UserActions();
-    if (period_turn_ == turn && period_row_.PeriodID == GLO.CURRENTPERIOD) {
+    const bool same_period = period_row_.PeriodID == GLO.CURRENTPERIOD;
+    if (period_turn_ == turn && same_period) {
+        QYP = period_row_;
+        return period_found_;
+    }
+    db::Connection* db = db::ThreadConnection();
+    const std::uint64_t stamp = db != nullptr ? db->ChangeStamp() : 0;
+    if (same_period && period_stamp_ != 0 && period_stamp_ == stamp) {
+        period_turn_ = turn;
         QYP = period_row_;
         return period_found_;
     }
@@ -400,11 +410,15 @@ bool VoucherListWindow::ReadPeriod() {
     period_found_ = Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0;
     period_row_ = QYP;
     period_turn_ = turn;
+    // The row, or its absence, is kept; a failed read is not.
+    constexpr int kNoRow = 35;  // the file manager's answer for a key without a row
+    period_stamp_ = period_found_ || Access::QYPERIOD.ErrorCode() == kNoRow ? stamp : 0;
     return period_found_;
 }
 
 // The login's level decides Change No and the print buttons on every event (a level changed
-// meanwhile counts at the user's next action); the events of one action share one read.
+// meanwhile counts at the user's next action); the events of one action share one answer,
+// which the access library reads again only when the database may have changed.
 bool VoucherListWindow::Supervisor() {
     const std::uint64_t turn = cb::Window::UserActions();
     if (level_turn_ != turn) {

@@ -191,6 +191,7 @@ class VoucherListWindow : public SqlListWindow {
     std::optional<std::uint64_t> period_turn_;
     QYPERIOD_Record period_row_{};
     bool period_found_ = false;
+    std::uint64_t period_stamp_ = 0;  // the change stamp the row was read at (0: none kept)
     std::optional<std::uint64_t> level_turn_;
     bool supervisor_ = false;
 };

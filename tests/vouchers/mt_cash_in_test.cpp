@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "common/header_forms.h"
+#include "common/rights.h"
 #include "platform/runtime/message.h"
+#include "support/fixtures/another_program.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_bank_in.h"
 
@@ -272,6 +274,121 @@ TEST_F(MTCashIn, APeriodClosedOrALevelChangedMeanwhileCountsAtTheNextAction) {
                 EXPECT_TRUE(w.Disabled(c)) << c;
             EXPECT_FALSE(w.Hidden("?CHANGETRNO"));
         })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
+// The same from another station and from another program: the period closed and the login
+// made a supervisor count at the user's next action, the level lowered back at the action
+// after (the print group, which the login's rights leave to the supervisor here, shows and
+// hides again).
+TEST_F(MTCashIn, APeriodOrALevelChangedElsewhereCountsAtTheNextAction) {
+    LogIn(kAllVoucherRights & ~(cb::RightBit(7) | cb::RightBit(14)));
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
+    struct Writer {
+        const char* who;
+        bool waits;  // the server's notice of another program's change comes a moment later
+        std::function<void(const std::string&)> write;
+    };
+    const Writer writers[] = {
+        {"another station", false,
+         [&](const std::string& sql) { ASSERT_TRUE(station->ExecBatch(sql).ok()) << sql; }},
+        {"another program", server,
+         [&](const std::string& sql) {
+             cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
+         }},
+    };
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.who);
+        Exec("UPDATE QYPERIOD SET CAStatus = 0 WHERE PeriodID = " + period);
+        ASSERT_TRUE(cb::access::SetLevel(db_.db(), "CLERK", 1).ok());
+        auto change = [&](int status, int level) {
+            const std::uint64_t before = cb::testing::SettledStamp(db_.db());
+            writer.write("UPDATE QYPERIOD SET CAStatus = " + std::to_string(status) +
+                         " WHERE PeriodID = " + period + "; UPDATE SECUSERS SET UserLevel = " +
+                         std::to_string(level) + " WHERE LoginID = 'CLERK'");
+            if (writer.waits) cb::testing::StampAfter(db_.db(), before, true);
+        };
+        Harness h;
+        h.On("MT_CashIn")
+            .ChooseRow("?LIST", 1)
+            .Check([&](const WindowView& w) {
+                EXPECT_TRUE(w.Enabled("?INSERT"));
+                EXPECT_TRUE(w.Enabled("?DELETE"));
+                EXPECT_FALSE(w.Visible("?GROUP1"));
+                EXPECT_TRUE(w.Hidden("?CHANGETRNO"));
+                change(1, cb::access::kSupervisorLevel);
+            })
+            .ChooseRow("?LIST", 2)
+            .Check([&](const WindowView& w) {
+                for (const char* c : {"?INSERT", "?DELETE", "?POSTED", "?APPROVE", "?VOID"})
+                    EXPECT_TRUE(w.Disabled(c)) << c;
+                EXPECT_FALSE(w.Hidden("?CHANGETRNO"));
+                EXPECT_TRUE(w.Visible("?GROUP1"));
+                change(1, 1);
+            })
+            .ChooseRow("?LIST", 1)
+            .Check([](const WindowView& w) { EXPECT_FALSE(w.Visible("?GROUP1")); })
+            .Press("?EXIT");
+        ASSERT_TRUE(h.Run(MT_CashIn));
+    }
+}
+
+// While nothing changes, the opening reads the login's user row once and the user's actions
+// (rows chosen, keys within the page, End and Home) read neither the period nor the user row
+// again; a change by another station is read at the next action, and then nothing again.
+TEST_F(MTCashIn, NothingReadsThePeriodOrTheLoginAgainUntilSomethingChanged) {
+    auto period_reads = std::make_shared<int>(0);
+    auto user_reads = std::make_shared<int>(0);
+    std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
+    cb::testing::SettledStamp(db_.db());
+    db_.db().ObserveStatements([period_reads, user_reads](std::string_view sql) {
+        if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
+        if (cb::testing::NamesTable(sql, "SECUSERS")) ++*user_reads;
+    });
+    auto expect_reads = [period_reads, user_reads](int period, int user) {
+        return [=](const WindowView&) {
+            EXPECT_EQ(*period_reads, period);
+            EXPECT_EQ(*user_reads, user);
+        };
+    };
+    h_.On("MT_CashIn")
+        .Check([=](const WindowView&) {
+            // The opening asks for the rights, the level (twice) and the name: one read.
+            EXPECT_EQ(*user_reads, 1);
+            *period_reads = *user_reads = 0;
+        })
+        .ChooseRow("?LIST", 1)
+        .ChooseRow("?LIST", 3)
+        .Key("?LIST", kDownKey)
+        .Key("?LIST", kUpKey)
+        .Key("?LIST", kEndKey)
+        .Key("?LIST", kHomeKey)
+        .ChooseRow("?LIST", 2)
+        .Check(expect_reads(0, 0))
+        .Check([&](const WindowView&) {
+            ASSERT_TRUE(station
+                            ->Exec("UPDATE QYPERIOD SET CAStatus = 1 WHERE PeriodID = " +
+                                   std::to_string(GLO.CURRENTPERIOD))
+                            .ok());
+        })
+        .ChooseRow("?LIST", 1)
+        .Check([&](const WindowView& w) {
+            EXPECT_TRUE(w.Disabled("?INSERT"));
+            EXPECT_GE(*period_reads, 1);
+            EXPECT_GE(*user_reads, 1);
+            // On the server the station's notice comes too, a moment later: once it is in,
+            // and read at one more action, nothing is read again.
+            cb::testing::SettledStamp(db_.db());
+        })
+        .ChooseRow("?LIST", 3)
+        .Check([=](const WindowView&) { *period_reads = *user_reads = 0; })
+        .ChooseRow("?LIST", 2)
+        .Key("?LIST", kDownKey)
+        .Check(expect_reads(0, 0))
+        .Check([&](const WindowView&) { db_.db().ObserveStatements({}); })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
 }

@@ -1,7 +1,9 @@
 // The library's state (location, font, current user) and its storage. The current user is
 // process-wide, as one host process serves one logged-in user; every question about rights
-// or level reads the database again, so a change made in the rights editor, or by another
-// workstation, counts from the next question on. Values reach SQL only as bound parameters.
+// or level answers from the database as it is then, so a change made in the rights editor,
+// or by another workstation, counts from the next question on: the login's user row and
+// rights are kept only while the connection's change stamp says nothing can have changed
+// since they were read. Values reach SQL only as bound parameters.
 #include "platform/access/access.h"
 
 #include <cctype>
@@ -54,6 +56,62 @@ std::string InsertSql(const bruma::TableDecl& decl) {
 
 db::Status NotFound(std::string_view login) {
     return db::Status::Error("no user " + std::string(login));
+}
+
+// The user's mask under the rights name: the name's row, else `default_mask`.
+std::optional<std::uint32_t> ReadMask(db::Connection& db, std::string_view rights_name,
+                                      std::string_view login, std::uint32_t default_mask,
+                                      db::Status* status) {
+    db::Rows rows;
+    const db::SqlValue keys[] = {std::string(rights_name), std::string(login)};
+    db::Status s =
+        db.Query("SELECT \"Mask\" FROM \"SECRIGHTS\" WHERE \"RightsName\" = ? AND \"LoginID\" = ?",
+                 keys, rows, 1);
+    if (status) *status = s;
+    if (!s.ok()) return std::nullopt;
+    if (rows.rows.empty()) return default_mask;
+    const db::SqlValue& v = rows.rows.front().front();
+    const std::int64_t* mask = std::get_if<std::int64_t>(&v);
+    return mask ? static_cast<std::uint32_t>(*mask) : 0u;
+}
+
+// What the calling thread's connection read of one login, and the change stamp it was read
+// at: a window's opening asks the level, the name and the rights (each of which reads the
+// user row) several times, and every user action asks the level again.
+struct KeptLogin {
+    std::uint64_t stamp = 0;  // 0: nothing kept
+    std::string login;
+    std::optional<SECUSERS_Record> user;
+    std::vector<std::pair<std::string, std::uint32_t>> masks;  // rights name, mask
+};
+thread_local KeptLogin kept_login;
+
+// The user row of `login` as the database holds it now (nullptr: none, or a failed read).
+const SECUSERS_Record* KeptUser(db::Connection& db, const std::string& login) {
+    KeptLogin& k = kept_login;
+    // The stamp is taken before the read: a change landing in between moves the next one.
+    const std::uint64_t stamp = db.ChangeStamp();
+    if (k.stamp != stamp || k.login != login) {
+        db::Status s;
+        k.user = ReadUser(db, login, &s);
+        k.masks.clear();
+        k.login = login;
+        k.stamp = s.ok() ? stamp : 0;
+    }
+    return k.user ? &*k.user : nullptr;
+}
+
+// The mask of the user KeptUser just gave, under one rights name (nullopt: a failed read).
+std::optional<std::uint32_t> KeptMask(db::Connection& db, const SECUSERS_Record& user,
+                                      std::string_view rights_name) {
+    KeptLogin& k = kept_login;
+    for (const auto& [name, mask] : k.masks) {
+        if (name == rights_name) return mask;
+    }
+    std::optional<std::uint32_t> mask =
+        ReadMask(db, rights_name, k.login, static_cast<std::uint32_t>(user.DefaultMask), nullptr);
+    if (mask && k.stamp != 0) k.masks.emplace_back(std::string(rights_name), *mask);
+    return mask;
 }
 
 }  // namespace
@@ -115,16 +173,7 @@ std::optional<std::uint32_t> UserRights(db::Connection& db, std::string_view rig
         if (status) *status = s.ok() ? NotFound(login) : s;
         return std::nullopt;
     }
-    db::Rows rows;
-    const db::SqlValue keys[] = {std::string(rights_name), std::string(login)};
-    s = db.Query("SELECT \"Mask\" FROM \"SECRIGHTS\" WHERE \"RightsName\" = ? AND \"LoginID\" = ?",
-                 keys, rows, 1);
-    if (status) *status = s;
-    if (!s.ok()) return std::nullopt;
-    if (rows.rows.empty()) return static_cast<std::uint32_t>(user->DefaultMask);
-    const db::SqlValue& v = rows.rows.front().front();
-    const std::int64_t* mask = std::get_if<std::int64_t>(&v);
-    return mask ? static_cast<std::uint32_t>(*mask) : 0u;
+    return ReadMask(db, rights_name, login, static_cast<std::uint32_t>(user->DefaultMask), status);
 }
 
 db::Status AddUser(db::Connection& db, const NewUser& user, std::string_view password) {
@@ -246,9 +295,9 @@ std::uint32_t ds_Allowed(std::int32_t, std::string_view rights_name) {
     cb::db::Connection* db = LibraryConnection();
     if (login.empty() || db == nullptr) return 0;
     // A disabled user keeps no rights, even in a window opened before the level changed.
-    std::optional<SECUSERS_Record> user = ReadUser(*db, login, nullptr);
+    const SECUSERS_Record* user = KeptUser(*db, login);
     if (!user || user->UserLevel == kDisabledLevel) return 0;
-    return UserRights(*db, rights_name, login).value_or(0);
+    return KeptMask(*db, *user, rights_name).value_or(0);
 }
 
 void ds_SecwinMessage(std::string_view key) {
@@ -264,7 +313,7 @@ int ds_CurrentLevel(std::int32_t) {
     const std::string login = CurrentLogin();
     cb::db::Connection* db = LibraryConnection();
     if (login.empty() || db == nullptr) return 0;
-    std::optional<SECUSERS_Record> user = ReadUser(*db, login, nullptr);
+    const SECUSERS_Record* user = KeptUser(*db, login);
     return user ? user->UserLevel : 0;
 }
 
@@ -272,7 +321,7 @@ std::string ds_CurrentName(std::int32_t) {
     const std::string login = CurrentLogin();
     cb::db::Connection* db = LibraryConnection();
     if (login.empty() || db == nullptr) return {};
-    std::optional<SECUSERS_Record> user = ReadUser(*db, login, nullptr);
+    const SECUSERS_Record* user = KeptUser(*db, login);
     return user ? FullName(*user) : std::string();
 }
 

@@ -801,12 +801,11 @@ bool KtxSql1::Navigate(int key) {
             more.swap(spare_);
             if (!ReportStatus(query_.Fetch(query_.OrderKey(rows_.back()), false, false, n, more)))
                 return true;
-            if (more.empty()) {
-                SelectRowAt(count, true);
-                return true;
-            }
             if (more.size() < n) {
-                // The end is near: the last full page, highlighting the last row.
+                // The end is near, or the page is the last already: the last full page read
+                // again, highlighting the last row. That row then comes from this action's
+                // read, so the window's buttons need no read of their own for it.
+                spare_ = std::move(more);
                 FillFromBottom();
                 SelectRowAt(static_cast<int>(rows_.size()), true);
                 return true;

@@ -92,7 +92,10 @@ Status Connection::Commit() {
         }
         bool ended = false;
         Status s = CommitTransaction(ended);
-        if (ended) depth_ = 0;
+        if (ended) {
+            depth_ = 0;
+            TransactionEnded(s.ok());
+        }
         return s;
     }
     if (Status s = RunControl("RELEASE SAVEPOINT " + SavepointName(depth_ - 1)); !s.ok()) return s;
@@ -107,10 +110,13 @@ Status Connection::Rollback() {
         const bool sent = !begin_pending_ && begin_failure_.ok();
         begin_pending_ = false;
         begin_failure_ = Status::Ok();
-        return sent ? RollbackTransaction() : Status::Ok();
+        if (!sent) return Status::Ok();
+        TransactionEnded(false);
+        return RollbackTransaction();
     }
     const std::string name = SavepointName(depth_ - 1);
     --depth_;
+    own_change_ = true;  // what the savepoint undoes was read back meanwhile, perhaps
     if (Status s = RunControl("ROLLBACK TO SAVEPOINT " + name); !s.ok()) return s;
     return RunControl("RELEASE SAVEPOINT " + name);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -98,7 +99,30 @@ class Connection {
     bool RelationKnown(std::string_view name) const;
     void NoteRelation(std::string_view name);
 
+    // The change stamp (change_stamp.h): two calls give the same value only when no stamped
+    // table can have changed in between, by this connection or any other; two connections
+    // never give the same value. A value read from a stamped table is kept while it holds.
+    std::uint64_t ChangeStamp();
+    // For tests: called with the text of each statement this connection runs, as given (the
+    // stamp's own question and transaction control are not told); empty to stop.
+    void ObserveStatements(std::function<void(std::string_view)> observer) {
+        observer_ = std::move(observer);
+    }
+
   protected:
+    // The engine's part of ChangeStamp, asked outside transactions only: true when a stamped
+    // table may have changed since it was last asked (or the engine cannot tell).
+    virtual bool EngineSeesChange() { return true; }
+    // What each engine calls once it has run a statement (its text as given): tells a test's
+    // observer and, unless `read_only`, notes a possible change by this connection. Called
+    // after the statement, so that another connection of the process that sees the note
+    // reads what it wrote.
+    void StatementRan(std::string_view sql, bool read_only) {
+        if (observer_) observer_(sql);
+        if (!read_only) NoteOwnChange();
+    }
+    void NoteOwnChange();
+
     // Called by the engines with each text they run outside a prepared query.
     void ForgetRelationsOnSchemaChange(std::string_view sql);
     void ForgetRelations() { relations_.clear(); }
@@ -133,6 +157,13 @@ class Connection {
     std::vector<std::string> relations_;  // few: a linear search is the quickest
     bool begin_pending_ = false;          // the outermost Begin is not sent to the engine yet
     Status begin_failure_;                // what the engine answered a begin that failed
+    // The change stamp's state (change_stamp.cpp).
+    void TransactionEnded(bool committed);
+    std::function<void(std::string_view)> observer_;
+    std::uint64_t stamp_ = 0;                 // 0: none given yet
+    std::uint64_t process_changes_seen_ = 0;  // the process's count of changes at the last call
+    bool own_change_ = false;                 // this connection may have changed a table since
+    bool transaction_changed_ = false;        // ... inside the transaction now open
 };
 
 // All writes of a routine or none: rolls back in its destructor unless Commit() was called.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/change_stamp.h"
 #include "platform/db/connection.h"
 #include "platform/db/pg_support.h"
 #include "platform/db/routines.h"
@@ -251,6 +253,8 @@ class PgPreparedQuery;
 
 constexpr const char* kBeginText = "BEGIN ISOLATION LEVEL READ COMMITTED";
 constexpr const char* kLockText = "SELECT pg_advisory_xact_lock(hashtext(current_schema()))";
+// True while the transaction has no transaction number: it has written nothing yet.
+constexpr const char* kNothingWrittenText = "SELECT pg_current_xact_id_if_assigned() IS NULL";
 
 class PgConnection final : public Connection {
   public:
@@ -262,13 +266,16 @@ class PgConnection final : public Connection {
     Status ExecBatch(std::string_view sql) override {
         try {
             ForgetRelations();
+            stamp_watch_known_ = false;  // the stamped tables' triggers, perhaps
             SyncRoutines();
             // One statement at a time, as SQLite runs a batch: a failure stops the batch and
             // what ran before it stays (the server would undo the whole text otherwise).
             std::vector<std::string> statements;
             NormaliseForServer(sql, nullptr, &statements);
             for (const std::string& text : statements) {
-                if (Status s = Send(text, {}, nullptr, 0); !s.ok()) return s;
+                Status s = Send(text, {}, nullptr, 0, false);
+                StatementRan(text, false);
+                if (!s.ok()) return s;
             }
             return Status::Ok();
         } catch (const std::exception& e) {
@@ -279,7 +286,9 @@ class PgConnection final : public Connection {
     Status Exec(std::string_view sql, std::span<const SqlValue> params) override {
         try {
             ForgetRelationsOnSchemaChange(sql);
-            return Send(sql, params, nullptr, 0);
+            Status s = Send(sql, params, nullptr, 0);
+            StatementRan(sql, !StatementMayWrite(sql));
+            return s;
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }
@@ -288,7 +297,9 @@ class PgConnection final : public Connection {
     Status Query(std::string_view sql, std::span<const SqlValue> params, Rows& out,
                  std::size_t max_rows) override {
         try {
-            return Send(sql, params, &out, max_rows);
+            Status s = Send(sql, params, &out, max_rows);
+            StatementRan(sql, !StatementMayWrite(sql));
+            return s;
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }
@@ -317,11 +328,24 @@ class PgConnection final : public Connection {
     }
 
     Status CommitTransaction(bool& ended) override {
+        Settle();
         if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
             // The server already refuses the transaction: COMMIT would answer ROLLBACK.
             // Report it, never as success. The transaction stays open for Rollback.
             return Status::Error("the transaction was rolled back by the database");
         }
+        // A transaction that wrote nothing (the server gave it no transaction number: no row,
+        // lock of a row or table was written) has nothing a commit could refuse or lose: its
+        // COMMIT goes out without waiting for the answer, which the next use of the connection
+        // takes first. The server ends it, and its lock, as soon as it reads it.
+        if (nothing_written_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS &&
+            PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) {
+            commit_in_flight_ = true;
+            nothing_written_ = false;
+            ended = true;
+            return Status::Ok();
+        }
+        nothing_written_ = false;
         Result r(PQexec(conn_, "COMMIT"));
         if (!r.ok()) return Status::Error(ResultMessage(r.r, conn_));
         ended = true;
@@ -333,11 +357,35 @@ class PgConnection final : public Connection {
     }
 
     Status RollbackTransaction() override {
+        Settle();
+        nothing_written_ = false;
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return Status::Ok();
         return Plain("ROLLBACK");
     }
 
     Status RunControl(const std::string& sql) override { return Plain(sql); }
+
+    // The change stamp's question (change_stamp.h): the stamped tables' notifications that
+    // have reached the socket, read without a round trip. The first question of a
+    // connection (and the first after a batch, which may make or drop triggers) listens and
+    // asks whether the triggers are there: without them no value is kept.
+    bool EngineSeesChange() override {
+        if (!stamp_watch_known_) {
+            Settle();  // a COMMIT's answer still to be taken goes first
+            Result r(PQexec(conn_, ServerStampWatchSql().c_str()));
+            const bool row = r.ok() && PQntuples(r.r) == 1;
+            stamp_watch_.Take(row ? PQgetvalue(r.r, 0, 0) : nullptr,
+                              row ? PQgetvalue(r.r, 0, 1) : nullptr);
+            stamp_watch_known_ = true;
+        }
+        if (!stamp_watch_.on || PQconsumeInput(conn_) != 1) return true;
+        bool seen = false;
+        while (PGnotify* n = PQnotifies(conn_)) {
+            seen = seen || stamp_watch_.Counts(n->extra);
+            PQfreemem(n);
+        }
+        return seen;
+    }
 
   public:
     Status Setup() {
@@ -360,6 +408,8 @@ class PgConnection final : public Connection {
 
     // Runs text as it stands (the server support's own DDL, with $$ bodies).
     Status Plain(const std::string& sql) {
+        Settle();
+        nothing_written_ = false;  // text as it stands may write
         Result r(PQexec(conn_, sql.c_str()));
         if (!r.ok()) return Status::Error(ResultMessage(r.r, conn_));
         return Status::Ok();
@@ -383,29 +433,6 @@ class PgConnection final : public Connection {
         }
     }
 
-    template <typename F>
-    Status Run(std::string_view sql, F&& send, Rows* out, std::size_t max_rows = 0) {
-        for (int attempt = 0;; ++attempt) {
-            Result r = send();
-            if (r.ok()) {
-                const char* tuples = PQcmdTuples(r.r);
-                changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
-                if (out) Collect(r.r, *out, max_rows);
-                return Status::Ok();
-            }
-            std::string state = SqlState(r.r);
-            Status failed = Status::Error(ResultMessage(r.r, conn_, sql));
-            if (PQstatus(conn_) != CONNECTION_OK) {
-                failed.message = "the connection to the database server is lost: " + failed.message;
-                return failed;
-            }
-            // Outside a transaction the server undid the whole statement: try it again.
-            if (TransactionDepth() == 0 && IsConflict(state) && attempt + 1 < kStatementRetries)
-                continue;
-            return failed;
-        }
-    }
-
     static void Collect(const PGresult* r, Rows& out, std::size_t max_rows) {
         int fields = PQnfields(r);
         out.columns.clear();
@@ -419,12 +446,72 @@ class PgConnection final : public Connection {
         }
     }
 
-    Status Send(std::string_view sql, std::span<const SqlValue> params, Rows* out,
-                std::size_t max_rows) {
-        SyncRoutines();
+    // A text run through Query or Exec more than once is kept prepared on the server under a
+    // name of its own (per kinds of values: a number where text was is another statement), so
+    // that its later runs are only bound and run, as a prepared query's are; the server
+    // neither parses nor analyses it again. A text seen once is only noted: a statement that
+    // writes its values into the text (a different text each time) is never prepared for
+    // nothing.
+    struct KeptText {
+        std::string text;  // the server's form
         int count = 0;
         std::vector<bool> used;
-        std::string text = NormaliseForServer(sql, &count, nullptr, &used);
+        std::vector<std::pair<std::vector<Oid>, std::string>> names;  // value kinds, statement
+    };
+
+    // Only statements the server prepares and plans: not control statements, not DDL.
+    static bool Preparable(std::string_view sql) {
+        std::size_t i = sql.find_first_not_of(" \t\r\n(");
+        if (i == std::string_view::npos) return false;
+        std::string word;
+        for (;
+             i < sql.size() && word.size() < 8 && std::isalpha(static_cast<unsigned char>(sql[i]));
+             ++i)
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i])));
+        return word == "select" || word == "insert" || word == "update" || word == "delete" ||
+               word == "with" || word == "values";
+    }
+
+    // The kept entry of a text from its second run on (nullptr the first time or for a text
+    // that is not to be kept).
+    KeptText* KeepText(std::string_view sql) {
+        std::string key(sql);
+        if (auto found = kept_.find(key); found != kept_.end()) return &found->second;
+        if (!Preparable(sql)) return nullptr;
+        if (seen_.insert(key).second) {
+            if (seen_.size() > kSeenLimit) seen_.clear();
+            return nullptr;
+        }
+        seen_.erase(key);
+        if (kept_order_.size() >= kKeptLimit) {
+            auto oldest = kept_.find(kept_order_.front());
+            kept_order_.pop_front();
+            if (oldest != kept_.end()) {
+                for (const auto& named : oldest->second.names) Plain("DEALLOCATE " + named.second);
+                kept_.erase(oldest);
+            }
+        }
+        kept_order_.push_back(key);
+        KeptText& entry = kept_[key];
+        entry.text = NormaliseForServer(sql, &entry.count, nullptr, &entry.used);
+        return &entry;
+    }
+
+    std::string NewStatementName() { return "cb_q" + std::to_string(++statements_named_); }
+
+    Status Send(std::string_view sql, std::span<const SqlValue> params, Rows* out,
+                std::size_t max_rows, bool keep = true) {
+        Settle();
+        SyncRoutines();
+        KeptText* kept = keep ? KeepText(sql) : nullptr;
+        int count = 0;
+        std::vector<bool> used;
+        std::string text;
+        if (kept) {
+            count = kept->count;
+        } else {
+            text = NormaliseForServer(sql, &count, nullptr, &used);
+        }
         if (static_cast<std::size_t>(count) != params.size()) {
             return Status::Error("statement expects " + std::to_string(count) + " parameters, " +
                                  std::to_string(params.size()) + " given");
@@ -432,34 +519,113 @@ class PgConnection final : public Connection {
         std::vector<std::string> texts;
         std::vector<const char*> values;
         std::vector<Oid> types;
-        Bind(params, used, texts, values, types);
-        // Inside a transaction a failed statement must undo only itself (as on SQLite), not
-        // leave the whole transaction refusing every later statement.
-        if (TransactionDepth() > 0) {
-            return SendInTransaction(
-                {},
-                [&] {
-                    return PQsendQueryParams(conn_, text.c_str(), static_cast<int>(params.size()),
-                                             types.data(), values.data(), nullptr, nullptr, 0);
-                },
-                sql,
-                [&](const PGresult* r) {
-                    if (out) Collect(r, *out, max_rows);
-                });
+        Bind(params, kept ? kept->used : used, texts, values, types);
+        const int n = static_cast<int>(params.size());
+        // The statement kept for these kinds of values, or the name it is to be kept under.
+        std::string* name = nullptr;
+        bool fresh = false;
+        if (kept) {
+            for (auto& named : kept->names)
+                if (named.first == types) name = &named.second;
+            if (name == nullptr) {
+                kept->names.emplace_back(types, std::string());
+                name = &kept->names.back().second;
+            }
+            fresh = name->empty();
         }
-        return Run(
-            sql,
-            [&] {
-                return Result(PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()),
-                                           types.data(), values.data(), nullptr, nullptr, 0));
-            },
-            out, max_rows);
+        const std::string& server_text = kept ? kept->text : text;
+        std::string state;
+        Status status;
+        for (int attempt = 0;; ++attempt) {
+            state.clear();
+            std::string new_name = fresh ? NewStatementName() : std::string();
+            auto prepare = [&] {
+                return PQsendPrepare(conn_, new_name.c_str(), server_text.c_str(), n, types.data());
+            };
+            auto run = [&]() -> std::function<int()> {
+                if (name != nullptr) {
+                    return [&] {
+                        const std::string& which = fresh ? new_name : *name;
+                        return PQsendQueryPrepared(conn_, which.c_str(), n, values.data(), nullptr,
+                                                   nullptr, 0);
+                    };
+                }
+                return [&] {
+                    return PQsendQueryParams(conn_, server_text.c_str(), n, types.data(),
+                                             values.data(), nullptr, nullptr, 0);
+                };
+            }();
+            bool prepared = false;
+            // Inside a transaction a failed statement must undo only itself (as on SQLite), not
+            // leave the whole transaction refusing every later statement.
+            if (TransactionDepth() > 0) {
+                std::vector<std::function<int()>> before;
+                if (fresh) before.push_back(prepare);
+                status = SendInTransaction(
+                    before, run, sql,
+                    [&](const PGresult* r) {
+                        if (out) Collect(r, *out, max_rows);
+                    },
+                    &prepared, &state);
+            } else {
+                // A statement prepared now goes with its run, one round trip; any other as it
+                // always went.
+                std::vector<Result> results;
+                if (fresh) {
+                    if (!Pipeline({prepare, run}, results)) {
+                        std::string m = PQerrorMessage(conn_);
+                        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+                        return Status::Error("the connection to the database server is lost: " + m);
+                    }
+                } else if (name != nullptr) {
+                    results.emplace_back(PQexecPrepared(conn_, name->c_str(), n, values.data(),
+                                                        nullptr, nullptr, 0));
+                } else {
+                    results.emplace_back(PQexecParams(conn_, server_text.c_str(), n, types.data(),
+                                                      values.data(), nullptr, nullptr, 0));
+                }
+                prepared = fresh && results.front().ok();
+                const Result& failed = fresh && !prepared ? results.front() : results.back();
+                if (failed.ok()) {
+                    const char* tuples = PQcmdTuples(failed.r);
+                    changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
+                    if (out) Collect(failed.r, *out, max_rows);
+                    status = Status::Ok();
+                    state.clear();
+                } else {
+                    state = SqlState(failed.r);
+                    status = Status::Error(ResultMessage(failed.r, conn_, sql));
+                    if (PQstatus(conn_) != CONNECTION_OK)
+                        status.message =
+                            "the connection to the database server is lost: " + status.message;
+                }
+            }
+            if (fresh && prepared) {
+                *name = new_name;
+                fresh = false;
+            }
+            if (status.ok() || PQstatus(conn_) != CONNECTION_OK) return status;
+            // The server forgot the kept statement, or a table under it changed its columns
+            // (the result it was prepared for is gone): prepared again once, as a new one.
+            if (name != nullptr && !name->empty() && attempt == 0 &&
+                (state == "26000" || state == "0A000")) {
+                if (state == "0A000") Plain("DEALLOCATE " + *name);
+                name->clear();
+                fresh = true;
+                continue;
+            }
+            // Outside a transaction the server undid the whole statement: try it again.
+            if (TransactionDepth() == 0 && IsConflict(state) && attempt + 1 < kStatementRetries)
+                continue;
+            return status;
+        }
     }
 
     // Sends the commands as one pipeline (one round trip) and reads each one's result in order
     // into `results`: a command after a failed one has the server's "aborted" result. False
     // when libpq could not send them (the connection is gone).
     bool Pipeline(const std::vector<std::function<int()>>& commands, std::vector<Result>& results) {
+        Settle();
         results.clear();
         if (PQenterPipelineMode(conn_) != 1) return false;
         bool sent = true;
@@ -496,7 +662,8 @@ class PgConnection final : public Connection {
     Status SendInTransaction(const std::vector<std::function<int()>>& before,
                              const std::function<int()>& statement, std::string_view sql,
                              const std::function<void(const PGresult*)>& read,
-                             bool* before_ok = nullptr) {
+                             bool* before_ok = nullptr, std::string* failed_state = nullptr) {
+        nothing_written_ = false;  // known again only from this statement's own answer
         const bool begin = BeginPending();
         if (!begin) {
             if (Status s = BeginIfPending(); !s.ok()) return s;  // a begin that failed
@@ -516,6 +683,8 @@ class PgConnection final : public Connection {
         const std::size_t at = commands.size();
         commands.push_back(statement);
         commands.push_back(control("RELEASE SAVEPOINT cb_statement"));
+        // Whether the transaction has written anything so far (see CommitTransaction).
+        commands.push_back(control(kNothingWrittenText));
         std::vector<Result> results;
         if (!Pipeline(commands, results)) {
             std::string m = PQerrorMessage(conn_);
@@ -544,6 +713,7 @@ class PgConnection final : public Connection {
             return results[at];
         }();
         if (!failed_result.ok()) {
+            if (failed_state) *failed_state = SqlState(failed_result.r);
             Status failed = Status::Error(ResultMessage(failed_result.r, conn_, sql));
             if (PQstatus(conn_) != CONNECTION_OK) {
                 failed.message = "the connection to the database server is lost: " + failed.message;
@@ -556,6 +726,9 @@ class PgConnection final : public Connection {
         changes_ = tuples && *tuples ? std::atoll(tuples) : 0;
         read(results[at].r);
         if (!results[at + 1].ok()) return Status::Error(ResultMessage(results[at + 1].r, conn_));
+        const Result& probe = results[at + 2];
+        nothing_written_ = probe.ok() && PQntuples(probe.r) == 1 &&
+                           std::strcmp(PQgetvalue(probe.r, 0, 0), "t") == 0;
         return Status::Ok();
     }
 
@@ -599,13 +772,29 @@ class PgConnection final : public Connection {
             routines_generation_ = static_cast<std::uint64_t>(-1);
     }
 
+    // Takes the answer to a COMMIT sent without waiting (CommitTransaction) before the
+    // connection is used again.
+    void Settle() {
+        if (!commit_in_flight_) return;
+        commit_in_flight_ = false;
+        while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    }
+
     static constexpr std::size_t kIdleLimit = 256;
+    static constexpr std::size_t kKeptLimit = 256, kSeenLimit = 1024;
 
     PGconn* conn_;
     std::unordered_map<std::string, ServerStatement> idle_;
+    std::unordered_map<std::string, KeptText> kept_;  // texts run more than once
+    std::deque<std::string> kept_order_;              // their keys, the oldest first
+    std::unordered_set<std::string> seen_;            // texts run once
     std::uint64_t statements_named_ = 0;
     std::int64_t changes_ = 0;
+    bool nothing_written_ = false;   // the open transaction's last statement found nothing written
+    bool commit_in_flight_ = false;  // a COMMIT's answer is still to be taken
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
+    ServerStampWatch stamp_watch_;
+    bool stamp_watch_known_ = false;
 };
 
 // One query's text made the server's own once, prepared on the server at its first run, run
@@ -622,7 +811,9 @@ class PgPreparedQuery final : public PreparedQuery {
         rows = 0;
         if (!Usable()) return Status::Error("the connection of the prepared query was closed");
         try {
-            return connection_.RunPrepared(*this, params, max_rows, out, rows);
+            Status s = connection_.RunPrepared(*this, params, max_rows, out, rows);
+            connection_.StatementRan(sql_, !StatementMayWrite(sql_));
+            return s;
         } catch (const std::exception& e) {
             return Status::Error(e.what());
         }
@@ -647,6 +838,7 @@ class PgPreparedQuery final : public PreparedQuery {
 
 std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, Status& status) {
     try {
+        Settle();
         SyncRoutines();
         auto query = std::make_unique<PgPreparedQuery>(*this, std::string(sql), alive_);
         std::vector<std::string> statements;
@@ -708,6 +900,7 @@ std::unique_ptr<PreparedQuery> PgConnection::PrepareQuery(std::string_view sql, 
 Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValue> params,
                                  std::size_t max_rows, std::vector<std::vector<SqlValue>>& out,
                                  std::size_t& rows) {
+    Settle();
     SyncRoutines();
     if (static_cast<std::size_t>(query.parameters_) != params.size()) {
         return Status::Error("statement expects " + std::to_string(query.parameters_) +

@@ -6,6 +6,8 @@
 // by its first init anyway.
 #include "platform/db/reconciliation_changes.h"
 
+#include <utility>
+
 #include "platform/db/trigger_text.h"
 
 namespace cb::db {
@@ -24,9 +26,27 @@ constexpr const char* kLineColumns = "SiteID, CATRSys, DC, Amount, AmountCA, Amo
 constexpr const char* kCheckColumns = "SiteID, CATRSys, ChkNo";
 constexpr const char* kTypeColumns = "TrType, COAID";
 
+// An INSERT noting the vouchers "SELECT <columns> <from>" gives (columns: an account, a site and
+// a voucher number; from: its FROM and WHERE clauses, a WHERE always there); a note already
+// there counts one write more.
+std::string NoteBankChanges(const std::string& columns, const std::string& from) {
+    return "INSERT INTO CA_BANKCHANGE (COAID, SiteID, Sys, Changes) SELECT " + columns + ", 1 " +
+           from +
+           " ON CONFLICT (COAID, SiteID, Sys) DO UPDATE SET Changes = CA_BANKCHANGE.Changes + 1";
+}
+
 std::string Held(const std::string& site, const std::string& sys) {
     return "(SELECT held.COAID FROM CA_BANKBALANCE held WHERE held.SiteID = " + site +
            " AND held.Sys = " + sys + ")";
+}
+
+// The kept accounts voucher (site, sys) may belong to, as a list for "k.COAID IN (...)": its
+// type's account (through its header) and the account its movement is held under. The
+// subqueries' own names (vh, vt, held) must not be the caller's.
+std::string BankChangeAccounts(const std::string& site, const std::string& sys) {
+    return "(SELECT vt.COAID FROM CATRHDR vh JOIN CATRTYPE vt ON vt.TrType = vh.TrType"
+           " WHERE vh.SiteID = " +
+           site + " AND vh.CATRSys = " + sys + "), " + Held(site, sys);
 }
 
 // Voucher (site, sys) under the given kept accounts; only when `only` holds, if given.
@@ -123,9 +143,58 @@ std::vector<std::string> SqliteStatements() {
     return out;
 }
 
+// `condition` (a ChangedColumns text over old and new) over rows o (before) and r (after).
+std::string Paired(std::string condition) {
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"old.", "o."}, {"new.", "r."}}) {
+        for (std::size_t at = 0; (at = condition.find(from, at)) != std::string::npos;) {
+            condition.replace(at, from.size(), to);
+            at += to.size();
+        }
+    }
+    return condition;
+}
+
+// The header's notes on the server, one call a statement over the rows it wrote (a match
+// writes 1,000 bank dates in one statement; a function call a row was most of the notes'
+// cost). Each row after the write (r) is paired with the row of its key before it (o), and
+// counts as the row trigger on SQLite counts it: a row with no such pair, or changed as
+// HeaderChanged says, is noted as it is now; a row before whose key and type no row after
+// keeps is noted as it was.
+std::string ServerHeaderNotes() {
+    const auto note = [](const char* rows, const std::string& only) {
+        return NoteBankChanges(
+            "k.COAID, r.SiteID, r.CATRSys",
+            std::string("FROM ") + rows +
+                " r JOIN CA_BANKKEPT k ON k.COAID IN ((SELECT t.COAID FROM CATRTYPE t WHERE "
+                "t.TrType = r.TrType), " +
+                Held("r.SiteID", "r.CATRSys") + ") WHERE " + (only.empty() ? "true" : only));
+    };
+    const std::string same_bank =
+        "EXISTS (SELECT 1 FROM CA_BANKBALANCE held WHERE held.SiteID = r.SiteID AND held.Sys ="
+        " r.CATRSys AND held.BankDate IS NOT DISTINCT FROM r.BankDate AND held.Reconcile = CASE"
+        " WHEN coalesce(r.Reconciled, 0) <> 0 THEN 1 ELSE 0 END)";
+    const std::string unchanged =
+        "NOT EXISTS (SELECT 1 FROM removed o WHERE o.SiteID = r.SiteID AND o.CATRSys = "
+        "r.CATRSys AND NOT (" +
+        Paired(ChangedColumns(kHeaderMovementColumns, "IS DISTINCT FROM")) + ") AND (NOT (" +
+        Paired(ChangedColumns(kHeaderBankColumns, "IS DISTINCT FROM")) + ") OR " + same_bank + "))";
+    const std::string kept_identity =
+        "NOT EXISTS (SELECT 1 FROM added n WHERE n.SiteID = r.SiteID AND n.CATRSys = r.CATRSys"
+        " AND n.TrType IS NOT DISTINCT FROM r.TrType)";
+    return "IF TG_OP = 'INSERT' THEN " + note("added", "") + "; ELSIF TG_OP = 'DELETE' THEN " +
+           note("removed", "") + "; ELSE " + note("removed", kept_identity) + "; " +
+           note("added", unchanged) + "; END IF;";
+}
+
 std::vector<std::string> ServerStatements() {
-    std::vector<std::string> out;
+    // The header's row trigger of earlier versions gives way to its statement triggers.
+    std::vector<std::string> out = {
+        "DROP TRIGGER IF EXISTS catrhdr_bank_changes ON CATRHDR",
+        "DROP FUNCTION IF EXISTS catrhdr_bank_changes()",
+        ServerStatementTriggers("catrhdr_bank_notes", "CATRHDR", ServerHeaderNotes())};
     for (const Table& t : kTables) {
+        if (t.note == NoteHeader) continue;
         std::string name = std::string(t.name) + "_bank_changes";
         for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         // PL/pgSQL reads new and old as NEW and OLD; a delete has no NEW, an insert no OLD.
@@ -140,18 +209,6 @@ std::vector<std::string> ServerStatements() {
 }
 
 }  // namespace
-
-std::string NoteBankChanges(const std::string& columns, const std::string& from) {
-    return "INSERT INTO CA_BANKCHANGE (COAID, SiteID, Sys, Changes) SELECT " + columns + ", 1 " +
-           from +
-           " ON CONFLICT (COAID, SiteID, Sys) DO UPDATE SET Changes = CA_BANKCHANGE.Changes + 1";
-}
-
-std::string BankChangeAccounts(const std::string& site, const std::string& sys) {
-    return "(SELECT vt.COAID FROM CATRHDR vh JOIN CATRTYPE vt ON vt.TrType = vh.TrType"
-           " WHERE vh.SiteID = " +
-           site + " AND vh.CATRSys = " + sys + "), " + Held(site, sys);
-}
 
 std::vector<std::string> ReconciliationChangeStatements(Engine engine) {
     return engine == Engine::Postgres ? ServerStatements() : SqliteStatements();

@@ -26,14 +26,4 @@ namespace cb::db {
 // The triggers (sent once per start: the connection replaces one whose text changed).
 std::vector<std::string> ReconciliationChangeStatements(Engine engine);
 
-// An INSERT noting the vouchers "SELECT <columns> <from>" gives (columns: an account, a site and
-// a voucher number; from: its FROM and WHERE clauses, a WHERE always there); a note already
-// there counts one write more.
-std::string NoteBankChanges(const std::string& columns, const std::string& from);
-
-// The kept accounts voucher (site, sys) may belong to, as a list for "k.COAID IN (...)": its
-// type's account (through its header) and the account its movement is held under. The
-// subqueries' own names (vh, vt, held) must not be the caller's.
-std::string BankChangeAccounts(const std::string& site, const std::string& sys);
-
 }  // namespace cb::db

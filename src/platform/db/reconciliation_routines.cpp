@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/reconciliation_changes.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/date_time.h"
@@ -351,8 +350,10 @@ Status FirstInit(const char* name, Connection& db, std::int64_t account, std::in
 // write after the claim counts its note up again (on the server it waits for the claim to
 // commit, and finds it gone or counted 0): that note stays for the next init, so a write on
 // another workstation meanwhile is never lost. A voucher of a later period keeps its note
-// until its period's init. A row a match holds is left and its note taken away: a reversal
-// notes its rows again.
+// until its period's init. A row a match holds is left as the match made it, and its voucher's
+// note stays while the match is unconfirmed: the reversal then leaves the row open for the next
+// init to bring up to date, and notes nothing itself. A confirmed match is never reversed, so
+// its notes are taken away.
 Status NotedInit(const char* name, Connection& db, std::int64_t account, std::int64_t period) {
     const std::vector<SqlValue> one{account};
     Rows any;
@@ -364,6 +365,13 @@ Status NotedInit(const char* name, Connection& db, std::int64_t account, std::in
     InitRead read;
     if (Status s = ReadForInit(name, db, account, period, true, read); !s.ok()) return s;
     if (Status s = WriteForInit(db, read); !s.ok()) return s;
+    if (Status s = db.Exec(
+            "UPDATE CA_BANKCHANGE SET Changes = Changes + 1 WHERE COAID = ?1 AND Changes = 0 AND"
+            " EXISTS (SELECT 1 FROM CA_BANKBALANCE b WHERE b.SiteID = CA_BANKCHANGE.SiteID AND"
+            " b.Sys = CA_BANKCHANGE.Sys AND b.FMatch = 2)",
+            one);
+        !s.ok())
+        return s;
     for (const auto& [key, unused] : read.later) {
         if (Status s = db.Exec("UPDATE CA_BANKCHANGE SET Changes = Changes + 1 WHERE COAID = ?1"
                                " AND SiteID = ?2 AND Sys = ?3",
@@ -458,7 +466,9 @@ Status ReconcileMatch(RoutineCall& call) {
     //    over all the match's rows. The movements first: a voucher's bank date then changes to
     //    what its movement holds, which its change-note trigger leaves unnoted (there is nothing
     //    for the next init to bring up to date). The vouchers are reached from the match's rows
-    //    by their key (a join; a row-value IN walked every voucher of the site on SQLite).
+    //    by their key (a join; a row-value IN walked every voucher of the site on SQLite); one
+    //    that holds the date and flag already is left unwritten (on the server each row
+    //    written takes a new version).
     const std::vector<SqlValue> p{*account, id, bank_date};
     if (Status s = db.Exec(
             "UPDATE CA_BANKSTATEMENT SET FMatch = 2, Remark2 = ?2 WHERE BankID = ?1 AND FMatch = 1",
@@ -476,7 +486,8 @@ Status ReconcileMatch(RoutineCall& call) {
     if (Status s =
             db.Exec("UPDATE CATRHDR SET BankDate = ?3, Reconciled = 1 FROM CA_BANKBALANCE b WHERE"
                     " b.HdrRemarks = ?2 AND b.COAID = ?1 AND CATRHDR.SiteID = b.SiteID AND"
-                    " CATRHDR.CATRSys = b.Sys",
+                    " CATRHDR.CATRSys = b.Sys AND (CATRHDR.BankDate IS NULL OR CATRHDR.BankDate"
+                    " <> ?3 OR CATRHDR.Reconciled IS NULL OR CATRHDR.Reconciled <> 1)",
                     p);
         !s.ok())
         return s;
@@ -509,38 +520,41 @@ Status ReconcileReverse(RoutineCall& call) {
         if (Status s = db.Query(sql, p, rows, 1); !s.ok()) return s;
         if (!rows.rows.empty()) return Refuse(name, "the match " + id + " is confirmed");
     }
-    // The rows a match held were left alone by every init meanwhile: each is noted, so the
-    // next init of each account its voucher belongs to brings it up to date. The vouchers'
-    // bank dates are cleared while the rows still hold the match's: the header's trigger notes
-    // each voucher whose date or flag it clears (reconciliation_changes.h). Noted here first,
-    // in one statement, are the others: a voucher gone, or with neither date nor flag already,
-    // or a row without them (the trigger takes that as nothing to note).
-    if (Status s = db.Exec(
-            NoteBankChanges(
-                "k.COAID, r.SiteID, r.Sys",
-                "FROM CA_BANKBALANCE r JOIN CA_BANKKEPT k ON k.COAID IN (" +
-                    BankChangeAccounts("r.SiteID", "r.Sys") +
-                    ") WHERE r.COAID = ?1 AND r.HdrRemarks = ?2 AND r.FMatch = 2 AND ((r.BankDate"
-                    " IS NULL AND r.Reconcile = 0) OR NOT EXISTS (SELECT 1 FROM CATRHDR cleared"
-                    " WHERE cleared.SiteID = r.SiteID AND cleared.CATRSys = r.Sys AND"
-                    " (cleared.BankDate IS NOT NULL OR cleared.Reconciled IS NULL OR"
-                    " cleared.Reconciled <> 0)))"),
-            p);
-        !s.ok())
-        return s;
-    if (Status s = db.Exec(
-            "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 FROM CA_BANKBALANCE b WHERE"
-            " b.HdrRemarks = ?2 AND b.COAID = ?1 AND b.FMatch = 2 AND CATRHDR.SiteID = b.SiteID"
-            " AND CATRHDR.CATRSys = b.Sys",
-            p);
-        !s.ok())
-        return s;
-    if (Status s = db.Exec(
-            "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '', Reconcile = 0, BankDate = NULL"
-            " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2",
-            p);
-        !s.ok())
-        return s;
+    // A voucher changed while its row was matched stays noted (NotedInit), so the reversal has
+    // nothing to note: the next init brings such a row up to date and finds the others as the
+    // reversal leaves them. The movements are cleared first and then their vouchers' bank dates
+    // and flags (those that hold any), which the header's change-note trigger then takes as no
+    // change (reconciliation_changes.h). The server does both in one statement (the vouchers
+    // reached from the movements it clears; the header's trigger runs after it, on the cleared
+    // rows); SQLite reads the match's vouchers first and then clears each one by its key.
+    const std::string matched = " WHERE COAID = ?1 AND HdrRemarks = ?2 AND FMatch = 2";
+    const std::string clear_movements =
+        "UPDATE CA_BANKBALANCE SET FMatch = 0, HdrRemarks = '', Reconcile = 0, BankDate = NULL" +
+        matched;
+    const auto clear_vouchers = [](const std::string& from, const std::string& where) {
+        return "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0" + from + " WHERE " + where +
+               " AND (CATRHDR.BankDate IS NOT NULL OR CATRHDR.Reconciled IS NULL OR"
+               " CATRHDR.Reconciled <> 0)";
+    };
+    if (db.engine() == Engine::Postgres) {
+        if (Status s = db.Exec("WITH b AS (" + clear_movements + " RETURNING SiteID, Sys) " +
+                                   clear_vouchers(" FROM b",
+                                                  "CATRHDR.SiteID = b.SiteID AND"
+                                                  " CATRHDR.CATRSys = b.Sys"),
+                               p);
+            !s.ok())
+            return s;
+    } else {
+        Rows vouchers;
+        if (Status s = db.Query("SELECT SiteID, Sys FROM CA_BANKBALANCE" + matched, p, vouchers);
+            !s.ok())
+            return s;
+        if (Status s = db.Exec(clear_movements, p); !s.ok()) return s;
+        const std::string one = clear_vouchers("", "SiteID = ?1 AND CATRSys = ?2");
+        for (const auto& v : vouchers.rows) {
+            if (Status s = db.Exec(one, std::vector<SqlValue>{v[0], v[1]}); !s.ok()) return s;
+        }
+    }
     return db.Exec(
         "UPDATE CA_BANKSTATEMENT SET FMatch = 0, Remark2 = '' WHERE BankID = ?1 AND Remark2 = ?2"
         " AND FMatch = 2",
@@ -648,6 +662,15 @@ Status FlagRecon(RoutineCall& call) {
 }
 
 }  // namespace
+
+std::vector<std::string> ReconciliationStorageStatements(Engine engine) {
+    if (engine != Engine::Postgres) return {};
+    const std::string setting = "fillfactor=" + std::to_string(kHeaderFillFactor);
+    return {
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = "
+        "to_regclass('catrhdr') AND coalesce(c.reloptions, '{}') @> ARRAY['" +
+        setting + "']) THEN ALTER TABLE CATRHDR SET (" + setting + "); END IF; END $$"};
+}
 
 std::string MatchIdentifier(std::int64_t n) {
     std::string digits = std::to_string(n);

@@ -29,6 +29,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
 
 namespace cb::db {
 
@@ -38,5 +41,15 @@ void RegisterReconciliationRoutines();
 // The match identifier numbered n ("M000000001"): fixed width, so the greatest stored one is
 // the latest.
 std::string MatchIdentifier(std::int64_t n);
+
+// The voucher header's storage on the server: new rows fill its pages to kHeaderFillFactor
+// percent only, so a match or a reversal rewriting the bank date and flag of every voucher on a
+// page finds room for the new versions there (a version on another page takes a new entry in
+// each of the header's fourteen indexes; one on its own page none). Half a page: the vouchers a
+// match takes may be all the rows of their pages. Set once: a start that finds the setting in
+// force sends nothing. It counts for the pages written from then on (an existing table keeps
+// its full pages until they are rewritten). Nothing on SQLite, which rewrites a row in place.
+inline constexpr int kHeaderFillFactor = 50;
+std::vector<std::string> ReconciliationStorageStatements(Engine engine);
 
 }  // namespace cb::db

@@ -227,6 +227,7 @@ class SqliteConnection final : public Connection {
         idle_.clear();
         for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
         cache_.clear();
+        sqlite3_finalize(data_version_stmt_);
         // v2 defers the close should a statement still be alive, instead of failing.
         sqlite3_close_v2(db_);
     }
@@ -257,6 +258,7 @@ class SqliteConnection final : public Connection {
                 tail = next;
                 if (!stmt) continue;  // blanks or a comment between statements
                 Status status = SendSchemaStatement(stmt, text);
+                StatementRan(text, false);
                 if (!status.ok()) return status;
             }
             return Status::Ok();
@@ -274,6 +276,7 @@ class SqliteConnection final : public Connection {
             int rc;
             while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
             }
+            StatementRan(sql, sqlite3_stmt_readonly(statement.stmt) != 0);
             if (rc != SQLITE_DONE) return EngineError(db_);
             changes_ = sqlite3_changes64(db_);
             return Status::Ok();
@@ -304,6 +307,7 @@ class SqliteConnection final : public Connection {
                 out.rows.push_back(std::move(row));
                 ++taken;
             }
+            StatementRan(sql, sqlite3_stmt_readonly(stmt) != 0);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) return EngineError(db_);
             changes_ = sqlite3_changes64(db_);
             return Status::Ok();
@@ -388,6 +392,27 @@ class SqliteConnection final : public Connection {
     }
 
     Status RunControl(const std::string& sql) override { return Plain(sql); }
+
+    // The change stamp's question: `PRAGMA data_version` moves when another connection, of
+    // any process, has committed; the total of rows this connection changed, when it wrote
+    // (the statements it runs tell of their writes too, StatementRan). One prepared statement
+    // that reads the file's shared header, no table.
+    bool EngineSeesChange() override {
+        if (data_version_stmt_ == nullptr &&
+            sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                               &data_version_stmt_, nullptr) != SQLITE_OK) {
+            data_version_stmt_ = nullptr;
+            return true;
+        }
+        const bool read = sqlite3_step(data_version_stmt_) == SQLITE_ROW;
+        const std::int64_t version = read ? sqlite3_column_int64(data_version_stmt_, 0) : -1;
+        sqlite3_reset(data_version_stmt_);
+        const std::int64_t total = sqlite3_total_changes64(db_);
+        const bool changed = !read || version != data_version_ || total != total_changes_;
+        data_version_ = version;
+        total_changes_ = total;
+        return changed;
+    }
 
   public:
     Status Setup() {
@@ -599,6 +624,10 @@ class SqliteConnection final : public Connection {
     // Prepared queries their owners dropped, by text, for the next owner of the same text.
     static constexpr std::size_t kIdleLimit = 64;
     std::unordered_map<std::string, sqlite3_stmt*> idle_;
+    // The change stamp's question and what it answered last.
+    sqlite3_stmt* data_version_stmt_ = nullptr;
+    std::int64_t data_version_ = -1;
+    std::int64_t total_changes_ = -1;
 };
 
 SqlitePreparedQuery::~SqlitePreparedQuery() {
@@ -636,6 +665,7 @@ Status SqlitePreparedQuery::Run(std::span<const SqlValue> params, std::size_t ma
                 ++rows;
             }
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) status = EngineError(db);
+            conn_->StatementRan(sql_, sqlite3_stmt_readonly(stmt_) != 0);
         }
     } catch (const std::exception& e) {
         status = Status::Error(e.what());

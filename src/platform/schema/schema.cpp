@@ -6,11 +6,13 @@
 #include <string>
 
 #include "platform/db/book_totals.h"
+#include "platform/db/change_stamp.h"
 #include "platform/db/check_routines.h"
 #include "platform/db/deposit_routines.h"
 #include "platform/db/list_indexes.h"
 #include "platform/db/quote.h"
 #include "platform/db/reconciliation_changes.h"
+#include "platform/db/reconciliation_routines.h"
 #include "platform/db/reconciliation_sums.h"
 #include "platform/db/routines.h"
 #include "platform/db/voucher_routines.h"
@@ -122,6 +124,17 @@ Status CreateSchema(Connection& db) {
     }
     // 12. The reconciliation summary's sums, kept as the movements and statement lines change.
     if (status.ok()) status = KeepReconciliationSums(db);
+    // 13. The server's notice of a change to the period or the users and their rights, which
+    // lets a connection keep what it read of them (change_stamp.h).
+    for (const std::string& sql : ChangeStampStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
+    // 14. Room on the voucher header's pages for the bank dates a match writes (the server).
+    for (const std::string& sql : ReconciliationStorageStatements(db.engine())) {
+        if (!status.ok()) break;
+        status = db.ExecBatch(sql);
+    }
     if (!status.ok()) return status;
     return guard.Commit();
 }

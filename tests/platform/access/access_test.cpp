@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "platform/access/demo_users.h"
 #include "platform/access/password.h"
 #include "platform/bruma/globals.h"
+#include "support/fixtures/another_program.h"
 #include "support/fixtures/temp_database.h"
 
 namespace {
@@ -137,6 +141,102 @@ TEST_F(AccessTest, LevelAndNameAreReadAtEachQuestion) {
     EXPECT_EQ(ds_CurrentName(AppNumQueue), "Carl Clerk");
     ASSERT_TRUE(cb::access::SetLevel(db_.db(), "CLERK", 3).ok());
     EXPECT_EQ(ds_CurrentLevel(AppNumQueue), 3);
+}
+
+// The login's row and rights are kept between questions only while nothing can have changed:
+// a change made through this connection, another connection or another program counts at
+// the next question (another program's, on the server, once its notice has come).
+TEST_F(AccessTest, AChangeMadeAnywhereCountsAtTheNextQuestion) {
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    std::unique_ptr<cb::db::Connection> second = db_.OpenSecond();
+    struct Writer {
+        const char* who;
+        bool waits;  // the server's notice of the change comes a moment later
+        std::function<void(const std::string&)> write;
+    };
+    const Writer writers[] = {
+        {"this connection", false,
+         [&](const std::string& sql) { ASSERT_TRUE(db_.db().Exec(sql).ok()) << sql; }},
+        {"another connection", false,
+         [&](const std::string& sql) { ASSERT_TRUE(second->Exec(sql).ok()) << sql; }},
+        {"another program", server,
+         [&](const std::string& sql) {
+             cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
+         }},
+    };
+    struct Change {
+        const char* what;
+        const char* sql;
+        int level;
+        const char* name;
+        std::uint32_t mask;
+    };
+    const Change changes[] = {
+        {"level lowered", "UPDATE SECUSERS SET UserLevel = 1 WHERE LoginID = 'SUPER'", 1,
+         "Sue Visor", 0x11},
+        {"user disabled", "UPDATE SECUSERS SET UserLevel = -1 WHERE LoginID = 'SUPER'", -1,
+         "Sue Visor", 0},
+        {"name changed", "UPDATE SECUSERS SET FirstName = 'Susan' WHERE LoginID = 'SUPER'", 3,
+         "Susan Visor", 0x11},
+        {"right removed",
+         "UPDATE SECRIGHTS SET Mask = 1 WHERE LoginID = 'SUPER' AND RightsName = 'TCABanks'", 3,
+         "Sue Visor", 0x1},
+        {"rights row removed", "DELETE FROM SECRIGHTS WHERE LoginID = 'SUPER'", 3, "Sue Visor",
+         0xFFFFFFFFu},  // the default mask again
+    };
+    ASSERT_EQ(cb::access::Login("SUPER", "super-secret"), LoginResult::Accepted);
+    for (const Writer& w : writers) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(w.who) + ": " + c.what);
+            ASSERT_TRUE(cb::access::SetLevel(db_.db(), "SUPER", 3).ok());
+            ASSERT_TRUE(cb::access::SetRights(db_.db(), "TCABanks", "SUPER", 0x11).ok());
+            ASSERT_TRUE(db_.db()
+                            .Exec("UPDATE SECUSERS SET FirstName = 'Sue' WHERE LoginID = 'SUPER'")
+                            .ok());
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(ds_CurrentLevel(AppNumQueue), 3);
+                EXPECT_EQ(ds_CurrentName(AppNumQueue), "Sue Visor");
+                EXPECT_EQ(ds_Allowed(AppNumQueue, "TCABanks"), 0x11u);
+            }
+            const std::uint64_t before = cb::testing::SettledStamp(db_.db());
+            w.write(c.sql);
+            if (w.waits) cb::testing::StampAfter(db_.db(), before, true);
+            EXPECT_EQ(ds_Allowed(AppNumQueue, "TCABanks"), c.mask);
+            EXPECT_EQ(ds_CurrentLevel(AppNumQueue), c.level);
+            EXPECT_EQ(ds_CurrentName(AppNumQueue), c.name);
+        }
+    }
+}
+
+// A window's opening asks for the rights, the level and the name, some of them twice, and
+// its list asks the level at every user action: while nothing changes, the user row and each
+// rights row are read once.
+TEST_F(AccessTest, QuestionsReadTheUserRowAgainOnlyAfterAChange) {
+    ASSERT_EQ(cb::access::Login("SUPER", "super-secret"), LoginResult::Accepted);
+    ASSERT_TRUE(cb::access::SetRights(db_.db(), "TCABanks", "SUPER", 0x11).ok());
+    auto users = std::make_shared<int>(0);
+    auto rights = std::make_shared<int>(0);
+    cb::testing::SettledStamp(db_.db());
+    db_.db().ObserveStatements([users, rights](std::string_view sql) {
+        if (cb::testing::NamesTable(sql, "SECUSERS")) ++*users;
+        if (cb::testing::NamesTable(sql, "SECRIGHTS")) ++*rights;
+    });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ds_Allowed(AppNumQueue, "TCABanks"), 0x11u);
+        EXPECT_EQ(ds_CurrentLevel(AppNumQueue), 3);
+        EXPECT_EQ(ds_CurrentName(AppNumQueue), "Sue Visor");
+        EXPECT_EQ(ds_CurrentLevel(AppNumQueue), 3);
+        EXPECT_EQ(ds_Allowed(AppNumQueue, "CashReceipt"), 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(*users, 1);
+    EXPECT_EQ(*rights, 2);  // one per rights name
+    std::unique_ptr<cb::db::Connection> second = db_.OpenSecond();
+    ASSERT_TRUE(second->Exec("UPDATE SECUSERS SET UserLevel = 2 WHERE LoginID = 'SUPER'").ok());
+    EXPECT_EQ(ds_CurrentLevel(AppNumQueue), 2);
+    EXPECT_EQ(ds_Allowed(AppNumQueue, "TCABanks"), 0x11u);
+    EXPECT_EQ(*users, 2);
+    EXPECT_EQ(*rights, 3);
+    db_.db().ObserveStatements({});
 }
 
 TEST_F(AccessTest, UsersExListsEveryUserInLoginOrder) {

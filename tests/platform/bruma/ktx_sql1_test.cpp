@@ -553,6 +553,41 @@ TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
     }
 }
 
+// Page Down on the list's last page (or on a list shorter than a page) reads that page again
+// and highlights its last row: the rows show what is stored now, a change another user made
+// to them meanwhile included, as the rows of any page Page Down reads do.
+TEST_F(KtxSql1Test, PageDownOnTheLastPageReadsItAgainAndHighlightsItsLastRow) {
+    struct Case {
+        int items;
+        bool end_first;  // on the last page by End first (a list longer than a page)
+        const char* last;
+        int selected;
+    } cases[] = {{12, true, "I0012", 5}, {3, false, "I0003", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        cb::testing::TempDatabase db;
+        AddItems(db.db(), c.items);
+        auto script = h_.On("KTX_ItemList");
+        if (c.end_first) script.Key("?LIST", kEndKey);
+        script.ChooseRow("?LIST", 1)
+            .Check([&](const WindowView&) {
+                ASSERT_TRUE(db.db()
+                                .Exec("UPDATE KTXITEM SET Name = 'Changed meanwhile' WHERE "
+                                      "ItemID = ?1",
+                                      std::vector<db::SqlValue>{std::string(c.last)})
+                                .ok());
+            })
+            .Key("?LIST", kPgDnKey)
+            .Check([&](const WindowView& w) {
+                EXPECT_EQ(HighlightedId(w), c.last);
+                EXPECT_EQ(w.Selected("?LIST"), c.selected);
+                EXPECT_EQ(Column(w, 1).back(), "Changed meanwhile");
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    }
+}
+
 TEST_F(KtxSql1Test, SearchEntryPositionsInTheCurrentOrder) {
     AddItems(db_.db(), 30);
     struct Case {

@@ -172,7 +172,11 @@ TEST_F(OnTheServer, APreparedQueryIsPreparedOnceAndRunsOverTheCallersRows) {
                     .ok());
     auto statements = [&] {
         Rows rows;
-        EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements", {}, rows).ok());
+        // Not counting its own text, which the connection keeps prepared too.
+        EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements"
+                             " where statement not like '%pg_prepared_statements%'",
+                             {}, rows)
+                        .ok());
         return std::get<std::int64_t>(rows.rows.at(0).at(0));
     };
     const std::int64_t before = statements();
@@ -239,6 +243,170 @@ TEST_F(OnTheServer, APreparedQueryIsPreparedOnceAndRunsOverTheCallersRows) {
     EXPECT_FALSE(q->Usable());
     EXPECT_EQ(q->Run(std::vector<SqlValue>{std::int64_t{1}}, 10, out, rows).code, kDriverError);
     EXPECT_EQ(rows, 0u);
+}
+
+// A text run through Query or Exec again is kept prepared on the server (the first run is
+// only noted, so a text carrying its values prepares nothing); what it reads and writes stays
+// what the text says: after another workstation changed the table's columns the same text
+// gives the new columns, outside and inside a transaction; a failed run, and a text the
+// server refuses when it comes to preparing it, are still reported, and inside a transaction
+// undo only themselves; a kept write still belongs to its transaction and goes with its
+// rollback.
+TEST_F(OnTheServer, ATextRunAgainIsKeptPreparedAndReadsWhatTheTableHoldsNow) {
+    auto c = db_->Open();
+    auto other = db_->Open();
+    ASSERT_TRUE(c && other &&
+                c->ExecBatch("create table T (k integer, v text);"
+                             "insert into T values (1, 'a'), (2, 'b'), (0, 'z')")
+                    .ok());
+    auto statements = [&] {
+        Rows rows;
+        // Not counting its own text, which the connection keeps prepared too.
+        EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements"
+                             " where statement not like '%pg_prepared_statements%'",
+                             {}, rows)
+                        .ok());
+        return std::get<std::int64_t>(rows.rows.at(0).at(0));
+    };
+    auto read = [&](const std::vector<SqlValue>& key) {
+        Rows rows;
+        Status s = c->Query("select * from T where k = ?1", key, rows);
+        EXPECT_TRUE(s.ok()) << s.message;
+        return rows;
+    };
+    const std::int64_t before = statements();
+    EXPECT_EQ(read({std::int64_t{1}}).rows.at(0).at(1), SqlValue{std::string("a")});
+    EXPECT_EQ(statements(), before);
+    EXPECT_EQ(read({std::int64_t{2}}).rows.at(0).at(1), SqlValue{std::string("b")});
+    EXPECT_EQ(statements(), before + 1);
+    EXPECT_EQ(read({std::int64_t{1}}).rows.at(0).at(1), SqlValue{std::string("a")});
+    EXPECT_EQ(read({std::string("2")}).rows.at(0).at(1), SqlValue{std::string("b")});
+    EXPECT_EQ(statements(), before + 2);  // a text value is a statement of its own
+    for (int i = 3; i < 6; ++i) {         // values written into the text: nothing kept
+        Rows rows;
+        ASSERT_TRUE(c->Query("select v from T where k = " + std::to_string(i), {}, rows).ok());
+    }
+    EXPECT_EQ(statements(), before + 2);
+
+    // Another workstation adds a column, then drops one: the kept text reads what is there.
+    ASSERT_TRUE(other->ExecBatch("alter table T add column w text default 'new'").ok());
+    Rows now = read({std::int64_t{1}});
+    ASSERT_EQ(now.columns, (std::vector<std::string>{"k", "v", "w"}));
+    EXPECT_EQ(now.rows.at(0).at(2), SqlValue{std::string("new")});
+    ASSERT_TRUE(other->ExecBatch("alter table T drop column v").ok());
+    {
+        TransactionGuard guard(*c);
+        now = read({std::int64_t{2}});
+        EXPECT_EQ(now.columns, (std::vector<std::string>{"k", "w"}));
+        ASSERT_TRUE(c->Exec("insert into T values (?1, ?2)",
+                            std::vector<SqlValue>{std::int64_t{7}, std::string("x")})
+                        .ok());
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    EXPECT_EQ(read({std::int64_t{7}}).rows.at(0).at(1), SqlValue{std::string("x")});
+
+    // A failing run, every time, also once it is kept; inside a transaction it undoes itself
+    // alone and the transaction goes on.
+    const char* divide = "select 10 / k from T where k = ?1";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Rows rows;
+        EXPECT_EQ(c->Query(divide, std::vector<SqlValue>{std::int64_t{0}}, rows).code,
+                  kDriverError);
+        TransactionGuard guard(*c);
+        ASSERT_TRUE(c->Exec("insert into T values (?1, ?2)",
+                            std::vector<SqlValue>{std::int64_t{10 + run}, std::string("t")})
+                        .ok());
+        Status s = c->Query(divide, std::vector<SqlValue>{std::int64_t{0}}, rows);
+        EXPECT_EQ(s.code, kDriverError);
+        EXPECT_NE(s.message.find("division by zero"), std::string::npos) << s.message;
+        ASSERT_TRUE(c->Query(divide, std::vector<SqlValue>{std::int64_t{10 + run}}, rows).ok());
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    // A text refused when it is prepared (its table gone by then): the server's words.
+    const char* gone = "select k from U where k = ?1";
+    ASSERT_TRUE(c->ExecBatch("create table U (k integer)").ok());
+    Rows rows;
+    ASSERT_TRUE(c->Query(gone, std::vector<SqlValue>{std::int64_t{1}}, rows).ok());
+    ASSERT_TRUE(other->ExecBatch("drop table U").ok());
+    for (bool in_transaction : {false, true}) {
+        SCOPED_TRACE(in_transaction);
+        TransactionGuard guard(*c);
+        if (!in_transaction) {
+            ASSERT_TRUE(guard.Commit().ok());
+        }
+        Status s = c->Query(gone, std::vector<SqlValue>{std::int64_t{1}}, rows);
+        EXPECT_EQ(s.code, kDriverError);
+        EXPECT_NE(s.message.find("no such table"), std::string::npos) << s.message;
+        if (in_transaction) {
+            ASSERT_TRUE(c->Exec("insert into T values (?1, ?2)",
+                                std::vector<SqlValue>{std::int64_t{20}, std::string("u")})
+                            .ok());
+            ASSERT_TRUE(guard.Commit().ok());
+        }
+    }
+    // Kept writes of a transaction rolled back are gone with it.
+    {
+        TransactionGuard guard(*c);
+        for (std::int64_t k = 30; k < 33; ++k)
+            ASSERT_TRUE(
+                c->Exec("insert into T values (?1, ?2)", std::vector<SqlValue>{k, std::string("r")})
+                    .ok());
+        // Not committed: the guard rolls it back.
+    }
+    Rows count;
+    ASSERT_TRUE(c->Query("select count(*) from T where k >= 10", {}, count).ok());
+    EXPECT_EQ(count.rows.at(0).at(0), SqlValue{std::int64_t{4}});  // 10, 11, 12 and 20
+}
+
+// A transaction that wrote nothing (a routine that only reads) still holds the writers' lock
+// from its first statement, and ends without waiting for the server's answer to its commit:
+// the lock is free for another workstation by the next statement. A transaction that wrote,
+// even only through a function a SELECT called, is committed as before: a refusal at commit
+// is its error, never a success, and nothing of it stays.
+TEST_F(OnTheServer, ATransactionThatWroteNothingEndsAtOnceAndOneThatWroteCommitsAsBefore) {
+    auto c = db_->Open();
+    auto other = db_->Open();
+    ASSERT_TRUE(
+        c && other &&
+        c->ExecBatch("create table P (id integer primary key);"
+                     "create table C (p integer references P(id) deferrable initially deferred);"
+                     "create function put_child() returns integer language sql as"
+                     " 'insert into C values (7) returning 1'")
+            .ok());
+    auto lock_free = [&] {
+        Rows rows;
+        EXPECT_TRUE(
+            other->Query("select pg_try_advisory_xact_lock(hashtext(current_schema()))", {}, rows)
+                .ok());
+        return rows.rows.at(0).at(0) == SqlValue{std::int64_t{1}};
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            TransactionGuard guard(*c);
+            Rows rows;
+            ASSERT_TRUE(c->Query("select count(*) from C", {}, rows).ok());
+            EXPECT_FALSE(lock_free());
+            ASSERT_TRUE(guard.Commit().ok());
+        }
+        EXPECT_EQ(c->TransactionDepth(), 0);
+        Rows one;
+        ASSERT_TRUE(c->Query("select 1", {}, one).ok());  // the connection goes on
+        EXPECT_TRUE(lock_free());
+    }
+    {
+        TransactionGuard guard(*c);
+        Rows rows;
+        ASSERT_TRUE(c->Query("select put_child()", {}, rows).ok());
+        Status s = guard.Commit();
+        EXPECT_EQ(s.code, kDriverError);
+        EXPECT_NE(s.message.find("foreign key"), std::string::npos) << s.message;
+    }
+    Rows count;
+    ASSERT_TRUE(c->Query("select count(*) from C", {}, count).ok());
+    EXPECT_EQ(count.rows.at(0).at(0), SqlValue{std::int64_t{0}});
+    EXPECT_TRUE(lock_free());
 }
 
 }  // namespace

@@ -444,19 +444,24 @@ TEST_F(ReconcileMatch, AMatchTouchesItsOwnRowsOnlyAndLeavesTheInitNothingToRead)
     EXPECT_EQ(held(), matched);
 
     // While matched, BR-1's amount changes and its header loses its bank date behind the
-    // routines' back; BD-1's amount changes: the inits leave both rows as the match holds them.
+    // routines' back; BD-1's amount changes: the inits leave both rows as the match holds them,
+    // and keep both vouchers' notes for the init after a reversal.
     Exec(
         "UPDATE CATRDTL SET Amount = 70, AmountCA = 70, Amount1 = 70 WHERE CATRSys = 1 AND "
         "CA_DetSys = 1");
     Exec("UPDATE CATRDTL SET Amount = 45, AmountCA = 45, Amount1 = 45 WHERE CATRSys = 2");
     Exec("UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 WHERE CATRSys = 1");
-    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
-    EXPECT_EQ(held(), matched);
-    EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKCHANGE"), (std::vector<std::string>{"0"}));
+    const std::vector<std::string> noted{"1103|1", "1103|2"};
+    for (int init = 1; init <= 2; ++init) {
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+        EXPECT_EQ(held(), matched);
+        EXPECT_EQ(Query("SELECT COAID, Sys FROM CA_BANKCHANGE ORDER BY Sys"), noted);
+    }
 
     // Reversed: both rows brought up to date by the next init, as a first init gives them; the
-    // other account's tick stays.
+    // other account's tick stays. The reversal adds no note of its own.
     Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    EXPECT_EQ(Query("SELECT COAID, Sys FROM CA_BANKCHANGE ORDER BY Sys"), noted);
     EXPECT_EQ(Query("SELECT count(*) FROM CA_BANKBALANCE WHERE FMatch > 0 OR Reconcile <> 0 OR "
                     "HdrRemarks <> '' OR BankDate IS NOT NULL"),
               (std::vector<std::string>{"1"}));  // BR-O, ticked on the other account
@@ -481,6 +486,137 @@ TEST_F(ReconcileMatch, AMatchTouchesItsOwnRowsOnlyAndLeavesTheInitNothingToRead)
     EXPECT_EQ(Query("SELECT Sys, FMatch FROM CA_BANKSTATEMENT ORDER BY Sys"),
               (std::vector<std::string>{"1|3", "2|3", "3|0", "4|1"}));
     EXPECT_EQ(other(), untouched);
+}
+
+// What happens to a voucher while a match holds its row, then the reversal: the reversal notes
+// nothing itself, the inits meanwhile keep the notes of the vouchers written, and the init
+// after the reversal gives what a first init gives. A voucher written after a reversal is
+// noted as any other.
+TEST_F(ReconcileMatch, TheInitAfterAReversalAgreesWithAFirstInit) {
+    struct Case {
+        const char* name;
+        std::string while_matched;       // "" = nothing; @ stands for the voucher's number
+        std::vector<std::string> noted;  // "account|voucher" as the reversal leaves the notes
+    };
+    const std::vector<Case> cases = {
+        {"nothing", "", {}},
+        {"a line's amount",
+         "UPDATE CATRDTL SET Amount = 90, AmountCA = 90, Amount1 = 90 WHERE CATRSys = @",
+         {"1103|@"}},
+        {"a check added",
+         "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) VALUES ('JKT', @, 1, "
+         "'K7', 5)",
+         {"1103|@"}},
+        {"the header's bank date cleared",
+         "UPDATE CATRHDR SET BankDate = NULL, Reconciled = 0 WHERE CATRSys = @",
+         {"1103|@"}},
+        {"the header's reference and date",
+         "UPDATE CATRHDR SET ManualRef = 'R', TrDate = '2026-02-20' WHERE CATRSys = @",
+         {"1103|@"}},
+        {"unapproved", "UPDATE CATRHDR SET Approved = 0 WHERE CATRSys = @", {"1103|@"}},
+        {"moved to the other bank",
+         "UPDATE CATRHDR SET TrType = 'BR2' WHERE CATRSys = @",
+         {"1103|@", "1104|@"}},
+        {"removed",
+         "DELETE FROM CATRDTL WHERE CATRSys = @; DELETE FROM CATRHDR WHERE CATRSys = @",
+         {"1103|@"}},
+    };
+    const auto with = [](std::string text, int sys) {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+            text.replace(at, 1, std::to_string(sys));
+        return text;
+    };
+    const auto held = [this] {
+        return Query(
+            "SELECT COAID, TrNo, PeriodID, CAST(TrDate AS TEXT), Debit, Credit, FMatch, Reconcile,"
+            " coalesce(CAST(BankDate AS TEXT), ''), ChkNo, HdrRemarks, ManualRef FROM "
+            "CA_BANKBALANCE ORDER BY TrNo");
+    };
+    const auto open_both = [this] {
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
+    };
+    const auto notes = [this] {
+        return Query("SELECT COAID, Sys FROM CA_BANKCHANGE ORDER BY Sys, COAID");
+    };
+    // One voucher and one statement line of its amount per case.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int sys = 11 + static_cast<int>(i);
+        const std::string amount = std::to_string(sys);
+        Voucher(sys, "BR-" + amount, "BR", 314, "2026-02-06", "C", amount);
+        Line(sys, "2026-02-15", 1, amount);
+    }
+    open_both();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const int sys = 11 + static_cast<int>(i);
+        Tick(std::to_string(sys), "'BR-" + std::to_string(sys) + "'");
+        Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+        // Every earlier match is reversed: the identifier is the first again.
+        const std::string id = MatchIdentifier(1);
+        ASSERT_EQ(Query("SELECT Sys FROM CA_BANKBALANCE WHERE HdrRemarks = '" + id + "'"),
+                  (std::vector<std::string>{std::to_string(sys)}));
+        ASSERT_EQ(notes(), (std::vector<std::string>{}));
+        const auto matched = held();
+        if (!c.while_matched.empty()) Exec(with(c.while_matched, sys));
+        open_both();
+        EXPECT_EQ(held(), matched);
+        Ok("NoResultCall DBA.CA_ReconcileReverse(1103, '" + id + "')");
+        std::vector<std::string> noted;
+        for (const std::string& n : c.noted) noted.push_back(with(n, sys));
+        EXPECT_EQ(notes(), noted);
+        EXPECT_EQ(Query("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(sys) +
+                        " AND (BankDate IS NOT NULL OR Reconciled <> 0)"),
+                  (std::vector<std::string>{"0"}));
+        open_both();
+        EXPECT_EQ(notes(), (std::vector<std::string>{}));
+        const auto reversed = held();
+        Exec("DELETE FROM CA_BANKKEPT");
+        open_both();
+        EXPECT_EQ(held(), reversed);
+    }
+    // The first case's voucher, written after its reversal: noted, and brought up to date.
+    Exec("UPDATE CATRDTL SET Amount = 7, AmountCA = 7, Amount1 = 7 WHERE CATRSys = 11");
+    EXPECT_EQ(notes(), (std::vector<std::string>{"1103|11"}));
+    open_both();
+    EXPECT_EQ(Query("SELECT Debit FROM CA_BANKBALANCE WHERE Sys = 11"),
+              (std::vector<std::string>{"7"}));
+    const auto written = held();
+    Exec("DELETE FROM CA_BANKKEPT");
+    open_both();
+    EXPECT_EQ(held(), written);
+}
+
+// On the server the voucher header keeps room on its pages for the bank dates a match writes:
+// a database made before gets the setting at its next start, a later start leaves it, and a
+// match over rows written before and after the setting reconciles them all.
+TEST_F(ReconcileMatch, TheHeadersStorageLeavesRoomOnTheServer) {
+    if (db_->engine() != Engine::Postgres) GTEST_SKIP() << "SQLite rewrites a row in place";
+    const std::string options =
+        "SELECT coalesce(array_to_string(reloptions, ','), '') FROM pg_class WHERE oid = "
+        "to_regclass('catrhdr')";
+    const std::vector<std::string> in_force{"fillfactor=" + std::to_string(kHeaderFillFactor)};
+    EXPECT_EQ(Query(options), in_force);
+    Exec("ALTER TABLE CATRHDR RESET (fillfactor)");
+    ASSERT_EQ(Query(options), (std::vector<std::string>{""}));
+    Voucher(5, "BR-5", "BR", 314, "2026-02-06", "C", "5");  // written under the old storage
+    for (int start = 1; start <= 2; ++start) {
+        Status s = CreateSchema(*db_);
+        ASSERT_TRUE(s.ok()) << s.message;
+        EXPECT_EQ(Query(options), in_force);
+    }
+    Voucher(6, "BR-6", "BR", 314, "2026-02-06", "C", "6");
+    Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+    Line(5, "2026-02-16", 1, "11");
+    Tick("5", "'BR-5', 'BR-6'");
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_EQ(Query("SELECT TrNo, Reconciled, BankDate FROM CATRHDR WHERE CATRSys IN (5, 6) ORDER "
+                    "BY TrNo"),
+              (std::vector<std::string>{"BR-5|1|2026-02-16", "BR-6|1|2026-02-16"}));
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    EXPECT_EQ(Query("SELECT count(*) FROM CATRHDR WHERE Reconciled <> 0 OR BankDate IS NOT NULL"),
+              (std::vector<std::string>{"0"}));
 }
 
 TEST_F(ReconcileMatch, UnequalSumsAndFailuresLeaveEverythingAsItWas) {

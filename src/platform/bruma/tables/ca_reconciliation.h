@@ -78,9 +78,10 @@ CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
 CB_DECLARE_TABLE(CA_BANKKEPT, CR4, CB_COLUMNS_CA_BANKKEPT)
 
 // A voucher whose movement on a kept account may differ from its CA_BANKBALANCE row: noted by
-// the database's triggers as the voucher, its lines, its checks or its type are written, and by
-// a reversal; taken away by the init once the row agrees. Changes counts the writes: the init
-// claims a note by setting it to 0 and removes it only if no write counted it up since.
+// the database's triggers as the voucher, its lines, its checks or its type are written; taken
+// away by the init once the row agrees, kept while an unconfirmed match holds the row (which the
+// init leaves as the match made it). Changes counts the writes: the init claims a note by
+// setting it to 0 and removes it only if no write counted it up since.
 #define CB_COLUMNS_CA_BANKCHANGE(COLUMN, KEY) \
     COLUMN(COAID, Long, 0)                    \
     COLUMN(SiteID, CString, 10)               \
