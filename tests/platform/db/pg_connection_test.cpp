@@ -79,6 +79,17 @@ TEST(DatabaseSetting, AServerStringOrAFileAndNoPasswordShown) {
     EXPECT_EQ(status.message.find("hunter2"), std::string::npos) << status.message;
 }
 
+// The statements the connection holds prepared on the server, not counting this question's
+// own text, which the connection keeps prepared too.
+std::int64_t PreparedStatements(Connection& c) {
+    Rows rows;
+    EXPECT_TRUE(c.Query("select count(*) from pg_prepared_statements"
+                        " where statement not like '%pg_prepared_statements%'",
+                        {}, rows)
+                    .ok());
+    return std::get<std::int64_t>(rows.rows.at(0).at(0));
+}
+
 class OnTheServer : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -170,15 +181,7 @@ TEST_F(OnTheServer, APreparedQueryIsPreparedOnceAndRunsOverTheCallersRows) {
                              "insert into T values (1, 'a long text that needs its own room', 1.5),"
                              " (2, 'b', 922337203685477.5807), (3, null, null)")
                     .ok());
-    auto statements = [&] {
-        Rows rows;
-        // Not counting its own text, which the connection keeps prepared too.
-        EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements"
-                             " where statement not like '%pg_prepared_statements%'",
-                             {}, rows)
-                        .ok());
-        return std::get<std::int64_t>(rows.rows.at(0).at(0));
-    };
+    auto statements = [&] { return PreparedStatements(*c); };
     const std::int64_t before = statements();
     const char* text = "select k, v, a from T where k >= ?1 order by k";
     Status status;
@@ -259,15 +262,7 @@ TEST_F(OnTheServer, ATextRunAgainIsKeptPreparedAndReadsWhatTheTableHoldsNow) {
                 c->ExecBatch("create table T (k integer, v text);"
                              "insert into T values (1, 'a'), (2, 'b'), (0, 'z')")
                     .ok());
-    auto statements = [&] {
-        Rows rows;
-        // Not counting its own text, which the connection keeps prepared too.
-        EXPECT_TRUE(c->Query("select count(*) from pg_prepared_statements"
-                             " where statement not like '%pg_prepared_statements%'",
-                             {}, rows)
-                        .ok());
-        return std::get<std::int64_t>(rows.rows.at(0).at(0));
-    };
+    auto statements = [&] { return PreparedStatements(*c); };
     auto read = [&](const std::vector<SqlValue>& key) {
         Rows rows;
         Status s = c->Query("select * from T where k = ?1", key, rows);

@@ -97,6 +97,18 @@ class Reconciliation : public ::testing::Test {
             "TEXT), ''), "
             "ChkNo FROM CA_BANKBALANCE ORDER BY TrNo");
     }
+    // Every movement row held, with the columns an init or a match may change.
+    std::vector<std::string> HeldRows() {
+        return Query(
+            "SELECT COAID, TrNo, PeriodID, CAST(TrDate AS TEXT), Debit, Credit, FMatch, Reconcile,"
+            " coalesce(CAST(BankDate AS TEXT), ''), ChkNo, HdrRemarks, ManualRef FROM "
+            "CA_BANKBALANCE ORDER BY TrNo");
+    }
+    // The init of both kept bank accounts for the period, as their workspaces open it.
+    void OpenBothAccounts() {
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
+        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
+    }
     // What a match or a reversal may touch, as one text to compare before and after.
     std::vector<std::string> Everything() {
         auto a = Query("SELECT Sys, FMatch, Remark2 FROM CA_BANKSTATEMENT ORDER BY Sys");
@@ -193,17 +205,7 @@ TEST_F(Reconciliation, ALaterInitSeesEveryKindOfChange) {
     Exec(
         "INSERT INTO CACHECKDTL (SiteID, CATRSys, CA_DetSys, ChkNo, Amount) VALUES "
         "('JKT', 2, 1, 'K1', 20)");
-    const auto rows = [this] {
-        return Query(
-            "SELECT COAID, TrNo, PeriodID, CAST(TrDate AS TEXT), Debit, Credit, FMatch, Reconcile,"
-            " coalesce(CAST(BankDate AS TEXT), ''), ChkNo, HdrRemarks, ManualRef FROM "
-            "CA_BANKBALANCE ORDER BY TrNo");
-    };
-    const auto open_both = [this] {
-        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
-        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
-    };
-    open_both();
+    OpenBothAccounts();
     ASSERT_EQ(Query("SELECT COAID FROM CA_BANKKEPT ORDER BY COAID"),
               (std::vector<std::string>{"1103", "1104"}));
     struct Case {
@@ -264,10 +266,10 @@ TEST_F(Reconciliation, ALaterInitSeesEveryKindOfChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = rows();
+        const auto before = HeldRows();
         Exec(c.change);
-        open_both();
-        const auto later = rows();
+        OpenBothAccounts();
+        const auto later = HeldRows();
         if (c.shows) {
             EXPECT_NE(later, before);
         }
@@ -275,8 +277,8 @@ TEST_F(Reconciliation, ALaterInitSeesEveryKindOfChange) {
                   (std::vector<std::string>{"0"}));
         // What a first init gives.
         Exec("DELETE FROM CA_BANKKEPT");
-        open_both();
-        EXPECT_EQ(rows(), later);
+        OpenBothAccounts();
+        EXPECT_EQ(HeldRows(), later);
     }
     // The later period's init brings in what its vouchers are now.
     Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 315)");
@@ -526,16 +528,6 @@ TEST_F(ReconcileMatch, TheInitAfterAReversalAgreesWithAFirstInit) {
             text.replace(at, 1, std::to_string(sys));
         return text;
     };
-    const auto held = [this] {
-        return Query(
-            "SELECT COAID, TrNo, PeriodID, CAST(TrDate AS TEXT), Debit, Credit, FMatch, Reconcile,"
-            " coalesce(CAST(BankDate AS TEXT), ''), ChkNo, HdrRemarks, ManualRef FROM "
-            "CA_BANKBALANCE ORDER BY TrNo");
-    };
-    const auto open_both = [this] {
-        Ok("NoResultCall DBA.CA_ReconciliationInit(1103, 314)");
-        Ok("NoResultCall DBA.CA_ReconciliationInit(1104, 314)");
-    };
     const auto notes = [this] {
         return Query("SELECT COAID, Sys FROM CA_BANKCHANGE ORDER BY Sys, COAID");
     };
@@ -546,7 +538,7 @@ TEST_F(ReconcileMatch, TheInitAfterAReversalAgreesWithAFirstInit) {
         Voucher(sys, "BR-" + amount, "BR", 314, "2026-02-06", "C", amount);
         Line(sys, "2026-02-15", 1, amount);
     }
-    open_both();
+    OpenBothAccounts();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -558,10 +550,10 @@ TEST_F(ReconcileMatch, TheInitAfterAReversalAgreesWithAFirstInit) {
         ASSERT_EQ(Query("SELECT Sys FROM CA_BANKBALANCE WHERE HdrRemarks = '" + id + "'"),
                   (std::vector<std::string>{std::to_string(sys)}));
         ASSERT_EQ(notes(), (std::vector<std::string>{}));
-        const auto matched = held();
+        const auto matched = HeldRows();
         if (!c.while_matched.empty()) Exec(with(c.while_matched, sys));
-        open_both();
-        EXPECT_EQ(held(), matched);
+        OpenBothAccounts();
+        EXPECT_EQ(HeldRows(), matched);
         Ok("NoResultCall DBA.CA_ReconcileReverse(1103, '" + id + "')");
         std::vector<std::string> noted;
         for (const std::string& n : c.noted) noted.push_back(with(n, sys));
@@ -569,23 +561,23 @@ TEST_F(ReconcileMatch, TheInitAfterAReversalAgreesWithAFirstInit) {
         EXPECT_EQ(Query("SELECT count(*) FROM CATRHDR WHERE CATRSys = " + std::to_string(sys) +
                         " AND (BankDate IS NOT NULL OR Reconciled <> 0)"),
                   (std::vector<std::string>{"0"}));
-        open_both();
+        OpenBothAccounts();
         EXPECT_EQ(notes(), (std::vector<std::string>{}));
-        const auto reversed = held();
+        const auto reversed = HeldRows();
         Exec("DELETE FROM CA_BANKKEPT");
-        open_both();
-        EXPECT_EQ(held(), reversed);
+        OpenBothAccounts();
+        EXPECT_EQ(HeldRows(), reversed);
     }
     // The first case's voucher, written after its reversal: noted, and brought up to date.
     Exec("UPDATE CATRDTL SET Amount = 7, AmountCA = 7, Amount1 = 7 WHERE CATRSys = 11");
     EXPECT_EQ(notes(), (std::vector<std::string>{"1103|11"}));
-    open_both();
+    OpenBothAccounts();
     EXPECT_EQ(Query("SELECT Debit FROM CA_BANKBALANCE WHERE Sys = 11"),
               (std::vector<std::string>{"7"}));
-    const auto written = held();
+    const auto written = HeldRows();
     Exec("DELETE FROM CA_BANKKEPT");
-    open_both();
-    EXPECT_EQ(held(), written);
+    OpenBothAccounts();
+    EXPECT_EQ(HeldRows(), written);
 }
 
 // On the server the voucher header keeps room on its pages for the bank dates a match writes:
