@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/db/book_totals.h"
 #include "platform/db/change_stamp.h"
@@ -74,6 +75,14 @@ Status CreateKind(Connection& db, bruma::TableKind kind) {
     return Status::Ok();
 }
 
+// Runs each statement of a step in turn; the first that fails stops the step.
+Status RunEach(Connection& db, const std::vector<std::string>& statements) {
+    for (const std::string& sql : statements) {
+        if (Status s = db.ExecBatch(sql); !s.ok()) return s;
+    }
+    return Status::Ok();
+}
+
 }  // namespace
 
 Status CreateSchema(Connection& db) {
@@ -84,57 +93,30 @@ Status CreateSchema(Connection& db) {
     // 2. Views, once every table they may read exists.
     if (status.ok()) status = CreateKind(db, bruma::TableKind::View);
     // 3. The database's own rules on the voucher tables (triggers).
-    for (const std::string& sql : VoucherSchemaStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, VoucherSchemaStatements(db.engine()));
     // 4. The rules that keep the checks from the check rows of the voucher lines.
-    for (const std::string& sql : CheckSchemaStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, CheckSchemaStatements(db.engine()));
     // 5. A check lies on one live deposit at a time.
-    for (const std::string& sql : DepositSchemaStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, DepositSchemaStatements(db.engine()));
     // 6. The book's totals, kept as the vouchers are written.
     if (status.ok()) status = KeepBookTotals(db);
     // 7. The check wizards write only into a session a draw reserved.
-    for (const std::string& sql : WizardSchemaStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, WizardSchemaStatements(db.engine()));
     // 8. The book's movement key, so the detail reads an account's period in date order.
     if (status.ok()) status = KeepBookMovements(db);
     // 9. The lists' orders no column's own index gives (the exact amount key on SQLite).
-    for (const std::string& sql : ListIndexStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, ListIndexStatements(db.engine()));
     // 10. The indexes the wizards' qualifying condition and pick lists read by.
-    for (const std::string& sql : WizardIndexStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, WizardIndexStatements(db.engine()));
     // 11. The vouchers changed since the reconciliation's last init, noted per kept account.
-    for (const std::string& sql : ReconciliationChangeStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, ReconciliationChangeStatements(db.engine()));
     // 12. The reconciliation summary's sums, kept as the movements and statement lines change.
     if (status.ok()) status = KeepReconciliationSums(db);
     // 13. The server's notice of a change to the period or the users and their rights, which
     // lets a connection keep what it read of them (change_stamp.h).
-    for (const std::string& sql : ChangeStampStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, ChangeStampStatements(db.engine()));
     // 14. Room on the voucher header's pages for the bank dates a match writes (the server).
-    for (const std::string& sql : ReconciliationStorageStatements(db.engine())) {
-        if (!status.ok()) break;
-        status = db.ExecBatch(sql);
-    }
+    if (status.ok()) status = RunEach(db, ReconciliationStorageStatements(db.engine()));
     if (!status.ok()) return status;
     return guard.Commit();
 }
