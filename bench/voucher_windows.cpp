@@ -165,7 +165,9 @@ struct Plain : PlainSide {
         }
     }
     void Bind(sqlite3_stmt* s, int period) { sqlite3_bind_int(s, 10, period); }
-    int Read(sqlite3_stmt* s, int period, bool keep_page = true) {
+    // `from_end`: the page read from the order's other end, whose first row read is the
+    // list's last row, the row the next step starts after (as the list's shown last row).
+    int Read(sqlite3_stmt* s, int period, bool keep_page = true, bool from_end = false) {
         Bind(s, period);
         if (keep_page) page.resize(64);
         int n = 0;
@@ -177,10 +179,12 @@ struct Plain : PlainSide {
                 const unsigned char* t = sqlite3_column_text(s, i);
                 r[static_cast<std::size_t>(i)].assign(t ? reinterpret_cast<const char*>(t) : "");
             }
-            for (sqlite3_value* v : key) sqlite3_value_free(v);
-            key = {sqlite3_value_dup(sqlite3_column_value(s, key_column)),
-                   sqlite3_value_dup(sqlite3_column_value(s, 0)),
-                   sqlite3_value_dup(sqlite3_column_value(s, 1))};
+            if (n == 0 || !from_end) {
+                for (sqlite3_value* v : key) sqlite3_value_free(v);
+                key = {sqlite3_value_dup(sqlite3_column_value(s, key_column)),
+                       sqlite3_value_dup(sqlite3_column_value(s, 0)),
+                       sqlite3_value_dup(sqlite3_column_value(s, 1))};
+            }
             ++n;
         }
         sqlite3_reset(s);
@@ -198,7 +202,7 @@ struct Plain : PlainSide {
         for (int i = 0; i < 3 && i < static_cast<int>(last.size()); ++i)
             sqlite3_bind_value(s, i + 1, last[static_cast<std::size_t>(i)]);
         const int n = Read(s, period_);
-        return !single && n < rows_ ? Read(first[!desc], period_) : n;
+        return !single && n < rows_ ? Read(first[!desc], period_, true, true) : n;
     }
     int From(bool desc, const std::string& value, bool number) override {
         sqlite3_stmt* s = from[desc];
@@ -207,7 +211,7 @@ struct Plain : PlainSide {
         else
             sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_TRANSIENT);
         const int n = Read(s, period_);
-        return n < rows_ ? Read(first[!desc], period_) : n;
+        return n < rows_ ? Read(first[!desc], period_, true, true) : n;
     }
     int rows_ = 20;
     ~Plain() override {
@@ -273,7 +277,7 @@ struct PgPlain : PlainSide {
             std::fprintf(stderr, "%s", PQerrorMessage(conn));
         PQclear(r);
     }
-    int Run(bool desc, const char* what, std::vector<const char*> params) {
+    int Run(bool desc, const char* what, std::vector<const char*> params, bool from_end = false) {
         const std::string name = id + (desc ? "d" : "a") + what;
         PGresult* r = PQexecPrepared(conn, name.c_str(), static_cast<int>(params.size()),
                                      params.data(), nullptr, nullptr, 0);
@@ -285,9 +289,9 @@ struct PgPlain : PlainSide {
             for (int c = 0; c < kRead; ++c)
                 row[static_cast<std::size_t>(c)].assign(PQgetvalue(r, i, c));
         }
+        const int at = from_end ? 0 : n - 1;  // from the other end: its first row is the last
         if (n > 0)
-            last = {PQgetvalue(r, n - 1, key_column), PQgetvalue(r, n - 1, 0),
-                    PQgetvalue(r, n - 1, 1)};
+            last = {PQgetvalue(r, at, key_column), PQgetvalue(r, at, 0), PQgetvalue(r, at, 1)};
         PQclear(r);
         return n;
     }
@@ -296,11 +300,11 @@ struct PgPlain : PlainSide {
         const std::vector<std::string> k = last;
         const int n = Run(desc, single ? "one" : "after",
                           {period_.c_str(), k[0].c_str(), k[1].c_str(), k[2].c_str()});
-        return !single && n < rows_ ? First(!desc) : n;
+        return !single && n < rows_ ? Run(!desc, "first", {period_.c_str()}, true) : n;
     }
     int From(bool desc, const std::string& value, bool) override {
         const int n = Run(desc, "from", {period_.c_str(), value.c_str()});
-        return n < rows_ ? First(!desc) : n;
+        return n < rows_ ? Run(!desc, "first", {period_.c_str()}, true) : n;
     }
 };
 int PgPlain::counter = 0;

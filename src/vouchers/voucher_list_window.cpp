@@ -14,6 +14,7 @@
 #include "common/header_forms.h"
 #include "common/print_report.h"
 #include "common/voucher_change_rules.h"
+#include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/bruma/settings.h"
 #include "platform/bruma/tables/ca_types.h"
@@ -359,15 +360,33 @@ void VoucherListWindow::RightsRules(Window& w) {
     const bool supervisor = Supervisor();
     if (supervisor || (!rights->Has(cb::RightBit(voucher_.right_slots.restrict_change_no)) &&
                        Upper(ClipCopy(GLO.CURRENTUSERGROUP.str())) == "CHANGENO")) {
-        w.Unhide(Control("?CHANGETRNO"));
+        w.Unhide(Id("?CHANGETRNO"));
     }
     print_allowed_ = rights->Has(cb::RightBit(voucher_.right_slots.print)) || supervisor;
     reprint_allowed_ = rights->Has(cb::RightBit(voucher_.right_slots.reprint)) || supervisor;
     if (print_allowed_ || reprint_allowed_)
-        w.Unhide(Control("?GROUP1"));
+        w.Unhide(Id("?GROUP1"));
     else
-        w.Hide(Control("?GROUP1"));
+        w.Hide(Id("?GROUP1"));
     BondButtons();
+}
+
+// The button states, the rights' rule and the print button ask some twenty controls by name
+// on every event, and a name is found by comparing it with each control's in turn (about a
+// tenth of the window's work for a step past the page's edge). A control's number stays the
+// same while the window is open: each name is looked up once, then found by its address
+// among the few asked.
+int VoucherListWindow::Id(std::string_view name) {
+    const cb::Window* w = window();
+    if (w != ids_window_) {
+        ids_.clear();
+        ids_window_ = w;
+    }
+    for (const auto& [n, id] : ids_)
+        if (n.data() == name.data() && n.size() == name.size()) return id;
+    const int id = Control(std::string(name));
+    if (w != nullptr) ids_.emplace_back(name, id);
+    return id;
 }
 
 // A surety bond button opens its window once that window is registered; until then it stays
@@ -378,7 +397,7 @@ void VoucherListWindow::BondButtons() {
          {std::pair{&voucher_.create_bond_control, &voucher_.create_bond_procedure},
           std::pair{&voucher_.void_bond_control, &voucher_.void_bond_procedure}}) {
         if (control->empty() || ListWindow(*procedure)) continue;
-        const int id = Control(*control);
+        const int id = Id(*control);
         window()->Disable(id);
         window()->SetTip(id, "The surety bond window is not available yet.");
     }
@@ -399,8 +418,7 @@ bool VoucherListWindow::ReadPeriod() {
         QYP = period_row_;
         return period_found_;
     }
-    db::Connection* db = db::ThreadConnection();
-    const std::uint64_t stamp = db != nullptr ? db->ChangeStamp() : 0;
+    const std::uint64_t stamp = ActionStamp();
     if (same_period && period_stamp_ != 0 && period_stamp_ == stamp) {
         period_turn_ = turn;
         QYP = period_row_;
@@ -417,15 +435,38 @@ bool VoucherListWindow::ReadPeriod() {
 }
 
 // The login's level decides Change No and the print buttons on every event (a level changed
-// meanwhile counts at the user's next action); the events of one action share one answer,
-// which the access library reads again only when the database may have changed.
+// meanwhile counts at the user's next action); the events of one action share one answer.
+// The answer is kept with the action's change stamp and the login it is for, and asked of the
+// access library again only when the database may have changed since or another login is in;
+// a level of 0 (no login, no user row, a failed read) is never kept.
 bool VoucherListWindow::Supervisor() {
     const std::uint64_t turn = cb::Window::UserActions();
-    if (level_turn_ != turn) {
-        supervisor_ = cb::SupervisorLevel();
-        level_turn_ = turn;
-    }
+    if (level_turn_ == turn) return supervisor_;
+    level_turn_ = turn;
+    const std::uint64_t stamp = ActionStamp();
+    std::string login = cb::access::CurrentLogin();
+    if (stamp != 0 && stamp == level_stamp_ && login == level_login_) return supervisor_;
+    const int level = ds_CurrentLevel(AppNumQueue);
+    supervisor_ = level == cb::access::kSupervisorLevel;
+    level_stamp_ = level != 0 ? stamp : 0;
+    level_login_ = std::move(login);
     return supervisor_;
+}
+
+// What can have changed in the database is asked once per user action, before the period
+// and the level are taken for it: both are kept with that stamp and read again only when it
+// moved. Each question is a statement of its own on SQLite (the engine's data version under
+// a read lock of its own: two system calls and some 3,000 instructions, beside a step past
+// the page's edge of about 80,000), so the period and the level share one. The stamp is taken
+// before either is read, so a change landing after it moves the next action's stamp.
+std::uint64_t VoucherListWindow::ActionStamp() {
+    const std::uint64_t turn = cb::Window::UserActions();
+    if (stamp_turn_ != turn) {
+        db::Connection* db = db::ThreadConnection();
+        action_stamp_ = db != nullptr ? db->ChangeStamp() : 0;
+        stamp_turn_ = turn;
+    }
+    return action_stamp_;
 }
 
 bool VoucherListWindow::PeriodOpen() {
@@ -468,11 +509,11 @@ int VoucherListWindow::TakeWindowEvent() {
 }
 
 int VoucherListWindow::TakeFieldEvent() {
-    if (window() != nullptr && Field() == Control("?SHEET1") && Event() == kEventNewSelection) {
+    if (window() != nullptr && Field() == Id("?SHEET1") && Event() == kEventNewSelection) {
         ChangeTab();
         return WindowManager::TakeFieldEvent();
     }
-    if (window() == nullptr || Field() != Control("?LIST")) return SqlListWindow::TakeFieldEvent();
+    if (window() == nullptr || Field() != Id("?LIST")) return SqlListWindow::TakeFieldEvent();
     if (const int rv = List().TakeListFieldEvent(Field(), Event()); rv != 0) return rv;
     ButtonStates();
     if (voucher_.closed_period_by_state) PeriodGuard();
@@ -494,7 +535,7 @@ void VoucherListWindow::ButtonStates() {
     Window& w = *window();
     // "?REMARKS" names the list's Hdr Remarks button, whatever its control is called.
     auto id = [&](const char* n) {
-        return std::string_view(n) == "?REMARKS" ? Control(voucher_.remarks_control) : Control(n);
+        return std::string_view(n) == "?REMARKS" ? Id(voucher_.remarks_control) : Id(n);
     };
     auto disable = [&](std::initializer_list<const char*> names) {
         for (const char* n : names) w.Disable(id(n));
@@ -524,7 +565,7 @@ void VoucherListWindow::ButtonStates() {
     const bool from_row = approval.has_value();
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
-        w.Hide(Control("?APPROVE"));
+        w.Hide(Id("?APPROVE"));
     } else {
         own_approver_ = 0;
         own_group_ = 0;
@@ -542,9 +583,9 @@ void VoucherListWindow::ButtonStates() {
             }
         }
         if (!step) {
-            w.Disable(Control("?APPROVE"));
+            w.Disable(Id("?APPROVE"));
         } else {
-            w.Unhide(Control("?APPROVE"));
+            w.Unhide(Id("?APPROVE"));
             own_approver_ = step->number;
             own_group_ = step->group;
             period_open = PeriodOpen();
@@ -593,10 +634,10 @@ void VoucherListWindow::ButtonStates() {
         disable({"?POSTED", "?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
     } else if (CAT4.Posted == 1) {
         enable({"?POSTED"});
-        w.SetText(Control("?POSTED"), "&Unpost");
+        w.SetText(Id("?POSTED"), "&Unpost");
         disable({"?CHANGETRNO", "?VOID", "?APPROVE", "?REMARKS"});
     } else {
-        w.SetText(Control("?POSTED"), "&Post");
+        w.SetText(Id("?POSTED"), "&Post");
         if (CAT4.Approved == 1 || DetailApproved(from_row)) {
             disable({"?CHANGETRNO", "?VOID"});
             remarks();
@@ -618,8 +659,7 @@ void VoucherListWindow::ButtonStates() {
 void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks, bool from_row) {
     Window& w = *window();
     auto set = [&](const char* n, bool on) {
-        const int id =
-            std::string_view(n) == "?REMARKS" ? Control(voucher_.remarks_control) : Control(n);
+        const int id = std::string_view(n) == "?REMARKS" ? Id(voucher_.remarks_control) : Id(n);
         if (on)
             w.Enable(id);
         else
@@ -633,11 +673,11 @@ void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks
             remarks();
         } else if (CAT4.Posted == 0) {
             set("?POSTED", true);
-            w.SetText(Control("?POSTED"), "&Post");
+            w.SetText(Id("?POSTED"), "&Post");
             remarks();
         } else {
             set("?POSTED", true);
-            w.SetText(Control("?POSTED"), "&Unpost");
+            w.SetText(Id("?POSTED"), "&Unpost");
             set("?REMARKS", false);
         }
     } else if (CAT4.Void_ == 1) {
@@ -674,18 +714,18 @@ void VoucherListWindow::WholeHeader() {
 
 void VoucherListWindow::PrintButton() {
     Window& w = *window();
-    if (w.Hidden(Control("?GROUP1"))) return;
+    if (w.Hidden(Id("?GROUP1"))) return;
     const bool printed = CAT4.Printed != 0;
     if (printed ? reprint_allowed_ : print_allowed_)
-        w.Unhide(Control("?PRINT"));
+        w.Unhide(Id("?PRINT"));
     else
-        w.Hide(Control("?PRINT"));
-    w.SetText(Control("?PRINT"), printed ? reprint_label_ : print_label_);
+        w.Hide(Id("?PRINT"));
+    w.SetText(Id("?PRINT"), printed ? reprint_label_ : print_label_);
 }
 
 void VoucherListWindow::RefreshRow() {
     List().RefreshRowFromTable();
-    Post(kEventNewSelection, Control("?LIST"));
+    Post(kEventNewSelection, Id("?LIST"));
 }
 
 int VoucherListWindow::TakeAccepted() {

@@ -14,6 +14,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/templates/sql_list_window.h"
 #include "platform/bruma/carrier.h"
@@ -156,6 +159,10 @@ class VoucherListWindow : public SqlListWindow {
     bool PeriodOpen();  // the current period into QYP; true when found and CAStatus 0
     bool ReadPeriod();  // the current period into QYP (once per user action); true when found
     bool Supervisor();  // the login's supervisor level (read once per user action)
+    std::uint64_t ActionStamp();  // the connection's change stamp, asked once per user action
+    // The number of the control of that name, looked up once while the window is open. The
+    // name must outlive the window (a literal, a slot of voucher_): it is kept by address.
+    int Id(std::string_view name);
 
     void Approve();
     void PostVoucher();
@@ -194,6 +201,12 @@ class VoucherListWindow : public SqlListWindow {
     std::uint64_t period_stamp_ = 0;  // the change stamp the row was read at (0: none kept)
     std::optional<std::uint64_t> level_turn_;
     bool supervisor_ = false;
+    std::uint64_t level_stamp_ = 0;  // the stamp supervisor_ was read at (0: none kept)
+    std::string level_login_;        // the login it was read for
+    std::optional<std::uint64_t> stamp_turn_;
+    std::uint64_t action_stamp_ = 0;
+    const cb::Window* ids_window_ = nullptr;             // the window ids_ belong to
+    std::vector<std::pair<std::string_view, int>> ids_;  // Id's names and their numbers
 };
 
 }  // namespace cb::templates

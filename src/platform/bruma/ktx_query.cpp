@@ -457,24 +457,31 @@ const std::string& KtxQuery::last_sql() const {
 // Runs the statement of one shape: its text is built and prepared the first time the shape
 // is used on this connection; every later run only binds the values and reads the rows over
 // `out`. The row limit is written into the text (the engine plans a constant limit better
-// than a bound one), so a page and a single row are two shapes.
+// than a bound one), so a page and a single row are two shapes. A limit that varies from run
+// to run (`any_limit`: what fills up a short page) is a bound value on SQLite, where the
+// statement's plan is the same for any small limit and a statement prepared per count costs
+// some 30 times its run; the server keeps one text per limit, prepared on first use there.
 template <class BuildWhere>
 db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
-                         std::vector<KtxRow>& out) const {
+                         bool any_limit, std::vector<KtxRow>& out) const {
     db::Status status;
     db::Connection* db = db::ThreadConnection(&status);
     if (db == nullptr) return status;
     const bool pg = db->engine() == db::Engine::Postgres;
+    const bool bound_limit = any_limit && !pg;
     const std::uint64_t key = shape << 1 | (desc ? 1u : 0u);
-    Shape& s = shapes_[ShapeKey{key, limit, order_id_}];
+    Shape& s = shapes_[ShapeKey{key, bound_limit ? 0 : limit, order_id_}];
     const bool fresh = !s.prepared || s.on != db || !s.prepared->Usable();
     std::string where;
     Builder b(*this, pg, fresh ? &where : nullptr);
     build(b);
+    b.EndText();
+    if (bound_limit) b.Param(static_cast<std::int64_t>(limit));
     param_count_ = b.count();
     if (fresh) {
         s.prepared.reset();
-        s.sql = StatementText(where, desc, pg) + " LIMIT " + std::to_string(limit);
+        s.sql = StatementText(where, desc, pg) + " LIMIT " +
+                (bound_limit ? "?" + std::to_string(b.count()) : std::to_string(limit));
         s.prepared = db->PrepareQuery(s.sql, status);
         s.on = db;
         if (!s.prepared) {
@@ -516,6 +523,7 @@ struct KtxQuery::Start {
     std::uint64_t nulls;  // bit i: v[i] has no value
     bool inclusive;       // rows equal to v count
     bool desc;
+    bool any_limit;  // the limit varies from call to call (Fetch)
 
     std::uint64_t Shape(std::uint64_t kind) const {
         return kind | (inclusive ? 8u : 0u) |
@@ -533,7 +541,7 @@ struct KtxQuery::Start {
 };
 
 db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards,
-                           std::size_t limit, std::vector<KtxRow>& out) const {
+                           std::size_t limit, std::vector<KtxRow>& out, bool any_limit) const {
     if (primary_ == nullptr) {
         out.clear();
         return db::Status::Error("the list has no table");
@@ -545,14 +553,14 @@ db::Status KtxQuery::Fetch(const std::optional<KtxRow>& from, bool inclusive, bo
     const bool desc = descending_ != backwards;  // the direction the engine reads in
     if (!from || from->empty())
         return Run(
-            kAll, [](Builder&) {}, desc, limit, out);
+            kAll, [](Builder&) {}, desc, limit, any_limit, out);
 
     const KtxRow& v = *from;
     const std::size_t p = std::min(v.size(), order_.size());
     std::uint64_t nulls = 0;
     for (std::size_t i = 0; i < p && i < 48; ++i)
         if (IsNull(v[i])) nulls |= std::uint64_t{1} << i;
-    const Start start{v, p, nulls, inclusive, desc};
+    const Start start{v, p, nulls, inclusive, desc, any_limit};
     if (p > 1 && nulls == 0 && (!desc || KeyedAfterFirst(p)))
         return FetchByRowValue(start, limit, out);
     if (p == 1 && nulls == 0) return FetchAfterOne(start, limit, out);
@@ -609,8 +617,8 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
             }
             b.Sql(")");
         },
-        s.desc, limit, out);
-    return ThenMissingFirst(status, s.desc, limit, out);
+        s.desc, limit, s.any_limit, out);
+    return ThenMissingFirst(status, s, limit, out);
 }
 
 // One known value (the search entry's): one comparison is exactly "after v" upwards, where
@@ -624,8 +632,8 @@ db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit,
             b.Sql(s.desc ? (s.inclusive ? " <= " : " < ") : (s.inclusive ? " >= " : " > "));
             b.Value(0, s.v[0]);
         },
-        s.desc, limit, out);
-    return ThenMissingFirst(status, s.desc, limit, out);
+        s.desc, limit, s.any_limit, out);
+    return ThenMissingFirst(status, s, limit, out);
 }
 
 // Rows after v in the reading direction, no value counting as the lowest:
@@ -689,7 +697,8 @@ db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
     }
     if (IsNull(s.v[0]))
         return Run(
-            s.Shape(kExact), [&](Builder& b) { WriteAfter(b, s); }, s.desc, limit, out);
+            s.Shape(kExact), [&](Builder& b) { WriteAfter(b, s); }, s.desc, limit, s.any_limit,
+            out);
 
     std::size_t q = std::min<std::size_t>(static_cast<std::size_t>(bound_), s.p);
     while (q > 1 && std::any_of(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(q), IsNull))
@@ -718,15 +727,17 @@ db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
             b.Sql(" AND ");
             WriteAfter(b, s);
         },
-        s.desc, limit, out);
-    return ThenMissingFirst(status, s.desc, limit, out);
+        s.desc, limit, s.any_limit, out);
+    return ThenMissingFirst(status, s, limit, out);
 }
 
 // The rows without a first value sort below every other (NULLS LAST downwards): a page read
 // downwards from a first value that is not yet full goes on with them. `first` is how the
 // part before ended; a failure there, an upward read or a full page ends the fetch as it is.
-db::Status KtxQuery::ThenMissingFirst(const db::Status& first, bool desc, std::size_t limit,
+// What is left of the page varies from call to call: the limit is any limit.
+db::Status KtxQuery::ThenMissingFirst(const db::Status& first, const Start& s, std::size_t limit,
                                       std::vector<KtxRow>& out) const {
+    const bool desc = s.desc;
     if (!first.ok() || !desc || out.size() >= limit) return first;
     std::vector<KtxRow> rest;
     db::Status status = Run(
@@ -735,7 +746,7 @@ db::Status KtxQuery::ThenMissingFirst(const db::Status& first, bool desc, std::s
             b.Col(0);
             b.Sql(" IS NULL");
         },
-        desc, limit - out.size(), rest);
+        desc, limit - out.size(), true, rest);
     for (auto& r : rest) out.push_back(std::move(r));
     return status;
 }
@@ -762,7 +773,7 @@ db::Status KtxQuery::FindByPrimaryKey(const KtxRow& key_values, std::optional<Kt
                 }
             }
         },
-        descending_, 1, rows);
+        descending_, 1, false, rows);
     if (status.ok() && !rows.empty()) out = std::move(rows.front());
     return status;
 }

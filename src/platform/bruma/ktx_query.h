@@ -82,8 +82,13 @@ class KtxQuery {
     // list's order, or before it when `backwards` (given nearest first). `inclusive` admits
     // rows equal to `from` on its columns. No `from`: from the start (or from the end).
     // The rows are written over what `out` holds, reusing its storage.
+    //
+    // The limit is written into the statement (one statement per limit). A fetch whose limit
+    // varies from call to call (the rows that fill up a short page: 1 to a page less one)
+    // asks for `any_limit`: on SQLite the limit is then a bound value of one statement of
+    // that shape, so each count does not prepare a statement of its own.
     db::Status Fetch(const std::optional<KtxRow>& from, bool inclusive, bool backwards,
-                     std::size_t limit, std::vector<KtxRow>& out) const;
+                     std::size_t limit, std::vector<KtxRow>& out, bool any_limit = false) const;
 
     // The row whose primary key equals the values (the primary key's columns in key order).
     db::Status FindByPrimaryKey(const KtxRow& key_values, std::optional<KtxRow>& out) const;
@@ -111,7 +116,7 @@ class KtxQuery {
     class Builder;
     template <class BuildWhere>
     db::Status Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
-                   std::vector<KtxRow>& out) const;
+                   bool any_limit, std::vector<KtxRow>& out) const;
     std::string StatementText(const std::string& where, bool desc, bool pg) const;
     // The steps of Fetch from a row's order values: the statement that reads after them
     // depends on which are known and on the direction.
@@ -123,7 +128,7 @@ class KtxQuery {
     db::Status FetchAfterOne(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
     db::Status FetchAfterTerms(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
     static void WriteAfter(Builder& b, const Start& s);
-    db::Status ThenMissingFirst(const db::Status& first, bool desc, std::size_t limit,
+    db::Status ThenMissingFirst(const db::Status& first, const Start& s, std::size_t limit,
                                 std::vector<KtxRow>& out) const;
     // The filter as a statement of the current order writes it (ranges on other columns of
     // the primary table kept out of the engine's index choice; in a statement that reads from
@@ -163,7 +168,7 @@ class KtxQuery {
     mutable std::string order_text_[2];  // ORDER BY upwards, downwards
     struct ShapeKey {
         std::uint64_t shape;
-        std::size_t limit;
+        std::size_t limit;  // 0: the limit is a bound value
         std::size_t order;  // into orders_
         bool operator==(const ShapeKey&) const = default;
     };

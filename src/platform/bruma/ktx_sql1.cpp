@@ -653,8 +653,9 @@ bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int s
     if (rows.empty()) return FillFromBottom();
     if (rows.size() < n) {
         std::vector<KtxRow> before;
+        // As many as are missing, 1 to a page less one: one statement for any count.
         if (!ReportStatus(query_.Fetch(query_.OrderKey(rows.front()), false, true, n - rows.size(),
-                                       before))) {
+                                       before, true))) {
             return false;
         }
         selected += static_cast<int>(before.size());

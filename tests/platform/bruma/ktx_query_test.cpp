@@ -221,6 +221,65 @@ TEST_F(KtxQueryTest, APageAfterARowIsOneIndexRangeScan) {
     }
 }
 
+// The rows that fill up a short page (as many as are missing: 1 to a page less one) are read
+// backwards from the page's first row with any limit: whatever the count, they are the rows
+// the plain order has before that row, nearest first, the rows without a day included; on
+// SQLite the count is a bound value of one statement, read along the order's index, so a
+// new count prepares no statement of its own.
+TEST_F(KtxQueryTest, RowsBeforeARowInAnyCountComeFromOneStatementAlongTheIndex) {
+    struct Case {
+        std::vector<const char*> fields;
+        int bound;
+        bool descending;
+        const char* plain_order;
+        const char* index;
+    } cases[] = {
+        {{"KTQ:Day"}, 1, false, "Day NULLS FIRST, RowID", "KTXQROW_DAY_"},
+        {{"KTQ:Day"}, 1, true, "Day DESC NULLS LAST, RowID DESC", "KTXQROW_DAY_"},
+        {{"KTQ:Site", "KTQ:Day"}, 2, false, "Site, Day NULLS FIRST, RowID", "KTXQROW_SITEDAY"},
+    };
+    for (const Case& c : cases) {
+        KtxQuery q;
+        q.SetPrimary(KTXQROW.decl(), "KTQ");
+        std::vector<int> sort;
+        for (const char* f : c.fields) sort.push_back(q.AddField(f));
+        q.SetOrder(sort, c.bound, c.descending);
+        const std::vector<std::int64_t> expected = Plain(c.plain_order);
+        std::vector<KtxRow> all;
+        ASSERT_TRUE(q.Fetch(std::nullopt, false, false, 100, all).ok());
+        ASSERT_EQ(Ids(all), expected);
+        // Near the start (fewer rows before than asked), in the middle, at the end.
+        for (std::size_t at : {std::size_t{3}, all.size() / 2, all.size() - 1}) {
+            std::string sql;
+            for (std::size_t count = 1; count <= 7; ++count) {
+                SCOPED_TRACE(std::string(c.plain_order) + ", before row " + std::to_string(at) +
+                             ", " + std::to_string(count) + " rows");
+                std::vector<KtxRow> rows;
+                ASSERT_TRUE(q.Fetch(q.OrderKey(all[at]), false, true, count, rows, true).ok());
+                std::vector<std::int64_t> want;
+                for (std::size_t i = at; i > 0 && want.size() < count; --i)
+                    want.push_back(expected[i - 1]);
+                EXPECT_EQ(Ids(rows), want);
+                if (db_.db().engine() == db::Engine::Postgres) continue;
+                if (count == 1) sql = q.last_sql();
+                // The rows without a day are read on their own where the others run out.
+                if (q.last_sql().find(" IS NULL") == std::string::npos) {
+                    EXPECT_EQ(q.last_sql(), sql);
+                }
+                EXPECT_NE(q.last_sql().find(" LIMIT ?"), std::string::npos) << q.last_sql();
+                db::Rows plan;
+                ASSERT_TRUE(db_.db()
+                                .Query("EXPLAIN QUERY PLAN " + q.last_sql(), q.last_params(), plan)
+                                .ok());
+                std::string text;
+                for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+                EXPECT_NE(text.find(c.index), std::string::npos) << text;
+                EXPECT_EQ(text.find("TEMP B-TREE"), std::string::npos) << text;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cb::bruma
 
