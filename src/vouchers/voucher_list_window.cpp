@@ -31,6 +31,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
+#include "platform/report/report_files.h"
 #include "platform/report/report_object.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/event.h"
@@ -113,6 +114,15 @@ std::optional<RowApproval> DecodeApproval(const cb::db::SqlValue* value) {
 void Warn(std::string_view text, cb::Icon icon, std::string_view caption = "Warning") {
     cb::Message(text, caption, icon);
 }
+
+// The current period's row as the thread's lists read it last, with the change stamp it was
+// read at (0: none kept).
+struct KeptPeriod {
+    QYPERIOD_Record row{};
+    bool found = false;
+    std::uint64_t stamp = 0;
+};
+thread_local KeptPeriod kept_period;
 
 }  // namespace
 
@@ -325,7 +335,8 @@ void VoucherListWindow::OwnSetup() {
         window()->Unhide(Control("?CHANGETRNO"));
     else
         window()->Hide(Control("?CHANGETRNO"));
-    // 1.11 The print and reprint labels.
+    // 1.11 The print and reprint labels, from one read of the report index.
+    const report::ReportIndexReadOnce index;
     auto label = [](const std::string& id) {
         const std::optional<std::string> text =
             AskText("Select DBA.QY_LabelReportID(" + SqlText(cb::Fixed(id, 32)) + ")",
@@ -424,6 +435,17 @@ bool VoucherListWindow::ReadPeriod() {
         QYP = period_row_;
         return period_found_;
     }
+    // A list opened again (or another list of the thread) while nothing changed takes the row
+    // the thread read last.
+    if (kept_period.stamp != 0 && kept_period.stamp == stamp &&
+        kept_period.row.PeriodID == GLO.CURRENTPERIOD) {
+        period_row_ = kept_period.row;
+        period_found_ = kept_period.found;
+        period_stamp_ = stamp;
+        period_turn_ = turn;
+        QYP = period_row_;
+        return period_found_;
+    }
     QYP.PeriodID = GLO.CURRENTPERIOD;
     period_found_ = Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0;
     period_row_ = QYP;
@@ -431,6 +453,7 @@ bool VoucherListWindow::ReadPeriod() {
     // The row, or its absence, is kept; a failed read is not.
     constexpr int kNoRow = 35;  // the file manager's answer for a key without a row
     period_stamp_ = period_found_ || Access::QYPERIOD.ErrorCode() == kNoRow ? stamp : 0;
+    kept_period = {period_row_, period_found_, period_stamp_};
     return period_found_;
 }
 

@@ -3,7 +3,9 @@
 #include "platform/bruma/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "platform/bruma/tables/config.h"
 #include "platform/db/connection.h"
@@ -39,6 +41,18 @@ std::string ReadOne(const char* sql, std::vector<db::SqlValue> params,
     return detail::SqlValueText(v);
 }
 
+// A setting as this thread read it last, with the change stamp it was read at: windows ask the
+// same few settings at each opening (the amount picture's), and while the connection's stamp
+// holds nothing can have changed them (QYCONFIG is one of the server's stamped tables); the
+// row read last, or its absence, answers. A failed read is not kept.
+struct KeptSetting {
+    std::string key, type, scope;
+    std::optional<std::string> value;  // nullopt: no row, or no value in it
+    std::uint64_t stamp = 0;
+};
+thread_local std::vector<KeptSetting> kept_settings;
+constexpr std::size_t kKeptSettings = 32;
+
 thread_local std::string last_write_error;
 
 int Write(const char* sql, std::vector<db::SqlValue> params) {
@@ -72,10 +86,29 @@ void CountWindow(int& count, int opening) {
 std::string GetConfig(std::string_view key, std::string_view type, std::string_view scope,
                       std::string_view default_value) {
     if (!Fits<60>(key) || !Fits<1>(type) || !Fits<1>(scope)) return std::string(default_value);
-    return ReadOne(
-        "SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND \"ConfigType\" = ?2 AND "
-        "\"Scope\" = ?3",
-        {Field<60>(key), Field<1>(type), Field<1>(scope)}, default_value);
+    db::Connection* db = db::ThreadConnection();
+    if (db == nullptr) return std::string(default_value);
+    const std::uint64_t stamp = db->ChangeStamp();  // taken before the read it answers for
+    for (const KeptSetting& k : kept_settings) {
+        if (k.stamp == stamp && k.key == key && k.type == type && k.scope == scope)
+            return k.value ? *k.value : std::string(default_value);
+    }
+    const std::vector<db::SqlValue> params = {Field<60>(key), Field<1>(type), Field<1>(scope)};
+    db::Rows rows;
+    if (!db->Query("SELECT \"Value\" FROM \"QYCONFIG\" WHERE \"ConfigKey\" = ?1 AND "
+                   "\"ConfigType\" = ?2 AND \"Scope\" = ?3",
+                   params, rows, 1)
+             .ok())
+        return std::string(default_value);
+    std::optional<std::string> value;
+    if (!rows.rows.empty() && !std::holds_alternative<std::monostate>(rows.rows.front().front()))
+        value = detail::SqlValueText(rows.rows.front().front());
+    // What was kept at another stamp can never answer again.
+    std::erase_if(kept_settings, [stamp](const KeptSetting& k) { return k.stamp != stamp; });
+    if (kept_settings.size() >= kKeptSettings) kept_settings.erase(kept_settings.begin());
+    kept_settings.push_back(
+        {std::string(key), std::string(type), std::string(scope), value, stamp});
+    return value ? *value : std::string(default_value);
 }
 
 int SetConfig(std::string_view key, std::string_view type, std::string_view scope,

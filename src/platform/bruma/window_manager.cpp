@@ -12,6 +12,7 @@
 #include "platform/bruma/translator.h"
 #include "platform/bruma/window_manager_detail.h"
 #include "platform/db/connection.h"
+#include "platform/db/held_reads.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/window_description.h"
 
@@ -111,7 +112,12 @@ int WindowManager::Kill() {
 }
 
 int WindowManager::Run() {
-    if (Init() == kLevelBenign) Ask();
+    {
+        // The opening's reads (rights, settings, the first rows) share one read transaction
+        // up to the window's first wait for the user (held_reads.h).
+        const db::HeldReads opening(db::ThreadConnection());
+        if (Init() == kLevelBenign) Ask();
+    }
     Kill();
     return Response;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/held_reads.h"
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_functions.h"
@@ -217,10 +218,11 @@ class SqlitePreparedQuery final : public PreparedQuery {
     std::string sql_;  // its text, under which the connection keeps it for the next owner
 };
 
-class SqliteConnection final : public Connection {
+class SqliteConnection final : public Connection, private HeldReadTransaction {
   public:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     ~SqliteConnection() override {
+        HeldReadsEnded(*this);
         for (SqlitePreparedQuery* p : prepared_) p->Detach();
         prepared_.clear();
         for (auto& [text, stmt] : idle_) sqlite3_finalize(stmt);
@@ -242,6 +244,7 @@ class SqliteConnection final : public Connection {
     // does; one held with the same text is left alone, so a second run changes nothing.
     Status ExecBatch(std::string_view sql) override {
         try {
+            EndHeldReads();
             if (Status s = BeginIfPending(); !s.ok()) return s;
             ForgetRelations();
             SyncRoutines();
@@ -273,6 +276,7 @@ class SqliteConnection final : public Connection {
             ForgetRelationsOnSchemaChange(sql);
             Statement statement(*this);
             if (Status s = statement.Open(sql, params); !s.ok()) return s;
+            HoldOrEndReads(statement.stmt);
             int rc;
             while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
             }
@@ -292,6 +296,7 @@ class SqliteConnection final : public Connection {
             Statement statement(*this);
             if (Status s = statement.Open(sql, params); !s.ok()) return s;
             sqlite3_stmt* stmt = statement.stmt;
+            HoldOrEndReads(stmt);
             int count = sqlite3_column_count(stmt);
             out.columns.clear();
             for (int i = 0; i < count; ++i) {
@@ -362,6 +367,7 @@ class SqliteConnection final : public Connection {
 
   protected:
     Status BeginTransaction() override {
+        EndHeldReads();
         // IMMEDIATE takes the write lock at once: a deferred transaction that reads and then
         // writes can meet SQLITE_BUSY that no waiting resolves, once another writer went first.
         Status s = Plain("BEGIN IMMEDIATE");
@@ -404,6 +410,8 @@ class SqliteConnection final : public Connection {
             data_version_stmt_ = nullptr;
             return true;
         }
+        // Inside a held read transaction it answers for the state the held reads see.
+        HoldOrEndReads(data_version_stmt_);
         const bool read = sqlite3_step(data_version_stmt_) == SQLITE_ROW;
         const std::int64_t version = read ? sqlite3_column_int64(data_version_stmt_, 0) : -1;
         sqlite3_reset(data_version_stmt_);
@@ -434,6 +442,40 @@ class SqliteConnection final : public Connection {
   private:
     friend class SqlitePreparedQuery;
     Status BeginForQuery() { return BeginIfPending(); }
+
+    // The held reads (held_reads.h), before a statement is stepped: outside a transaction a
+    // read joins the held read transaction, beginning it (deferred: it takes the shared lock
+    // with its first read, never the writers' lock) when the thread holds its reads; any
+    // other statement ends it first, so that it runs and commits as it would without the hold.
+    // A read is a statement the engine marks read-only that reads (SELECT, WITH, VALUES, the
+    // data version): transaction control and other read-only statements end it too.
+    void HoldOrEndReads(sqlite3_stmt* stmt) {
+        if (TransactionDepth() > 0 || (!held_read_open_ && !ReadsHeld(*this))) return;
+        if (!Reads(stmt)) {
+            EndHeldReads();
+        } else if (!held_read_open_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
+                   Plain("BEGIN DEFERRED").ok()) {
+            held_read_open_ = true;
+            HeldReadsBegun(*this);
+        }
+    }
+    bool Reads(sqlite3_stmt* stmt) const {
+        if (stmt == data_version_stmt_) return true;
+        if (sqlite3_stmt_readonly(stmt) == 0) return false;
+        const char* text = sqlite3_sql(stmt);
+        if (text == nullptr) return false;
+        std::size_t i = 0;
+        const std::string word = NextWord(text, i);
+        return word == "select" || word == "with" || word == "values";
+    }
+    // Ends the held read transaction, if one is open (a read transaction: its commit only lets
+    // go of the shared lock; reads still running keep theirs until they end).
+    void EndHeldReads() override {
+        if (!held_read_open_) return;
+        held_read_open_ = false;
+        HeldReadsEnded(*this);
+        if (!sqlite3_get_autocommit(db_)) Plain("COMMIT");
+    }
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;
@@ -624,6 +666,7 @@ class SqliteConnection final : public Connection {
     // Prepared queries their owners dropped, by text, for the next owner of the same text.
     static constexpr std::size_t kIdleLimit = 64;
     std::unordered_map<std::string, sqlite3_stmt*> idle_;
+    bool held_read_open_ = false;  // the held reads' read transaction is open (held_reads.h)
     // The change stamp's question and what it answered last.
     sqlite3_stmt* data_version_stmt_ = nullptr;
     std::int64_t data_version_ = -1;
@@ -654,6 +697,7 @@ Status SqlitePreparedQuery::Run(std::span<const SqlValue> params, std::size_t ma
         conn_->SyncRoutines();
         status = Bind(db, stmt_, params);
         if (status.ok()) {
+            conn_->HoldOrEndReads(stmt_);
             const int count = sqlite3_column_count(stmt_);
             int rc = SQLITE_DONE;
             while (rows < max_rows && (rc = sqlite3_step(stmt_)) == SQLITE_ROW) {

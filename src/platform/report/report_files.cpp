@@ -56,8 +56,43 @@ std::optional<std::filesystem::path> ResolveReportFile(std::string_view name) {
     return ReportsDirectory() / std::filesystem::path(std::string(name));
 }
 
+namespace {
+
+// The index of the thread's ReportIndexReadOnce, with the file it was read from.
+struct KeptIndex {
+    int holds = 0;
+    std::filesystem::path path;
+    std::optional<std::vector<ReportIndexEntry>> index;
+};
+thread_local KeptIndex kept_index;
+
+std::optional<std::vector<ReportIndexEntry>> ReadIndexFile(const std::filesystem::path& path,
+                                                           std::string* error);
+
+}  // namespace
+
+ReportIndexReadOnce::ReportIndexReadOnce() {
+    ++kept_index.holds;
+}
+
+ReportIndexReadOnce::~ReportIndexReadOnce() {
+    if (--kept_index.holds == 0) kept_index.index.reset();
+}
+
 std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error) {
     const std::filesystem::path path = ReportsDirectory() / "report_index.json";
+    if (kept_index.holds == 0) return ReadIndexFile(path, error);
+    if (!kept_index.index || kept_index.path != path) {
+        kept_index.index = ReadIndexFile(path, error);
+        kept_index.path = path;
+    }
+    return kept_index.index;
+}
+
+namespace {
+
+std::optional<std::vector<ReportIndexEntry>> ReadIndexFile(const std::filesystem::path& path,
+                                                           std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "no report index " + path.string();
@@ -103,6 +138,8 @@ std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error)
         return std::nullopt;
     }
 }
+
+}  // namespace
 
 const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index,
                                    std::string_view id) {

@@ -30,6 +30,18 @@ struct ReportIndexEntry {
 // The index of the folder; nullopt with the reason when it is missing or broken.
 std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error);
 
+// While one is alive on a thread, that thread reads the index file once: its later questions
+// take the index read first (a failure is not kept: the next question reads again). A window
+// asks its print captions one question each as it opens; one of these over them reads the
+// index once per opening, and a caption changed on disk shows at the next opening.
+class ReportIndexReadOnce {
+  public:
+    ReportIndexReadOnce();
+    ~ReportIndexReadOnce();
+    ReportIndexReadOnce(const ReportIndexReadOnce&) = delete;
+    ReportIndexReadOnce& operator=(const ReportIndexReadOnce&) = delete;
+};
+
 // The entry of an identifier as the module sends it (blank-padded to 32 characters; blanks
 // around and the case of letters do not count); nullptr when none.
 const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index, std::string_view id);

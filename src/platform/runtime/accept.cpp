@@ -57,6 +57,7 @@ bool Window::Accept() {
             ApplyAction(action, *display);
             continue;
         }
+        BeforeUserWait();
         ApplyAction(display->NextAction(state_), *display);
     }
 }

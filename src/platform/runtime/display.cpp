@@ -1,6 +1,7 @@
 // The display in use, and message boxes routed to it over the caller's top window.
 #include "platform/runtime/display.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/runtime/window.h"
@@ -9,6 +10,7 @@ namespace cb {
 namespace {
 
 std::mutex display_mutex;
+std::atomic<UserWaitHook> user_wait_hook{nullptr};
 std::shared_ptr<Display>& Installed() {
     static std::shared_ptr<Display> display;
     return display;
@@ -42,7 +44,16 @@ std::shared_ptr<Display> CurrentDisplay() {
     return Installed();
 }
 
+void SetUserWaitHook(UserWaitHook hook) {
+    user_wait_hook.store(hook);
+}
+
+void BeforeUserWait() {
+    if (const UserWaitHook hook = user_wait_hook.load()) hook();
+}
+
 int ShowBoxOverTopWindow(Display& display, const MessageRequest& request) {
+    BeforeUserWait();
     Window* top = TopWindow();
     if (!top) return display.ShowMessage(request, nullptr);
     top->state_.message = request;

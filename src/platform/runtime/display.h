@@ -84,4 +84,12 @@ class Display {
 void SetDisplay(std::shared_ptr<Display> display);
 std::shared_ptr<Display> CurrentDisplay();
 
+// What a layer above may hold only while nobody is waited for (the database's read
+// transaction of a window's opening) is let go by the hook, called on the waiting thread just
+// before the runtime asks the display for the user's next action or shows a box. One hook
+// for the process; setting it again with the same function changes nothing.
+using UserWaitHook = void (*)();
+void SetUserWaitHook(UserWaitHook hook);
+void BeforeUserWait();
+
 }  // namespace cb

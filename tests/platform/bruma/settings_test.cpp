@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/bruma/tables/config.h"
+#include "support/fixtures/another_program.h"
 #include "support/fixtures/temp_database.h"
 
 namespace cb::bruma {
@@ -21,6 +25,60 @@ TEST(Settings, ConfigValuesWithTheirDefault) {
               0);  // overwritten, quotes are data
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "G", "G", "0"), "it's 2");
     EXPECT_EQ(GetConfig("UsePF_and_InvSch", "X", "G", "none"), "none");  // another type
+}
+
+// A setting asked again while nothing changed is answered by the read before (a window asks
+// the same few at each opening); a change by this connection, another workstation or another
+// program counts at the next question, and a key without a row gives each caller's default.
+TEST(Settings, AKeptSettingIsReadAgainAfterAnyChange) {
+    testing::TempDatabase tmp;
+    const bool server = tmp.db().engine() == db::Engine::Postgres;
+    ASSERT_EQ(SetConfig("CA_AmtFormat", "G", "G", "2"), 0);
+    auto reads = std::make_shared<int>(0);
+    tmp.db().ObserveStatements([reads](std::string_view sql) {
+        if (cb::testing::NamesTable(sql, "QYCONFIG")) ++*reads;
+    });
+    cb::testing::SettledStamp(tmp.db());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetConfig("CA_AmtFormat", "G", "G", "x"), "2");
+        EXPECT_EQ(GetConfig("CA_Missing", "G", "G", i == 0 ? "x" : "y"), i == 0 ? "x" : "y");
+    }
+    EXPECT_EQ(*reads, 2);
+    std::unique_ptr<db::Connection> station = tmp.OpenSecond();
+    ASSERT_TRUE(station);
+    struct Writer {
+        const char* who;
+        bool waits;  // the server's notice of another program's write comes a moment later
+        std::function<void(const std::string&)> write;
+    };
+    const Writer writers[] = {
+        {"this connection", false,
+         [&](const std::string& value) {
+             ASSERT_EQ(SetConfig("CA_AmtFormat", "G", "G", value), 0);
+         }},
+        {"another workstation", false,
+         [&](const std::string& value) {
+             ASSERT_TRUE(station
+                             ->Exec("UPDATE QYCONFIG SET Value = '" + value +
+                                    "' WHERE ConfigKey = 'CA_AmtFormat'")
+                             .ok());
+         }},
+        {"another program", server,
+         [&](const std::string& value) {
+             cb::testing::WriteAsAnotherProgram(
+                 tmp.db().engine(), tmp.setting(),
+                 "UPDATE QYCONFIG SET Value = '" + value + "' WHERE ConfigKey = 'CA_AmtFormat'");
+         }},
+    };
+    int value = 3;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.who);
+        const std::uint64_t before = cb::testing::SettledStamp(tmp.db());
+        w.write(std::to_string(++value));
+        if (w.waits) cb::testing::StampAfter(tmp.db(), before, true);
+        EXPECT_EQ(GetConfig("CA_AmtFormat", "G", "G", "x"), std::to_string(value));
+    }
+    tmp.db().ObserveStatements({});
 }
 
 // What the store cannot hold whole is refused with a reason and leaves the stored value as it

@@ -17,13 +17,15 @@ using testing::TempDatabase;
 
 // The stamped tables in small, with one row each, and a table the stamp does not answer for.
 void MakeTables(Connection& c, bool triggers = true) {
-    ASSERT_TRUE(c.ExecBatch("CREATE TABLE QYPERIOD (PeriodID integer PRIMARY KEY, CAStatus "
-                            "integer); CREATE TABLE SECUSERS (LoginID integer PRIMARY KEY, "
-                            "UserLevel integer); CREATE TABLE SECRIGHTS (LoginID integer, Mask "
-                            "integer); CREATE TABLE OTHER (X integer); INSERT INTO QYPERIOD VALUES "
-                            "(1, 0); INSERT INTO SECUSERS VALUES (1, 1); INSERT INTO SECRIGHTS "
-                            "VALUES (1, 1); INSERT INTO OTHER VALUES (1)")
-                    .ok());
+    ASSERT_TRUE(
+        c.ExecBatch("CREATE TABLE QYPERIOD (PeriodID integer PRIMARY KEY, CAStatus "
+                    "integer); CREATE TABLE SECUSERS (LoginID integer PRIMARY KEY, "
+                    "UserLevel integer); CREATE TABLE SECRIGHTS (LoginID integer, Mask "
+                    "integer); CREATE TABLE QYCONFIG (ConfigKey integer, Value integer); CREATE "
+                    "TABLE OTHER (X integer); INSERT INTO QYPERIOD VALUES (1, 0); INSERT "
+                    "INTO SECUSERS VALUES (1, 1); INSERT INTO SECRIGHTS VALUES (1, 1); "
+                    "INSERT INTO QYCONFIG VALUES (1, 1); INSERT INTO OTHER VALUES (1)")
+            .ok());
     if (!triggers) return;
     for (const std::string& sql : ChangeStampStatements(c.engine())) {
         const Status s = c.ExecBatch(sql);
@@ -47,8 +49,9 @@ TEST(ChangeStamp, HoldsWhileOnlyReadsHappen) {
     MakeTables(*c);
     const std::uint64_t first = SettledStamp(*c);
     Rows rows;
-    for (const char* sql : {"SELECT * FROM QYPERIOD", "SELECT * FROM SECUSERS",
-                            "SELECT * FROM SECRIGHTS", "SELECT * FROM OTHER"}) {
+    for (const char* sql :
+         {"SELECT * FROM QYPERIOD", "SELECT * FROM SECUSERS", "SELECT * FROM SECRIGHTS",
+          "SELECT * FROM QYCONFIG", "SELECT * FROM OTHER"}) {
         ASSERT_TRUE(c->Query(sql, {}, rows).ok());
         ASSERT_TRUE(other->Query(sql, {}, rows).ok());
         Status status;
@@ -101,7 +104,8 @@ TEST(ChangeStamp, MovesAtEveryChangeAKeptReadMustSee) {
     };
     const char* const writes[] = {"UPDATE QYPERIOD SET CAStatus = CAStatus + 1",
                                   "UPDATE SECUSERS SET UserLevel = UserLevel + 1",
-                                  "UPDATE SECRIGHTS SET Mask = Mask + 1"};
+                                  "UPDATE SECRIGHTS SET Mask = Mask + 1",
+                                  "UPDATE QYCONFIG SET Value = Value + 1"};
     for (const Writer& w : writers) {
         for (const char* sql : writes) {
             SCOPED_TRACE(std::string(w.who) + ": " + sql);

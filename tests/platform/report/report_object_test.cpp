@@ -81,6 +81,41 @@ TEST(ReportFiles, TheIndexFindsPaddedIdentifiersAndSaysWhatIsWrong) {
     EXPECT_NE(error.find("fiel"), std::string::npos);
 }
 
+// A window's opening asks each print caption on its own; the index is read once for all of
+// them, and the next opening reads the file as it is then. A failed read is not kept.
+TEST(ReportFiles, AnOpeningsQuestionsShareOneReadOfTheIndexTheNextOpeningReadsItAgain) {
+    testing::ReportFolder folder;
+    std::string error;
+    const char* kReprint = R"({"reports": [{"id": "2000001R", "label": "Reprint"}]})";
+    const char* kUlangan = R"({"reports": [{"id": "2000001R", "label": "Ulangan"}]})";
+    auto label = [&] {
+        auto index = ReadReportIndex(&error);
+        const ReportIndexEntry* e = index ? FindReport(*index, "2000001R") : nullptr;
+        return e ? e->label : "(" + error + ")";
+    };
+    folder.Write("report_index.json", kReprint);
+    {
+        const ReportIndexReadOnce opening;
+        EXPECT_EQ(label(), "Reprint");
+        folder.Write("report_index.json", kUlangan);  // the same size, at once
+        EXPECT_EQ(label(), "Reprint");
+        const ReportIndexReadOnce inner;  // a nested one changes nothing
+        EXPECT_EQ(label(), "Reprint");
+    }
+    EXPECT_EQ(label(), "Ulangan");
+    {
+        const ReportIndexReadOnce opening;
+        EXPECT_EQ(label(), "Ulangan");
+    }
+    std::filesystem::remove(folder.reports() / "report_index.json");
+    {
+        const ReportIndexReadOnce opening;
+        EXPECT_NE(label().find("no report index"), std::string::npos);
+        folder.Write("report_index.json", kReprint);
+        EXPECT_EQ(label(), "Reprint");
+    }
+}
+
 class ReportObjectTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -1,0 +1,133 @@
+// The voucher list's opening. Its reads (rights, period, captions, first page) share one read
+// transaction of the file, and none of it may be held while the list waits for the user, at
+// its first wait or at a box the opening shows: another station then writes at once, and the
+// file's log can be checkpointed whole (not past a read transaction still open). A list
+// opened again takes the period row the last one read while nothing changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/report/report_test_support.h"
+#include "support/fixtures/another_program.h"
+#include "voucher_list_fixture.h"
+#include "vouchers/mt_cash_in.h"
+
+namespace cb::test {
+namespace {
+
+class VoucherListOpening : public VoucherListTest {
+  protected:
+    // Another station's write (a row the list never reads, written anew each time), which
+    // waits for no lock of this one, then its checkpoint of the whole log: false when a read
+    // transaction of this station still holds an older state.
+    bool NothingHeld() {
+        std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
+        EXPECT_TRUE(station && station->ExecBatch("PRAGMA busy_timeout = 100").ok());
+        if (!station) return false;
+        {
+            cb::db::TransactionGuard transaction(*station);
+            const cb::db::Status written = station->Exec(
+                "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
+                "('NothingHeld', 'G', 'G', '1') ON CONFLICT (ConfigKey, ConfigType, Scope) DO "
+                "UPDATE SET Value = Value || '1'");
+            EXPECT_TRUE(written.ok()) << written.message;
+            EXPECT_TRUE(transaction.Commit().ok());
+        }
+        cb::db::Rows rows;
+        EXPECT_TRUE(station->Query("PRAGMA wal_checkpoint(PASSIVE)", {}, rows).ok());
+        return rows.rows.size() == 1 && rows.rows[0][1] == rows.rows[0][2];
+    }
+};
+
+TEST_F(VoucherListOpening, NothingOfItsReadsIsHeldWhenTheListWaitsOrShowsABox) {
+    if (db_.db().engine() != cb::db::Engine::Sqlite) GTEST_SKIP() << "SQLite's read lock";
+    cb::testing::ReportFolder folder;
+    folder.Write("report_index.json", R"({"reports": []})");
+    h_.On("MT_CashIn")
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").size(), 6u);
+            EXPECT_TRUE(NothingHeld());
+        })
+        .Key("?LIST", kDownKey)
+        .Check([&](const WindowView&) { EXPECT_TRUE(NothingHeld()); })
+        // An approved and a posted voucher: their buttons ask no routine, so the action's
+        // last statements are reads.
+        .ChooseRow("?LIST", 3)
+        .Check([&](const WindowView&) { EXPECT_TRUE(NothingHeld()); })
+        .ChooseRow("?LIST", 4)
+        .Check([&](const WindowView&) { EXPECT_TRUE(NothingHeld()); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+
+    // Without a report index each print caption's question fails with a box, which the
+    // opening shows between its reads.
+    std::filesystem::remove(folder.reports() / "report_index.json");
+    Harness h;
+    h.On("MT_CashIn")
+        .Check([&](const WindowView&) { EXPECT_TRUE(NothingHeld()); })
+        .Answer(kButtonOk)
+        .Check([&](const WindowView&) { EXPECT_TRUE(NothingHeld()); })
+        .Answer(kButtonOk)
+        .Check([&](const WindowView& w) {
+            EXPECT_EQ(w.Rows("?LIST").size(), 6u);
+            EXPECT_TRUE(NothingHeld());
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_CashIn));
+}
+
+// A list opened again while nothing changed takes the period row the last opening read; a
+// period closed in between, by another station or another program, counts at the next opening
+// (its buttons held), and a period opened again frees them at the opening after.
+TEST_F(VoucherListOpening, AListOpenedAgainReadsThePeriodOnlyAfterAChange) {
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
+    ASSERT_TRUE(station);
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    auto period_reads = std::make_shared<int>(0);
+    db_.db().ObserveStatements([period_reads](std::string_view sql) {
+        if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
+    });
+    auto open = [&](bool insert) {
+        Harness h;
+        h.On("MT_CashIn")
+            .Check([insert](const WindowView& w) { EXPECT_EQ(w.Enabled("?INSERT"), insert); })
+            .Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_CashIn));
+    };
+    open(true);
+    cb::testing::SettledStamp(db_.db());
+    *period_reads = 0;
+    open(true);
+    EXPECT_EQ(*period_reads, 0);
+    struct Change {
+        const char* who;
+        int status;
+        bool waits;  // the server's notice of another program's write comes a moment later
+        std::function<void(const std::string&)> write;
+    };
+    const Change changes[] = {
+        {"closed by another station", 1, false,
+         [&](const std::string& sql) { ASSERT_TRUE(station->Exec(sql).ok()) << sql; }},
+        {"opened by another program", 0, server,
+         [&](const std::string& sql) {
+             cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.who);
+        const std::uint64_t before = cb::testing::SettledStamp(db_.db());
+        c.write("UPDATE QYPERIOD SET CAStatus = " + std::to_string(c.status) +
+                " WHERE PeriodID = " + period);
+        if (c.waits) cb::testing::StampAfter(db_.db(), before, true);
+        *period_reads = 0;
+        open(c.status == 0);
+        EXPECT_GE(*period_reads, 1);
+    }
+    db_.db().ObserveStatements({});
+}
+
+}  // namespace
+}  // namespace cb::test
