@@ -23,6 +23,7 @@
 #include "platform/db/reconciliation_routines.h"
 #include "platform/db/reconciliation_sums.h"
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_checkpoint.h"
 #include "platform/runtime/keycodes.h"
 #include "platform/schema/all.h"
 #include "reconciliation/mt_reconcile_browse.h"
@@ -106,12 +107,30 @@ double Plain(cb::db::Connection& db, const std::string& sql) {
     return Ms(t0, Clock::now());
 }
 
-// One routine called as the windows call it, timed.
+// On the server: where its log is now, in bytes.
+long long ServerLogAt(cb::db::Connection& db) {
+    if (db.engine() != cb::db::Engine::Postgres) return 0;
+    cb::db::Rows rows;
+    if (!db.Query("SELECT pg_wal_lsn_diff(pg_current_wal_insert_lsn(), '0/0')::bigint", {}, rows)
+             .ok() ||
+        rows.rows.empty())
+        return 0;
+    return cb::db::WholeNumber(rows.rows[0][0]).value_or(0);
+}
+
+// One routine called as the windows call it, timed; on the server with the bytes its log
+// took (the work of the writes, which the machine's load does not change).
 void Call(cb::db::Connection& db, const char* which, const std::string& call) {
+    const long long log_before = ServerLogAt(db);
     const auto t0 = Clock::now();
     const cb::db::Status s = cb::db::RunOriginalSql(db, call, nullptr);
     if (!s.ok()) std::printf("%s\n", s.message.c_str());
-    std::printf("%-34s %9.1f ms\n", which, Ms(t0, Clock::now()));
+    const double ms = Ms(t0, Clock::now());
+    if (db.engine() == cb::db::Engine::Postgres)
+        std::printf("%-34s %9.1f ms (server log %lld kB)\n", which, ms,
+                    (ServerLogAt(db) - log_before) / 1024);
+    else
+        std::printf("%-34s %9.1f ms\n", which, ms);
 }
 
 // On the server: how many voucher header rows were rewritten since the last call, and how many
@@ -299,6 +318,13 @@ int main(int argc, char** argv) {
         if (db.Query("SELECT pg_relation_size(to_regclass('catrhdr')) / 8192", {}, rows).ok() &&
             !rows.rows.empty())
             std::printf("voucher header pages %s\n", cb::db::ValueText(rows.rows[0][0]).c_str());
+    }
+    if (db.engine() == cb::db::Engine::Sqlite) {
+        // Where the log's checkpoints ran: on the program's thread, or on a commit that found
+        // the log past the commits' limit (the fill and the first init write that much).
+        const cb::db::CheckpointCounts c = cb::db::SqliteCheckpointCounts();
+        std::printf("log checkpoints on the thread %lld, on a commit %lld\n",
+                    static_cast<long long>(c.background), static_cast<long long>(c.on_commit));
     }
     plain.reset();
     cb::access::Logout();

@@ -257,6 +257,10 @@ TEST_F(WorkspaceTabs, BothPrintsShowTheAccountsPeriod) {
         EXPECT_NE(bank.find(expected), std::string::npos) << expected << "\n" << bank;
     EXPECT_EQ(bank.find("777"), std::string::npos) << bank;
     EXPECT_EQ(bank.find("555"), std::string::npos) << bank;
+    // The unreconciled items are the open movements up to the period and those reconciled
+    // after it: not a later period's, nor those reconciled inside the period.
+    for (const char* absent : {"BR-C", "BD-D", "BR-F", "BR-H"})
+        EXPECT_EQ(bank.find(absent), std::string::npos) << absent << "\n" << bank;
 }
 
 }  // namespace

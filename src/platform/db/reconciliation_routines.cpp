@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/quote.h"
 #include "platform/db/routines.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/date_time.h"
@@ -670,6 +671,14 @@ std::vector<std::string> ReconciliationStorageStatements(Engine engine) {
         "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = "
         "to_regclass('catrhdr') AND coalesce(c.reloptions, '{}') @> ARRAY['" +
         setting + "']) THEN ALTER TABLE CATRHDR SET (" + setting + "); END IF; END $$"};
+}
+
+std::vector<std::string> ReconciliationDroppedIndexStatements() {
+    std::vector<std::string> out;
+    for (const char* index :
+         {"CA_BANKBALANCE_Reconcile_", "CA_BANKBALANCE_Summary_", "CA_BANKSTATEMENT_Summary_"})
+        out.push_back("DROP INDEX IF EXISTS " + SqlIdentifier(index));
+    return out;
 }
 
 std::string MatchIdentifier(std::int64_t n) {

@@ -52,4 +52,9 @@ std::string MatchIdentifier(std::int64_t n);
 inline constexpr int kHeaderFillFactor = 50;
 std::vector<std::string> ReconciliationStorageStatements(Engine engine);
 
+// The indexes earlier versions kept for the workspace's summary, whose sums the database now
+// keeps itself (reconciliation_sums.h): dropped where a database still has them (both engines;
+// a second start finds none). Each named a column a match writes in every one of its rows.
+std::vector<std::string> ReconciliationDroppedIndexStatements();
+
 }  // namespace cb::db

@@ -19,6 +19,7 @@
 #include "platform/db/held_reads.h"
 #include "platform/db/quote.h"
 #include "platform/db/routines.h"
+#include "platform/db/sqlite_checkpoint.h"
 #include "platform/db/sqlite_functions.h"
 
 namespace cb::db {
@@ -230,6 +231,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
         cache_.clear();
         sqlite3_finalize(data_version_stmt_);
+        ForgetCheckpoints(db_);
         // v2 defers the close should a statement still be alive, instead of failing.
         sqlite3_close_v2(db_);
     }
@@ -434,6 +436,8 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         // (a read-only or in-memory database keeps its own mode, which is fine).
         Rows mode;
         if (Status s = Query("PRAGMA journal_mode=WAL", {}, mode, 1); !s.ok()) return s;
+        // The log's checkpoints on a thread of their own, not on a user's commit.
+        CheckpointOffCommits(db_);
         if (Status s = Plain("PRAGMA foreign_keys=ON"); !s.ok()) return s;
         SyncRoutines();
         return Status::Ok();

@@ -117,6 +117,8 @@ Status CreateSchema(Connection& db) {
     if (status.ok()) status = RunEach(db, ChangeStampStatements(db.engine()));
     // 14. Room on the voucher header's pages for the bank dates a match writes (the server).
     if (status.ok()) status = RunEach(db, ReconciliationStorageStatements(db.engine()));
+    // 15. The reconciliation's indexes its kept sums replaced, dropped (a match writes each).
+    if (status.ok()) status = RunEach(db, ReconciliationDroppedIndexStatements());
     if (!status.ok()) return status;
     return guard.Commit();
 }

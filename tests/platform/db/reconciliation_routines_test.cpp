@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -609,6 +610,49 @@ TEST_F(ReconcileMatch, TheHeadersStorageLeavesRoomOnTheServer) {
     Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
     EXPECT_EQ(Query("SELECT count(*) FROM CATRHDR WHERE Reconciled <> 0 OR BankDate IS NOT NULL"),
               (std::vector<std::string>{"0"}));
+}
+
+// A database of an earlier version still has the summary's indexes: its next start drops
+// them, a second start finds nothing to do, and a match and its reversal work as before. The
+// indexes the lists, the match and the unmatch window read by stay.
+TEST_F(ReconcileMatch, TheSummarysFormerIndexesAreDroppedAtTheNextStart) {
+    const bool pg = db_->engine() == Engine::Postgres;
+    // The server keeps the names in lower case.
+    const std::string indexes =
+        pg ? "SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema() AND "
+             "tablename IN ('ca_bankbalance', 'ca_bankstatement') ORDER BY 1"
+           : "SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+             "('CA_BANKBALANCE', 'CA_BANKSTATEMENT') AND name NOT LIKE 'sqlite_autoindex%' "
+             "ORDER BY 1";
+    const std::vector<std::string> kept = Query(indexes);
+    for (const char* name : {"ca_bankbalance_match_", "ca_bankbalance_hdrremarks_",
+                             "ca_bankbalance_reconciled_", "ca_bankstatement_match_"})
+        EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name;
+    Exec(
+        "CREATE INDEX \"CA_BANKBALANCE_Reconcile_\" ON CA_BANKBALANCE (COAID, Reconcile, "
+        "PeriodID, BankDate)");
+    Exec(
+        "CREATE INDEX \"CA_BANKBALANCE_Summary_\" ON CA_BANKBALANCE (COAID, Reconcile, "
+        "PeriodID, BankDate, FMatch, Debit, Credit)");
+    Exec(
+        "CREATE INDEX \"CA_BANKSTATEMENT_Summary_\" ON CA_BANKSTATEMENT (BankID, FMatch, "
+        "BankDate, AmountDb, AmountCr)");
+    ASSERT_EQ(Query(indexes).size(), kept.size() + 3);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Status s = CreateSchema(*db_);
+        ASSERT_TRUE(s.ok()) << s.message;
+        EXPECT_EQ(Query(indexes), kept);
+    }
+    Tick("1, 2", "'BR-1', 'BD-1'");
+    const auto before = Everything();
+    Ok("NoResultCall DBA.CA_ReconcileMatch(1103, 314)");
+    EXPECT_EQ(Query("SELECT TrNo, FMatch, Reconcile, BankDate FROM CA_BANKBALANCE WHERE "
+                    "HdrRemarks = 'M000000001' ORDER BY TrNo"),
+              (std::vector<std::string>{"BD-1|2|1|2026-02-12", "BR-1|2|1|2026-02-12"}));
+    Ok("NoResultCall DBA.CA_ReconcileReverse(1103, 'M000000001')");
+    Tick("1, 2", "'BR-1', 'BD-1'");
+    EXPECT_EQ(Everything(), before);
 }
 
 TEST_F(ReconcileMatch, UnequalSumsAndFailuresLeaveEverythingAsItWas) {

@@ -31,13 +31,14 @@
     /* the workspace's tabs and sums: an account's lines by state and by date, and the */ \
     /* rows of one match */                                                               \
     KEY(Match_, Dup, BankID, FMatch, BankDate, Sys)                                       \
-    KEY(Remark2_, Dup, Remark2)                                                           \
-    /* the summary's sums in one pass over the index alone */                             \
-    KEY(Summary_, Dup, BankID, FMatch, BankDate, AmountDb, AmountCr)
+    KEY(Remark2_, Dup, Remark2)
 CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
 
 // The bank-side movement of one voucher of a bank account, keyed like the voucher. Kept by
 // CA_ReconciliationInit from VCA_BOOKDETAIL; its bank date and flag are the voucher's.
+// A match or its reversal rewrites the state, identifier, flag and bank date of each of its
+// rows, and with them an entry in every index naming one of them; the summary's sums are kept
+// (CA_BANKSUMS below), so no index is there for them, here nor on the statement lines.
 #define CB_COLUMNS_CA_BANKBALANCE(COLUMN, KEY)                                 \
     COLUMN(SiteID, CString, 10)                                                \
     COLUMN(Sys, Long, 0) /* the voucher's CATRSys */                           \
@@ -61,12 +62,9 @@ CB_DECLARE_TABLE(CA_BANKSTATEMENT, CR2, CB_COLUMNS_CA_BANKSTATEMENT)
     KEY(Match_, Dup, COAID, FMatch, SiteID, Sys)                               \
     /* the Reconciled tab's page in the list's date order */                   \
     KEY(Reconciled_, Dup, COAID, Reconcile, TrDate, SiteID, Sys)               \
-    KEY(Reconcile_, Dup, COAID, Reconcile, PeriodID, BankDate)                 \
     KEY(Bank_, Dup, COAID, BankDate)                                           \
     KEY(HdrRemarks_, Dup, HdrRemarks)                                          \
-    KEY(TrNo_, Dup, TrNo)                                                      \
-    /* the summary's sums in one pass over the index alone */                  \
-    KEY(Summary_, Dup, COAID, Reconcile, PeriodID, BankDate, FMatch, Debit, Credit)
+    KEY(TrNo_, Dup, TrNo)
 CB_DECLARE_TABLE(CA_BANKBALANCE, CR3, CB_COLUMNS_CA_BANKBALANCE)
 
 // The bank accounts whose CA_BANKBALANCE rows the init keeps up to date from the changes the
