@@ -117,6 +117,8 @@ Status CreateSchema(Connection& db) {
     if (status.ok()) status = RunEach(db, ChangeStampStatements(db.engine()));
     // 14. Room on the voucher header's pages for the bank dates a match writes (the server).
     if (status.ok()) status = RunEach(db, ReconciliationStorageStatements(db.engine()));
+    // 15. The orders of the list of every kind (the system-generated vouchers), by period.
+    if (status.ok()) status = RunEach(db, AnyKindListIndexStatements(db.engine()));
     if (!status.ok()) return status;
     return guard.Commit();
 }
