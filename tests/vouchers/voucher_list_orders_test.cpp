@@ -3,14 +3,22 @@
 // the list shows exactly the vouchers a plain statement selects, in that statement's order
 // (the sort column, then the voucher key; no value lowest), reversed on the second press of
 // the sort button. The vouchers are spread over sites, entities, periods, kinds, types, with
-// repeated values and days left empty, so ties and missing values decide the order too.
+// repeated values and days left empty, so ties and missing values decide the order too. The
+// receipts, the lists that read each voucher with its rate period, and the system-generated
+// list of every kind; for the last two the engine's plans show each page read along the
+// order's index, without a sort.
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "checks/mt_clear_issue.h"
+#include "checks/mt_issue.h"
+#include "settlement/mt_cash_settle.h"
 #include "support/fixtures/another_program.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_bank_in.h"
@@ -214,6 +222,44 @@ class VoucherListOrders : public VoucherListTest {
         }
     }
 
+    // The engine's plan of a statement the list ran, in lower case. The server is asked for
+    // the plan it would use for any values (the statement's parameters unknown here), told to
+    // read an index wherever one can give the rows (a few hundred rows are read faster whole)
+    // and to sort only where none can give their order.
+    std::string Plan(const std::string& sql) {
+        cb::db::Connection& c = db_.db();
+        const bool pg = c.engine() == cb::db::Engine::Postgres;
+        // The statement's parameters ($n on the server, ?n on SQLite), each given no value.
+        int params = 0;
+        for (std::size_t at = sql.find(pg ? '$' : '?'); at != std::string::npos;
+             at = sql.find(pg ? '$' : '?', at + 1))
+            params = std::max(params, std::atoi(sql.c_str() + at + 1));
+        cb::db::Rows plan;
+        if (pg) {
+            std::string nulls;
+            for (int i = 0; i < params; ++i) nulls += i ? ", NULL" : "NULL";
+            EXPECT_TRUE(
+                c.ExecBatch("ANALYZE; SET enable_seqscan = off; SET enable_sort = off; "
+                            "SET plan_cache_mode = force_generic_plan; PREPARE cb_plan AS " +
+                            sql)
+                    .ok())
+                << sql;
+            EXPECT_TRUE(
+                c.Query("EXPLAIN EXECUTE cb_plan" + (params ? "(" + nulls + ")" : ""), {}, plan)
+                    .ok());
+            EXPECT_TRUE(c.ExecBatch("DEALLOCATE cb_plan; RESET enable_seqscan; RESET enable_sort; "
+                                    "RESET plan_cache_mode")
+                            .ok());
+        } else {
+            const std::vector<cb::db::SqlValue> none(static_cast<std::size_t>(params));
+            EXPECT_TRUE(c.Query("EXPLAIN QUERY PLAN " + sql, none, plan).ok()) << sql;
+        }
+        std::string text;
+        for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    }
+
     std::string doc_type_;
     std::size_t no_column_;
 };
@@ -257,47 +303,91 @@ TEST_P(SystemGeneratedOrders, EveryOrderShowsThePlainStatementsRows) {
 }
 INSTANTIATE_TEST_SUITE_P(Filters, SystemGeneratedOrders, ::testing::ValuesIn(kFilters), FilterName);
 
+// The lists that read each voucher with its rate period (a joined table): they open, as the
+// others, in the site's order, read along its index, and offer every order as the others do.
+struct RatePeriodList {
+    const char* window;
+    void (*procedure)();
+    const char* rights;
+    const char* doc_type;
+};
+void PrintTo(const RatePeriodList& list, std::ostream* os) {
+    *os << list.window;
+}
+const RatePeriodList kRatePeriodLists[] = {
+    {"MT_Issue", MT_Issue, "IssueChecks", "8"},
+    {"MT_ClearIssue", MT_ClearIssue, "CancelIssuedChecks", "7"},
+    {"MT_CashSettle", MT_CashSettle, "CashSettle", "9"},
+};
+
+class RatePeriodListOrders
+    : public VoucherListOrders,
+      public ::testing::WithParamInterface<std::tuple<RatePeriodList, Filter>> {
+  public:
+    RatePeriodListOrders()
+        : VoucherListOrders(std::get<0>(GetParam()).rights, false, std::get<0>(GetParam()).doc_type,
+                            7) {}
+};
+
+TEST_P(RatePeriodListOrders, EveryOrderShowsThePlainStatementsRows) {
+    const RatePeriodList& list = std::get<0>(GetParam());
+    EveryOrder(std::get<1>(GetParam()), list.procedure, list.window);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RatePeriodListOrders,
+    ::testing::Combine(::testing::ValuesIn(kRatePeriodLists), ::testing::ValuesIn(kFilters)),
+    [](const ::testing::TestParamInfo<std::tuple<RatePeriodList, Filter>>& info) {
+        std::string name = std::get<0>(info.param).window;
+        for (const char* p = std::get<1>(info.param).what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+class RatePeriodListOpening : public VoucherListOrders,
+                              public ::testing::WithParamInterface<RatePeriodList> {
+  public:
+    RatePeriodListOpening() : VoucherListOrders(GetParam().rights, false, GetParam().doc_type, 7) {}
+};
+
+// The opening's page is the first of the site's order, and its statements walk the kind's
+// site index: none sorts the period's vouchers of the kind by the joined rate period.
+TEST_P(RatePeriodListOpening, OpensInTheSitesOrderAlongItsIndex) {
+    const std::vector<std::string> up = Expected(kOrders[1], false);
+    ASSERT_GT(up.size(), 25u);
+    const auto texts = std::make_shared<std::set<std::string>>();
+    db_.db().ObserveStatements([texts](std::string_view sql) {
+        if (sql.find("ORDER BY") != std::string_view::npos &&
+            cb::testing::NamesTable(sql, "CATRHDR"))
+            texts->insert(std::string(sql));
+    });
+    h_.On(GetParam().window)
+        .Check([&](const WindowView& w) {
+            db_.db().ObserveStatements({});
+            const auto page = PageNos(w);
+            ASSERT_FALSE(page.empty());
+            EXPECT_EQ(page, std::vector<std::string>(
+                                up.begin(), up.begin() + static_cast<std::ptrdiff_t>(page.size())));
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(GetParam().procedure));
+    db_.db().ObserveStatements({});
+    ASSERT_FALSE(texts->empty());
+    const bool pg = db_.db().engine() == cb::db::Engine::Postgres;
+    for (const std::string& sql : *texts) {
+        const std::string plan = Plan(sql);
+        EXPECT_NE(plan.find("catrhdr_listsite_"), std::string::npos) << plan << sql;
+        EXPECT_EQ(plan.find(pg ? "sort" : "temp b-tree for order by"), std::string::npos)
+            << plan << sql;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Lists, RatePeriodListOpening, ::testing::ValuesIn(kRatePeriodLists),
+                         [](const ::testing::TestParamInfo<RatePeriodList>& info) {
+                             return std::string(info.param.window);
+                         });
+
 class SystemGeneratedPlans : public VoucherListOrders {
   public:
     SystemGeneratedPlans() : VoucherListOrders("TCASystemGenerated", false, "", 7) {}
-
-    // The engine's plan of a statement the list ran, in lower case. The server is asked for
-    // the plan it would use for any values (the statement's parameters unknown here), told to
-    // read an index wherever one can give the rows (a few hundred rows are read faster whole)
-    // and to sort only where none can give their order.
-    std::string Plan(const std::string& sql) {
-        cb::db::Connection& c = db_.db();
-        const bool pg = c.engine() == cb::db::Engine::Postgres;
-        // The statement's parameters ($n on the server, ?n on SQLite), each given no value.
-        int params = 0;
-        for (std::size_t at = sql.find(pg ? '$' : '?'); at != std::string::npos;
-             at = sql.find(pg ? '$' : '?', at + 1))
-            params = std::max(params, std::atoi(sql.c_str() + at + 1));
-        cb::db::Rows plan;
-        if (pg) {
-            std::string nulls;
-            for (int i = 0; i < params; ++i) nulls += i ? ", NULL" : "NULL";
-            EXPECT_TRUE(
-                c.ExecBatch("ANALYZE; SET enable_seqscan = off; SET enable_sort = off; "
-                            "SET plan_cache_mode = force_generic_plan; PREPARE cb_plan AS " +
-                            sql)
-                    .ok())
-                << sql;
-            EXPECT_TRUE(
-                c.Query("EXPLAIN EXECUTE cb_plan" + (params ? "(" + nulls + ")" : ""), {}, plan)
-                    .ok());
-            EXPECT_TRUE(c.ExecBatch("DEALLOCATE cb_plan; RESET enable_seqscan; RESET enable_sort; "
-                                    "RESET plan_cache_mode")
-                            .ok());
-        } else {
-            const std::vector<cb::db::SqlValue> none(static_cast<std::size_t>(params));
-            EXPECT_TRUE(c.Query("EXPLAIN QUERY PLAN " + sql, none, plan).ok()) << sql;
-        }
-        std::string text;
-        for (const auto& r : plan.rows) text += std::get<std::string>(r.back()) + "\n";
-        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return text;
-    }
 };
 
 // In every order on a header column each page the list reads (the first of each direction,
