@@ -18,6 +18,7 @@
 
 #include "checks/mt_clear_issue.h"
 #include "checks/mt_issue.h"
+#include "platform/db/pg_support.h"
 #include "settlement/mt_cash_settle.h"
 #include "support/fixtures/another_program.h"
 #include "voucher_list_fixture.h"
@@ -225,25 +226,23 @@ class VoucherListOrders : public VoucherListTest {
     // The engine's plan of a statement the list ran, in lower case. The server is asked for
     // the plan it would use for any values (the statement's parameters unknown here), told to
     // read an index wherever one can give the rows (a few hundred rows are read faster whole)
-    // and to sort only where none can give their order.
+    // and to sort only where none can give their order; a sort of the page shows as a sort
+    // key on the header's columns (the partner name's subquery sorts a voucher's lines).
     std::string Plan(const std::string& sql) {
         cb::db::Connection& c = db_.db();
-        const bool pg = c.engine() == cb::db::Engine::Postgres;
-        // The statement's parameters ($n on the server, ?n on SQLite), each given no value.
-        int params = 0;
-        for (std::size_t at = sql.find(pg ? '$' : '?'); at != std::string::npos;
-             at = sql.find(pg ? '$' : '?', at + 1))
-            params = std::max(params, std::atoi(sql.c_str() + at + 1));
         cb::db::Rows plan;
-        if (pg) {
+        if (c.engine() == cb::db::Engine::Postgres) {
+            // The server's text of the statement (its parameters as $n), prepared as it stands.
+            int params = 0;
+            const std::string text = cb::db::NormaliseForServer(sql, &params);
             std::string nulls;
             for (int i = 0; i < params; ++i) nulls += i ? ", NULL" : "NULL";
-            EXPECT_TRUE(
-                c.ExecBatch("ANALYZE; SET enable_seqscan = off; SET enable_sort = off; "
-                            "SET plan_cache_mode = force_generic_plan; PREPARE cb_plan AS " +
-                            sql)
-                    .ok())
-                << sql;
+            const cb::db::Status prepared = cb::db::RunServerText(
+                c,
+                "ANALYZE; SET enable_seqscan = off; SET enable_sort = off; SET plan_cache_mode "
+                "= force_generic_plan; PREPARE cb_plan AS " +
+                    text);
+            EXPECT_TRUE(prepared.ok()) << prepared.message << "\n" << text;
             EXPECT_TRUE(
                 c.Query("EXPLAIN EXECUTE cb_plan" + (params ? "(" + nulls + ")" : ""), {}, plan)
                     .ok());
@@ -251,6 +250,11 @@ class VoucherListOrders : public VoucherListTest {
                                     "RESET plan_cache_mode")
                             .ok());
         } else {
+            // Each parameter (?n) given no value: the plan does not depend on them.
+            int params = 0;
+            for (std::size_t at = sql.find('?'); at != std::string::npos;
+                 at = sql.find('?', at + 1))
+                params = std::max(params, std::atoi(sql.c_str() + at + 1));
             const std::vector<cb::db::SqlValue> none(static_cast<std::size_t>(params));
             EXPECT_TRUE(c.Query("EXPLAIN QUERY PLAN " + sql, none, plan).ok()) << sql;
         }
@@ -375,8 +379,12 @@ TEST_P(RatePeriodListOpening, OpensInTheSitesOrderAlongItsIndex) {
     const bool pg = db_.db().engine() == cb::db::Engine::Postgres;
     for (const std::string& sql : *texts) {
         const std::string plan = Plan(sql);
-        EXPECT_NE(plan.find("catrhdr_listsite_"), std::string::npos) << plan << sql;
-        EXPECT_EQ(plan.find(pg ? "sort" : "temp b-tree for order by"), std::string::npos)
+        // The kind's site index; the server, planning by the statistics of a few hundred
+        // rows, may find the period's one (every kind) as cheap: either holds the order.
+        EXPECT_TRUE(plan.find("catrhdr_listsite_") != std::string::npos ||
+                    (pg && plan.find("catrhdr_periodsite_") != std::string::npos))
+            << plan << sql;
+        EXPECT_EQ(plan.find(pg ? "sort key: cat4." : "temp b-tree for order by"), std::string::npos)
             << plan << sql;
     }
 }
@@ -432,7 +440,8 @@ TEST_F(SystemGeneratedPlans, EveryHeaderOrderIsReadAlongItsIndex) {
         for (const std::string& sql : *texts) {
             const std::string plan = Plan(sql);
             EXPECT_NE(plan.find(oi.index), std::string::npos) << plan << sql;
-            EXPECT_EQ(plan.find(pg ? "sort" : "temp b-tree for order by"), std::string::npos)
+            EXPECT_EQ(plan.find(pg ? "sort key: cat4." : "temp b-tree for order by"),
+                      std::string::npos)
                 << plan << sql;
         }
     }
