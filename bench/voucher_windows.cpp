@@ -6,10 +6,11 @@
 // list offers: the sort button (the header click), Page Down, Down at the page's last row, a
 // search, End and Home, each beside a plain SQLite statement reading the same page from the
 // order's index (INDEXED BY), the same columns, the list's own filter, run by turns with the
-// window's step. Pages are spread over the table: before each timed step the list is put,
-// untimed, on a voucher picked at random. What the window's step costs is all of it: the event
-// through the display, the list's read and its cells, and the window's own work for the new
-// row (its buttons follow the selected voucher's state).
+// window's step (which of the two goes first changes with each repeat). Pages are spread over
+// the table: each repeat searches a voucher picked at random and steps on from there. What the
+// window's step costs is all of it: the event through the display, the list's read and its
+// cells, and the window's own work for the new row (its buttons follow the selected voucher's
+// state).
 //
 // bench_voucher_windows [vouchers [repeats [open|plans]]] [keep=FILE] [lists=A,B,...]; without
 // arguments 10,000 and 1,000,000; "open" times the opening alone (to profile it); "plans"
@@ -643,63 +644,59 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
         auto tick = [mark](const cb::test::WindowView&) { *mark = Clock::now(); };
         // The opening order is the site's, ascending: the first press on it reverses it.
         bool state = std::string(o.column) == "h.SiteID";
+        // One timed step: the window's action beside the plain read. The side that goes first
+        // changes with each repeat, so the pages the cache does not hold yet (the search at a
+        // voucher picked at random) fall to both sides alike.
+        auto plain_time = std::make_shared<double>(0);
+        auto timed = [&, mark, plain_time](Timing& t, bool plain_first, std::function<void()> read,
+                                           const std::function<void()>& action) {
+            auto run_plain = [read, plain_time] {
+                const auto a = Clock::now();
+                read();
+                *plain_time = Micros(a, Clock::now());
+            };
+            if (plain_first) s.Check([run_plain](const cb::test::WindowView&) { run_plain(); });
+            s.Check(tick);
+            action();
+            s.Check([&t, mark, plain_first, run_plain, plain_time](const cb::test::WindowView&) {
+                const double ours = Micros(*mark, Clock::now());
+                if (!plain_first) run_plain();
+                t.Add(ours, *plain_time);
+            });
+        };
         s.ChooseRow("?SORTLIST", o.choice);
         for (int r = 0; r < repeats; ++r) {
+            const bool plain_first = r % 2 == 1;
             // The sort button: the order's first page, upwards and downwards by turns.
             const bool d = state;
             state = !state;
-            s.Check(tick)
-                .Press("?SORTBUTTON")
-                .Check([&, mark, d, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
+            timed(
+                sort, plain_first,
+                [&p, d, desc] {
                     p.First(d);
-                    sort.Add(Micros(*mark, ours), Micros(a, Clock::now()));
                     *desc = d;
-                });
+                },
+                [&] { s.Press("?SORTBUTTON"); });
             // A search at a voucher picked at random: the page there.
             const std::string v = SearchValue(o, rnd, vouchers);
-            s.Check(tick).Set("?LOCATOR", v).Check([&, mark, v, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.From(*desc, v, number);
-                search.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-            });
-            // Page Down from there, then Down at the page's last row.
-            s.Check(tick)
-                .Key("?LIST", cb::kPgDnKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.After(*desc, false);
-                    pgdn.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
-            // Down at the page's last row (put there untimed by a click on it).
+            timed(
+                search, plain_first, [&p, v, desc, number] { p.From(*desc, v, number); },
+                [&s, v] { s.Set("?LOCATOR", v); });
+            // Page Down from there, then Down at the page's last row (put there untimed by a
+            // click on it), End and Home.
+            timed(
+                pgdn, plain_first, [&p, desc] { p.After(*desc, false); },
+                [&s] { s.Key("?LIST", cb::kPgDnKey); });
             s.ChooseRow("?LIST", page_rows);
-            s.Check(tick)
-                .Key("?LIST", cb::kDownKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.After(*desc, true);
-                    edge.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
-            s.Check(tick)
-                .Key("?LIST", cb::kEndKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.First(!*desc);
-                    end.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
-            s.Check(tick)
-                .Key("?LIST", cb::kHomeKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.First(*desc);
-                    home.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
+            timed(
+                edge, plain_first, [&p, desc] { p.After(*desc, true); },
+                [&s] { s.Key("?LIST", cb::kDownKey); });
+            timed(
+                end, plain_first, [&p, desc] { p.First(!*desc); },
+                [&s] { s.Key("?LIST", cb::kEndKey); });
+            timed(
+                home, plain_first, [&p, desc] { p.First(*desc); },
+                [&s] { s.Key("?LIST", cb::kHomeKey); });
         }
         s.Press("?EXIT");
         if (!h.Run(procedure)) std::printf("  the window's script failed\n");
