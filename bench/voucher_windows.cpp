@@ -1,21 +1,28 @@
-// The real voucher list windows (cash receipts MT_CashIn, bank receipts MT_BankIn) on the
-// headless display, over the demo company with N more vouchers spread over 100 periods, four
-// sites, both kinds, two types, each with a line naming a customer. In every order the lists
-// offer: the sort button (the header click), Page Down, Down at the page's last row, a search,
-// End and Home, each beside a plain SQLite statement reading the same page from the order's
-// index (INDEXED BY), the same columns, the same filter, run by turns with the window's step.
-// Pages are spread over the table: before each timed step the list is put, untimed, on a
-// voucher picked at random. What the window's step costs is all of it: the event through the
-// display, the list's read and its cells, and the window's own work for the new row (its
-// buttons follow the selected voucher's state).
+// The real voucher list windows on the headless display (cash and bank receipts and
+// disbursements, the check lists, deposits, settlements, the system-generated vouchers), over
+// the demo company with N more vouchers: the kinds the lists under the bench show, by turns,
+// spread over 100 periods, four sites, three entities and two types (the system-generated
+// vouchers over the three system types), each with a line naming a customer. In every order a
+// list offers: the sort button (the header click), Page Down, Down at the page's last row, a
+// search, End and Home, each beside a plain SQLite statement reading the same page from the
+// order's index (INDEXED BY), the same columns, the list's own filter, run by turns with the
+// window's step (which of the two goes first changes with each repeat). Pages are spread over
+// the table: each repeat searches a voucher picked at random and steps on from there. What the
+// window's step costs is all of it: the event through the display, the list's read and its
+// cells, and the window's own work for the new row (its buttons follow the selected voucher's
+// state).
 //
-// bench_voucher_windows [vouchers [repeats [open]]] [keep=FILE]; without arguments 10,000 and
-// 1,000,000; "open" times the opening alone (to profile it). keep=FILE (SQLite) keeps the filled
-// database in FILE, a file of the bench's own: a later run of the same count on the same day
-// and schema copies it instead of filling again (a million vouchers take minutes to fill); a
-// file that is not such a copy is refused, never written. With CB_TEST_ENGINE=postgres and
-// CB_TEST_PG (as the tests take them) on the server, beside plain libpq statements, the server
-// planning by the statistics ANALYZE gathered after the fill.
+// bench_voucher_windows [vouchers [repeats [open|plans]]] [keep=FILE] [lists=A,B,...]; without
+// arguments 10,000 and 1,000,000; "open" times the opening alone (to profile it); "plans"
+// prints the engine's plan of each page statement the window ran in each order (SQLite) and
+// says which sort every row before the page (a temporary b-tree for the order). lists= names
+// the windows to bench (default every voucher list); only their kinds are filled, so a pair of
+// lists has as many vouchers of a kind in a period as the receipts alone. keep=FILE (SQLite)
+// keeps the filled database in FILE, a file of the bench's own: a later run of the same count,
+// lists, day and schema copies it instead of filling again (a million vouchers take minutes
+// to fill); a file that is not such a copy is refused, never written. With
+// CB_TEST_ENGINE=postgres and CB_TEST_PG (as the tests take them) on the server, beside plain
+// libpq statements, the server planning by the statistics ANALYZE gathered after the fill.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -26,26 +33,64 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "checks/mt_clear_issue.h"
+#include "checks/mt_deposite.h"
+#include "checks/mt_issue.h"
+#include "checks/mt_receive_check1.h"
+#include "checks/mt_receive_check2.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/runtime/date_time.h"
 #include "platform/schema/demo.h"
+#include "settlement/mt_cash_settle.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
 #include "vouchers/mt_bank_in.h"
+#include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
+#include "vouchers/mt_cash_out.h"
+#include "vouchers/mt_system_generated.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPeriods = 100;
 int repeats = 30;
-bool open_only = false;  // a third argument "open": only the opening (to profile it)
-std::string keep_file;   // keep=FILE: the filled database kept there between runs
+bool open_only = false;   // a third argument "open": only the opening (to profile it)
+bool show_plans = false;  // a third argument "plans": the plans of the window's statements
+std::string keep_file;    // keep=FILE: the filled database kept there between runs
+
+// A voucher list under the bench: its window, the kind its filter fixes and what its statement
+// reads beyond the receipts' columns.
+struct ListDef {
+    const char* window;
+    void (*procedure)();
+    const char* rights;
+    const char* doc_type;  // the kind the filter fixes; "" every kind (the system-generated list)
+    int system;            // the tab's System_
+    bool rate_period;      // each voucher related to its rate period (QYXRPERIOD)
+    bool amount_columns;   // the Ccy and Amount columns and their orders
+    bool line_amount;      // the Amount column is the lines' total (VSUMCATR_HDR)
+};
+const ListDef kLists[] = {
+    {"MT_CashIn", MT_CashIn, "CashReceipt", "1", 0, false, true, false},
+    {"MT_BankIn", MT_BankIn, "BankReceipt", "3", 0, false, true, false},
+    {"MT_CashOut", MT_CashOut, "CashDisbursement", "2", 0, false, true, false},
+    {"MT_BankOut", MT_BankOut, "BankDisbursement", "4", 0, false, true, false},
+    {"MT_ReceiveCheck1", MT_ReceiveCheck1, "ReceiveChecks", "5", 0, false, true, false},
+    {"MT_ReceiveCheck2", MT_ReceiveCheck2, "ReceiveChecks", "5", 0, false, false, false},
+    {"MT_Deposite", MT_Deposite, "DepositRecChecks", "6", 0, false, true, false},
+    {"MT_ClearIssue", MT_ClearIssue, "CancelIssuedChecks", "7", 0, true, true, false},
+    {"MT_Issue", MT_Issue, "IssueChecks", "8", 0, true, true, false},
+    {"MT_CashSettle", MT_CashSettle, "CashSettle", "9", 0, true, true, false},
+    {"MT_SystemGenerated", MT_SystemGenerated, "TCASystemGenerated", "", 1, false, true, true},
+};
+std::vector<const ListDef*> lists;  // the lists under the bench (lists=), in kLists' order
 
 struct Order {
     const char* caption;  // the sort choice
@@ -53,6 +98,7 @@ struct Order {
     const char* index;    // the index of the order; nullptr: a joined order
     int choice;           // 1-based in the sort list
 };
+// The orders of a list that fixes its kind, in the sort list's order.
 const Order kOrders[] = {
     {"Entity ID", "h.EntityID", "CATRHDR_ListEntity_", 1},
     {"Site ID", "h.SiteID", "CATRHDR_ListSite_", 2},
@@ -64,77 +110,119 @@ const Order kOrders[] = {
     {"Description", "v.Description_", nullptr, 6},
     {"Ccy", "g.CurrencyID", nullptr, 7},
 };
+// The same orders in a list of every kind: the period's indexes (the date's is the pending
+// approval list's), its Amount the lines' total, a joined order.
+const Order kAnyKindOrders[] = {
+    {"Entity ID", "h.EntityID", "CATRHDR_PeriodEntity_", 1},
+    {"Site ID", "h.SiteID", "CATRHDR_PeriodSite_", 2},
+    {"Date", "h.TrDate", "CATRHDR_PendingDate_", 3},
+    {"No", "h.TrNo", "CATRHDR_PeriodNo_", 4},
+    {"Manual Ref", "h.ManualRef", "CATRHDR_PeriodManualRef_", 5},
+    {"Amount", "s.TAmountCA", nullptr, 8},
+    {"Remarks", "h.HdrRemarks", "CATRHDR_PeriodRemarks_", 9},
+    {"Description", "v.Description_", nullptr, 6},
+    {"Ccy", "g.CurrencyID", nullptr, 7},
+};
+
+// The orders a list offers, with their places in its sort list (a list without the Ccy and
+// Amount columns has neither choice, and the Remarks choice moves up).
+std::vector<Order> OrdersOf(const ListDef& l) {
+    std::vector<Order> out;
+    for (const Order& o : l.doc_type[0] ? kOrders : kAnyKindOrders) {
+        const std::string c = o.caption;
+        if (!l.amount_columns && (c == "Ccy" || c == "Amount")) continue;
+        Order mine = o;
+        if (!l.amount_columns && c == "Remarks") mine.choice = 7;
+        out.push_back(mine);
+    }
+    return out;
+}
 
 // The columns the list reads, in a plain statement, and the value it reads with each row for
 // the buttons of a new row (the voucher's approval rows: the login's step, any approved).
-const char* const kColumns =
-    "h.SiteID, h.CATRSys, h.EntityID, h.TrDate, h.TrNo, h.ManualRef, h.Amount, h.Reconciled, "
-    "h.Posted, "
-    "h.HdrRemarks, h.Approved, h.Printed, h.Void_, v.Description_, t.TrType, g.COAID, "
-    "g.CurrencyID";
+std::vector<std::string> ColumnsOf(const ListDef& l) {
+    std::vector<std::string> c;
+    for (const char* n :
+         {"h.SiteID", "h.CATRSys", "h.EntityID", "h.TrDate", "h.TrNo", "h.ManualRef", "h.Amount",
+          "h.Reconciled", "h.Posted", "h.HdrRemarks", "h.Approved", "h.Printed", "h.Void_",
+          "v.Description_", "t.TrType", "g.COAID", "g.CurrencyID"}) {
+        if (std::string(n) == "v.Description_" && l.rate_period) c.push_back("x.XRPeriod");
+        c.push_back(std::string(n) == "h.Amount" && l.line_amount ? "s.TAmountCA" : n);
+    }
+    return c;
+}
+int ColumnOf(const std::vector<std::string>& columns, const std::string& name) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == name) return static_cast<int>(i);
+    return 0;
+}
 // The list leaves the value out (NULL) in the joined orders, where the engine sorts every row.
 const char* const kApprovalValue =
     "(SELECT coalesce(min(CASE WHEN a.ApproverID = 'CLERK' THEN a.ApproverNo * 512 + "
     "coalesce(a.GroupNo, 0) * 2 + CASE WHEN coalesce(a.Approved, 0) = 0 THEN 0 ELSE 1 END END), "
     "-1) * 2 + coalesce(max(CASE WHEN a.Approved = 1 THEN 1 ELSE 0 END), 0) FROM CATRHDRAPPROVAL "
     "a WHERE a.SiteID = h.SiteID AND a.CATRSys = h.CATRSys)";
-constexpr int kRead = 18;  // the values of kColumns and kApprovalValue
+
+// The plain statement's columns, tables and filter up to the page's own terms. `plus` writes
+// the site and entity ranges out of SQLite's index choice (a unary plus), as a plain statement
+// would to leave the walk to the order's index; `period` is the period's parameter.
+std::string PlainBase(const ListDef& l, const Order& o, const char* index, bool plus,
+                      const std::string& period) {
+    std::string columns;
+    for (const std::string& c : ColumnsOf(l)) columns += (columns.empty() ? "" : ", ") + c;
+    const std::string p = plus ? "+" : "";
+    return "SELECT " + columns + ", " + (o.index ? kApprovalValue : "NULL") + " FROM CATRHDR AS h" +
+           (index ? std::string(" INDEXED BY ") + index : "") +
+           (l.rate_period ? " LEFT JOIN QYXRPERIOD AS x ON x.XRPeriod = h.XRPeriod" : "") +
+           " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
+           " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
+           "t.COAID" +
+           (l.line_amount
+                ? " LEFT JOIN VSUMCATR_HDR AS s ON s.SiteID = h.SiteID AND s.CATRSys = h.CATRSys"
+                : "") +
+           " WHERE " + (l.doc_type[0] ? "h.DocType = '" + std::string(l.doc_type) + "' AND " : "") +
+           "h.PeriodID = " + period + " AND " + p + "h.SiteID >= '' AND " + p +
+           "h.SiteID <= 'ZZZZZZZZZZ' AND " + p + "h.EntityID >= '' AND " + p +
+           "h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = " + std::to_string(l.system) +
+           " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = "
+           "'CLERK')";
+}
 
 // One order's plain statements on either engine: the first page of a direction, the page (or
 // the row) after the last row read, the page from a search value. Each row is read into plain
 // values as the list keeps its page.
 struct PlainSide {
     virtual ~PlainSide() = default;
-    virtual void Prepare(const Order& o, const std::string& doc_type, int rows, int period) = 0;
+    virtual void Prepare(const Order& o, const ListDef& l, int rows, int period) = 0;
     virtual int First(bool desc) = 0;
     virtual int After(bool desc, bool single) = 0;
     virtual int From(bool desc, const std::string& value, bool number) = 0;
 };
-
-int ColumnOf(const Order& o) {
-    static const char* names[] = {
-        "h.SiteID", "h.CATRSys",      "h.EntityID", "h.TrDate",     "h.TrNo",      "h.ManualRef",
-        "h.Amount", "h.Reconciled",   "h.Posted",   "h.HdrRemarks", "h.Approved",  "h.Printed",
-        "h.Void_",  "v.Description_", "t.TrType",   "g.COAID",      "g.CurrencyID"};
-    for (int i = 0; i < 17; ++i)
-        if (std::string(names[i]) == o.column) return i;
-    return 0;
-}
 
 struct Plain : PlainSide {
     explicit Plain(sqlite3* d) : db(d) {}
     sqlite3* db = nullptr;
     int period_ = 0;
     sqlite3_stmt* first[2] = {};
-    sqlite3_stmt* after[2] = {};  // the page after a row's key
-    sqlite3_stmt* one[2] = {};    // the row after it
-    sqlite3_stmt* from[2] = {};   // from a search value
-    int key_column = 0;           // the sort column's place in kColumns
+    sqlite3_stmt* after[2] = {};                    // the page after a row's key
+    sqlite3_stmt* one[2] = {};                      // the row after it
+    sqlite3_stmt* from[2] = {};                     // from a search value
+    int key_column = 0, site_column = 0, read = 0;  // places in the columns; how many are read
     std::vector<std::vector<std::string>> page;
     std::vector<sqlite3_value*> last;  // the last row's order key
 
-    void Prepare(const Order& o, const std::string& doc_type, int rows, int period) override {
+    void Prepare(const Order& o, const ListDef& l, int rows, int period) override {
         rows_ = rows;
         period_ = period;
-        key_column = ColumnOf(o);
+        const std::vector<std::string> columns = ColumnsOf(l);
+        key_column = ColumnOf(columns, o.column);
+        site_column = ColumnOf(columns, "h.SiteID");
+        read = static_cast<int>(columns.size()) + 1;
         // SQLite orders amounts by their exact key (an amount of 16 digits and more is kept
         // as text), read from the index on that key, as the list does.
         const bool by_key = std::string(o.column) == "h.Amount";
         const char* index = by_key ? "CATRHDR_ListAmountKey_" : o.index;
-        const std::string base =
-            std::string("SELECT ") + kColumns + ", " + (o.index ? kApprovalValue : "NULL") +
-            " FROM CATRHDR AS h" + (index ? std::string(" INDEXED BY ") + index : "") +
-            " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
-            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
-            "t.COAID"
-            // The site and entity ranges as a plain statement would write them to leave the
-            // walk to the order's index (a unary plus).
-            " WHERE h.DocType = '" +
-            doc_type +
-            "' AND h.PeriodID = ?10 AND +h.SiteID >= '' AND +h.SiteID <= 'ZZZZZZZZZZ'"
-            " AND +h.EntityID >= '' AND +h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
-            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = "
-            "'CLERK')";
+        const std::string base = PlainBase(l, o, index, true, "?10");
         const std::string c = by_key ? "cb_amount_key(" + std::string(o.column) + ")" : o.column;
         const std::string v1 = by_key ? "cb_amount_key(?1)" : "?1";
         // The order: the column, then the voucher's key (which the site's order begins with).
@@ -174,16 +262,16 @@ struct Plain : PlainSide {
         std::vector<sqlite3_value*> key;
         while (sqlite3_step(s) == SQLITE_ROW) {
             auto& r = page[static_cast<std::size_t>(std::min(n, 63))];
-            r.resize(kRead);
-            for (int i = 0; i < kRead; ++i) {
+            r.resize(static_cast<std::size_t>(read));
+            for (int i = 0; i < read; ++i) {
                 const unsigned char* t = sqlite3_column_text(s, i);
                 r[static_cast<std::size_t>(i)].assign(t ? reinterpret_cast<const char*>(t) : "");
             }
             if (n == 0 || !from_end) {
                 for (sqlite3_value* v : key) sqlite3_value_free(v);
                 key = {sqlite3_value_dup(sqlite3_column_value(s, key_column)),
-                       sqlite3_value_dup(sqlite3_column_value(s, 0)),
-                       sqlite3_value_dup(sqlite3_column_value(s, 1))};
+                       sqlite3_value_dup(sqlite3_column_value(s, site_column)),
+                       sqlite3_value_dup(sqlite3_column_value(s, site_column + 1))};
             }
             ++n;
         }
@@ -222,33 +310,26 @@ struct Plain : PlainSide {
 };
 
 // The same statements on the server through libpq, prepared once; the values travel as text.
+// The same statements on the server through libpq, prepared once; the values travel as text.
 struct PgPlain : PlainSide {
     explicit PgPlain(PGconn* c) : conn(c) {}
     PGconn* conn;
     std::string id;
-    int rows_ = 20, key_column = 0;
+    int rows_ = 20, key_column = 0, site_column = 0, read = 0;
     std::string period_;
     std::vector<std::string> last;  // the last row's order key
     std::vector<std::vector<std::string>> page;
     static int counter;
 
-    void Prepare(const Order& o, const std::string& doc_type, int rows, int period) override {
+    void Prepare(const Order& o, const ListDef& l, int rows, int period) override {
         rows_ = rows;
         period_ = std::to_string(period);
-        key_column = ColumnOf(o);
+        const std::vector<std::string> columns = ColumnsOf(l);
+        key_column = ColumnOf(columns, o.column);
+        site_column = ColumnOf(columns, "h.SiteID");
+        read = static_cast<int>(columns.size()) + 1;
         id = "s" + std::to_string(counter++);
-        const std::string base =
-            std::string("SELECT ") + kColumns + ", " + (o.index ? kApprovalValue : "NULL") +
-            " FROM CATRHDR AS h"
-            " LEFT JOIN VCATRHDR_CUSTSUPP AS v ON v.SiteID = h.SiteID AND v.CATRSys = h.CATRSys"
-            " LEFT JOIN CATRTYPE AS t ON t.TrType = h.TrType LEFT JOIN GLCOA AS g ON g.COAID = "
-            "t.COAID"
-            " WHERE h.DocType = '" +
-            doc_type +
-            "' AND h.PeriodID = $1 AND h.SiteID >= '' AND h.SiteID <= 'ZZZZZZZZZZ'"
-            " AND h.EntityID >= '' AND h.EntityID <= 'ZZZZZZZZZZ' AND t.System_ = 0"
-            " AND EXISTS (SELECT 1 FROM CATRTYPEUSERS u WHERE u.TrType = h.TrType AND u.LoginID = "
-            "'CLERK')";
+        const std::string base = PlainBase(l, o, nullptr, false, "$1");
         const std::string c = o.column;
         const bool site = c == "h.SiteID";
         for (int d = 0; d < 2; ++d) {
@@ -285,13 +366,14 @@ struct PgPlain : PlainSide {
         page.resize(static_cast<std::size_t>(std::max(n, 1)));
         for (int i = 0; i < n; ++i) {
             auto& row = page[static_cast<std::size_t>(i)];
-            row.resize(kRead);
-            for (int c = 0; c < kRead; ++c)
+            row.resize(static_cast<std::size_t>(read));
+            for (int c = 0; c < read; ++c)
                 row[static_cast<std::size_t>(c)].assign(PQgetvalue(r, i, c));
         }
         const int at = from_end ? 0 : n - 1;  // from the other end: its first row is the last
         if (n > 0)
-            last = {PQgetvalue(r, at, key_column), PQgetvalue(r, at, 0), PQgetvalue(r, at, 1)};
+            last = {PQgetvalue(r, at, key_column), PQgetvalue(r, at, site_column),
+                    PQgetvalue(r, at, site_column + 1)};
         PQclear(r);
         return n;
     }
@@ -324,7 +406,7 @@ std::string SearchValue(const Order& o, std::mt19937& rnd, int vouchers) {
         std::snprintf(buf, sizeof buf, "2020-%02d-%02d", 1 + i % 12, 1 + i % 28);
     else if (c == "h.ManualRef")
         std::snprintf(buf, sizeof buf, "R%05d", i % 50000);
-    else if (c == "h.Amount")
+    else if (c == "h.Amount" || c == "s.TAmountCA")
         std::snprintf(buf, sizeof buf, "%d", (i % 100000) / 4);
     else if (c == "h.HdrRemarks")
         std::snprintf(buf, sizeof buf, "Remark %05d", i % 50000);
@@ -349,46 +431,59 @@ double Micros(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-void Fill(cb::db::Connection& db, int vouchers, int period) {
+// What a voucher of the fill is: a kind a list fixes, or a system type's (any kind).
+struct Slot {
+    std::string doc_type;  // "" for the system-generated vouchers
+};
+
+// The vouchers of the lists' slots by turns: voucher i is of slot i % K, and its turn r = i / K
+// spreads the slot's vouchers over the periods, and within a period over the sites, entities
+// and types.
+void Fill(cb::db::Connection& db, int vouchers, int period, const std::vector<Slot>& slots) {
     const std::string n = std::to_string(vouchers);
     const bool pg = db.engine() == cb::db::Engine::Postgres;
+    std::string values;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        values += (k ? ", (" : "(") + std::to_string(k) + ", '" +
+                  (slots[k].doc_type.empty() ? "0" : slots[k].doc_type) + "', " +
+                  (slots[k].doc_type.empty() ? "1" : "0") + ")";
+    const std::string kinds = std::to_string(slots.size());
+    // The rate period: one of the demo's rates of this year, as a voucher's form sets it.
+    const std::string rate = std::to_string((cb::Date::Today().Year() % 100) * 100 + 1);
+    const std::string numbers =
+        pg ? "n(i) AS (SELECT generate_series(0, " + n + " - 1))"
+           : "RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + " - 1)";
     const std::string sql =
-        pg ? "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-             "PeriodID, EntityID, Amount, "
-             "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-             "SELECT 'S' || (i % 4), 1000 + i, 'B' || lpad(((i::bigint * 7919) % " +
-                 n +
-                 ")::text, 8, '0'), "
-                 "'R' || lpad(((i * 31) % 50000)::text, 5, '0'), DATE '2020-01-01' + (i % 366), "
-                 "CASE WHEN i % 3 = 0 THEN 'BD' ELSE 'CD' END, CASE WHEN i % 2 = 0 THEN '1' ELSE "
-                 "'3' END, " +
-                 std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
-                 ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, 'Remark ' || lpad(((i * 17) % "
-                 "50000)::text, 5, '0'), "
-                 "0, (i % 5 = 1)::int, 0, (i % 7 = 1)::int, 0 FROM generate_series(0, " +
-                 n + " - 1) AS i"
-           : "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
-                 " - 1) "
-                 "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-                 "PeriodID, EntityID, Amount, "
-                 "HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-                 "SELECT 'S' || (i % 4), 1000 + i, printf('B%08d', (i * 7919) % " +
-                 n +
-                 "), printf('R%05d', (i * 31) % 50000), "
-                 "date('2020-01-01', '+' || (i % 366) || ' days'), CASE WHEN i % 3 = 0 THEN 'BD' "
-                 "ELSE 'CD' END, "
-                 "CASE WHEN i % 2 = 0 THEN '1' ELSE '3' END, " +
-                 std::to_string(period) + " - (i / 2) % " + std::to_string(kPeriods) +
-                 ", 'E0' || (1 + i % 3), ((i * 13) % 100000) / 4.0, printf('Remark %05d', (i * 17) "
-                 "% 50000), 0, i % 5 = 1, 0, "
-                 "i % 7 = 1, 0 FROM n";
+        "WITH " + numbers + ", k(k, doc, sys) AS (VALUES " + values +
+        "), m(i, r, doc, sys) AS (SELECT i, i / " + kinds +
+        ", doc, sys FROM n JOIN k ON k.k = i % " + kinds +
+        ") INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, XRPeriod, Amount, HdrRemarks, Approved, Posted, Void_, Printed, "
+        "Reconciled) SELECT 'S' || ((r / 100) % 4), 1000 + i, " +
+        (pg ? "'B' || lpad(((i::bigint * 7919) % " + n + ")::text, 8, '0')"
+            : "printf('B%08d', (i * 7919) % " + n + ")") +
+        ", " +
+        (pg ? "'R' || lpad(((i * 31) % 50000)::text, 5, '0'), DATE '2020-01-01' + (i % 366)"
+            : "printf('R%05d', (i * 31) % 50000), date('2020-01-01', '+' || (i % 366) || ' "
+              "days')") +
+        ", CASE WHEN sys = 1 THEN CASE r % 3 WHEN 0 THEN 'SBD' WHEN 1 THEN 'SCR' ELSE 'SBR' END "
+        "WHEN r % 3 = 0 THEN 'BD' ELSE 'CD' END, CASE WHEN sys = 1 THEN CASE r % 3 WHEN 0 THEN "
+        "'4' WHEN 1 THEN '1' ELSE '3' END ELSE doc END, " +
+        std::to_string(period) + " - r % " + std::to_string(kPeriods) +
+        ", 'E0' || (1 + (r / 100) % 3), " + rate + " + r % 12, ((i * 13) % 100000) / 4.0, " +
+        (pg ? "'Remark ' || lpad(((i * 17) % 50000)::text, 5, '0'), 0, (i % 5 = 1)::int, 0, "
+              "(i % 7 = 1)::int, 0"
+            : "printf('Remark %05d', (i * 17) % 50000), 0, i % 5 = 1, 0, i % 7 = 1, 0") +
+        " FROM m";
     if (cb::db::Status st = db.ExecBatch(sql); !st.ok())
         std::printf("fill failed: %s\n", st.message.c_str());
     const std::string lines =
-        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount) "
+        "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount, "
+        "AmountCA) "
         "SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN (SELECT min(CustID) FROM "
         "ARCUSTOMER) "
-        "ELSE (SELECT max(CustID) FROM ARCUSTOMER) END, '', h.Amount FROM CATRHDR h WHERE "
+        "ELSE (SELECT max(CustID) FROM ARCUSTOMER) END, '', h.Amount, h.Amount FROM CATRHDR h "
+        "WHERE "
         "h.CATRSys >= 1000";
     if (cb::db::Status st = db.ExecBatch(lines); !st.ok())
         std::printf("lines failed: %s\n", st.message.c_str());
@@ -455,10 +550,45 @@ bool CopyDatabase(const std::string& from, const std::string& to) {
 
 using MakePlain = std::function<std::unique_ptr<PlainSide>()>;
 
-void RunList(const char* window, void (*procedure)(), const std::string& doc_type, int vouchers,
-             const MakePlain& make, int period) {
-    std::printf("%s, %d vouchers (%d of this kind in the period)\n", window, vouchers,
-                vouchers / 2 / kPeriods);
+// The engine's plan of each page statement in `texts` (SQLite): the steps on the voucher
+// header and whether the rows are sorted before the page (a temporary b-tree for the order),
+// each plan once with the count of statements that have it; a statement that sorts is shown.
+void PrintPlans(sqlite3* db, const std::set<std::string>& texts) {
+    std::vector<std::pair<std::string, int>> plans;
+    for (const std::string& sql : texts) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) !=
+            SQLITE_OK) {
+            std::printf("    (no plan: %s)\n", sqlite3_errmsg(db));
+            continue;
+        }
+        std::string plan;
+        bool sorts = false;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string step = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+            sorts = sorts || step.find("TEMP B-TREE FOR ORDER BY") != std::string::npos;
+            if (step.find(" CAT4 ") != std::string::npos)
+                plan += (plan.empty() ? "" : " | ") + step;
+        }
+        sqlite3_finalize(s);
+        plan = (sorts ? "SORTS " : "walks ") + plan;
+        if (sorts) plan += "\n      " + sql;
+        auto at = std::find_if(plans.begin(), plans.end(),
+                               [&](const auto& p) { return p.first == plan; });
+        if (at == plans.end())
+            plans.push_back({plan, 1});
+        else
+            ++at->second;
+    }
+    for (const auto& [plan, n] : plans) std::printf("    %3d x %s\n", n, plan.c_str());
+}
+
+void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, int period,
+             cb::db::Connection& db, sqlite3* direct) {
+    const char* window = l.window;
+    void (*procedure)() = l.procedure;
+    std::printf("%s, %d vouchers (%d of this list in the period)\n", window, vouchers,
+                vouchers / kinds / kPeriods);
     std::mt19937 rnd(11);
     // The rows of a page: as many as the window's list shows.
     int page_rows = 0;
@@ -476,7 +606,7 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
     {
         std::unique_ptr<PlainSide> plain = make();
         PlainSide& p = *plain;
-        p.Prepare(kOrders[1], doc_type, page_rows, period);
+        p.Prepare(OrdersOf(l)[1], l, page_rows, period);
         Timing t;
         for (int r = 0; r < repeats; ++r) {
             cb::test::Harness h;
@@ -496,12 +626,21 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
                     Timing::Median(t.ours), Timing::Median(t.plain),
                     Timing::Median(t.ours) / Timing::Median(t.plain));
     }
-    for (const Order& o : kOrders) {
+    for (const Order& o : OrdersOf(l)) {
         if (open_only) break;
         std::unique_ptr<PlainSide> plain = make();
         PlainSide& p = *plain;
-        p.Prepare(o, doc_type, page_rows, period);
-        const bool number = std::string(o.column) == "h.Amount";
+        p.Prepare(o, l, page_rows, period);
+        const bool number =
+            std::string(o.column) == "h.Amount" || std::string(o.column) == "s.TAmountCA";
+        // The list's page statements in this order, for their plans.
+        auto texts = std::make_shared<std::set<std::string>>();
+        if (show_plans && direct)
+            db.ObserveStatements([texts](std::string_view sql) {
+                if (sql.find("ORDER BY") != std::string_view::npos &&
+                    sql.find("CATRHDR") != std::string_view::npos)
+                    texts->insert(std::string(sql));
+            });
         Timing sort, pgdn, edge, search, end, home;
         auto mark = std::make_shared<Clock::time_point>();
         auto desc = std::make_shared<bool>(false);
@@ -510,66 +649,63 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
         auto tick = [mark](const cb::test::WindowView&) { *mark = Clock::now(); };
         // The opening order is the site's, ascending: the first press on it reverses it.
         bool state = std::string(o.column) == "h.SiteID";
+        // One timed step: the window's action beside the plain read. The side that goes first
+        // changes with each repeat, so the pages the cache does not hold yet (the search at a
+        // voucher picked at random) fall to both sides alike.
+        auto plain_time = std::make_shared<double>(0);
+        auto timed = [&, mark, plain_time](Timing& t, bool plain_first, std::function<void()> read,
+                                           const std::function<void()>& action) {
+            auto run_plain = [read, plain_time] {
+                const auto a = Clock::now();
+                read();
+                *plain_time = Micros(a, Clock::now());
+            };
+            if (plain_first) s.Check([run_plain](const cb::test::WindowView&) { run_plain(); });
+            s.Check(tick);
+            action();
+            s.Check([&t, mark, plain_first, run_plain, plain_time](const cb::test::WindowView&) {
+                const double ours = Micros(*mark, Clock::now());
+                if (!plain_first) run_plain();
+                t.Add(ours, *plain_time);
+            });
+        };
         s.ChooseRow("?SORTLIST", o.choice);
         for (int r = 0; r < repeats; ++r) {
+            const bool plain_first = r % 2 == 1;
             // The sort button: the order's first page, upwards and downwards by turns.
             const bool d = state;
             state = !state;
-            s.Check(tick)
-                .Press("?SORTBUTTON")
-                .Check([&, mark, d, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
+            timed(
+                sort, plain_first,
+                [&p, d, desc] {
                     p.First(d);
-                    sort.Add(Micros(*mark, ours), Micros(a, Clock::now()));
                     *desc = d;
-                });
+                },
+                [&] { s.Press("?SORTBUTTON"); });
             // A search at a voucher picked at random: the page there.
             const std::string v = SearchValue(o, rnd, vouchers);
-            s.Check(tick).Set("?LOCATOR", v).Check([&, mark, v, desc](const cb::test::WindowView&) {
-                const auto ours = Clock::now();
-                const auto a = Clock::now();
-                p.From(*desc, v, number);
-                search.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-            });
-            // Page Down from there, then Down at the page's last row.
-            s.Check(tick)
-                .Key("?LIST", cb::kPgDnKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.After(*desc, false);
-                    pgdn.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
-            // Down at the page's last row (put there untimed by a click on it).
+            timed(
+                search, plain_first, [&p, v, desc, number] { p.From(*desc, v, number); },
+                [&s, v] { s.Set("?LOCATOR", v); });
+            // Page Down from there, then Down at the page's last row (put there untimed by a
+            // click on it), End and Home.
+            timed(
+                pgdn, plain_first, [&p, desc] { p.After(*desc, false); },
+                [&s] { s.Key("?LIST", cb::kPgDnKey); });
             s.ChooseRow("?LIST", page_rows);
-            s.Check(tick)
-                .Key("?LIST", cb::kDownKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.After(*desc, true);
-                    edge.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
-            s.Check(tick)
-                .Key("?LIST", cb::kEndKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.First(!*desc);
-                    end.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
-            s.Check(tick)
-                .Key("?LIST", cb::kHomeKey)
-                .Check([&, mark, desc](const cb::test::WindowView&) {
-                    const auto ours = Clock::now();
-                    const auto a = Clock::now();
-                    p.First(*desc);
-                    home.Add(Micros(*mark, ours), Micros(a, Clock::now()));
-                });
+            timed(
+                edge, plain_first, [&p, desc] { p.After(*desc, true); },
+                [&s] { s.Key("?LIST", cb::kDownKey); });
+            timed(
+                end, plain_first, [&p, desc] { p.First(!*desc); },
+                [&s] { s.Key("?LIST", cb::kEndKey); });
+            timed(
+                home, plain_first, [&p, desc] { p.First(*desc); },
+                [&s] { s.Key("?LIST", cb::kHomeKey); });
         }
         s.Press("?EXIT");
         if (!h.Run(procedure)) std::printf("  the window's script failed\n");
+        db.ObserveStatements({});
         for (auto& [name, t] :
              std::vector<std::pair<const char*, Timing*>>{{"sort button", &sort},
                                                           {"search", &search},
@@ -581,6 +717,7 @@ void RunList(const char* window, void (*procedure)(), const std::string& doc_typ
             std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n", o.caption,
                         name, a, b, a / b);
         }
+        if (show_plans && direct) PrintPlans(direct, *texts);
     }
 }
 
@@ -590,11 +727,24 @@ bool Run(int vouchers) {
     const cb::Date today = cb::Date::Today();
     const int period = (today.Year() - 2000) * 12 + today.Month();
     const bool sqlite = temp.db().engine() == cb::db::Engine::Sqlite;
+    // The fill's slots: each kind a list under the bench fixes (two lists of one kind share
+    // it), and the system types' vouchers for the system-generated list.
+    std::vector<Slot> slots;
+    std::string slot_names;
+    for (const ListDef* l : lists) {
+        if (std::any_of(slots.begin(), slots.end(),
+                        [&](const Slot& k) { return k.doc_type == l->doc_type; }))
+            continue;
+        slots.push_back({l->doc_type});
+        slot_names +=
+            std::string(slot_names.empty() ? "" : ",") + (l->doc_type[0] ? l->doc_type : "system");
+    }
     std::string mark;  // what the kept fill must say it holds
     if (!keep_file.empty() && sqlite) {
         sqlite3* fresh = nullptr;
         sqlite3_open_v2(temp.path().c_str(), &fresh, SQLITE_OPEN_READONLY, nullptr);
-        mark = std::to_string(vouchers) + " vouchers, " + today.ToIso() + "\n" + SchemaText(fresh);
+        mark = std::to_string(vouchers) + " vouchers of kinds " + slot_names + ", " +
+               today.ToIso() + "\n" + SchemaText(fresh);
         sqlite3_close(fresh);
     }
     const std::string kept = mark.empty() ? std::string() : KeptMark(keep_file);
@@ -613,9 +763,8 @@ bool Run(int vouchers) {
         cb::db::Connection& db = temp.db();
         if (!cb::db::CreateDemoData(db, {{"CLERK", "BOSS"}}).ok()) std::printf("no demo data\n");
         cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw");
-        cb::access::SetRights(db, "CashReceipt", "CLERK", 0x3FFF);
-        cb::access::SetRights(db, "BankReceipt", "CLERK", 0x1FFFF);
-        Fill(db, vouchers, period);
+        for (const ListDef* l : lists) cb::access::SetRights(db, l->rights, "CLERK", 0x3FFFF);
+        Fill(db, vouchers, period, slots);
         std::printf("filled %d vouchers in %.1f s\n", vouchers, Micros(t0, Clock::now()) / 1e6);
         if (!mark.empty()) {
             // Kept for the next run: the fill, then the mark of what it holds (an older kept
@@ -662,8 +811,8 @@ bool Run(int vouchers) {
         cb::db::RegisterSqliteFunctions(direct);
         make = [direct] { return std::unique_ptr<PlainSide>(new Plain(direct)); };
     }
-    RunList("MT_CashIn", MT_CashIn, "1", vouchers, make, period);
-    RunList("MT_BankIn", MT_BankIn, "3", vouchers, make, period);
+    for (const ListDef* l : lists)
+        RunList(*l, vouchers, static_cast<int>(slots.size()), make, period, db, direct);
     if (direct) sqlite3_close(direct);
     if (conn) PQfinish(conn);
     cb::access::Logout();
@@ -676,15 +825,28 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("keep=", 0) == 0)
+        if (a.rfind("keep=", 0) == 0) {
             keep_file = a.substr(5);
-        else
+        } else if (a.rfind("lists=", 0) == 0) {
+            const std::string names = "," + a.substr(6) + ",";
+            for (const ListDef& l : kLists)
+                if (names.find("," + std::string(l.window) + ",") != std::string::npos)
+                    lists.push_back(&l);
+            if (lists.empty()) {
+                std::printf("lists= names none of the voucher lists\n");
+                return 1;
+            }
+        } else {
             args.push_back(a);
+        }
     }
+    if (lists.empty())
+        for (const ListDef& l : kLists) lists.push_back(&l);
     std::vector<int> sizes{10'000, 1'000'000};
     if (args.size() > 0) sizes = {std::atoi(args[0].c_str())};
     if (args.size() > 1) repeats = std::max(1, std::atoi(args[1].c_str()));
     open_only = args.size() > 2 && args[2] == "open";
+    show_plans = args.size() > 2 && args[2] == "plans";
     if (!keep_file.empty() && sizes.size() > 1) {
         std::printf("keep= keeps one fill: give the voucher count\n");
         return 1;

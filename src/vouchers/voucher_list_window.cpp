@@ -202,8 +202,6 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
                     &Relate::RPPMTALLOCATION,  &Relate::CATRHDRAPPROVAL,
                     &Relate::QYAPPROVALSETDTL, &Relate::QY_PRINTBUTTONPARAMETER};
     Slots.prefix = "CAT4";
-    if (voucher_.rate_period_relation)
-        Slots.select_fields.push_back({"QYX3:XRPeriod", "QYX3:KEY1"});
     Slots.select_fields.insert(Slots.select_fields.end(), {
                                                               {"CAT4:SiteID", "CAT4:KEY1"},
                                                               {"CAT4:CATRSys"},
@@ -223,6 +221,15 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
                                                               {"GLC7:COAID", "GLC7:KEY1"},
                                                               {"GLC7:CurrencyID"},
                                                           });
+    // The rate period is read with each voucher, after the header's own fields: the first
+    // select field is the list's opening order, which stays the header's key (an index serves
+    // it; an order by the joined period would sort every voucher of the kind in the period).
+    if (voucher_.rate_period_relation) {
+        const auto description =
+            std::find_if(Slots.select_fields.begin(), Slots.select_fields.end(),
+                         [](const auto& f) { return f.field == "vCS:Description_"; });
+        Slots.select_fields.insert(description, {"QYX3:XRPeriod"});
+    }
     // The columns in display order; the bank lists begin with the reconcile icon.
     std::vector<const char*> columns;
     if (voucher_.reconcile_column) columns.push_back("CAT4:Reconciled");

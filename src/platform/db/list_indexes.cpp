@@ -21,4 +21,27 @@ std::vector<std::string> ListIndexStatements(Engine engine) {
     };
 }
 
+std::vector<std::string> AnyKindListIndexStatements(Engine engine) {
+    // The server's indexes put the missing values first, as the list kit orders them (the
+    // declared keys' indexes do the same).
+    const std::string nulls = engine == Engine::Postgres ? " NULLS FIRST" : "";
+    struct Order {
+        const char* name;
+        std::vector<const char*> columns;  // after the period
+    };
+    const Order orders[] = {{"Site", {"SiteID", "CATRSys"}},
+                            {"No", {"TrNo", "SiteID", "CATRSys"}},
+                            {"ManualRef", {"ManualRef", "SiteID", "CATRSys"}},
+                            {"Entity", {"EntityID", "SiteID", "CATRSys"}},
+                            {"Remarks", {"HdrRemarks", "SiteID", "CATRSys"}}};
+    std::vector<std::string> out;
+    for (const Order& o : orders) {
+        std::string columns = "PeriodID" + nulls;
+        for (const char* c : o.columns) columns += ", " + std::string(c) + nulls;
+        out.push_back("CREATE INDEX IF NOT EXISTS CATRHDR_Period" + std::string(o.name) +
+                      "_ ON CATRHDR (" + columns + ")");
+    }
+    return out;
+}
+
 }  // namespace cb::db

@@ -119,6 +119,8 @@ Status CreateSchema(Connection& db) {
     if (status.ok()) status = RunEach(db, ReconciliationStorageStatements(db.engine()));
     // 15. The reconciliation's indexes its kept sums replaced, dropped (a match writes each).
     if (status.ok()) status = RunEach(db, ReconciliationDroppedIndexStatements());
+    // 16. The orders of the list of every kind (the system-generated vouchers), by period.
+    if (status.ok()) status = RunEach(db, AnyKindListIndexStatements(db.engine()));
     if (!status.ok()) return status;
     return guard.Commit();
 }

@@ -222,6 +222,34 @@ TEST(CreateSchema, SecondRunKeepsSchemaAndRows) {
     EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM CABANKS"), 1);
 }
 
+// The system-generated list's orders by period: a start makes their indexes, also in a
+// database made before them (they are dropped here as such a database lacks them), and a
+// second start leaves them as they are.
+TEST(CreateSchema, AStartGivesTheListOfEveryKindItsIndexes) {
+    testing::TempDatabase temp;
+    auto db = temp.Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(CreateSchema(*db).ok());
+    const char* const indexes[] = {"CATRHDR_PeriodSite_", "CATRHDR_PeriodNo_",
+                                   "CATRHDR_PeriodManualRef_", "CATRHDR_PeriodEntity_",
+                                   "CATRHDR_PeriodRemarks_"};
+    auto present = [&](const char* index) {
+        Rows rows;
+        EXPECT_TRUE(db->Query(CatalogueOf(*db).index_unique,
+                              std::vector<SqlValue>{std::string("CATRHDR"), std::string(index)},
+                              rows)
+                        .ok());
+        return rows.rows.size() == 1 && std::get<std::int64_t>(rows.rows[0][0]) == 0;
+    };
+    for (const char* index : indexes) {
+        EXPECT_TRUE(present(index)) << index;
+        ASSERT_TRUE(db->Exec(std::string("DROP INDEX ") + index).ok()) << index;
+        EXPECT_FALSE(present(index)) << index;
+    }
+    ASSERT_TRUE(CreateSchema(*db).ok());
+    for (const char* index : indexes) EXPECT_TRUE(present(index)) << index;
+}
+
 // The receipt view reads the contra lists: a list added to the table is one of its rows.
 TEST(CreateSchema, ViewsReadTheirTables) {
     testing::TempDatabase temp;
