@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openCashReceipts, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
+import { artifacts, listBesideState, openCashReceipts, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
 
 const vouchers = Number(process.env.CB_VOUCHER_COUNT || 1000000);
 const asked = process.env.CB_LONG_BROWSER_TESTS === '1';
@@ -39,6 +39,9 @@ test(`key presses in the cash receipt list of ${vouchers} vouchers`, { skip: !as
     const timed = async (order) => {
       await rows.first().click();
       const { drawn, painted } = await timeKeyPresses(page, keys);
+      // The rows drawn by changing only what changed are the program's rows.
+      const { shown, expected } = await listBesideState(page, '?LIST');
+      assert.deepEqual(shown, expected, order);
       console.log(`cash receipts of ${vouchers} vouchers, ${order}, ${painted.length} of ${keys.length} presses: ` +
                   `key press to state drawn median ${median(drawn).toFixed(1)} ms, ` +
                   `slowest ${slowest(drawn).toFixed(1)} ms; to the next frame median ` +
