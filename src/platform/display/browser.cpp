@@ -356,12 +356,12 @@ bool BrowserDisplay::WaitUntilSeen(const WindowState& window) {
 
 json BrowserDisplay::StateJson() const {
     std::lock_guard lock(mutex_);
-    return json::parse(StateTextLocked(nullptr));
+    return json::parse(StateTextLocked(nullptr, nullptr, nullptr));
 }
 
 std::string BrowserDisplay::StateText() const {
     std::lock_guard lock(mutex_);
-    return StateTextLocked(nullptr);
+    return StateTextLocked(nullptr, nullptr, nullptr);
 }
 
 // The window's own part of the state, from the text made when it was last sent while it is
@@ -382,7 +382,9 @@ const std::string& BrowserDisplay::WindowText(const OpenWindow& w) const {
     return kept.text;
 }
 
-std::string BrowserDisplay::StateTextLocked(std::vector<int>* ids) const {
+std::string BrowserDisplay::StateTextLocked(std::vector<int>* ids,
+                                            const std::map<int, KeptWindowText>* shown_before,
+                                            std::map<int, KeptWindowText>* sent) const {
     std::vector<const OpenWindow*> shown;
     std::map<int, int> top_depth;  // per thread
     for (const auto& [id, w] : windows_) {
@@ -395,13 +397,28 @@ std::string BrowserDisplay::StateTextLocked(std::vector<int>* ids) const {
     std::string windows = "[";
     for (const OpenWindow* w : shown) {
         const std::string& text = WindowText(*w);  // "{...}", never empty: it has its id
+        const KeptWindowText& kept = window_texts_.at(w->state.id);
         if (windows.size() > 1) windows += ',';
         windows += "{\"waiting\":";
         windows += w->waiting && !working_shown_.count(w->state.thread) ? "true" : "false";
         windows += ",\"top\":";
         windows += w->state.depth == top_depth[w->state.thread] ? "true" : "false";
         windows += ',';
-        windows.append(text, 1, std::string::npos);
+        bool same = false;
+        if (shown_before) {
+            const auto it = shown_before->find(w->state.id);
+            same = it != shown_before->end() && it->second.order == kept.order &&
+                   it->second.revision == kept.revision && it->second.generation == kept.generation;
+        }
+        if (same) {
+            // The page has it: its id and revision, and that it is the same.
+            windows += "\"id\":" + std::to_string(w->state.id) +
+                       ",\"revision\":" + std::to_string(kept.revision) + ",\"same\":true}";
+        } else {
+            windows.append(text, 1, std::string::npos);
+        }
+        if (sent)
+            (*sent)[w->state.id] = KeptWindowText{kept.order, kept.revision, kept.generation, {}};
         if (ids) ids->push_back(w->state.id);
     }
     windows += ']';
@@ -658,7 +675,7 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
             res.close = true;
             return res;
         }
-        if (stopping_) return StateResponse(true);
+        if (stopping_) return StateResponse(true, since);
         const auto now = SteadyClock::now();
         bool unshown = false;
         for (const auto& [thread, taken] : working_) {
@@ -672,7 +689,7 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
             }
         }
         if (version_ <= since) {
-            if (expired) return StateResponse(true);
+            if (expired) return StateResponse(true, since);
             return std::nullopt;
         }
         if (unshown && !expired) {
@@ -682,12 +699,12 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
                 return std::nullopt;
             }
         }
-        return StateResponse(true);
+        return StateResponse(true, since);
     };
     return reply;
 }
 
-http::Response BrowserDisplay::StateResponse(bool trusted) {
+http::Response BrowserDisplay::StateResponse(bool trusted, std::uint64_t since) {
     if (stopping_) {
         // The program has ended: the page says so and stops asking.
         told_end_ = true;
@@ -705,7 +722,15 @@ http::Response BrowserDisplay::StateResponse(bool trusted) {
     }
     last_state_ = SteadyClock::now();
     std::vector<int> ids;
-    http::Response res = JsonText(200, StateTextLocked(&ids), trusted);
+    // The page asks from the state it shows: when that is the state sent last, a window
+    // unchanged since then is sent as the same one.
+    const bool from_last = since != 0 && since == sent_version_ && sent_page_ == page_key_;
+    std::map<int, KeptWindowText> sent;
+    http::Response res =
+        JsonText(200, StateTextLocked(&ids, from_last ? &sent_windows_ : nullptr, &sent), trusted);
+    sent_version_ = version_;
+    sent_page_ = page_key_;
+    sent_windows_ = std::move(sent);
     // What the browser is sent, it shows: a window timed from being seen starts now.
     bool newly_seen = false;
     for (const int id : ids) newly_seen = seen_.insert(id).second || newly_seen;

@@ -705,6 +705,56 @@ TEST_F(BrowserDisplayTest, AnUnchangedWindowIsSentAgainAsItsTranslationAndTheDoc
     std::filesystem::remove_all(dir);
 }
 
+// A poll from the state sent last gets a window unchanged since as the same one (its id and
+// revision); one from any other state gets every window whole.
+TEST_F(BrowserDisplayTest, APollFromTheLastStateGetsAnUnchangedWindowAsTheSame) {
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept()) {
+            if (w->Event() != kEventAccepted || w->Field() != w->Number("?INSERT")) continue;
+            auto d = Window::Open("test/browser_form", "P1$DIALOG", "BankForm", locals_.Bindings());
+            while (d->Accept())
+                if (d->Event() == kEventAccepted && d->Field() == d->Number("?SAVE")) d->Close();
+            w->Close();
+        }
+    });
+    const json outer = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(outer, {{"kind", "press"}, {"control", Control(outer, "?INSERT")}})->status, 200);
+    const json opened = WaitFor("Bank Details");
+    const json dialog = Window(opened, "Bank Details");
+    auto poll = [&](std::uint64_t since) {
+        auto res = client_->Get(("/api/state?since=" + std::to_string(since)).c_str(), Session());
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? json::parse(res->body) : json();
+    };
+    const json last = poll(0);  // the state the page shows now, sent whole
+    ASSERT_EQ(last["windows"].size(), 2u);
+    for (const json& w : last["windows"]) EXPECT_FALSE(w.contains("same"));
+    // The dialog changes; the form under it does not.
+    ASSERT_EQ(
+        Act(dialog, {{"kind", "set"}, {"control", Control(dialog, "?LOC:BankID")}, {"text", "BRI"}})
+            ->status,
+        200);
+    const json next = poll(last["version"].get<std::uint64_t>());
+    ASSERT_EQ(next["windows"].size(), 2u);
+    const json& form = next["windows"][0];
+    EXPECT_EQ(form, (json{{"id", outer["id"]},
+                          {"revision", Window(last, "Browser Form")["revision"]},
+                          {"same", true},
+                          {"waiting", false},
+                          {"top", false}}));
+    const json& changed = next["windows"][1];
+    EXPECT_EQ(changed["title"], "Bank Details");
+    EXPECT_FALSE(changed.contains("same"));
+    EXPECT_EQ(changed["controls"][Control(changed, "?LOC:BankID") - 1]["value"], "BRI");
+    // From a state before the last one (a page that missed one), every window is whole.
+    for (const json& w : poll(last["version"].get<std::uint64_t>() - 1)["windows"])
+        EXPECT_FALSE(w.contains("same")) << w["title"];
+    ASSERT_EQ(Act(changed, {{"kind", "press"}, {"control", Control(changed, "?SAVE")}})->status,
+              200);
+    procedure_.join();
+}
+
 TEST_F(BrowserDisplayTest, StoppingNeverAnswersForTheUser) {
     int answer = 0;
     Run([&] {
