@@ -72,6 +72,9 @@ export async function startProgram(program, args = [], timeout = 15000) {
 export async function timeKeyPresses(page, keys) {
   await page.evaluate(() => {
     window.presses = [];
+    // Once a page: a second timing on the same page must not note each press twice.
+    if (window.timingPresses) return;
+    window.timingPresses = true;
     document.addEventListener('keydown', () => window.presses.push({ down: performance.now() }), true);
     new MutationObserver(() => {
       const last = window.presses[window.presses.length - 1];
