@@ -3,7 +3,7 @@
 // one for actions) over loopback, a window of the test descriptions with a list of a page of
 // rows, and a key or row action at a time. Each step is timed from the action's first byte
 // sent to the new state's last byte read; printed as median, 90th percentile and maximum,
-// beside the time to build and serialise the state alone.
+// beside the time to make the state's text alone.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -162,14 +162,15 @@ int main(int argc, char** argv) {
             step({{"window", w["id"]}, {"kind", "key"}, {"control", list}, {"key", 40}}));
     for (int i = 0; i < steps; ++i) {
         const auto start = Clock::now();
-        const std::string dumped = display->StateJson().dump();
+        const std::string dumped = display->StateText();
         builds.push_back(Ms(Clock::now() - start));
         if (dumped.empty()) return 1;
     }
     std::printf("state of one window with a %d-row list: %zu bytes\n", kRows, bytes);
     Print("row action -> state received", rows);
     Print("key action -> state received", downs);
-    Print("state built and serialised", builds);
+    // Nothing changed between these: the window's text is the one made when it was sent.
+    Print("state made again, the window unchanged", builds);
 
     display->Stop();
     window.join();

@@ -247,6 +247,19 @@ function renderBox(box) {
   (focus || row.querySelector('button')).focus();
 }
 
+// A window the state sends as the same one (`same`: unchanged since the state the page
+// shows) is the one the page has, with this state's `waiting` and `top`. False when the page
+// has no such window.
+function withWindowsShown(state) {
+  for (const [i, win] of state.windows.entries()) {
+    if (!win.same) continue;
+    const view = views.get(win.id);
+    if (!view || view.state.revision !== win.revision) return false;
+    state.windows[i] = { ...view.state, waiting: win.waiting, top: win.top };
+  }
+  return true;
+}
+
 async function poll() {
   if (!key) {
     finish('This page has no session: open the address the program printed.');
@@ -268,6 +281,10 @@ async function poll() {
         return;
       }
       banner.hidden = true;
+      if (state.version !== version && !withWindowsShown(state)) {
+        version = 0;  // a window the page does not have: ask for the whole state
+        continue;
+      }
       if (state.version !== version) {
         version = state.version;
         render(state);

@@ -22,8 +22,24 @@ export function mnemonic(text) {
   return '';
 }
 
-// Fills `el` with the caption, the marked letter underlined, the "&" itself not shown.
+// The caption each element was last filled with, and the nodes it was filled with.
+const captions = new WeakMap();
+
+// Fills `el` with the caption, the marked letter underlined, the "&" itself not shown. An
+// element that still shows that caption (the same text, its nodes untouched since) is left
+// as it is: a new state sets every caption of its window again, and replacing the nodes
+// would make the browser lay the window out again for nothing.
 export function setCaption(el, text) {
+  const kept = captions.get(el);
+  if (kept && kept.text === text && kept.nodes.length === el.childNodes.length &&
+      kept.nodes.every((node, i) => node === el.childNodes[i] && node.textContent === kept.texts[i]))
+    return;
+  fillCaption(el, text);
+  const nodes = [...el.childNodes];
+  captions.set(el, { text, nodes, texts: nodes.map((node) => node.textContent) });
+}
+
+function fillCaption(el, text) {
   el.textContent = '';
   let plain = '';
   for (let i = 0; i < text.length; i++) {

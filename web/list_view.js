@@ -45,15 +45,27 @@ export class ListView {
       this.format = control.format;
       this.buildHeader();
       this.rowsKey = '';
+      this.drawn = [];  // rows of the old columns are drawn again
+      this.tbody.textContent = '';
     }
     const rowsKey = JSON.stringify([control.rows, control.icons]);
-    if (rowsKey !== this.rowsKey) {
+    // The columns widen only for a text they show: a state that changes neither the columns
+    // nor the rows (a move of the selection) needs no measure, which would make the browser
+    // lay the page out at once.
+    const drawn = rowsKey !== this.rowsKey;
+    if (drawn) {
       this.rowsKey = rowsKey;
       this.rows = control.rows;
+      const iconsKey = JSON.stringify(control.icons || []);
+      if (iconsKey !== this.iconsKey) {
+        this.iconsKey = iconsKey;
+        this.drawn = [];  // every row names its icons anew
+        this.tbody.textContent = '';
+      }
       this.icons = control.icons || [];
-      this.buildRows();
+      this.drawRows();
     }
-    this.fitColumns();
+    if (drawn || this.unmeasured) this.fitColumns();
     this.fitHeadings();
     this.setSelected(control.selected);
     this.root.title = control.tip || '';
@@ -89,13 +101,17 @@ export class ListView {
     const cols = [...this.colgroup.children];
     const widths = cols.map((col) => parseFloat(col.style.width) || 0);
     const need = widths.slice();
+    let shown = false;
     const measure = (cell, i) => {
       if (i >= need.length || widths[i] === 0) return;
+      shown = shown || cell.clientWidth > 0;
       if (cell.scrollWidth > cell.clientWidth) need[i] = Math.max(need[i], widths[i] + cell.scrollWidth - cell.clientWidth + 3);
     };
     const heads = this.thead.querySelector('tr:last-child');
     if (heads) [...heads.children].forEach(measure);
     for (const tr of this.tbody.children) [...tr.children].forEach(measure);
+    // A list not drawn now (on a tab not chosen) is measured again at its next state.
+    this.unmeasured = !shown;
     let changed = false;
     need.forEach((w, i) => {
       if (w > widths[i]) {
@@ -155,32 +171,92 @@ export class ListView {
     this.thead.append(tr);
   }
 
-  buildRows() {
+  // Draws the window's rows, changing only what changed: a row shown already (the same
+  // cells) keeps its element, moved to its new place; the elements of rows that went are
+  // filled with the new rows' cells, where they stand. A step of one row at the page's edge
+  // moves one row and fills it; a new page fills the cells in place. Either way the page
+  // does not build its rows again, which cost the browser as much as all the rest of a key
+  // press: every new element is styled and laid out anew.
+  drawRows() {
     const cols = this.format.columns;
-    this.tbody.textContent = '';
-    this.rows.forEach((row, index) => {
-      const tr = document.createElement('tr');
-      tr.dataset.row = index + 1;
-      tr.setAttribute('role', 'row');
-      cols.forEach((c, i) => {
-        const td = document.createElement('td');
-        const cell = row.cells[i] || { text: '' };
-        td.textContent = cell.text;
-        td.style.textAlign = ALIGN[c.align] || 'left';
-        if (c.indent) td.style[c.align === 'R' || c.align === 'D' ? 'paddingRight' : 'paddingLeft'] =
-          Math.round(4 + c.indent * DLU) + 'px';
-        if (c.rightBorder) td.classList.add('border');
-        if (cell.style) td.classList.add('style-' + cell.style);
-        if (cell.icon) td.dataset.icon = cell.icon;
-        if (c.tip) td.title = c.tip;
-        markZeroWidth(td, c);
-        drawCellIcon(td, c, cell, this.icons);
-        tr.append(td);
-      });
-      this.tbody.append(tr);
+    const old = this.drawn || [];
+    const keyOf = (row) => JSON.stringify(row);
+    const byKey = new Map();
+    old.forEach((r, i) => {
+      if (!byKey.has(r.key)) byKey.set(r.key, []);
+      byKey.get(r.key).push(i);
     });
-    cols.forEach((c, i) => { if (c.align === 'D') alignDecimals(this.tbody, i); });
+    const used = new Array(old.length).fill(false);
+    const keys = this.rows.map(keyOf);
+    const next = keys.map((key) => {
+      const same = byKey.get(key);
+      if (!same || !same.length) return null;
+      const i = same.shift();
+      used[i] = true;
+      return old[i];
+    });
+    // A new row takes the element that stood in its place when that one is free, else any
+    // free one, else a new one.
+    const free = [];
+    old.forEach((r, i) => { if (!used[i] && (i >= next.length || next[i])) free.push(r); });
+    next.forEach((r, i) => {
+      if (r) return;
+      let slot = i < old.length && !used[i] ? old[i] : free.shift();
+      if (slot) {
+        used[old.indexOf(slot)] = true;
+        // Filled for another place: taken out first, so the rows that keep their order
+        // stay where they are and only this one moves.
+        if (old[i] !== slot) slot.tr.remove();
+      } else {
+        slot = { tr: this.newRow(cols), cells: cols.map(() => null) };
+      }
+      this.fillRow(slot, this.rows[i], cols);
+      slot.key = keys[i];
+      next[i] = slot;
+    });
+    for (const r of old) if (!next.includes(r)) r.tr.remove();
+    next.forEach((r, i) => {
+      const at = this.tbody.children[i];
+      if (at !== r.tr) this.tbody.insertBefore(r.tr, at || null);
+      const number = String(i + 1);
+      if (r.tr.dataset.row !== number) r.tr.dataset.row = number;
+    });
+    this.drawn = next;
+    cols.forEach((c, i) => { if (c.align === 'D') alignDecimals(next, i); });
     this.selected = -1;
+  }
+
+  newRow(cols) {
+    const tr = document.createElement('tr');
+    tr.setAttribute('role', 'row');
+    cols.forEach((c) => {
+      const td = document.createElement('td');
+      td.style.textAlign = ALIGN[c.align] || 'left';
+      if (c.indent) td.style[c.align === 'R' || c.align === 'D' ? 'paddingRight' : 'paddingLeft'] =
+        Math.round(4 + c.indent * DLU) + 'px';
+      if (c.rightBorder) td.classList.add('border');
+      if (c.tip) td.title = c.tip;
+      markZeroWidth(td, c);
+      tr.append(td);
+    });
+    return tr;
+  }
+
+  // The row's cells into its element: only the cells whose text, style or icon changed.
+  fillRow(slot, row, cols) {
+    cols.forEach((c, i) => {
+      const cell = row.cells[i] || { text: '' };
+      const key = `${cell.text}\u0000${cell.style || ''}\u0000${cell.icon || ''}`;
+      if (slot.cells[i] === key) return;
+      slot.cells[i] = key;
+      const td = slot.tr.children[i];
+      for (const name of [...td.classList]) if (name.startsWith('style-')) td.classList.remove(name);
+      if (cell.style) td.classList.add('style-' + cell.style);
+      if (cell.icon) td.dataset.icon = cell.icon; else delete td.dataset.icon;
+      td.textContent = cell.text;
+      if (c.align === 'D') splitDecimal(td);
+      drawCellIcon(td, c, cell, this.icons);
+    });
   }
 
   setSelected(row) {
@@ -283,30 +359,29 @@ function drawCellIcon(td, column, cell, icons) {
 }
 
 // A decimal-aligned column ("D(12)"): the decimal points of its cells line up whatever
-// number of decimals each shows. Each cell becomes its whole part and its point with the
-// decimals, the latter as wide as the widest of the column; the text stays the cell's.
-function alignDecimals(tbody, index) {
-  const cells = [...tbody.querySelectorAll(`tr > td:nth-child(${index + 1})`)];
-  const split = cells.map((td) => {
-    const text = td.textContent.trim();
-    const point = text.lastIndexOf('.');
-    return point < 0 ? [text, ''] : [text.slice(0, point), text.slice(point)];
-  });
-  const widest = Math.max(0, ...split.map(([, fraction]) => fraction.length));
-  cells.forEach((td, i) => {
-    const icon = td.querySelector('.cell-icon');
-    const whole = document.createElement('span');
-    whole.className = 'whole';
-    whole.textContent = split[i][0];
-    const fraction = document.createElement('span');
-    fraction.className = 'fraction';
-    fraction.textContent = split[i][1];
-    fraction.style.minWidth = widest + 'ch';
-    td.textContent = '';
-    if (icon) td.append(icon);
-    td.append(whole, fraction);
-    td.classList.add('decimal');
-  });
+// number of decimals each shows. Each cell is its whole part and its point with the decimals
+// (splitDecimal, when its text is set), the latter as wide as the widest of the column; the
+// text stays the cell's.
+function splitDecimal(td) {
+  const text = td.textContent.trim();
+  const point = text.lastIndexOf('.');
+  const [wholeText, fractionText] = point < 0 ? [text, ''] : [text.slice(0, point), text.slice(point)];
+  const whole = document.createElement('span');
+  whole.className = 'whole';
+  whole.textContent = wholeText;
+  const fraction = document.createElement('span');
+  fraction.className = 'fraction';
+  fraction.textContent = fractionText;
+  td.textContent = '';
+  td.append(whole, fraction);
+  td.classList.add('decimal');
+}
+
+function alignDecimals(drawn, index) {
+  const fractions = drawn.map((r) => r.tr.children[index].querySelector('.fraction'));
+  const widest = Math.max(0, ...fractions.map((f) => f.textContent.length));
+  const width = widest + 'ch';
+  for (const f of fractions) if (f.style.minWidth !== width) f.style.minWidth = width;
 }
 
 // The room a column's picture needs: "@d6" a date of 10 characters, "@n-14.2" 14 places,

@@ -72,6 +72,9 @@ export async function startProgram(program, args = [], timeout = 15000) {
 export async function timeKeyPresses(page, keys) {
   await page.evaluate(() => {
     window.presses = [];
+    // Once a page: a second timing on the same page must not note each press twice.
+    if (window.timingPresses) return;
+    window.timingPresses = true;
     document.addEventListener('keydown', () => window.presses.push({ down: performance.now() }), true);
     new MutationObserver(() => {
       const last = window.presses[window.presses.length - 1];
@@ -88,6 +91,38 @@ export async function timeKeyPresses(page, keys) {
   const presses = (await page.evaluate(() => window.presses)).filter((p) => p.painted);
   const sorted = (f) => presses.map(f).sort((a, b) => a - b);
   return { drawn: sorted((p) => p.drawn - p.down), painted: sorted((p) => p.painted - p.down) };
+}
+
+// The rows the list `name` of the window in use shows, beside the rows of the program's state
+// the page shows (asked of the session with the page's own key, once the page has drawn the
+// newest state): [{ row, selected, cells }] each, the cells' texts as shown (a decimal cell
+// shows its text without surrounding blanks).
+export async function listBesideState(page, name) {
+  return page.evaluate(async (name) => {
+    const key = document.querySelector('meta[name="cb-key"]').content;
+    for (;;) {
+      const res = await fetch('/api/state?since=0', { headers: { 'X-CB-Key': key }, credentials: 'omit' });
+      const state = await res.json();
+      if (String(state.version) !== document.body.dataset.version) {
+        await new Promise((r) => setTimeout(r, 20));
+        continue;
+      }
+      const win = state.windows.find((w) => w.top && w.controls.some((c) => c.name === name));
+      const c = win.controls.find((x) => x.name === name);
+      const list = document.querySelector(`section.window[data-window="${win.id}"] [data-name="${name}"]`);
+      const shown = [...list.querySelectorAll('tbody tr')].map((tr) => ({
+        row: Number(tr.dataset.row),
+        selected: tr.getAttribute('aria-selected') === 'true',
+        cells: [...tr.children].map((td) => td.textContent.trim()),
+      }));
+      const expected = c.rows.map((r, i) => ({
+        row: i + 1,
+        selected: c.selected === i + 1,
+        cells: c.format.columns.map((_, j) => (r.cells[j] ? r.cells[j].text : '').trim()),
+      }));
+      return { shown, expected };
+    }
+  }, name);
 }
 
 // Ends a program started by `startProgram`: SIGTERM, and SIGKILL when it has not ended five

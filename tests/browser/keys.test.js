@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
+import { artifacts, listBesideState, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
 
 const rows = 1000000;
 
@@ -38,6 +38,19 @@ test(`key presses in a bank list of ${rows} rows (timing printed)`, async () => 
               `to the next frame median ${median(painted)} ms, slowest ${slowest(painted)} ms`);
   await page.screenshot({ path: path.join(artifacts, 'keys-bank-list.png') });
   assert.ok(Number(median(painted)) < 200, `median ${median(painted)} ms`);
+  // The page redraws only the rows that changed: whatever a move did to the rows (one row
+  // in at an edge, a new page, the list's ends), the page shows the program's rows, in its
+  // order, numbered, with its selection.
+  const moves = ['ArrowDown', 'ArrowDown', 'PageDown', ...Array(25).fill('ArrowUp'), 'PageUp', 'End',
+                 'ArrowUp', 'PageUp', 'Home', 'ArrowDown'];
+  for (const [i, key] of moves.entries()) {
+    const version = await page.evaluate(() => document.body.dataset.version);
+    await page.keyboard.press(key);
+    await page.waitForFunction((v) => document.body.dataset.version !== v, version, { timeout: 2000 })
+      .catch(() => {});  // a move at the list's end changes nothing
+    const { shown, expected } = await listBesideState(page, '?LIST');
+    assert.deepEqual(shown, expected, `after ${key} (move ${i + 1})`);
+  }
   await list.locator('[data-name="?EXIT"]').click();
   await menu.locator('[data-name="?EXIT"]').click();
   assert.equal(await session.program.exited, 0);

@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifacts, openCashReceipts, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
+import { artifacts, listBesideState, openCashReceipts, openAtMenu, timeKeyPresses, windowTitled } from './helpers.js';
 
 const vouchers = Number(process.env.CB_VOUCHER_COUNT || 1000000);
 const asked = process.env.CB_LONG_BROWSER_TESTS === '1';
@@ -36,9 +36,24 @@ test(`key presses in the cash receipt list of ${vouchers} vouchers`, { skip: !as
     const keys = [...Array(20).fill('ArrowDown'), ...Array(20).fill('PageDown')];
     const median = (t) => t[Math.floor(t.length / 2)];
     const slowest = (t) => t[t.length - 1];
+    // Until the page has drawn what the program did (no new state for 300 ms): a state still
+    // coming for a click would be taken for the first press's.
+    const settled = async () => {
+      const shown = () => page.evaluate(() => document.body.dataset.version);
+      for (let before = await shown(); ; ) {
+        await page.waitForTimeout(300);
+        const now = await shown();
+        if (now === before) return;
+        before = now;
+      }
+    };
     const timed = async (order) => {
       await rows.first().click();
+      await settled();
       const { drawn, painted } = await timeKeyPresses(page, keys);
+      // The rows drawn by changing only what changed are the program's rows.
+      const { shown, expected } = await listBesideState(page, '?LIST');
+      assert.deepEqual(shown, expected, order);
       console.log(`cash receipts of ${vouchers} vouchers, ${order}, ${painted.length} of ${keys.length} presses: ` +
                   `key press to state drawn median ${median(drawn).toFixed(1)} ms, ` +
                   `slowest ${slowest(drawn).toFixed(1)} ms; to the next frame median ` +
@@ -55,7 +70,7 @@ test(`key presses in the cash receipt list of ${vouchers} vouchers`, { skip: !as
     const opening = await timed('opening order');
     // By number: a click on the number's column header.
     await list.locator('[data-name="?LIST"] th', { hasText: /^\s*No\.?\s*$/ }).click();
-    await rows.first().waitFor();
+    await settled();
     const byNumber = await timed('sorted by number');
     await page.screenshot({ path: path.join(artifacts, 'keys-cash-receipts.png') });
     judge(opening);

@@ -85,16 +85,20 @@ http::Reply Refuse(int status, std::string_view text) {
     return http::Reply::Now(std::move(res));
 }
 
-http::Response Json(int status, const json& body, bool trusted) {
+http::Response JsonText(int status, std::string body, bool trusted) {
     http::Response res;
     res.status = status;
     Harden(res, false);
     // Never compressed: the display listens on loopback only, where sending a state costs
     // less than compressing it.
     res.content_type = "application/json";
-    res.body = body.dump();
+    res.body = std::move(body);
     res.trusted = trusted;
     return res;
+}
+
+http::Response Json(int status, const json& body, bool trusted) {
+    return JsonText(status, body.dump(), trusted);
 }
 
 // The page key goes into the page itself: the client keeps it in its own tab.
@@ -218,6 +222,7 @@ void BrowserDisplay::SetTexts(std::map<std::string, std::string> texts) {
 void BrowserDisplay::SetTranslate(json_state::Translate translate) {
     std::lock_guard lock(mutex_);
     translate_ = std::move(translate);
+    ++texts_generation_;
     Changed();
 }
 
@@ -258,12 +263,14 @@ void BrowserDisplay::WindowOpened(const WindowState& window) {
     OpenWindow& w = windows_[window.id];
     w.state = window;
     w.order = next_order_++;
+    ++texts_generation_;  // its opening may have given the translator pairs of its own
     Changed();
 }
 
 void BrowserDisplay::WindowClosed(const WindowState& window) {
     std::lock_guard lock(mutex_);
     windows_.erase(window.id);
+    window_texts_.erase(window.id);
     seen_.erase(window.id);
     // A thread whose last window closed has nothing left to work on.
     if (std::none_of(windows_.begin(), windows_.end(),
@@ -349,10 +356,35 @@ bool BrowserDisplay::WaitUntilSeen(const WindowState& window) {
 
 json BrowserDisplay::StateJson() const {
     std::lock_guard lock(mutex_);
-    return StateJsonLocked();
+    return json::parse(StateTextLocked(nullptr, nullptr, nullptr));
 }
 
-json BrowserDisplay::StateJsonLocked() const {
+std::string BrowserDisplay::StateText() const {
+    std::lock_guard lock(mutex_);
+    return StateTextLocked(nullptr, nullptr, nullptr);
+}
+
+// The window's own part of the state, from the text made when it was last sent while it is
+// the same: a window's revision moves with every change of its state, and what else its text
+// depends on (the translation, the page's document key, the translator's pairs, which a
+// window that opens may add to) moves `texts_generation_`. A key press changes one window;
+// the others, the menu under the list above all, are not made again.
+const std::string& BrowserDisplay::WindowText(const OpenWindow& w) const {
+    KeptWindowText& kept = window_texts_[w.state.id];
+    if (kept.order == w.order && kept.revision == w.state.revision &&
+        kept.generation == texts_generation_ && !kept.text.empty())
+        return kept.text;
+    json j = json_state::WindowJson(w.state, translate_);
+    // A frame cannot send the page key: a PDF's address carries the document key.
+    for (json& c : j["controls"])
+        if (c.contains("pdf")) c["pdf"] = c["pdf"].get<std::string>() + "&k=" + link_key_;
+    kept = KeptWindowText{w.order, w.state.revision, texts_generation_, j.dump()};
+    return kept.text;
+}
+
+std::string BrowserDisplay::StateTextLocked(std::vector<int>* ids,
+                                            const std::map<int, KeptWindowText>* shown_before,
+                                            std::map<int, KeptWindowText>* sent) const {
     std::vector<const OpenWindow*> shown;
     std::map<int, int> top_depth;  // per thread
     for (const auto& [id, w] : windows_) {
@@ -362,16 +394,34 @@ json BrowserDisplay::StateJsonLocked() const {
     }
     std::sort(shown.begin(), shown.end(),
               [](const OpenWindow* a, const OpenWindow* b) { return a->order < b->order; });
-    json windows = json::array();
+    std::string windows = "[";
     for (const OpenWindow* w : shown) {
-        json j = json_state::WindowJson(w->state, translate_);
-        // A frame cannot send the page key: a PDF's address carries the document key.
-        for (json& c : j["controls"])
-            if (c.contains("pdf")) c["pdf"] = c["pdf"].get<std::string>() + "&k=" + link_key_;
-        j["waiting"] = w->waiting && !working_shown_.count(w->state.thread);
-        j["top"] = w->state.depth == top_depth[w->state.thread];
-        windows.push_back(std::move(j));
+        const std::string& text = WindowText(*w);  // "{...}", never empty: it has its id
+        const KeptWindowText& kept = window_texts_.at(w->state.id);
+        if (windows.size() > 1) windows += ',';
+        windows += "{\"waiting\":";
+        windows += w->waiting && !working_shown_.count(w->state.thread) ? "true" : "false";
+        windows += ",\"top\":";
+        windows += w->state.depth == top_depth[w->state.thread] ? "true" : "false";
+        windows += ',';
+        bool same = false;
+        if (shown_before) {
+            const auto it = shown_before->find(w->state.id);
+            same = it != shown_before->end() && it->second.order == kept.order &&
+                   it->second.revision == kept.revision && it->second.generation == kept.generation;
+        }
+        if (same) {
+            // The page has it: its id and revision, and that it is the same.
+            windows += "\"id\":" + std::to_string(w->state.id) +
+                       ",\"revision\":" + std::to_string(kept.revision) + ",\"same\":true}";
+        } else {
+            windows.append(text, 1, std::string::npos);
+        }
+        if (sent)
+            (*sent)[w->state.id] = KeptWindowText{kept.order, kept.revision, kept.generation, {}};
+        if (ids) ids->push_back(w->state.id);
     }
+    windows += ']';
     json boxes = json::array();
     for (const auto& [id, b] : boxes_) {
         if (!Shown(b) || b.answer) continue;
@@ -389,14 +439,19 @@ json BrowserDisplay::StateJsonLocked() const {
                      {"url", "/api/printed/" + std::to_string(p.id) + "?k=" + link_key_}});
     json texts = DefaultTexts();
     for (const auto& [key, text] : texts_) texts[key] = text;
-    json state{{"version", version_},       {"loggedIn", logged_in_},
-               {"texts", std::move(texts)}, {"windows", std::move(windows)},
-               {"boxes", std::move(boxes)}, {"printed", std::move(printed)}};
+    std::string state = "{\"version\":" + std::to_string(version_);
+    state += ",\"loggedIn\":";
+    state += logged_in_ ? "true" : "false";
+    state += ",\"texts\":" + texts.dump();
+    state += ",\"windows\":" + windows;
+    state += ",\"boxes\":" + boxes.dump();
+    state += ",\"printed\":" + printed.dump();
     // What was refused: in its window's status line, or (window 0) for the whole session.
     if (!refused_.empty() && (refused_window_ == 0 ? logged_in_
                                                    : windows_.count(refused_window_) &&
                                                          Shown(windows_.at(refused_window_))))
-        state["refused"] = json{{"window", refused_window_}, {"text", refused_}};
+        state += ",\"refused\":" + json{{"window", refused_window_}, {"text", refused_}}.dump();
+    state += '}';
     return state;
 }
 
@@ -584,6 +639,7 @@ http::Reply BrowserDisplay::ServeFile(const http::Request& request, bool opening
         }
         page_key_ = http::RandomToken();
         link_key_ = http::RandomToken();
+        ++texts_generation_;  // the PDFs' addresses carry the new document key
         told_end_ = false;
         *body = WithKey(std::move(*body), page_key_);
         res.trusted = true;
@@ -619,7 +675,7 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
             res.close = true;
             return res;
         }
-        if (stopping_) return StateResponse(true);
+        if (stopping_) return StateResponse(true, since);
         const auto now = SteadyClock::now();
         bool unshown = false;
         for (const auto& [thread, taken] : working_) {
@@ -633,7 +689,7 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
             }
         }
         if (version_ <= since) {
-            if (expired) return StateResponse(true);
+            if (expired) return StateResponse(true, since);
             return std::nullopt;
         }
         if (unshown && !expired) {
@@ -643,12 +699,12 @@ http::Reply BrowserDisplay::PollState(std::uint64_t since, std::string key) {
                 return std::nullopt;
             }
         }
-        return StateResponse(true);
+        return StateResponse(true, since);
     };
     return reply;
 }
 
-http::Response BrowserDisplay::StateResponse(bool trusted) {
+http::Response BrowserDisplay::StateResponse(bool trusted, std::uint64_t since) {
     if (stopping_) {
         // The program has ended: the page says so and stops asking.
         told_end_ = true;
@@ -665,13 +721,21 @@ http::Response BrowserDisplay::StateResponse(bool trusted) {
                     trusted);
     }
     last_state_ = SteadyClock::now();
-    json state = StateJsonLocked();
+    std::vector<int> ids;
+    // The page asks from the state it shows: when that is the state sent last, a window
+    // unchanged since then is sent as the same one.
+    const bool from_last = since != 0 && since == sent_version_ && sent_page_ == page_key_;
+    std::map<int, KeptWindowText> sent;
+    http::Response res =
+        JsonText(200, StateTextLocked(&ids, from_last ? &sent_windows_ : nullptr, &sent), trusted);
+    sent_version_ = version_;
+    sent_page_ = page_key_;
+    sent_windows_ = std::move(sent);
     // What the browser is sent, it shows: a window timed from being seen starts now.
     bool newly_seen = false;
-    for (const json& w : state["windows"])
-        newly_seen = seen_.insert(w["id"].get<int>()).second || newly_seen;
+    for (const int id : ids) newly_seen = seen_.insert(id).second || newly_seen;
     if (newly_seen) changed_.notify_all();
-    return Json(200, state, trusted);
+    return res;
 }
 
 // What the user did, and answers to boxes. An action that finds the window's queue full

@@ -95,8 +95,9 @@ class BrowserDisplay : public Display {
     // Returns once a state holding the window was sent to a browser (the first that connects).
     bool WaitUntilSeen(const WindowState& window) override;
 
-    // The session's state as the client receives it (exposed for tests).
+    // The session's state as the client receives it (exposed for tests and the bench).
     nlohmann::json StateJson() const;
+    std::string StateText() const;
 
   private:
     struct OpenWindow {
@@ -123,12 +124,25 @@ class BrowserDisplay : public Display {
     http::Reply PollState(std::uint64_t since, std::string key);
     http::Reply Act(const http::Request& request);
     http::Reply Document(const http::Request& request);
-    http::Response StateResponse(bool trusted);  // with the lock held
-    void Changed();                              // with the lock held: wakes long-polls
+    // With the lock held: the state for a poll from the state `since` (0: none).
+    http::Response StateResponse(bool trusted, std::uint64_t since);
+    void Changed();         // with the lock held: wakes long-polls
     void Idle(int thread);  // with the lock held: the thread waits for the user again
     bool Shown(const OpenWindow& w) const;  // with the lock held
     bool Shown(const Box& b) const;
-    nlohmann::json StateJsonLocked() const;
+    struct KeptWindowText {
+        std::uint64_t order = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t generation = 0;
+        std::string text;  // the window's JSON without `waiting` and `top`
+    };
+    // With the lock held: the state's text, and (when given) the ids of the windows in it.
+    // A window as it is in `shown_before` (what the page shows) is sent as the same one;
+    // `sent` gets what each window was sent as.
+    std::string StateTextLocked(std::vector<int>* ids,
+                                const std::map<int, KeptWindowText>* shown_before,
+                                std::map<int, KeptWindowText>* sent) const;
+    const std::string& WindowText(const OpenWindow& w) const;
     Outcome PostAction(int window, const UserAction& action, std::string* why);
     Outcome Answer(int box, int button, std::string* why);
     std::optional<std::string> PdfFile(int window, int control) const;
@@ -149,10 +163,16 @@ class BrowserDisplay : public Display {
     std::set<std::string> before_login_;  // procedure names, upper-cased
     std::map<std::string, std::string> texts_;
     json_state::Translate translate_;
-    std::map<int, OpenWindow> windows_;  // by window id
-    std::map<int, Box> boxes_;           // by box id
-    std::set<int> seen_;                 // open windows a browser has been sent
-    std::deque<Printed> printed_;        // oldest first
+    std::map<int, OpenWindow> windows_;                   // by window id
+    mutable std::map<int, KeptWindowText> window_texts_;  // as last made, by window id
+    std::uint64_t texts_generation_ = 1;
+    // The state a poll was answered with last: its version, the page, and its windows.
+    std::uint64_t sent_version_ = 0;
+    std::string sent_page_;
+    std::map<int, KeptWindowText> sent_windows_;
+    std::map<int, Box> boxes_;     // by box id
+    std::set<int> seen_;           // open windows a browser has been sent
+    std::deque<Printed> printed_;  // oldest first
     int next_printed_ = 1;
     std::string refused_;  // what the runtime last refused, for the status line
     int refused_window_ = 0;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -629,6 +631,129 @@ TEST_F(BrowserDisplayTest, APreviewsPdfIsServedAtItsAddressOnly) {
 
 namespace cb {
 namespace {
+
+// A window's part of the state is made again only when the window changed, so what else it
+// depends on must count too: a translation set while it is shown, the pairs a window that
+// opens gives the translator, and the document key of a new page in its PDF's address.
+TEST_F(BrowserDisplayTest, AnUnchangedWindowIsSentAgainAsItsTranslationAndTheDocumentKeyGo) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("browser_kept_" + std::to_string(display_->Port()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "report.pdf").string();
+    std::ofstream(pdf, std::ios::binary) << "%PDF-1.4 kept";
+    std::mutex pairs_mutex;
+    std::map<std::string, std::string> pairs;  // what the translator knows
+    auto translate = [&](std::string_view text) {
+        std::lock_guard lock(pairs_mutex);
+        const auto it = pairs.find(std::string(text));
+        return it == pairs.end() ? std::string(text) : it->second;
+    };
+    std::atomic<bool> open_dialog{false};
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$PREVIEW", "Preview", locals_.Bindings());
+        w->SetImage("?PAGE", pdf);
+        while (w->Accept()) {
+            if (w->Event() != kEventAccepted) continue;
+            if (w->Field() == w->Number("?CLOSE") && open_dialog) {
+                // A window of another description opens over it, its pairs given first.
+                {
+                    std::lock_guard lock(pairs_mutex);
+                    pairs["Report Preview"] = "Pratinjau Laporan";
+                }
+                auto d =
+                    Window::Open("test/browser_form", "P1$DIALOG", "BankForm", locals_.Bindings());
+                while (d->Accept())
+                    if (d->Event() == kEventAccepted) d->Close();
+            } else if (w->Field() == w->Number("?CLOSE")) {
+                w->Close();
+            }
+        }
+    });
+    const json shown = Window(WaitFor("Report Preview"), "Report Preview");
+    const int page = Control(shown, "?PAGE") - 1;
+    const std::string first_address = shown["controls"][page]["pdf"];
+
+    // 1. A new page: its document key opens the PDF, the one before no longer does.
+    key_ = OpenPage(*client_, *display_);
+    ASSERT_EQ(key_.size(), 64u);
+    const std::string address = Window(State(), "Report Preview")["controls"][page]["pdf"];
+    EXPECT_NE(address, first_address);
+    auto framed = client_->Get(address.c_str());  // a frame sends no header
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->status, 200);
+    EXPECT_EQ(client_->Get(first_address.c_str())->status, 403);
+
+    // 2. A translation set while the window is shown, the window unchanged.
+    {
+        std::lock_guard lock(pairs_mutex);
+        pairs["&Close"] = "&Tutup";
+    }
+    display_->SetTranslate(translate);
+    const json translated = Window(State(), "Report Preview");
+    ASSERT_FALSE(translated.is_null());
+    EXPECT_EQ(translated["controls"][Control(translated, "?CLOSE") - 1]["text"], "&Tutup");
+
+    // 3. Pairs the translator was given by a window that opened since.
+    open_dialog = true;
+    ASSERT_EQ(
+        Act(translated, {{"kind", "press"}, {"control", Control(translated, "?CLOSE")}})->status,
+        200);
+    const json state = WaitFor("Bank Details");
+    EXPECT_FALSE(Window(state, "Pratinjau Laporan").is_null()) << state.dump();
+    display_->Stop();
+    procedure_.join();
+    std::filesystem::remove_all(dir);
+}
+
+// A poll from the state sent last gets a window unchanged since as the same one (its id and
+// revision); one from any other state gets every window whole.
+TEST_F(BrowserDisplayTest, APollFromTheLastStateGetsAnUnchangedWindowAsTheSame) {
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        while (w->Accept()) {
+            if (w->Event() != kEventAccepted || w->Field() != w->Number("?INSERT")) continue;
+            auto d = Window::Open("test/browser_form", "P1$DIALOG", "BankForm", locals_.Bindings());
+            while (d->Accept())
+                if (d->Event() == kEventAccepted && d->Field() == d->Number("?SAVE")) d->Close();
+            w->Close();
+        }
+    });
+    const json outer = Window(WaitFor("Browser Form"), "Browser Form");
+    ASSERT_EQ(Act(outer, {{"kind", "press"}, {"control", Control(outer, "?INSERT")}})->status, 200);
+    const json opened = WaitFor("Bank Details");
+    const json dialog = Window(opened, "Bank Details");
+    auto poll = [&](std::uint64_t since) {
+        auto res = client_->Get(("/api/state?since=" + std::to_string(since)).c_str(), Session());
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? json::parse(res->body) : json();
+    };
+    const json last = poll(0);  // the state the page shows now, sent whole
+    ASSERT_EQ(last["windows"].size(), 2u);
+    for (const json& w : last["windows"]) EXPECT_FALSE(w.contains("same"));
+    // The dialog changes; the form under it does not.
+    ASSERT_EQ(
+        Act(dialog, {{"kind", "set"}, {"control", Control(dialog, "?LOC:BankID")}, {"text", "BRI"}})
+            ->status,
+        200);
+    const json next = poll(last["version"].get<std::uint64_t>());
+    ASSERT_EQ(next["windows"].size(), 2u);
+    const json& form = next["windows"][0];
+    EXPECT_EQ(form, (json{{"id", outer["id"]},
+                          {"revision", Window(last, "Browser Form")["revision"]},
+                          {"same", true},
+                          {"waiting", false},
+                          {"top", false}}));
+    const json& changed = next["windows"][1];
+    EXPECT_EQ(changed["title"], "Bank Details");
+    EXPECT_FALSE(changed.contains("same"));
+    EXPECT_EQ(changed["controls"][Control(changed, "?LOC:BankID") - 1]["value"], "BRI");
+    // From a state before the last one (a page that missed one), every window is whole.
+    for (const json& w : poll(last["version"].get<std::uint64_t>() - 1)["windows"])
+        EXPECT_FALSE(w.contains("same")) << w["title"];
+    ASSERT_EQ(Act(changed, {{"kind", "press"}, {"control", Control(changed, "?SAVE")}})->status,
+              200);
+    procedure_.join();
+}
 
 TEST_F(BrowserDisplayTest, StoppingNeverAnswersForTheUser) {
     int answer = 0;
