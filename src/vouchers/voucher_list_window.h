@@ -156,6 +156,11 @@ class VoucherListWindow : public SqlListWindow {
     bool PeriodOpen();  // the current period into QYP; true when found and CAStatus 0
     bool ReadPeriod();  // the current period into QYP (once per user action); true when found
     bool Supervisor();  // the login's supervisor level (read once per user action)
+    // The connection's change stamp, asked once per user action before its events read.
+    std::uint64_t ActionStamp();
+    // Whether the highlighted row, read in an earlier action, is still the voucher as stored:
+    // the stamp has not moved since an action before the one that read it.
+    bool SelectedRowUnchanged();
 
     void Approve();
     void PostVoucher();
@@ -194,6 +199,9 @@ class VoucherListWindow : public SqlListWindow {
     std::uint64_t period_stamp_ = 0;  // the change stamp the row was read at (0: none kept)
     std::optional<std::uint64_t> level_turn_;
     bool supervisor_ = false;
+    std::optional<std::uint64_t> stamp_turn_;  // the action ActionStamp asked last
+    std::uint64_t action_stamp_ = 0;           // its answer
+    std::uint64_t stamp_moved_turn_ = 0;       // the last action whose answer was a new one
 };
 
 }  // namespace cb::templates
