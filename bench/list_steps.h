@@ -57,9 +57,12 @@ inline Step PairedStep(const char* name, const std::function<void()>& ours,
     return {name, a[a.size() / 2], b[b.size() / 2]};
 }
 
-// Pages spread over the table: before each timed step both sides are put, untimed, on the
-// same place picked at random (`place(i)` for the list, `place_direct(i)` for the plain
-// statements), so the step reads pages that are not the same warm ones every time.
+// Pages spread over the table: before each timed step each side is put, untimed, on a place
+// picked at random (`place(i)` for the list, `place_direct(i)` for the plain statements), so
+// the step reads pages that are not the same warm ones every time. Each side has places of its
+// own: on the same place the side timed second would read the pages the first one has just
+// brought into the engine's cache (on the server, whose cache both sides share, a page read
+// second cost about half).
 inline Step SpreadStep(const char* name, const std::function<void(int)>& place,
                        const std::function<void()>& ours,
                        const std::function<void(int)>& place_direct,
@@ -67,15 +70,18 @@ inline Step SpreadStep(const char* name, const std::function<void(int)>& place,
     std::vector<double> a, b;
     unsigned seed = 17;
     for (int i = 0; i < repeats; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int at = static_cast<int>((seed >> 8) % static_cast<unsigned>(places));
+        auto pick = [&] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<unsigned>(places));
+        };
+        const int at = pick(), at_direct = pick();
         place(at);
         auto start = std::chrono::steady_clock::now();
         ours();
         a.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());
-        place_direct(at);
+        place_direct(at_direct);
         start = std::chrono::steady_clock::now();
         direct();
         b.push_back(

@@ -464,6 +464,17 @@ bool VoucherListWindow::ReadPeriod() {
     return period_found_;
 }
 
+// A row read in action R after the stamp was last seen to move (action M < R) is the voucher
+// as stored when the stamp is the same now: every write to its header or approval rows since
+// the question in M moves it (docs/db.md), and the row was read after that question. A row
+// read in M itself may have been read before M's question, so it does not count.
+bool VoucherListWindow::SelectedRowUnchanged() {
+    const std::optional<std::uint64_t> read = List().SelectedRowReadAt();
+    if (!read) return false;
+    const std::uint64_t stamp = ActionStamp();
+    return stamp != 0 && *read > stamp_moved_turn_;
+}
+
 // The login's level decides Change No and the print buttons on every event (a level changed
 // meanwhile counts at the user's next action); the events of one action share one answer.
 // The answer is kept with the action's change stamp and the login it is for, and asked of the
@@ -491,12 +502,13 @@ bool VoucherListWindow::Supervisor() {
 // before either is read, so a change landing after it moves the next action's stamp.
 std::uint64_t VoucherListWindow::ActionStamp() {
     const std::uint64_t turn = cb::Window::UserActions();
-    if (stamp_turn_ != turn) {
-        db::Connection* db = db::ThreadConnection();
-        action_stamp_ = db != nullptr ? db->ChangeStamp() : 0;
-        stamp_turn_ = turn;
-    }
-    return action_stamp_;
+    if (stamp_turn_ == turn) return action_stamp_;
+    db::Connection* db = db::ThreadConnection();
+    const std::uint64_t stamp = db != nullptr ? db->ChangeStamp() : 0;
+    if (stamp == 0 || stamp != action_stamp_) stamp_moved_turn_ = turn;
+    action_stamp_ = stamp;
+    stamp_turn_ = turn;
+    return stamp;
 }
 
 bool VoucherListWindow::PeriodOpen() {
@@ -586,12 +598,16 @@ void VoucherListWindow::ButtonStates() {
     std::optional<bool> period_open;
     // The row the list read from the database within this very action is the voucher as
     // stored at this moment, its approval rows included (the page's statement read them with
-    // it): its buttons need no read of their own. A row kept on the page since an earlier
-    // action may be older than the voucher, and is read again by key; so is one whose
-    // statement did not read the approval rows (an order led by a joined column).
-    const std::optional<RowApproval> approval =
-        List().SelectedRowReadThisAction() ? DecodeApproval(List().SelectedRowValue(kApprovalValue))
-                                           : std::nullopt;
+    // it): its buttons need no read of their own. So is a row kept on the page since an
+    // earlier action while the change stamp shows that nothing was written since (a focus
+    // moved to the list, say): it is taken into the buffers again, as at its selection. A row
+    // the stamp cannot vouch for may be older than the voucher, and is read again by key; so
+    // is one whose statement did not read the approval rows (an order led by a joined column).
+    const bool read_now = List().SelectedRowReadThisAction();
+    const bool unchanged = !read_now && SelectedRowUnchanged();
+    std::optional<RowApproval> approval;
+    if (read_now || unchanged) approval = DecodeApproval(List().SelectedRowValue(kApprovalValue));
+    if (approval && unchanged) List().Update();
     const bool from_row = approval.has_value();
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {

@@ -159,7 +159,11 @@ class VoucherListWindow : public SqlListWindow {
     bool PeriodOpen();  // the current period into QYP; true when found and CAStatus 0
     bool ReadPeriod();  // the current period into QYP (once per user action); true when found
     bool Supervisor();  // the login's supervisor level (read once per user action)
-    std::uint64_t ActionStamp();  // the connection's change stamp, asked once per user action
+    // The connection's change stamp, asked once per user action before its events read.
+    std::uint64_t ActionStamp();
+    // Whether the highlighted row, read in an earlier action, is still the voucher as stored:
+    // the stamp has not moved since an action before the one that read it.
+    bool SelectedRowUnchanged();
     // The number of the control of that name, looked up once while the window is open. The
     // name must outlive the window (a literal, a slot of voucher_): it is kept by address.
     int Id(std::string_view name);
@@ -203,8 +207,9 @@ class VoucherListWindow : public SqlListWindow {
     bool supervisor_ = false;
     std::uint64_t level_stamp_ = 0;  // the stamp supervisor_ was read at (0: none kept)
     std::string level_login_;        // the login it was read for
-    std::optional<std::uint64_t> stamp_turn_;
-    std::uint64_t action_stamp_ = 0;
+    std::optional<std::uint64_t> stamp_turn_;  // the action ActionStamp asked last
+    std::uint64_t action_stamp_ = 0;           // its answer
+    std::uint64_t stamp_moved_turn_ = 0;       // the last action whose answer was a new one
     const cb::Window* ids_window_ = nullptr;             // the window ids_ belong to
     std::vector<std::pair<std::string_view, int>> ids_;  // Id's names and their numbers
 };

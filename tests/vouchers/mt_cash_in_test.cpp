@@ -393,6 +393,98 @@ TEST_F(MTCashIn, NothingReadsThePeriodOrTheLoginAgainUntilSomethingChanged) {
     ASSERT_TRUE(h_.Run(MT_CashIn));
 }
 
+// The focus moved away from the list and back (a search entry, then a key for the list): the
+// highlighted voucher read in an earlier action is taken as stored while nothing was written
+// since, with no read of its own; a change to its header or its approval rows by another
+// station or another program meanwhile is read at the focus, and its buttons are then those a
+// fresh selection of the stored voucher gives.
+TEST_F(MTCashIn, TheFocusBackOnTheListReadsTheVoucherAgainOnlyAfterAChange) {
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
+    struct Writer {
+        const char* who;
+        bool waits;  // the server's notice of another program's change comes a moment later
+        std::function<void(const std::string&)> write;
+    };
+    const Writer writers[] = {
+        {"another station", false,
+         [&](const std::string& sql) { ASSERT_TRUE(station->ExecBatch(sql).ok()) << sql; }},
+        {"another program", server,
+         [&](const std::string& sql) {
+             cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
+         }},
+    };
+    // A bare SQLite handle has not the functions the voucher tables' triggers call: another
+    // program writes them on the server only (SQLite's stamp sees any other handle's commit,
+    // ChangeStamp.MovesAtEveryChangeAKeptReadMustSee).
+    const std::size_t writer_count = server ? 2 : 1;
+    const char* const changes[] = {
+        "UPDATE CATRHDR SET Void_ = 1 WHERE SiteID = 'JKT' AND CATRSys = 1",
+        "UPDATE CATRHDRAPPROVAL SET Approved = 1 WHERE SiteID = 'JKT' AND CATRSys = 1",
+    };
+    using State = std::vector<std::string>;
+    auto state = [](const WindowView& w) {
+        State out;
+        for (const char* c : {"?APPROVE", "?POSTED", "?VOID", "?CHANGETRNO", "?REMARKS", "?PRINT"})
+            out.push_back(std::string(c) + (w.Enabled(c) ? " on" : " off"));
+        out.push_back(w.Text("?POSTED"));
+        return out;
+    };
+    // Reads of the voucher beside the list's pages: by key, or the routine on its approvals.
+    auto reads = std::make_shared<int>(0);
+    db_.db().ObserveStatements([reads](std::string_view sql) {
+        const bool voucher = cb::testing::NamesTable(sql, "CATRHDR");
+        if (voucher && !cb::testing::NamesTable(sql, "CAT4")) ++*reads;
+    });
+    for (std::size_t n = 0; n < writer_count; ++n) {
+        const Writer& writer = writers[n];
+        for (const char* change : changes) {
+            SCOPED_TRACE(std::string(writer.who) + ": " + change);
+            Exec("UPDATE CATRHDR SET Void_ = 0 WHERE SiteID = 'JKT' AND CATRSys = 1");
+            Exec("UPDATE CATRHDRAPPROVAL SET Approved = 0 WHERE SiteID = 'JKT' AND CATRSys = 1");
+            cb::testing::SettledStamp(db_.db());
+            State before, after, fresh;
+            Harness h;
+            h.On("MT_CashIn")
+                .Key("?LIST", kHomeKey)  // the page read in an action after the opening's
+                .ChooseRow("?LIST", 1)
+                .Key("?LOCATOR", kRightKey)
+                .Check([&](const WindowView& w) {
+                    before = state(w);
+                    *reads = 0;
+                })
+                .Key("?LIST", kRightKey)
+                .Check([&](const WindowView& w) {
+                    EXPECT_EQ(*reads, 0) << "nothing changed: the row is taken as read";
+                    EXPECT_EQ(state(w), before);
+                })
+                .Key("?LOCATOR", kRightKey)
+                .Check([&](const WindowView&) {
+                    const std::uint64_t stamp = cb::testing::SettledStamp(db_.db());
+                    writer.write(change);
+                    if (writer.waits) cb::testing::StampAfter(db_.db(), stamp, true);
+                    *reads = 0;
+                })
+                .Key("?LIST", kRightKey)
+                .Check([&](const WindowView& w) {
+                    EXPECT_GE(*reads, 1) << "the change is read at the focus";
+                    after = state(w);
+                })
+                .Press("?EXIT");
+            ASSERT_TRUE(h.Run(MT_CashIn));
+            Harness again;
+            again.On("MT_CashIn")
+                .ChooseRow("?LIST", 1)
+                .Check([&](const WindowView& w) { fresh = state(w); })
+                .Press("?EXIT");
+            ASSERT_TRUE(again.Run(MT_CashIn));
+            EXPECT_EQ(after, fresh);
+            EXPECT_NE(after, before);
+        }
+    }
+    db_.db().ObserveStatements({});
+}
+
 // The cash list keeps the blank between its text and the driver's message; then the refusal.
 TEST_F(MTCashIn, AFailedClosingRateQuestionIsShownAndRefusesThePost) {
     BreakClosingRateQuery();

@@ -329,13 +329,15 @@ KtxRow KtxQuery::OrderKey(const KtxRow& row) const {
     return key;
 }
 
-std::string KtxQuery::SelectText() const {
+std::string KtxQuery::SelectText(bool pg) const {
     // In an order led by a column of a joined table the engine sorts every row the filter
     // admits before it returns a page: the expressions (AddExpression) are left out there,
     // NULL in their place, so as not to be computed for every such row; a reader of one takes
-    // NULL for "not read". Built only when a statement is prepared; the full text is kept.
-    const bool expressions =
-        order_.empty() || columns_[static_cast<std::size_t>(order_.front())].table == primary_;
+    // NULL for "not read". The server keeps them: it computes a subquery of the select list
+    // after the sort and the limit, for the page's rows only. Built only when a statement is
+    // prepared; the full text is kept.
+    const bool expressions = pg || order_.empty() ||
+                             columns_[static_cast<std::size_t>(order_.front())].table == primary_;
     if (expressions && !select_text_.empty()) return select_text_;
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -437,7 +439,7 @@ std::string KtxQuery::StatementText(const std::string& where, bool desc, bool pg
         }
     }
     const std::string filter = FilterForOrder(pg, !where.empty());
-    std::string sql = SelectText();
+    std::string sql = SelectText(pg);
     sql.reserve(sql.size() + filter.size() + where.size() + order_by.size() + 32);
     if (!filter.empty() || !where.empty()) {
         sql += " WHERE ";

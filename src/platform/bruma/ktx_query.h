@@ -96,7 +96,7 @@ class KtxQuery {
     const std::vector<int>& primary_key_columns() const { return primary_key_; }
 
     // The select list and joins every fetch starts with.
-    std::string SelectText() const;
+    std::string SelectText(bool pg) const;
     // The last statement a fetch ran and its parameters (to ask the engine for its plan).
     const std::string& last_sql() const;
     std::vector<db::SqlValue> last_params() const {

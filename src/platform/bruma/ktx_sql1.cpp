@@ -482,10 +482,15 @@ const db::SqlValue* KtxSql1::SelectedRowValue(std::size_t n) const {
 }
 
 bool KtxSql1::SelectedRowReadThisAction() const {
+    const std::optional<std::uint64_t> read = SelectedRowReadAt();
+    return read && *read == Window::UserActions();
+}
+
+std::optional<std::uint64_t> KtxSql1::SelectedRowReadAt() const {
     const int sel = SelectedRow();
     if (sel < 1 || sel > static_cast<int>(row_turns_.size()) || row_turns_.size() != rows_.size())
-        return false;
-    return row_turns_[static_cast<std::size_t>(sel - 1)] == Window::UserActions();
+        return std::nullopt;
+    return row_turns_[static_cast<std::size_t>(sel - 1)];
 }
 
 struct KtxSql1::Setup {
@@ -652,12 +657,20 @@ bool KtxSql1::FetchPage(const std::optional<KtxRow>& from, bool inclusive, int s
     if (!ReportStatus(query_.Fetch(from, inclusive, false, n, rows))) return false;
     if (rows.empty()) return FillFromBottom();
     if (rows.size() < n) {
+        // On the server the rows before are read by the page's statement (Page Up's) and the
+        // nearest kept: a statement of its own for each count of missing rows would be prepared
+        // and planned with its values (some 2 ms for a list's joins) at each of its first runs,
+        // where the page's is long settled on its plan. On SQLite, whose plan is made once at
+        // preparing, the count's own statement reads fewer rows and was found faster.
+        const std::size_t missing = n - rows.size();
+        const bool server = db::CurrentDatabaseConfig().engine == db::Engine::Postgres;
         std::vector<KtxRow> before;
-        // As many as are missing, 1 to a page less one: one statement for any count.
-        if (!ReportStatus(query_.Fetch(query_.OrderKey(rows.front()), false, true, n - rows.size(),
-                                       before, true))) {
+        // On SQLite as many as are missing, 1 to a page less one: one statement for any count.
+        if (!ReportStatus(query_.Fetch(query_.OrderKey(rows.front()), false, true,
+                                       server ? n : missing, before, !server))) {
             return false;
         }
+        if (before.size() > missing) before.resize(missing);
         selected += static_cast<int>(before.size());
         std::reverse(before.begin(), before.end());
         before.insert(before.end(), std::make_move_iterator(rows.begin()),

@@ -167,6 +167,9 @@ class KtxSql1 : public KtxButtons {
     // display counts now (cb::Window::UserActions): then it is the row as stored at this
     // moment; a row kept on the page since an earlier action may be older than that.
     bool SelectedRowReadThisAction() const;
+    // The user action (cb::Window::UserActions) during which the highlighted row was read from
+    // the database; none when no row is highlighted.
+    std::optional<std::uint64_t> SelectedRowReadAt() const;
     std::size_t RowCount() const { return rows_.size(); }
     int SortField() const { return sort_field_; }  // select field number, 0 = none yet
     bool Descending() const { return descending_; }

@@ -1,6 +1,7 @@
 // The change stamp: a cheap test that nothing a kept read depends on can have changed since it
 // was read, so that the rows every user action or opening asks again (the current period, the
-// login's user row and rights, the settings) are sent for only when something did change.
+// login's user row and rights, the settings, a voucher list's highlighted voucher) are sent for
+// only when something did change.
 //
 // Connection::ChangeStamp() gives a number; a value read from a stamped table just after it
 // may be used again for as long as the connection gives the same number. What makes it move:
@@ -25,8 +26,11 @@
 
 namespace cb::db {
 
-// The tables the stamp answers for on the server (on SQLite it answers for the whole file).
-inline constexpr const char* kStampedTables[] = {"QYPERIOD", "SECUSERS", "SECRIGHTS", "QYCONFIG"};
+// The tables the stamp answers for on the server (on SQLite it answers for the whole file):
+// the period, the users and their rights, the settings, and the voucher's header and approval
+// rows (a voucher list's highlighted row is taken as stored while the stamp holds).
+inline constexpr const char* kStampedTables[] = {"QYPERIOD", "SECUSERS",        "SECRIGHTS",
+                                                 "QYCONFIG", "CATRHDR", "CATRHDRAPPROVAL"};
 
 // The server's notification channel of the stamped tables' triggers.
 inline constexpr const char* kStampChannel = "cb_change_stamp";

@@ -1263,8 +1263,19 @@ Translation TranslateOriginalSql(std::string_view sql, Engine engine) {
     return result;
 }
 
+// Whether a text may read the clock (current date, time or timestamp, now(), today()): on the
+// server the translation writes the clock's value into the statement, so a kept translation
+// would run with the day and time it was first made. Any text with one of the words counts.
+bool MayReadTheClock(std::string_view sql) {
+    const std::string lower = Lower(sql);
+    for (const char* word : {"current", "now", "today"}) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::shared_ptr<const Translation> RememberedTranslation(std::string_view sql, Engine engine) {
-    if (sql.size() > kRememberedTextSize)
+    if (sql.size() > kRememberedTextSize || (engine == Engine::Postgres && MayReadTheClock(sql)))
         return std::make_shared<const Translation>(TranslateOriginalSql(sql, engine));
     std::string key;
     key.reserve(sql.size() + 1);

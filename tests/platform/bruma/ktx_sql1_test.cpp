@@ -627,6 +627,41 @@ TEST_F(KtxSql1Test, SearchEntryPositionsInTheCurrentOrder) {
     }
 }
 
+// A search whose page from the value comes up short is filled with the rows just before it:
+// the list's last full page, in order, the found row highlighted where it lies; upwards by
+// number and downwards by name (the names run against the numbers, so both end at I0030), for
+// several counts of missing rows.
+TEST_F(KtxSql1Test, ASearchNearTheEndShowsTheLastFullPage) {
+    AddItems(db_.db(), 30);
+    struct Case {
+        const char* text;
+        bool by_name_reversed;
+        const char* highlighted;
+    } cases[] = {
+        // A page holds five rows: one, two, three and four of them missing.
+        {"I0027", false, "I0027"},     {"I0029", false, "I0029"},     {"I0030", false, "I0030"},
+        {"Name I0003", true, "I0028"}, {"Name I0002", true, "I0029"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto script = h_.On("KTX_ItemList");
+        if (c.by_name_reversed)
+            script.ChooseRow("?SORTLIST", 2).Press("?SORTBUTTON").Press("?SORTBUTTON");
+        script.Set("?LOCATOR", c.text)
+            .Check([&c](const WindowView& w) {
+                const auto rows = w.Rows("?LIST");
+                ASSERT_EQ(rows.size(), 5u);
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    const std::string id = Id(static_cast<int>(30 - (rows.size() - 1 - i)));
+                    EXPECT_EQ(rows[i].at(0), id) << "row " << i + 1;
+                }
+                EXPECT_EQ(HighlightedId(w), c.highlighted);
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+    }
+}
+
 TEST_F(KtxSql1Test, ClearingTheSearchEntryGoesBackToTheFirstRow) {
     AddItems(db_.db(), 30);
     h_.On("KTX_ItemList")
@@ -949,6 +984,49 @@ TEST_F(KtxSql1Test, ARowValueComesWithItsRowAndTheRowTellsTheActionThatReadIt) {
             EXPECT_FALSE(seen->before);  // the page was read when the list opened
             EXPECT_TRUE(seen->after);
             EXPECT_EQ(seen->value, 2);  // I0001 moved into the group meanwhile
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
+}
+
+// In an order led by a column of a joined table SQLite would compute a row value for every
+// row the filter admits before its sort, so it is left unread there (NULL); the server
+// computes it after the sort for the page's rows only, and reads it with them.
+TEST_F(KtxSql1Test, InAnOrderLedByAJoinedColumnOnlyTheServerReadsTheRowValues) {
+    AddItems(db_.db(), 6);
+    options_.row_values = {
+        "(select count(*) from DBA.KTXITEM x where x.\"Grp\" = KTI.\"Grp\" and x.ItemID <> "
+        "KTI.\"ItemID\")"};
+    struct Seen {
+        bool sorted = false;
+        int sort_field = 0;
+        std::optional<std::int64_t> value;
+    };
+    auto seen = std::make_shared<Seen>();
+    options_.refresh = [seen](KtxSql1& list) {
+        if (!seen->sorted) {  // the first press orders by the group's description
+            list.ForceHeaderClick("KTG:Description");
+            seen->sorted = true;
+            return;
+        }
+        seen->sort_field = list.SortField();
+        const db::SqlValue* v = list.SelectedRowValue(0);
+        if (v != nullptr && !std::holds_alternative<std::monostate>(*v))
+            seen->value = db::WholeNumber(*v);
+    };
+    const bool server = db_.db().engine() == db::Engine::Postgres;
+    h_.On("KTX_ItemList")
+        .Press("?REFRESH")
+        .ChooseRow("?LIST", 1)  // I0003, of "Group 1" with I0006
+        .Press("?REFRESH")
+        .Check([seen, server](const WindowView& w) {
+            EXPECT_EQ(seen->sort_field, 4);
+            EXPECT_EQ(HighlightedId(w), "I0003");
+            if (server) {
+                EXPECT_EQ(seen->value, 1);
+            } else {
+                EXPECT_FALSE(seen->value.has_value());
+            }
         })
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));

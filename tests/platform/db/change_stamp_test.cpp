@@ -24,7 +24,11 @@ void MakeTables(Connection& c, bool triggers = true) {
                     "integer); CREATE TABLE QYCONFIG (ConfigKey integer, Value integer); CREATE "
                     "TABLE OTHER (X integer); INSERT INTO QYPERIOD VALUES (1, 0); INSERT "
                     "INTO SECUSERS VALUES (1, 1); INSERT INTO SECRIGHTS VALUES (1, 1); "
-                    "INSERT INTO QYCONFIG VALUES (1, 1); INSERT INTO OTHER VALUES (1)")
+                    "INSERT INTO QYCONFIG VALUES (1, 1); INSERT INTO OTHER VALUES (1); CREATE "
+                    "TABLE CATRHDR (SiteID text, CATRSys integer, Posted integer); CREATE TABLE "
+                    "CATRHDRAPPROVAL (SiteID text, CATRSys integer, Approved integer); "
+                    "INSERT INTO CATRHDR VALUES ('S', 1, 0); INSERT INTO CATRHDRAPPROVAL "
+                    "VALUES ('S', 1, 0)")
             .ok());
     if (!triggers) return;
     for (const std::string& sql : ChangeStampStatements(c.engine())) {
@@ -105,7 +109,10 @@ TEST(ChangeStamp, MovesAtEveryChangeAKeptReadMustSee) {
     const char* const writes[] = {"UPDATE QYPERIOD SET CAStatus = CAStatus + 1",
                                   "UPDATE SECUSERS SET UserLevel = UserLevel + 1",
                                   "UPDATE SECRIGHTS SET Mask = Mask + 1",
-                                  "UPDATE QYCONFIG SET Value = Value + 1"};
+                                  "UPDATE QYCONFIG SET Value = Value + 1",
+                                  "UPDATE CATRHDR SET Posted = 1 - Posted",
+                                  "UPDATE CATRHDRAPPROVAL SET Approved = 1 - Approved",
+                                  "INSERT INTO CATRHDRAPPROVAL VALUES ('S', 2, 0)"};
     for (const Writer& w : writers) {
         for (const char* sql : writes) {
             SCOPED_TRACE(std::string(w.who) + ": " + sql);

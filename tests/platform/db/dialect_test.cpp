@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/date_time.h"
 #include "temp_database.h"
 
 namespace cb::db {
@@ -209,6 +210,43 @@ TEST(DialectTest, ARememberedTranslationIsTheTranslationMadeNow) {
         for (int twice = 0; twice < 2; ++twice)
             EXPECT_EQ(RememberedTranslation("  ; ", e.engine)->status.code, kDriverError);
     }
+}
+
+// A text that reads the clock is translated at each run: the server's statement carries the
+// clock's value, so a day or a time kept from an earlier run would be a wrong answer (a program
+// left running past midnight, say).
+TEST(DialectTest, ATextReadingTheClockCarriesTheClockOfEachRun) {
+    struct Case {
+        const char* text;
+        const char* first;  // the server's statement on the first clock, then on the second
+        const char* second;
+    };
+    const Case cases[] = {
+        {"select CATRSys from CATRHDR where TrDate = current date",
+         "select CATRSys from CATRHDR where TrDate = '2017-08-15'",
+         "select CATRSys from CATRHDR where TrDate = '2017-08-16'"},
+        {"select today(*) from T", "select '2017-08-15' from T", "select '2017-08-16' from T"},
+        {"select current time from T", "select '10:20:30' from T", "select '10:21:00' from T"},
+    };
+    auto at = [](int day, int minute, int second) {
+        SetClockForTesting([=] {
+            return ClockReading{Date::FromYmd(2017, 8, day), Time::FromHms(10, minute, second)};
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        at(15, 20, 30);
+        for (int twice = 0; twice < 2; ++twice) {
+            const auto made = RememberedTranslation(c.text, Engine::Postgres);
+            ASSERT_TRUE(made->status.ok()) << made->status.message;
+            EXPECT_EQ(made->statements.at(0).sql, c.first);
+        }
+        at(16, 21, 0);
+        const auto later = RememberedTranslation(c.text, Engine::Postgres);
+        ASSERT_TRUE(later->status.ok()) << later->status.message;
+        EXPECT_EQ(later->statements.at(0).sql, c.second);
+    }
+    SetClockForTesting({});
 }
 
 }  // namespace
