@@ -15,7 +15,7 @@ template <typename Answer>
 db::Routine IndexFunction(Answer answer) {
     return [answer](db::RoutineCall& call) -> db::Status {
         std::string error;
-        auto index = ReadReportIndex(&error);
+        const auto index = SharedReportIndex(&error);
         if (!index) return db::Status::Error(error);
         call.Return(answer(FindReport(*index, db::ValueText(call.Arg(0)))));
         return db::Status::Ok();
