@@ -1,5 +1,6 @@
-// The routine registry and the entry point for original-dialect SQL. A routine always runs
-// inside a TransactionGuard, so a routine that fails half way leaves nothing behind; a
+// The routine registry and the entry point for original-dialect SQL. A routine runs inside a
+// TransactionGuard (but one registered as never writing), so one that fails half way leaves
+// nothing behind; a
 // statement that calls a routine inside itself runs in a transaction too, so that the
 // routine's savepoint nests in it and the statement and the routine stand or fall together.
 #include "platform/db/routines.h"
@@ -20,9 +21,14 @@ namespace cb::db {
 
 namespace {
 
+struct Registered {
+    Routine routine;
+    RoutineWrites writes = RoutineWrites::Maybe;
+};
+
 struct Registry {
     std::shared_mutex mutex;
-    std::map<std::string, Routine> routines;              // by lower-case name
+    std::map<std::string, Registered> routines;           // by lower-case name
     std::map<std::string, std::string> server_functions;  // by lower-case name
     std::atomic<std::uint64_t> generation{0};
 };
@@ -186,10 +192,10 @@ const SqlValue& RoutineCall::Arg(std::size_t i) const {
     return i < args.size() ? args[i] : kNull;
 }
 
-void RegisterRoutine(std::string_view name, Routine routine) {
+void RegisterRoutine(std::string_view name, Routine routine, RoutineWrites writes) {
     Registry& r = TheRegistry();
     std::unique_lock lock(r.mutex);
-    r.routines[Key(name)] = std::move(routine);
+    r.routines[Key(name)] = Registered{std::move(routine), writes};
     ++r.generation;
 }
 
@@ -216,14 +222,14 @@ Routine FindRoutine(std::string_view name) {
     Registry& r = TheRegistry();
     std::shared_lock lock(r.mutex);
     const auto found = r.routines.find(Key(name));
-    return found == r.routines.end() ? Routine() : found->second;
+    return found == r.routines.end() ? Routine() : found->second.routine;
 }
 
 namespace {
 
 Status Invoke(Connection& db, std::string_view name, std::span<const SqlValue> args, Rows* result,
               bool inside_statement) {
-    Routine routine;
+    Registered registered;
     {
         Registry& r = TheRegistry();
         std::shared_lock lock(r.mutex);
@@ -231,12 +237,17 @@ Status Invoke(Connection& db, std::string_view name, std::span<const SqlValue> a
         if (found == r.routines.end()) {
             return Status::Error("Procedure '" + std::string(name) + "' not found");
         }
-        routine = found->second;  // a copy: the lock is not held while the routine runs
+        registered = found->second;  // a copy: the lock is not held while the routine runs
     }
+    const Routine& routine = registered.routine;
     Rows rows;
-    TransactionGuard guard(db);
-    if (!guard.begin_status().ok() && !(inside_statement && db.TransactionDepth() > 0)) {
-        return guard.begin_status();
+    // A routine that never writes has nothing to undo: no transaction (and no lock) of its own.
+    std::optional<TransactionGuard> guard;
+    if (registered.writes != RoutineWrites::Never) {
+        guard.emplace(db);
+        if (!guard->begin_status().ok() && !(inside_statement && db.TransactionDepth() > 0)) {
+            return guard->begin_status();
+        }
     }
     Status status;
     try {
@@ -251,8 +262,8 @@ Status Invoke(Connection& db, std::string_view name, std::span<const SqlValue> a
         status.code = kDriverError;  // callers test for the driver's error, whatever failed
         return status;               // the guard (or the enclosing transaction) undoes it all
     }
-    if (guard.begin_status().ok()) {
-        if (Status s = guard.Commit(); !s.ok()) return s;
+    if (guard && guard->begin_status().ok()) {
+        if (Status s = guard->Commit(); !s.ok()) return s;
     }
     if (result) *result = std::move(rows);
     return Status::Ok();

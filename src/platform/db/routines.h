@@ -45,7 +45,14 @@ using Routine = std::function<Status(RoutineCall&)>;
 
 // Registers a routine under `name`; names ignore case ("QY_INTLOOKUP" = "qy_intlookup"). A
 // second registration under the same name replaces the first. Safe from any thread.
-void RegisterRoutine(std::string_view name, Routine routine);
+// A routine that never writes (it sends only SELECTs, or nothing) may say so: it then runs
+// without a transaction of its own, so it takes no writers' lock (SQLite's BEGIN IMMEDIATE,
+// the server's schema lock) and waits for no writer, and on SQLite its reads join the held
+// reads of a window's opening (held_reads.h). It must not write: nothing would undo a write
+// of it when it fails.
+enum class RoutineWrites { Maybe, Never };
+void RegisterRoutine(std::string_view name, Routine routine,
+                     RoutineWrites writes = RoutineWrites::Maybe);
 bool HasRoutine(std::string_view name);
 // The routine registered under `name`, empty when none is: a test that replaces a routine puts
 // the one it found back afterwards.

@@ -1018,7 +1018,7 @@ void RegisterVoucherRoutines() {
         RegisterRoutine("GetPK_Approval", GetPkApproval);
         RegisterRoutine("QY_AllowedToApprove", AllowedToApprove);
         RegisterRoutine("QY_AllowedToUnapprove", AllowedToUnapprove);
-        RegisterRoutine("GETDETAILAPPROVED", DetailApproved);
+        RegisterRoutine("GETDETAILAPPROVED", DetailApproved, RoutineWrites::Never);
         RegisterRoutine("CA_CheckPmtAllocation", CheckPmtAllocation);
         RegisterRoutine("CATRHdr_CheckCC", CheckCC);
         RegisterRoutine("CA_CheckCOAID", CheckCOAID);

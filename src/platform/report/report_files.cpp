@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -58,16 +59,62 @@ std::optional<std::filesystem::path> ResolveReportFile(std::string_view name) {
 
 namespace {
 
+using SharedIndex = std::shared_ptr<const std::vector<ReportIndexEntry>>;
+
 // The index of the thread's ReportIndexReadOnce, with the file it was read from.
 struct KeptIndex {
     int holds = 0;
     std::filesystem::path path;
-    std::optional<std::vector<ReportIndexEntry>> index;
+    SharedIndex index;
 };
 thread_local KeptIndex kept_index;
 
-std::optional<std::vector<ReportIndexEntry>> ReadIndexFile(const std::filesystem::path& path,
-                                                           std::string* error);
+SharedIndex ReadIndexFile(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "no report index " + path.string();
+        return nullptr;
+    }
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    // Every voucher list asks its print buttons' captions as it opens: the whole file parsed
+    // twice was a third of the opening. The file seldom changes: the same text as last read
+    // (from the same path) gives the index read from it; any other text is parsed.
+    static std::mutex last_mutex;
+    static std::filesystem::path last_path;
+    static std::string last_text;
+    static SharedIndex last_index;
+    {
+        std::lock_guard lock(last_mutex);
+        if (!last_text.empty() && last_path == path && last_text == text) return last_index;
+    }
+    try {
+        nlohmann::json root = nlohmann::json::parse(text);
+        const nlohmann::json& reports = root.at("reports");
+        auto index = std::make_shared<std::vector<ReportIndexEntry>>();
+        for (const nlohmann::json& r : reports) {
+            for (const auto& [key, value] : r.items()) {
+                if (key != "id" && key != "file" && key != "label")
+                    throw std::runtime_error("unknown key \"" + key + "\"");
+            }
+            ReportIndexEntry e;
+            e.id = r.at("id").get<std::string>();
+            e.file = r.value("file", std::string());
+            e.label = r.value("label", std::string());
+            if (Trim(e.id).empty()) throw std::runtime_error("an entry without an identifier");
+            index->push_back(std::move(e));
+        }
+        std::lock_guard lock(last_mutex);
+        last_path = path;
+        last_text = std::move(text);
+        last_index = index;
+        return index;
+    } catch (const std::exception& e) {
+        if (error) *error = path.string() + ": " + e.what();
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -79,7 +126,7 @@ ReportIndexReadOnce::~ReportIndexReadOnce() {
     if (--kept_index.holds == 0) kept_index.index.reset();
 }
 
-std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error) {
+std::shared_ptr<const std::vector<ReportIndexEntry>> SharedReportIndex(std::string* error) {
     const std::filesystem::path path = ReportsDirectory() / "report_index.json";
     if (kept_index.holds == 0) return ReadIndexFile(path, error);
     if (!kept_index.index || kept_index.path != path) {
@@ -89,57 +136,11 @@ std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error)
     return kept_index.index;
 }
 
-namespace {
-
-std::optional<std::vector<ReportIndexEntry>> ReadIndexFile(const std::filesystem::path& path,
-                                                           std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "no report index " + path.string();
-        return std::nullopt;
-    }
-    std::ostringstream read;
-    read << in.rdbuf();
-    std::string text = std::move(read).str();
-    // Every voucher list asks its print buttons' captions as it opens: the whole file parsed
-    // twice was a third of the opening. The file seldom changes: the same text as last read
-    // (from the same path) gives the index read from it; any other text is parsed.
-    static std::mutex last_mutex;
-    static std::filesystem::path last_path;
-    static std::string last_text;
-    static std::vector<ReportIndexEntry> last_index;
-    {
-        std::lock_guard lock(last_mutex);
-        if (!last_text.empty() && last_path == path && last_text == text) return last_index;
-    }
-    try {
-        nlohmann::json root = nlohmann::json::parse(text);
-        const nlohmann::json& reports = root.at("reports");
-        std::vector<ReportIndexEntry> index;
-        for (const nlohmann::json& r : reports) {
-            for (const auto& [key, value] : r.items()) {
-                if (key != "id" && key != "file" && key != "label")
-                    throw std::runtime_error("unknown key \"" + key + "\"");
-            }
-            ReportIndexEntry e;
-            e.id = r.at("id").get<std::string>();
-            e.file = r.value("file", std::string());
-            e.label = r.value("label", std::string());
-            if (Trim(e.id).empty()) throw std::runtime_error("an entry without an identifier");
-            index.push_back(std::move(e));
-        }
-        std::lock_guard lock(last_mutex);
-        last_path = path;
-        last_text = std::move(text);
-        last_index = index;
-        return index;
-    } catch (const std::exception& e) {
-        if (error) *error = path.string() + ": " + e.what();
-        return std::nullopt;
-    }
+std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error) {
+    const SharedIndex index = SharedReportIndex(error);
+    if (!index) return std::nullopt;
+    return *index;
 }
-
-}  // namespace
 
 const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index,
                                    std::string_view id) {

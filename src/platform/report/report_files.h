@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct ReportIndexEntry {
 
 // The index of the folder; nullopt with the reason when it is missing or broken.
 std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error);
+// The same without a copy of its own (nullptr for nullopt): what the report functions ask,
+// once per caption of an opening.
+std::shared_ptr<const std::vector<ReportIndexEntry>> SharedReportIndex(std::string* error);
 
 // While one is alive on a thread, that thread reads the index file once: its later questions
 // take the index read first (a failure is not kept: the next question reads again). A window

@@ -15,7 +15,7 @@ template <typename Answer>
 db::Routine IndexFunction(Answer answer) {
     return [answer](db::RoutineCall& call) -> db::Status {
         std::string error;
-        auto index = ReadReportIndex(&error);
+        const auto index = SharedReportIndex(&error);
         if (!index) return db::Status::Error(error);
         call.Return(answer(FindReport(*index, db::ValueText(call.Arg(0)))));
         return db::Status::Ok();
@@ -24,18 +24,22 @@ db::Routine IndexFunction(Answer answer) {
 
 }  // namespace
 
+// The three only read the index file: no transaction of their own.
 void RegisterReportRoutines() {
     static std::once_flag once;
     std::call_once(once, [] {
         db::RegisterRoutine("QY_CallReportID", IndexFunction([](const ReportIndexEntry* e) {
                                 return db::SqlValue(e ? e->file : std::string());
-                            }));
+                            }),
+                            db::RoutineWrites::Never);
         db::RegisterRoutine("QY_LabelReportID", IndexFunction([](const ReportIndexEntry* e) {
                                 return db::SqlValue(e ? e->label : std::string());
-                            }));
+                            }),
+                            db::RoutineWrites::Never);
         db::RegisterRoutine("QY_PermissionReportID", IndexFunction([](const ReportIndexEntry* e) {
                                 return db::SqlValue(std::int64_t{e && !e->file.empty() ? 1 : 0});
-                            }));
+                            }),
+                            db::RoutineWrites::Never);
     });
 }
 

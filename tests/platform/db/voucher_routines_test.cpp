@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <latch>
 #include <string>
 #include <thread>
@@ -264,6 +265,32 @@ TEST_F(VoucherRoutines, GroupOrderAndTheBeginningOfApproval) {
     EXPECT_EQ(may_unapprove(2), "1");
     SetApproved(1, 3, 0);
     EXPECT_EQ(may_unapprove(1), "1");
+}
+
+// Whether any step is approved is a question that only reads: it is answered while another
+// workstation's writing transaction is open (it takes no writers' lock, so it waits for none;
+// this connection gives up on a lock within a moment here), and it sees what that transaction
+// commits once it has.
+TEST_F(VoucherRoutines, TheApprovedQuestionWaitsForNoWriter) {
+    Voucher(1, "GRP", {"100"});
+    BuildApproval(1, "GRP", "100");
+    const bool server = db_->engine() == Engine::Postgres;
+    ASSERT_TRUE(
+        db_->ExecBatch(server ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 100").ok());
+    auto other = temp_.Open();
+    ASSERT_TRUE(other);
+    {
+        TransactionGuard writing(*other);
+        ASSERT_TRUE(other
+                        ->Exec("update CATRHDRAPPROVAL set Approved = 1 where SiteID = 'JKT' and "
+                               "CATRSys = 1 and ApproverNo = 1")
+                        .ok());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Value("Select DBA.GETDETAILAPPROVED('JKT',1,'CA')"), "0");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        ASSERT_TRUE(writing.Commit().ok());
+    }
+    EXPECT_EQ(Value("Select DBA.GETDETAILAPPROVED('JKT',1,'CA')"), "1");
 }
 
 // --- Checks -----------------------------------------------------------------------------------
