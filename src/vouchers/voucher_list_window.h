@@ -205,12 +205,12 @@ class VoucherListWindow : public SqlListWindow {
     std::uint64_t period_stamp_ = 0;  // the change stamp the row was read at (0: none kept)
     std::optional<std::uint64_t> level_turn_;
     bool supervisor_ = false;
-    std::uint64_t level_stamp_ = 0;  // the stamp supervisor_ was read at (0: none kept)
-    std::string level_login_;        // the login it was read for
+    std::uint64_t level_stamp_ = 0;            // the stamp supervisor_ was read at (0: none kept)
+    std::string level_login_;                  // the login it was read for
     std::optional<std::uint64_t> stamp_turn_;  // the action ActionStamp asked last
     std::uint64_t action_stamp_ = 0;           // its answer
     std::uint64_t stamp_moved_turn_ = 0;       // the last action whose answer was a new one
-    const cb::Window* ids_window_ = nullptr;             // the window ids_ belong to
+    const cb::Window* ids_window_ = nullptr;   // the window ids_ belong to
     std::vector<std::pair<std::string_view, int>> ids_;  // Id's names and their numbers
 };
 

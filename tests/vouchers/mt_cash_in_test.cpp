@@ -38,6 +38,25 @@ void ExpectButtons(const WindowView& w, const Buttons& b) {
 
 class MTCashIn : public VoucherListTest {
   protected:
+    // Who writes while the list is open: another station (a connection of this process) and
+    // another program.
+    struct Writer {
+        const char* who;
+        bool waits;  // the server's notice of another program's change comes a moment later
+        std::function<void(const std::string&)> write;
+    };
+    std::vector<Writer> WritersElsewhere(cb::db::Connection& station, bool server) {
+        return {
+            {"another station", false,
+             [&station](const std::string& sql) {
+                 ASSERT_TRUE(station.ExecBatch(sql).ok()) << sql;
+             }},
+            {"another program", server,
+             [this](const std::string& sql) {
+                 cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
+             }},
+        };
+    }
     std::string No(int sys) { return Header(sys, "TrNo"); }
     std::vector<std::string> AllNos(std::initializer_list<int> sys) {
         std::vector<std::string> out;
@@ -286,19 +305,7 @@ TEST_F(MTCashIn, APeriodOrALevelChangedElsewhereCountsAtTheNextAction) {
     LogIn(kAllVoucherRights & ~(cb::RightBit(7) | cb::RightBit(14)));
     const bool server = db_.db().engine() == cb::db::Engine::Postgres;
     std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
-    struct Writer {
-        const char* who;
-        bool waits;  // the server's notice of another program's change comes a moment later
-        std::function<void(const std::string&)> write;
-    };
-    const Writer writers[] = {
-        {"another station", false,
-         [&](const std::string& sql) { ASSERT_TRUE(station->ExecBatch(sql).ok()) << sql; }},
-        {"another program", server,
-         [&](const std::string& sql) {
-             cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
-         }},
-    };
+    const std::vector<Writer> writers = WritersElsewhere(*station, server);
     const std::string period = std::to_string(GLO.CURRENTPERIOD);
     for (const Writer& writer : writers) {
         SCOPED_TRACE(writer.who);
@@ -401,19 +408,7 @@ TEST_F(MTCashIn, NothingReadsThePeriodOrTheLoginAgainUntilSomethingChanged) {
 TEST_F(MTCashIn, TheFocusBackOnTheListReadsTheVoucherAgainOnlyAfterAChange) {
     const bool server = db_.db().engine() == cb::db::Engine::Postgres;
     std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
-    struct Writer {
-        const char* who;
-        bool waits;  // the server's notice of another program's change comes a moment later
-        std::function<void(const std::string&)> write;
-    };
-    const Writer writers[] = {
-        {"another station", false,
-         [&](const std::string& sql) { ASSERT_TRUE(station->ExecBatch(sql).ok()) << sql; }},
-        {"another program", server,
-         [&](const std::string& sql) {
-             cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
-         }},
-    };
+    const std::vector<Writer> writers = WritersElsewhere(*station, server);
     // A bare SQLite handle has not the functions the voucher tables' triggers call: another
     // program writes them on the server only (SQLite's stamp sees any other handle's commit,
     // ChangeStamp.MovesAtEveryChangeAKeptReadMustSee).

@@ -29,8 +29,8 @@ namespace cb::db {
 // The tables the stamp answers for on the server (on SQLite it answers for the whole file):
 // the period, the users and their rights, the settings, and the voucher's header and approval
 // rows (a voucher list's highlighted row is taken as stored while the stamp holds).
-inline constexpr const char* kStampedTables[] = {"QYPERIOD", "SECUSERS",        "SECRIGHTS",
-                                                 "QYCONFIG", "CATRHDR", "CATRHDRAPPROVAL"};
+inline constexpr const char* kStampedTables[] = {"QYPERIOD", "SECUSERS", "SECRIGHTS",
+                                                 "QYCONFIG", "CATRHDR",  "CATRHDRAPPROVAL"};
 
 // The server's notification channel of the stamped tables' triggers.
 inline constexpr const char* kStampChannel = "cb_change_stamp";
