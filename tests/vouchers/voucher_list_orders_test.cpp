@@ -237,10 +237,15 @@ class VoucherListOrders : public VoucherListTest {
             const std::string text = cb::db::NormaliseForServer(sql, &params);
             std::string nulls;
             for (int i = 0; i < params; ++i) nulls += i ? ", NULL" : "NULL";
+            // The statistics of this test's own tables only: a bare ANALYZE takes every
+            // table of the database, those other tests are dropping meanwhile too.
             const cb::db::Status prepared = cb::db::RunServerText(
                 c,
-                "ANALYZE; SET enable_seqscan = off; SET enable_sort = off; SET plan_cache_mode "
-                "= force_generic_plan; PREPARE cb_plan AS " +
+                "DO $$ DECLARE t record; BEGIN FOR t IN SELECT schemaname, tablename FROM "
+                "pg_tables WHERE schemaname = current_schema() LOOP EXECUTE format('ANALYZE "
+                "%I.%I', t.schemaname, t.tablename); END LOOP; END $$; SET enable_seqscan = off; "
+                "SET enable_sort = off; SET plan_cache_mode = force_generic_plan; PREPARE "
+                "cb_plan AS " +
                     text);
             EXPECT_TRUE(prepared.ok()) << prepared.message << "\n" << text;
             EXPECT_TRUE(
