@@ -5,6 +5,7 @@
 #include "vouchers/voucher_list_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <optional>
@@ -173,15 +174,17 @@ class VoucherListWindow::VoucherRows : public SqlList {
 
   protected:
     void RowFlags(ListRow& row) override {
-        std::vector<int> icons;
+        // At most five icon columns, counted in place: no vector per row of a page.
+        std::array<int, 5> icons{};
+        std::size_t n = 0;
         const VoucherSlots& v = owner_.voucher_;
-        if (v.reconcile_column) icons.push_back(v.reconcile_icon && CAT4.Reconciled != 0 ? 3 : 0);
-        if (v.void_column) icons.push_back(CAT4.Void_ != 0 ? 2 : 0);
-        icons.insert(icons.end(),
-                     {CAT4.Posted != 0 ? 3 : 0, CAT4.Printed != 0 ? 1 : 0,
-                      (v.approved_icon_nonzero ? CAT4.Approved != 0 : CAT4.Approved == 1) ? 3 : 0});
-        if (row.cells.size() < icons.size()) return;
-        for (std::size_t i = 0; i < icons.size(); ++i) {
+        if (v.reconcile_column) icons[n++] = v.reconcile_icon && CAT4.Reconciled != 0 ? 3 : 0;
+        if (v.void_column) icons[n++] = CAT4.Void_ != 0 ? 2 : 0;
+        icons[n++] = CAT4.Posted != 0 ? 3 : 0;
+        icons[n++] = CAT4.Printed != 0 ? 1 : 0;
+        icons[n++] = (v.approved_icon_nonzero ? CAT4.Approved != 0 : CAT4.Approved == 1) ? 3 : 0;
+        if (row.cells.size() < n) return;
+        for (std::size_t i = 0; i < n; ++i) {
             row.cells[i].icon = icons[i];
             row.cells[i].text.clear();
         }

@@ -213,9 +213,11 @@ struct Digits {
     std::string_view Fraction() const { return {fraction, fraction_len}; }
 };
 
-// Digits of a magnitude, into `to` (room for 40), returning the count.
-std::size_t WriteUnsigned(unsigned __int128 v, char* to) {
-    char tmp[40];
+// Digits of a magnitude, into `to` (room for 20), returning the count. Every value a cell
+// shows (an amount's ten-thousandths, a whole number) has a 64-bit magnitude: a division of
+// 128 bits per digit cost a call into the compiler's runtime for each.
+std::size_t WriteUnsigned(std::uint64_t v, char* to) {
+    char tmp[20];
     std::size_t n = 0;
     do {
         tmp[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
@@ -260,12 +262,15 @@ bool FromAmount(Decimal a, int places, Digits& d) {
     const int shown = std::min(places, Decimal::kScale);
     static constexpr std::int64_t kStep[] = {10000, 1000, 100, 10, 1};
     const std::int64_t step = kStep[shown];
-    const __int128 raw = a.Raw();
-    __int128 q = raw / step;
-    const __int128 r = raw % step;
+    // In 64 bits: the remainder is below 10,000, and a rounded quotient (step 10 and more) is
+    // far from the range's ends; the magnitude of the smallest amount fits unsigned.
+    const std::int64_t raw = a.Raw();
+    std::int64_t q = raw / step;
+    const std::int64_t r = raw % step;
     if (2 * (r < 0 ? -r : r) >= step) q += raw < 0 ? -1 : 1;
     const bool negative = q < 0;
-    const auto mag = static_cast<unsigned __int128>(negative ? -q : q);
+    const std::uint64_t mag =
+        negative ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
     static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000};
     const std::uint64_t unit = kUnit[shown];
     d.negative = negative;
@@ -295,8 +300,8 @@ bool FromReal(double r, int places, Digits& d) {
 
 bool FromInt(std::int64_t i, int places, Digits& d) {
     d.negative = i < 0;
-    const auto mag = static_cast<unsigned __int128>(i < 0 ? -static_cast<__int128>(i)
-                                                          : static_cast<__int128>(i));
+    const std::uint64_t mag =
+        i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
     d.whole_len = WriteUnsigned(mag, d.whole);
     d.fraction_len = static_cast<std::size_t>(places);
     for (std::size_t k = 0; k < d.fraction_len; ++k) d.fraction[k] = '0';
@@ -316,10 +321,10 @@ bool NumberDigits(const Value& v, int places, Digits& d) {
     return FromInt(ToInt(v), places, d);
 }
 
-// A number in the picture; `digits` gives its digits to the picture's places.
+// A number in the picture; `digits` gives its digits to the picture's places. The text is
+// written in place over `out` once its length is known (a list's cell keeps its room).
 template <class MakeDigits>
 void FormatNumberWith(const NumberPicture& p, std::string& out, const MakeDigits& digits) {
-    out.clear();
     Digits d;
     if (!digits(p.places, d)) {
         out.assign(static_cast<std::size_t>(p.width), '#');
@@ -344,18 +349,21 @@ void FormatNumberWith(const NumberPicture& p, std::string& out, const MakeDigits
         out.assign(static_cast<std::size_t>(p.width), '#');
         return;
     }
-    if (p.width > 0) out.append(static_cast<std::size_t>(p.width) - length, ' ');
-    out.append(before);
-    out.append(zeros, '0');
+    const std::size_t blanks = p.width > 0 ? static_cast<std::size_t>(p.width) - length : 0;
+    out.resize(blanks + length);
+    char* o = out.data();
+    o = std::fill_n(o, blanks, ' ');
+    o = std::copy(before.begin(), before.end(), o);
+    o = std::fill_n(o, zeros, '0');
     for (std::size_t i = 0; i < d.whole_len; ++i) {
-        if (grouped && i > 0 && (d.whole_len - i) % 3 == 0) out += ',';
-        out += d.whole[i];
+        if (grouped && i > 0 && (d.whole_len - i) % 3 == 0) *o++ = ',';
+        *o++ = d.whole[i];
     }
     if (p.places > 0) {
-        out += '.';
-        out.append(d.Fraction());
+        *o++ = '.';
+        o = std::copy_n(d.fraction, d.fraction_len, o);
     }
-    out.append(after);
+    std::copy(after.begin(), after.end(), o);
 }
 
 void FormatNumber(const Value& v, const NumberPicture& p, std::string& out) {
@@ -461,6 +469,34 @@ void FormatDate(const Value& v, const DatePicture& p, std::string& out) {
 void FormatDay(Date d, const DatePicture& p, std::string& out) {
     out.clear();
     if (d.IsNull()) return;
+    // A year of 0 to 9999: the fields are the digits of the day's ISO text (one calendar
+    // reckoning, no number written twice), copied over `out` at once. Other years (a day
+    // number far outside the calendar) are written field by field as before.
+    std::string iso;  // "yyyy-mm-dd", held in the string itself
+    d.AppendIso(iso);
+    if (iso.size() == 10 && iso.find('-') == 4 && p.fields.size() <= 3) {
+        char buf[16];
+        char* o = buf;
+        for (std::size_t i = 0; i < p.fields.size(); ++i) {
+            if (i > 0 && p.separator) *o++ = p.separator;
+            switch (p.fields[i]) {
+                case DateField::Day:
+                    o = std::copy_n(iso.data() + 8, 2, o);
+                    break;
+                case DateField::Month:
+                    o = std::copy_n(iso.data() + 5, 2, o);
+                    break;
+                case DateField::Year2:
+                    o = std::copy_n(iso.data() + 2, 2, o);
+                    break;
+                case DateField::Year4:
+                    o = std::copy_n(iso.data(), 4, o);
+                    break;
+            }
+        }
+        out.assign(buf, o);
+        return;
+    }
     for (std::size_t i = 0; i < p.fields.size(); ++i) {
         if (i > 0 && p.separator) out += p.separator;
         switch (p.fields[i]) {
@@ -622,10 +658,20 @@ void PlainText(const Value& v, std::string& out) {
     }
 }
 
+// A text in a text picture: a text of no more bytes than the picture's characters fits whole
+// (a character is at least a byte), so only a longer one is counted.
+void CutInto(std::string_view s, const TextPicture& t, std::string& out) {
+    if (s.size() <= static_cast<std::size_t>(std::max(t.length, 0))) {
+        out.assign(s);
+    } else {
+        out.assign(Cut(s, t.length));
+    }
+}
+
 void Format(const Value& v, const Picture& p, std::string& out) {
     if (const auto* t = std::get_if<TextPicture>(&p)) {
         if (const auto* s = std::get_if<std::string>(&v)) {
-            out.assign(Cut(*s, t->length));
+            CutInto(*s, *t, out);
         } else {
             const std::string text = ToText(v);
             out.assign(Cut(text, t->length));
@@ -656,6 +702,14 @@ void ParsedPicture::FormatInt(std::int64_t v, std::string& out) const {
         out.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
         return;
     }
+    if (const auto* t = std::get_if<TextPicture>(&picture_)) {
+        // A flag or a count in a text column ("@s1"): its digits, one character each.
+        char buf[24];
+        CutInto(std::string_view(buf, static_cast<std::size_t>(
+                                          std::to_chars(buf, buf + sizeof buf, v).ptr - buf)),
+                *t, out);
+        return;
+    }
     cb::Format(Value(v), picture_, out);
 }
 
@@ -667,6 +721,12 @@ void ParsedPicture::FormatAmount(Decimal v, std::string& out) const {
     if (std::holds_alternative<std::monostate>(picture_)) {
         out.clear();
         v.AppendTo(out);
+        return;
+    }
+    if (const auto* t = std::get_if<TextPicture>(&picture_)) {
+        out.clear();
+        v.AppendTo(out);  // digits, a sign and a point: one character each
+        out.resize(std::min(out.size(), static_cast<std::size_t>(std::max(t->length, 0))));
         return;
     }
     cb::Format(Value(v), picture_, out);
@@ -687,6 +747,12 @@ void ParsedPicture::FormatDay(Date v, std::string& out) const {
         v.AppendIso(out);
         return;
     }
+    if (const auto* t = std::get_if<TextPicture>(&picture_)) {
+        out.clear();
+        v.AppendIso(out);
+        out.resize(std::min(out.size(), static_cast<std::size_t>(std::max(t->length, 0))));
+        return;
+    }
     cb::Format(Value(v), picture_, out);
 }
 
@@ -697,7 +763,7 @@ void ParsedPicture::FormatClock(Time v, std::string& out) const {
 
 void ParsedPicture::FormatText(std::string_view text, std::string& out) const {
     if (const auto* t = std::get_if<picture_detail::TextPicture>(&picture_)) {
-        out.assign(Cut(text, t->length));
+        CutInto(text, *t, out);
     } else if (std::holds_alternative<std::monostate>(picture_)) {
         out.assign(text);
     } else {

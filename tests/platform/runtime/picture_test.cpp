@@ -315,10 +315,17 @@ TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
                             Day(2017, 3, 1),
                             Date(),
                             Clock(17, 5, 9),
-                            Time()};
-    const char* pictures[] = {"@n-25.4", "@n-14.2", "@n14", "@n(15.2)", "@n010.1", "@n_12.3",
-                              "@n-5",    "@n-20.6", "@s10", "@s3",      "@d6",     "@d12",
-                              "@t3",     "@t4-",    "",     "@x9"};
+                            Time(),
+                            Amount("922337203685477.5807"),
+                            Amount("-99.995"),
+                            Int(9223372036854775807),
+                            Date::FromDayNumber(-1000000),  // a year before the calendar's
+                            Day(9999, 12, 31),
+                            Day(1801, 1, 1)};
+    const char* pictures[] = {"@n-25.4", "@n-14.2", "@n14",     "@n(15.2)", "@n010.1", "@n_12.3",
+                              "@n-5",    "@n-20.6", "@s10",     "@s3",      "@d6",     "@d12",
+                              "@t3",     "@t4-",    "",         "@x9",      "@s1",     "@s0",
+                              "@n-19.4", "@n019.2", "@n-30.18", "@d1",      "@d14-",   "@d6-"};
     for (const char* picture : pictures) {
         const ParsedPicture parsed(picture);
         std::string out = "left over from a cell shown before, longer than any value";
@@ -351,6 +358,98 @@ TEST(PictureTest, AParsedPictureFormatsOverItsBufferAsFormatPictureDoes) {
             EXPECT_EQ(out, FormatPicture(Value(std::string(text)), picture))
                 << picture << " of " << text;
         }
+    }
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// What a value shows as, kept byte for byte: each case through the picture's text, a picture
+// parsed once over a buffer that held a longer text, and the field's own kind without a Value
+// in between (as a list's cells are written). Signs, zero and blank, rounding half away from
+// zero at the places shown, values too wide for the picture, the range's ends, flags in a
+// one-character text column, and days at the calendar's edges and beyond it.
+TEST(PictureTest, EveryPathShowsTheSameTextForEachPictureAndValue) {
+    const FormatCase cases[] = {
+        // The amount column of the voucher lists.
+        {Amount("0"), "@n-19.4", "             0.0000"},
+        {Amount("-0.005"), "@n-19.4", "            -0.0050"},
+        {Amount("-99.995"), "@n-19.4", "           -99.9950"},
+        {Amount("999999.995"), "@n-19.4", "       999,999.9950"},
+        {Amount("922337203685477.5807"), "@n-19.4", std::string(19, '#')},
+        {Amount("-922337203685477.5808"), "@n-19.4", std::string(19, '#')},
+        {Value(std::string()), "@n-19.4", "             0.0000"},  // blank
+        {Value(), "@n-19.4", "             0.0000"},
+        // Rounding to two places; no minus on a value shown as zero.
+        {Amount("-0.005"), "@n-14.2", "         -0.01"},
+        {Amount("-0.00005"), "@n-14.2", "          0.00"},
+        {Amount("-9.9999"), "@n-14.2", "        -10.00"},
+        {Amount("99.995"), "@n-14.2", "        100.00"},
+        {Amount("999999.995"), "@n-14.2", "  1,000,000.00"},
+        {Int(1234567), "@n-14.2", "  1,234,567.00"},
+        {Int(-9223372036854775807 - 1), "@n-14.2", std::string(14, '#')},
+        {Amount("-99.995"), "@n(15.2)", "       (100.00)"},
+        {Amount("-0.005"), "@n(15.2)", "         (0.01)"},
+        {Int(-1), "@n(15.2)", "         (1.00)"},
+        // Zero and blank fills.
+        {Amount("-0.005"), "@n019.2", "-000000000000000.01"},
+        {Amount("922337203685477.5807"), "@n019.2", "0922337203685477.58"},
+        {Amount("-922337203685477.5808"), "@n019.2", "-922337203685477.58"},
+        {Int(-9223372036854775807 - 1), "@n019.2", std::string(19, '#')},
+        {Amount("-9.9999"), "@n_12.3", "     -10.000"},
+        {Int(1234567), "@n_12.3", " 1234567.000"},
+        {Amount("-99.995"), "@n-5", " -100"},
+        {Int(1234567), "@n-5", "#####"},
+        {Int(-1), "@n3", " -1"},
+        // A flag or a count in a text column.
+        {Int(0), "@s1", "0"},
+        {Int(1), "@s1", "1"},
+        {Int(-1), "@s1", "-"},
+        {Int(1234567), "@s3", "123"},
+        {Amount("-99.995"), "@s3", "-99"},
+        {Amount("-99.995"), "@s10", "-99.995"},
+        {Day(2017, 8, 15), "@s3", "201"},
+        {Value(std::string("caf\xC3\xA9s")), "@s4", "caf\xC3\xA9"},
+        {Value(std::string("Bank")), "@s4", "Bank"},
+        {Value(std::string("Bank")), "@s0", ""},
+        // Days: the calendar's first and last, a leap day, a day number before the calendar.
+        {Day(1801, 1, 1), "@d6-", "01-01-1801"},
+        {Day(2000, 2, 29), "@d6-", "29-02-2000"},
+        {Day(9999, 12, 31), "@d6-", "31-12-9999"},
+        {Day(9999, 12, 31), "@d1", "12/31/99"},
+        {Day(2000, 2, 29), "@d12", "20000229"},
+        {Day(1801, 1, 1), "@d14-", "01-1801"},
+        {Date::FromDayNumber(-1), "@d6-", "27-12-1800"},
+        {Date::FromDayNumber(-1000000), "@d6-", "31-01--937"},
+        {Date::FromDayNumber(-1000000), "@d1", "01/31/-37"},
+        {Date::FromDayNumber(-1000000), "@d12", "-9370131"},
+        {Date::FromDayNumber(-1000000), "@d14-", "01--937"},
+        {Int(1234567), "@d6-", "13-02-5181"},  // a day number
+        {Value(Date()), "@d6-", ""},
+        {Value(std::string()), "@d6-", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatPicture(c.value, c.picture), c.shown)
+            << c.picture << " of " << ToText(c.value);
+        const ParsedPicture parsed(c.picture);
+        std::string out = "left over from a cell shown before, longer than any value";
+        parsed.Format(c.value, out);
+        EXPECT_EQ(out, c.shown) << c.picture << " of " << ToText(c.value);
+        std::string typed = "left over from a cell shown before, longer than any value";
+        if (const auto* i = std::get_if<std::int64_t>(&c.value))
+            parsed.FormatInt(*i, typed);
+        else if (const auto* a = std::get_if<Decimal>(&c.value))
+            parsed.FormatAmount(*a, typed);
+        else if (const auto* d = std::get_if<Date>(&c.value))
+            parsed.FormatDay(*d, typed);
+        else if (const auto* t = std::get_if<std::string>(&c.value))
+            parsed.FormatText(*t, typed);
+        else
+            typed = out;
+        EXPECT_EQ(typed, c.shown) << c.picture << " of " << ToText(c.value);
     }
 }
 
