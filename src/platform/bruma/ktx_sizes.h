@@ -12,6 +12,10 @@
 namespace cb::bruma {
 
 // A control of the list's window as the set-up names it: by use label ("?LIST") or number.
+// A name is looked up once per window: the list asks its control's number several times for
+// every event (a step past the page's edge asked it some thirty times, each comparing the name
+// with every control's in turn), and a window's controls keep their numbers while it is open.
+// The window is told apart by its id, which no later window takes again.
 class KtxControl {
   public:
     KtxControl() = default;
@@ -21,13 +25,21 @@ class KtxControl {
     KtxControl(const std::string& name) : name_(name) {}  // NOLINT
     int Resolve(const Window* window) const {
         if (name_.empty()) return number_;
-        return window != nullptr ? window->Number(name_) : 0;
+        if (window == nullptr) return 0;
+        const int id = window->State().id;
+        if (id != found_in_) {
+            found_ = window->Number(name_);
+            found_in_ = id;
+        }
+        return found_;
     }
     bool empty() const { return name_.empty() && number_ == 0; }
 
   private:
     int number_ = 0;
     std::string name_;
+    mutable int found_in_ = 0;  // the id of the window found_ was looked up in (0: none yet)
+    mutable int found_ = 0;
 };
 
 class KtxSizes {

@@ -4,6 +4,7 @@
 #include "platform/bruma/ktx_sql1.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/db/dialect.h"
 #include "platform/runtime/event.h"
@@ -22,6 +23,14 @@ constexpr std::size_t kKeptPages = 8;
 std::vector<std::vector<KtxRow>>& ClosedListPages() {
     thread_local std::vector<std::vector<KtxRow>> pages;
     return pages;
+}
+
+// The mark of a queue row's filling (ListRow::filling): every row a list formats takes a
+// number no other row of any list of the process took, so the window copies into its
+// control only the rows it does not show already.
+std::uint64_t NewFilling() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // Room for a list's fields made once: a list has a dozen or so, added one by one.
@@ -381,6 +390,7 @@ void KtxSql1::FormatRow(const KtxRow& r, ListRow& row, std::size_t cells) {
         cell.style = 0;
     }
     UpdateQueue(row);
+    row.filling = NewFilling();
 }
 
 void KtxSql1::Fill(std::vector<KtxRow> rows, int selected) {

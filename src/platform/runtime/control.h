@@ -3,6 +3,7 @@
 // end only renders it and tests only read it, so everything a user could see is here.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ struct ListRow {
     // What a drop list's use variable receives when the row is chosen; the first cell's text
     // when empty (the "#value" of an item "Cash|#1").
     std::string value;
+    // The filling this row's cells and value came from, a number no other filling takes (the
+    // SQL list kit gives one to each row it formats); 0 when not told. The window copies a
+    // queue's rows into its control at every Display, and leaves a row whose mark it shows
+    // already as it is. A writer that changes a marked row afterwards marks it anew or sets 0.
+    std::uint64_t filling = 0;
     const std::string& Value() const {
         return value.empty() && !cells.empty() ? cells.front().text : value;
     }

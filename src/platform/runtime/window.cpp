@@ -24,6 +24,31 @@ std::string Shown(const Value& v, const std::string& picture) {
     return std::string(Trim(picture.empty() ? ToText(v) : FormatPicture(v, picture)));
 }
 
+// The queue's rows into the control. A list shows its queue at every Display of it (some
+// sixteen times an opening, and at each step through the list), so a row the control shows
+// already, by its filling's mark, is left as it is, and a page moved by one row (a step past
+// its edge) moves the control's rows with it: only the rows that came in are copied. Rows
+// without a mark are always copied.
+void ShowRows(const ListQueue& rows, std::vector<ListRow>& shown) {
+    const std::size_t n = rows.size();
+    auto same = [&](std::size_t r, std::size_t s) {
+        return rows[r].filling != 0 && rows[r].filling == shown[s].filling;
+    };
+    if (n > 1 && !shown.empty() && !same(0, 0)) {
+        if (shown.size() > 1 && same(0, 1)) {
+            std::rotate(shown.begin(), shown.begin() + 1, shown.end());
+        } else if (same(1, 0)) {
+            if (shown.size() < n)
+                shown.insert(shown.begin(), ListRow());
+            else
+                std::rotate(shown.rbegin(), shown.rbegin() + 1, shown.rend());
+        }
+    }
+    shown.resize(n);
+    for (std::size_t r = 0; r < n; ++r)
+        if (!same(r, r)) shown[r] = rows[r];
+}
+
 bool IsNumeric(const Variable* v) {
     return v && v->Type() != ValueType::Text;
 }
@@ -182,7 +207,7 @@ bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) const
 
 void Window::DisplayOne(ControlState& c) {
     const std::size_t i = static_cast<std::size_t>(c.number - 1);
-    if (ListQueue* rows = queues_[i]) c.rows = *rows;
+    if (ListQueue* rows = queues_[i]) ShowRows(*rows, c.rows);
     if (c.selected > static_cast<int>(c.rows.size())) c.selected = static_cast<int>(c.rows.size());
     const Variable* v = variables_[i];
     if (!v) {

@@ -17,6 +17,7 @@
 #include "platform/db/routines.h"
 #include "platform/runtime/keycodes.h"
 #include "support/fixtures/temp_database.h"
+#include "support/harness/accept_form.h"
 #include "support/harness/harness.h"
 
 #define CB_COLUMNS_KTXGROUP(COLUMN, KEY) \
@@ -1051,6 +1052,48 @@ TEST_F(KtxSql1Test, GetFieldSqlNameGivesTheNameAFilterWrites) {
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
     EXPECT_EQ(names,
               (std::vector<std::string>{"KTI.\"Grp\"", "KTG.\"Description\"", "XYZ.\"Other\""}));
+}
+
+// A control the set-up names is looked up once per window, and again in another window: the
+// same name may have another number there, and a window opened after one closed may take the
+// closed one's memory.
+TEST(KtxControlTest, ANameIsLookedUpAgainInEachWindow) {
+    KtxControl list("?LIST");
+    KtxControl missing("?NOSUCHCONTROL");
+    KtxControl numbered(3);
+    auto open_list = [](std::string& locator, std::string& choice, ListQueue& rows,
+                        ListQueue& captions) {
+        WindowBindings b;
+        b.Bind("LOC:Locator", locator, 200).Bind("LOC:SortChoice", choice, 40);
+        b.List("?LIST", rows).List("?SORTLIST", captions);
+        return Window::Open("test/ktx_list", "P1$BROWSEWINDOW", "KTX_ItemList", b);
+    };
+    std::string locator, choice;
+    ListQueue rows, captions;
+    test::AcceptFormLocals locals;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // By turns a window whose ?LIST is another control.
+        std::unique_ptr<Window> w = round % 2 == 0 ? open_list(locator, choice, rows, captions)
+                                                   : test::OpenAcceptForm(locals);
+        ASSERT_NE(w, nullptr);
+        const int number = w->Number("?LIST");
+        ASSERT_NE(number, 0);
+        EXPECT_EQ(list.Resolve(w.get()), number);
+        EXPECT_EQ(list.Resolve(w.get()), number);  // found again, not looked up
+        EXPECT_EQ(missing.Resolve(w.get()), 0);
+        EXPECT_EQ(numbered.Resolve(w.get()), 3);
+        EXPECT_EQ(list.Resolve(nullptr), 0);
+        w->Close();
+    }
+    std::unique_ptr<Window> a = open_list(locator, choice, rows, captions);
+    std::unique_ptr<Window> b = test::OpenAcceptForm(locals);
+    ASSERT_NE(a->Number("?LIST"), b->Number("?LIST"));  // else the test shows nothing
+    EXPECT_EQ(list.Resolve(a.get()), a->Number("?LIST"));
+    EXPECT_EQ(list.Resolve(b.get()), b->Number("?LIST"));
+    EXPECT_EQ(list.Resolve(a.get()), a->Number("?LIST"));
+    b->Close();
+    a->Close();
 }
 
 }  // namespace

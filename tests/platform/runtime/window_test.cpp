@@ -5,6 +5,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "support/harness/accept_form.h"
 #include "support/harness/event_log.h"
 #include "support/harness/harness.h"
@@ -163,6 +167,73 @@ TEST(Window, ListsShowTheOwnersQueueWithColumnProperties) {
     EXPECT_EQ(w->ColumnPicture("?LIST", 2), "@s20");
     w->SetColumnHeader("?LIST", 3, "ignored");
     EXPECT_EQ(w->ColumnHeader("?LIST", 3), "");
+}
+
+// A list shows its queue as it is at each Display, whatever marks of their filling the rows
+// carry: a marked row the control shows already is kept, a page moved by a row moves the
+// shown rows with it, and every other row is copied.
+TEST(Window, AListShowsItsQueueAsItIsWhicheverRowsItKept) {
+    auto row = [](const char* text, std::uint64_t filling) {
+        ListRow r{{ListCell{text, static_cast<int>(filling % 3), 0}, ListCell{text}},
+                  std::string("v") + text};
+        r.filling = filling;
+        return r;
+    };
+    auto shown = [](const std::vector<ListRow>& rows) {
+        std::vector<std::string> out;
+        for (const ListRow& r : rows) {
+            std::string s = r.value;
+            for (const ListCell& c : r.cells)
+                s += "|" + c.text + "," + std::to_string(c.icon) + "," + std::to_string(c.style);
+            out.push_back(s);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        ListQueue before;
+        ListQueue after;
+    } cases[] = {
+        {"unmarked rows changed in place", {row("A", 0), row("B", 0)}, {row("A", 0), row("X", 0)}},
+        {"a row marked anew", {row("A", 1), row("B", 2)}, {row("A", 1), row("X", 3)}},
+        {"moved up by one",
+         {row("A", 1), row("B", 2), row("C", 3)},
+         {row("B", 2), row("C", 3), row("D", 4)}},
+        {"moved down by one",
+         {row("A", 1), row("B", 2), row("C", 3)},
+         {row("Z", 4), row("A", 1), row("B", 2)}},
+        {"grew at the front", {row("A", 1), row("B", 2)}, {row("Z", 3), row("A", 1), row("B", 2)}},
+        {"grew at the end", {row("A", 1), row("B", 2)}, {row("A", 1), row("B", 2), row("C", 3)}},
+        {"shrank at the front",
+         {row("A", 1), row("B", 2), row("C", 3)},
+         {row("B", 2), row("C", 3)}},
+        {"reversed",
+         {row("A", 1), row("B", 2), row("C", 3)},
+         {row("C", 3), row("B", 2), row("A", 1)}},
+        {"moved up with a row marked anew",
+         {row("A", 1), row("B", 2), row("C", 3), row("D", 4)},
+         {row("B", 2), row("X", 5), row("D", 4), row("E", 6)}},
+        {"marked where unmarked were", {row("A", 0), row("B", 0)}, {row("A", 7), row("Y", 8)}},
+        {"emptied", {row("A", 1), row("B", 2)}, {}},
+        {"filled from empty", {}, {row("A", 1), row("B", 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcceptFormLocals locals;
+        locals.rows = c.before;
+        auto w = OpenAcceptForm(locals);
+        ASSERT_EQ(shown(w->Control("?LIST")->rows), shown(c.before));
+        locals.rows = c.after;
+        w->Display("?LIST");
+        EXPECT_EQ(shown(w->Control("?LIST")->rows), shown(c.after));
+        // Shown again unchanged, then the rows before once more.
+        w->Display("?LIST");
+        EXPECT_EQ(shown(w->Control("?LIST")->rows), shown(c.after));
+        locals.rows = c.before;
+        w->Display("?LIST");
+        EXPECT_EQ(shown(w->Control("?LIST")->rows), shown(c.before));
+        w->Close();
+    }
 }
 
 TEST(Window, PropertiesTheWindowCodeSetsReadBack) {
