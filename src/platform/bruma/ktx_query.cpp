@@ -485,6 +485,9 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
         s.sql = StatementText(where, desc, pg) + " LIMIT " +
                 (bound_limit ? "?" + std::to_string(b.count()) : std::to_string(limit));
         s.prepared = db->PrepareQuery(s.sql, status);
+        // The values only say where the page starts: one plan, along the order's index, serves
+        // them all (the server would plan each run with its values otherwise).
+        if (s.prepared) s.prepared->PlanForAnyValues();
         s.on = db;
         if (!s.prepared) {
             last_shape_ = &s;

@@ -57,6 +57,12 @@ class PreparedQuery {
     virtual Status Run(std::span<const SqlValue> params, std::size_t max_rows,
                        std::vector<std::vector<SqlValue>>& out, std::size_t& rows) = 0;
     virtual bool Usable() const = 0;
+    // Asks the engine to plan the statement once for any values and keep that plan. The
+    // server otherwise plans it anew with each run's values for as long as it judges its plan
+    // for any values dearer; over several joins that planning costs more than the run. Only
+    // for a statement whose plan does not depend on its values (a list page's, whose values
+    // only say where the page starts). SQLite plans a prepared statement once anyway.
+    virtual void PlanForAnyValues() {}
 };
 
 class Connection {

@@ -255,6 +255,11 @@ constexpr const char* kBeginText = "BEGIN ISOLATION LEVEL READ COMMITTED";
 constexpr const char* kLockText = "SELECT pg_advisory_xact_lock(hashtext(current_schema()))";
 // True while the transaction has no transaction number: it has written nothing yet.
 constexpr const char* kNothingWrittenText = "SELECT pg_current_xact_id_if_assigned() IS NULL";
+// The session's choice of plan for a prepared statement with values: one plan for any values
+// kept (a statement that asked for it, PreparedQuery::PlanForAnyValues), or the server's own
+// choice, which plans with the values while it judges its plan for any values dearer.
+constexpr const char* kAnyValuesPlanText = "SET plan_cache_mode = force_generic_plan";
+constexpr const char* kServerPlanText = "SET plan_cache_mode = auto";
 
 class PgConnection final : public Connection {
   public:
@@ -328,6 +333,22 @@ class PgConnection final : public Connection {
     }
 
     Status CommitTransaction(bool& ended) override {
+        Status s = CommitNow(ended);
+        if (s.ok()) {
+            mode_set_in_transaction_ = false;
+        } else {
+            ModeUndone();
+        }
+        return s;
+    }
+
+    // The session's choice of plans set in a transaction that did not commit is gone with it:
+    // it may plan for any values again.
+    void ModeUndone() {
+        if (std::exchange(mode_set_in_transaction_, false)) any_values_plans_ = true;
+    }
+
+    Status CommitNow(bool& ended) {
         Settle();
         if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
             // The server already refuses the transaction: COMMIT would answer ROLLBACK.
@@ -359,11 +380,16 @@ class PgConnection final : public Connection {
     Status RollbackTransaction() override {
         Settle();
         nothing_written_ = false;
+        ModeUndone();
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return Status::Ok();
         return Plain("ROLLBACK");
     }
 
-    Status RunControl(const std::string& sql) override { return Plain(sql); }
+    Status RunControl(const std::string& sql) override {
+        // A savepoint rolled back takes a choice of plans set after it with it.
+        if (sql.rfind("ROLLBACK", 0) == 0) ModeUndone();
+        return Plain(sql);
+    }
 
     // The change stamp's question (change_stamp.h): the stamped tables' notifications that
     // have reached the socket, read without a round trip. The first question of a
@@ -499,6 +525,14 @@ class PgConnection final : public Connection {
 
     std::string NewStatementName() { return "cb_q" + std::to_string(++statements_named_); }
 
+    // The command that sets the session's choice of plans (see kAnyValuesPlanText).
+    std::function<int()> PlanModeCommand(bool any_values) {
+        return [this, any_values] {
+            return PQsendQueryParams(conn_, any_values ? kAnyValuesPlanText : kServerPlanText, 0,
+                                     nullptr, nullptr, nullptr, nullptr, 0);
+        };
+    }
+
     Status Send(std::string_view sql, std::span<const SqlValue> params, Rows* out,
                 std::size_t max_rows, bool keep = true) {
         Settle();
@@ -568,14 +602,24 @@ class PgConnection final : public Connection {
                     },
                     &prepared, &state);
             } else {
-                // A statement prepared now goes with its run, one round trip; any other as it
-                // always went.
+                // A statement prepared now goes with its run, one round trip, behind the
+                // server's own choice of plans again when a list's page left the session
+                // planning for any values; any other as it always went.
                 std::vector<Result> results;
-                if (fresh) {
-                    if (!Pipeline({prepare, run}, results)) {
+                const bool mode = any_values_plans_;
+                if (fresh || mode) {
+                    std::vector<std::function<int()>> commands;
+                    if (mode) commands.push_back(PlanModeCommand(false));
+                    if (fresh) commands.push_back(prepare);
+                    commands.push_back(run);
+                    if (!Pipeline(commands, results)) {
                         std::string m = PQerrorMessage(conn_);
                         while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
                         return Status::Error("the connection to the database server is lost: " + m);
+                    }
+                    if (mode) {
+                        if (results.front().ok()) any_values_plans_ = false;
+                        results.erase(results.begin());
                     }
                 } else if (name != nullptr) {
                     results.emplace_back(PQexecPrepared(conn_, name->c_str(), n, values.data(),
@@ -674,6 +718,11 @@ class PgConnection final : public Connection {
             };
         };
         std::vector<std::function<int()>> commands;
+        // The server's own choice of plans again, in front of the statement. A setting made in
+        // a transaction goes with its rollback (a pipeline's commands before its BEGIN belong
+        // to the transaction too), so it counts for good only once the transaction commits.
+        const bool mode = any_values_plans_;
+        if (mode) commands.push_back(control(kServerPlanText));
         if (begin) {
             commands.push_back(control(kBeginText));
             commands.push_back(control(kLockText));
@@ -702,6 +751,10 @@ class PgConnection final : public Connection {
             return failed;
         }
         if (begin) BeginSent(Status::Ok());
+        if (mode) {
+            any_values_plans_ = false;
+            mode_set_in_transaction_ = true;
+        }
         const std::size_t first_before = at - before.size();
         bool prepared = true;
         for (std::size_t i = first_before; i < at; ++i) prepared = prepared && results[i].ok();
@@ -792,6 +845,11 @@ class PgConnection final : public Connection {
     std::int64_t changes_ = 0;
     bool nothing_written_ = false;   // the open transaction's last statement found nothing written
     bool commit_in_flight_ = false;  // a COMMIT's answer is still to be taken
+    // The session may plan prepared statements for any values (set only outside a
+    // transaction, so no rollback brings it back unseen); the next statement that did not ask
+    // for it sets the server's own choice again first.
+    bool any_values_plans_ = false;
+    bool mode_set_in_transaction_ = false;  // the server's choice set again in the open transaction
     std::uint64_t routines_generation_ = static_cast<std::uint64_t>(-1);
     ServerStampWatch stamp_watch_;
     bool stamp_watch_known_ = false;
@@ -819,6 +877,7 @@ class PgPreparedQuery final : public PreparedQuery {
         }
     }
     bool Usable() const override { return !alive_.expired(); }
+    void PlanForAnyValues() override { any_values_ = true; }
 
   private:
     friend class PgConnection;
@@ -828,6 +887,7 @@ class PgPreparedQuery final : public PreparedQuery {
     std::string text_;  // the server's form
     int parameters_ = 0;
     std::vector<bool> used_;
+    bool any_values_ = false;  // planned once for any values (PlanForAnyValues)
     ServerStatement statement_;
     std::weak_ptr<const bool> alive_;
     // A run's bound values, kept for the next run's room.
@@ -966,8 +1026,33 @@ Status PgConnection::RunPrepared(PgPreparedQuery& query, std::span<const SqlValu
             statement.typed = true;
             statement.types = query.types_;
         }
-        Result r(PQexecPrepared(conn_, statement.name.c_str(), count, query.values_.data(), nullptr,
-                                nullptr, 0));
+        // A statement without values has one plan anyway; one with values that asked for a plan
+        // for any values is run in that mode, the mode set in front of it in one round trip
+        // when the session is in the other.
+        const bool any_values = query.any_values_ && count > 0;
+        Result r;
+        if (any_values != any_values_plans_) {
+            any_values_plans_ = true;  // until the server's answer says which holds
+            const std::string& name = statement.name;
+            std::vector<Result> results;
+            if (!Pipeline({PlanModeCommand(any_values),
+                           [&] {
+                               return PQsendQueryPrepared(conn_, name.c_str(), count,
+                                                          query.values_.data(), nullptr, nullptr,
+                                                          0);
+                           }},
+                          results)) {
+                std::string m = PQerrorMessage(conn_);
+                while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+                status = Status::Error("the connection to the database server is lost: " + m);
+                break;
+            }
+            if (results.front().ok()) any_values_plans_ = any_values;
+            r = std::move(results.back());
+        } else {
+            r = Result(PQexecPrepared(conn_, statement.name.c_str(), count, query.values_.data(),
+                                      nullptr, nullptr, 0));
+        }
         if (r.ok()) {
             const char* tuples = PQcmdTuples(r.r);
             changes_ = tuples && *tuples ? std::atoll(tuples) : 0;

@@ -404,5 +404,83 @@ TEST_F(OnTheServer, ATransactionThatWroteNothingEndsAtOnceAndOneThatWroteCommits
     EXPECT_TRUE(lock_free());
 }
 
+// A prepared query that asks for one plan for any values is planned once and keeps that plan
+// run after run, whatever its values, while every other statement of the connection keeps
+// the server's own choice (planned with its values at first): a statement's mode never leaks
+// into the next one, inside a transaction or after its rollback. The rows stay what the text
+// says.
+TEST_F(OnTheServer, AQueryAskingForOnePlanKeepsItAndTheOthersKeepTheServersChoice) {
+    auto c = db_->Open();
+    ASSERT_TRUE(c && c->ExecBatch("create table T (k integer primary key, v text);"
+                                  "insert into T select i, 'v' || i from generate_series(1, 50) i")
+                         .ok());
+    Status status;
+    auto any = c->PrepareQuery("select k from T where k >= ?1 order by k limit 3", status);
+    ASSERT_TRUE(any && status.ok()) << status.message;
+    any->PlanForAnyValues();
+    auto own = c->PrepareQuery("select k from T where k <= ?1 order by k desc limit 3", status);
+    ASSERT_TRUE(own && status.ok()) << status.message;
+    // The plans the server made of a statement, as (plans for any values, plans with values).
+    auto plans = [&](const char* part) {
+        Rows rows;
+        EXPECT_TRUE(c->Query("select generic_plans, custom_plans from pg_prepared_statements"
+                             " where strpos(statement, ?1) > 0",
+                             std::vector<SqlValue>{std::string(part)}, rows)
+                        .ok());
+        EXPECT_EQ(rows.rows.size(), 1u) << part;
+        if (rows.rows.size() != 1) return std::pair<std::int64_t, std::int64_t>{-1, -1};
+        return std::pair{std::get<std::int64_t>(rows.rows[0][0]),
+                         std::get<std::int64_t>(rows.rows[0][1])};
+    };
+    auto mode = [&] {
+        Rows rows;
+        EXPECT_TRUE(c->Query("select current_setting('plan_cache_mode')", {}, rows).ok());
+        return rows.rows.empty() ? std::string() : std::get<std::string>(rows.rows[0][0]);
+    };
+    std::vector<std::vector<SqlValue>> out;
+    std::size_t rows = 0;
+    auto first = [&](PreparedQuery& q, std::int64_t k) {
+        EXPECT_TRUE(q.Run(std::vector<SqlValue>{k}, 10, out, rows).ok());
+        return rows == 0 ? std::int64_t{-1} : std::get<std::int64_t>(out[0][0]);
+    };
+    // By turns with the other statements, each run's first row, and what the connection's
+    // next statement runs under.
+    struct Step {
+        const char* what;
+        std::int64_t k, any_first, own_first;
+    };
+    const Step steps[] = {
+        {"the start", 1, 1, 1},         {"the middle", 25, 25, 25},
+        {"the end", 50, 50, 50},        {"past the end", 60, -1, 50},
+        {"before the start", 0, 1, -1}, {"the middle again", 30, 30, 30},
+        {"near the start", 2, 2, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(first(*any, step.k), step.any_first);
+        EXPECT_EQ(mode(), "auto");  // a text through Query: the server's choice
+        EXPECT_EQ(first(*any, step.k), step.any_first);
+        EXPECT_EQ(first(*own, step.k), step.own_first);
+    }
+    const auto kept = plans(">= $1");
+    EXPECT_EQ(kept.first, 2 * static_cast<std::int64_t>(std::size(steps)));
+    EXPECT_EQ(kept.second, 0);
+    EXPECT_GE(plans("<= $1").second, 5);  // the server's first five plans use the values
+    // A transaction after such a run, its rollback, and the runs after it.
+    EXPECT_EQ(first(*any, 10), 10);
+    {
+        TransactionGuard guard(*c);
+        ASSERT_TRUE(
+            c->Exec("insert into T values (?1, 'x')", std::vector<SqlValue>{std::int64_t{-5}})
+                .ok());
+        EXPECT_EQ(mode(), "auto");
+        EXPECT_EQ(first(*own, 0), -5);  // the transaction's own row
+    }                                   // rolled back
+    EXPECT_EQ(mode(), "auto");
+    EXPECT_EQ(first(*any, -10), 1);  // the rolled-back row is gone
+    EXPECT_EQ(mode(), "auto");
+    EXPECT_EQ(plans(">= $1").second, 0);
+}
+
 }  // namespace
 }  // namespace cb::db
