@@ -12,7 +12,7 @@
 // cells, and the window's own work for the new row (its buttons follow the selected voucher's
 // state).
 //
-// bench_voucher_windows [vouchers [repeats [open|plans]]] [keep=FILE] [lists=A,B,...]; without
+// bench_voucher_windows [vouchers [repeats [open|plans]]] [keep=NAME] [lists=A,B,...]; without
 // arguments 10,000 and 1,000,000; "open" times the opening alone (to profile it); "plans"
 // prints the engine's plan of each page statement the window ran in each order (SQLite) and
 // says which sort every row before the page (a temporary b-tree for the order). lists= names
@@ -22,7 +22,11 @@
 // lists, day and schema copies it instead of filling again (a million vouchers take minutes
 // to fill); a file that is not such a copy is refused, never written. With
 // CB_TEST_ENGINE=postgres and CB_TEST_PG (as the tests take them) on the server, beside plain
-// libpq statements, the server planning by the statistics ANALYZE gathered after the fill.
+// libpq statements, the server planning by the statistics ANALYZE gathered after the fill;
+// there keep=NAME keeps the fill in the schema NAME of the server's database (filled again
+// when the count, lists, day, fill or schema differ; a schema of that name the bench did not
+// make is refused), and "plans" has the server log the plan of every statement the window
+// runs (auto_explain, in the server's log).
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -42,14 +46,17 @@
 #include "checks/mt_issue.h"
 #include "checks/mt_receive_check1.h"
 #include "checks/mt_receive_check2.h"
+#include "pg_admin.h"
 #include "platform/access/access.h"
 #include "platform/bruma/globals.h"
+#include "platform/db/book_totals.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/runtime/date_time.h"
 #include "platform/schema/demo.h"
 #include "settlement/mt_cash_settle.h"
 #include "support/fixtures/temp_database.h"
 #include "support/harness/harness.h"
+#include "support/pg_schema.h"
 #include "vouchers/mt_bank_in.h"
 #include "vouchers/mt_bank_out.h"
 #include "vouchers/mt_cash_in.h"
@@ -439,9 +446,10 @@ struct Slot {
 // The vouchers of the lists' slots by turns: voucher i is of slot i % K, and its turn r = i / K
 // spreads the slot's vouchers over the periods, and within a period over the sites, entities
 // and types.
-void Fill(cb::db::Connection& db, int vouchers, int period, const std::vector<Slot>& slots) {
+// The headers' statement, then the lines'.
+std::pair<std::string, std::string> FillStatements(bool pg, int vouchers, int period,
+                                                   const std::vector<Slot>& slots) {
     const std::string n = std::to_string(vouchers);
-    const bool pg = db.engine() == cb::db::Engine::Postgres;
     std::string values;
     for (std::size_t k = 0; k < slots.size(); ++k)
         values += (k ? ", (" : "(") + std::to_string(k) + ", '" +
@@ -475,9 +483,7 @@ void Fill(cb::db::Connection& db, int vouchers, int period, const std::vector<Sl
               "(i % 7 = 1)::int, 0"
             : "printf('Remark %05d', (i * 17) % 50000), 0, i % 5 = 1, 0, i % 7 = 1, 0") +
         " FROM m";
-    if (cb::db::Status st = db.ExecBatch(sql); !st.ok())
-        std::printf("fill failed: %s\n", st.message.c_str());
-    const std::string lines =
+    std::string lines =
         "INSERT INTO CATRDTL (SiteID, CATRSys, CA_DetSys, CustomerID, SupplierID, Amount, "
         "AmountCA) "
         "SELECT h.SiteID, h.CATRSys, 1, CASE WHEN h.CATRSys % 2 = 0 THEN (SELECT min(CustID) FROM "
@@ -485,10 +491,95 @@ void Fill(cb::db::Connection& db, int vouchers, int period, const std::vector<Sl
         "ELSE (SELECT max(CustID) FROM ARCUSTOMER) END, '', h.Amount, h.Amount FROM CATRHDR h "
         "WHERE "
         "h.CATRSys >= 1000";
-    if (cb::db::Status st = db.ExecBatch(lines); !st.ok())
+    return {sql, lines};
+}
+
+// The fill as the program writes rows: each header and line through the tables' triggers and
+// indexes.
+bool Fill(cb::db::Connection& db, int vouchers, int period, const std::vector<Slot>& slots) {
+    const auto [headers, lines] =
+        FillStatements(db.engine() == cb::db::Engine::Postgres, vouchers, period, slots);
+    if (cb::db::Status st = db.ExecBatch(headers); !st.ok()) {
+        std::printf("fill failed: %s\n", st.message.c_str());
+        return false;
+    }
+    if (cb::db::Status st = db.ExecBatch(lines); !st.ok()) {
         std::printf("lines failed: %s\n", st.message.c_str());
-    // The server plans by its statistics, which its autovacuum would gather soon after.
-    if (pg) db.ExecBatch("ANALYZE");
+        return false;
+    }
+    return true;
+}
+
+// The server's fill of many vouchers. Through the row triggers and some twenty indexes a
+// million headers took more than 18 minutes, so the rows go in with the headers' and lines'
+// own triggers off and their indexes away, in one transaction (nothing is left half done):
+// each index is built again from its own definition once the rows are in, and what the
+// triggers would have written for these rows is written set-wise: the book's kept totals and
+// movement keys by the program's own refills, the reconciliation's notes of the vouchers of
+// kept bank accounts (one for the header's insert and one for each line's). The change
+// stamp's notices carry no state. CheckFastFill compares the end with the ordinary fill's.
+bool FillFast(cb::db::Connection& db, int vouchers, int period, const std::vector<Slot>& slots) {
+    const auto [headers, lines] = FillStatements(true, vouchers, period, slots);
+    cb::db::Rows indexes;
+    const char* const own_indexes =
+        "SELECT i.indexdef, quote_ident(i.indexname) FROM pg_indexes i WHERE i.schemaname = "
+        "current_schema() "
+        "AND i.tablename IN ('catrhdr', 'catrdtl') AND NOT EXISTS (SELECT 1 FROM pg_constraint "
+        "c WHERE c.conindid = to_regclass(quote_ident(i.indexname))) ORDER BY i.indexname";
+    if (cb::db::Status st = db.Query(own_indexes, {}, indexes); !st.ok()) {
+        std::printf("no index list: %s\n", st.message.c_str());
+        return false;
+    }
+    std::string drop, create;
+    for (const auto& row : indexes.rows) {
+        drop += "DROP INDEX " + std::get<std::string>(row[1]) + "; ";
+        create += std::get<std::string>(row[0]) + "; ";
+    }
+    const std::string notes =
+        "INSERT INTO CA_BANKCHANGE (COAID, SiteID, Sys, Changes) SELECT k.COAID, h.SiteID, "
+        "h.CATRSys, 1 + (SELECT count(*) FROM CATRDTL d WHERE d.SiteID = h.SiteID AND d.CATRSys "
+        "= h.CATRSys) FROM CATRHDR h JOIN CA_BANKKEPT k ON k.COAID IN ((SELECT t.COAID FROM "
+        "CATRTYPE t WHERE t.TrType = h.TrType), (SELECT held.COAID FROM CA_BANKBALANCE held "
+        "WHERE held.SiteID = h.SiteID AND held.Sys = h.CATRSys)) WHERE h.CATRSys >= 1000 ON "
+        "CONFLICT (COAID, SiteID, Sys) DO UPDATE SET Changes = CA_BANKCHANGE.Changes + "
+        "excluded.Changes";
+    const std::vector<std::string> steps = {
+        "SET LOCAL maintenance_work_mem = '256MB'",
+        drop + "ALTER TABLE CATRHDR DISABLE TRIGGER USER; ALTER TABLE CATRDTL DISABLE TRIGGER USER",
+        headers,
+        lines,
+        "ALTER TABLE CATRHDR ENABLE TRIGGER USER; ALTER TABLE CATRDTL ENABLE TRIGGER USER; " +
+            create,
+        notes,
+    };
+    if (cb::db::Status st = db.Begin(); !st.ok()) return false;
+    for (const std::string& sql : steps) {
+        if (cb::db::Status st = db.ExecBatch(sql); !st.ok()) {
+            std::printf("fill failed: %s\n  %.300s\n", st.message.c_str(), sql.c_str());
+            db.Rollback();
+            return false;
+        }
+    }
+    for (auto refill : {cb::db::RefillBookTotals, cb::db::RefillBookMovements}) {
+        if (cb::db::Status st = refill(db); !st.ok()) {
+            std::printf("refill failed: %s\n", st.message.c_str());
+            db.Rollback();
+            return false;
+        }
+    }
+    return db.Commit().ok();
+}
+
+// The server plans by its statistics, which its autovacuum would gather soon after a fill
+// (and its vacuum mark the pages all visible): both done at once, each table of the schema.
+void Settle(cb::db::Connection& db) {
+    cb::db::Rows tables;
+    db.Query(
+        "SELECT quote_ident(tablename) FROM pg_tables WHERE schemaname = current_schema() ORDER "
+        "BY 1",
+        {}, tables);
+    for (const auto& row : tables.rows)
+        db.ExecBatch("VACUUM (ANALYZE) " + std::get<std::string>(row[0]));
 }
 
 // The kept fill (keep=FILE). The file names what it holds in a table of its own: the voucher
@@ -496,6 +587,157 @@ void Fill(cb::db::Connection& db, int vouchers, int period, const std::vector<Sl
 // was filled on (every statement of the schema as
 // the fresh database has it), so a changed schema or another day fills anew.
 const char* const kKeptMark = "bench_voucher_windows_fill";
+
+// The company the vouchers belong to: the demo data, the clerk and the clerk's rights.
+void MakeCompany(cb::db::Connection& db) {
+    if (!cb::db::CreateDemoData(db, {{"CLERK", "BOSS"}}).ok()) std::printf("no demo data\n");
+    cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw");
+    for (const ListDef* l : lists) cb::access::SetRights(db, l->rights, "CLERK", 0x3FFFF);
+}
+
+// The process's database from now on: a schema of the server.
+void UseServer(const std::string& conninfo) {
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Postgres, "", conninfo});
+}
+
+// A digest of what the connection's schema is made of: its tables' columns, its indexes,
+// triggers, views and functions (the schema's own name left out, and the bench's mark), so a
+// kept fill made on another schema is told apart.
+const char* const kServerSchemaDigest =
+    "SELECT md5(replace(string_agg(x, chr(10) ORDER BY x), current_schema() || '.', '')) FROM ("
+    "SELECT 'c ' || table_name || '.' || column_name || ' ' || data_type || ' ' || "
+    "coalesce(column_default, '') || ' ' || is_nullable FROM information_schema.columns WHERE "
+    "table_schema = current_schema() AND table_name NOT LIKE 'bench_voucher_windows%' "
+    "UNION ALL SELECT 'i ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+    "UNION ALL SELECT 't ' || pg_get_triggerdef(g.oid) || ' ' || g.tgenabled::text FROM pg_trigger "
+    "g "
+    "JOIN pg_class r ON r.oid = g.tgrelid WHERE r.relnamespace = current_schema()::regnamespace "
+    "AND NOT g.tgisinternal "
+    "UNION ALL SELECT 'v ' || viewname || ' ' || definition FROM pg_views WHERE schemaname = "
+    "current_schema() "
+    "UNION ALL SELECT 'f ' || pg_get_functiondef(p.oid) FROM pg_proc p WHERE p.pronamespace = "
+    "current_schema()::regnamespace AND p.prokind = 'f') s(x)";
+
+std::string OnServer(const std::string& conninfo, const std::string& sql) {
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    const std::string v = cb::bench::Value(c, sql);
+    PQfinish(c);
+    return v;
+}
+
+// The fast fill beside the ordinary one, each of a few thousand vouchers on a fresh schema
+// of its own over the same company (one made, its rows copied to the other: a second one
+// would differ by its moments and its passwords' salts): every table must hold the same rows
+// (compared as text, so a sum's scale counts) and the schemas be made of the same (the
+// indexes built again, the triggers on again).
+bool CheckFastFill(int period, const std::vector<Slot>& slots) {
+    constexpr int kVouchers = 3000;
+    cb::testing::TempDatabase ordinary;
+    MakeCompany(ordinary.db());
+    const std::string a = OnServer(ordinary.setting(), "SELECT current_schema()");
+    cb::testing::TempDatabase fast;
+    const std::string b = OnServer(fast.setting(), "SELECT current_schema()");
+    PGconn* c = PQconnectdb(cb::testing::TestServer());
+    PGresult* r = PQexec(c, ("SELECT quote_ident(tablename) FROM pg_tables WHERE schemaname = '" +
+                             a + "' ORDER BY 1")
+                                .c_str());
+    std::vector<std::string> tables;
+    for (int i = 0; i < PQntuples(r); ++i) tables.push_back(PQgetvalue(r, i, 0));
+    PQclear(r);
+    // The copy as the rows are, not as the triggers would write them again.
+    std::string copy = "SET session_replication_role = replica; ";
+    for (const std::string& t : tables)
+        copy += "INSERT INTO " + b + "." + t + " SELECT * FROM " + a + "." + t + "; ";
+    bool same = cb::bench::Admin(cb::testing::TestServer(), copy);
+    cb::db::CloseThreadConnection();
+    cb::db::ConfigureDatabase({cb::db::Engine::Postgres, "", ordinary.setting()});
+    if (!Fill(ordinary.db(), kVouchers, period, slots)) same = false;
+    UseServer(fast.setting());
+    if (!FillFast(fast.db(), kVouchers, period, slots)) same = false;
+    if (OnServer(ordinary.setting(), kServerSchemaDigest) !=
+        OnServer(fast.setting(), kServerSchemaDigest)) {
+        std::printf("the fast fill's schema differs from the ordinary fill's\n");
+        same = false;
+    }
+    for (const std::string& t : tables) {
+        auto rows = [&](const std::string& x, const std::string& y) {
+            return "(SELECT t::text FROM " + x + "." + t + " t EXCEPT ALL SELECT t::text FROM " +
+                   y + "." + t + " t)";
+        };
+        const std::string differ = cb::bench::Value(
+            c, "SELECT count(*) FROM (" + rows(a, b) + " UNION ALL " + rows(b, a) + ") d");
+        if (differ != "0") {
+            std::printf("the fast fill differs from the ordinary fill in %s: %s rows\n", t.c_str(),
+                        differ.c_str());
+            same = false;
+        }
+    }
+    PQfinish(c);
+    if (same) std::printf("the fast fill ends as the ordinary one (%d vouchers)\n", kVouchers);
+    return same;
+}
+
+// The server's database for the bench: the fresh schema, filled; or with keep=NAME the schema
+// NAME of the server's database, filled once and used again while it holds the same count,
+// kinds, day, fill and schema (a schema of that name without the bench's mark is refused,
+// never written). Gives the connection text of the schema, empty when there is none to use.
+const char* const kFillVersion = "1";
+
+std::string PrepareServer(cb::testing::TempDatabase& temp, int vouchers, int period,
+                          const std::vector<Slot>& slots, const std::string& kinds) {
+    const std::string server = cb::testing::TestServer();
+    const std::string mark = std::to_string(vouchers) + " vouchers of kinds " + kinds + ", " +
+                             cb::Date::Today().ToIso() + ", fill " + kFillVersion + ", schema " +
+                             OnServer(temp.setting(), kServerSchemaDigest);
+    std::string conninfo = temp.setting();
+    if (!keep_file.empty()) {
+        if (!cb::bench::PlainName(keep_file)) {
+            std::printf("keep=%s: a kept schema is named by lower-case letters, digits and _\n",
+                        keep_file.c_str());
+            return {};
+        }
+        const std::string exists = OnServer(
+            server, "SELECT count(*) FROM pg_namespace WHERE nspname = '" + keep_file + "'");
+        const std::string marked =
+            OnServer(server, std::string("SELECT count(*) FROM pg_tables WHERE schemaname = '") +
+                                 keep_file + "' AND tablename = '" + kKeptMark + "'");
+        if (exists != "0" && marked == "0") {
+            std::printf("%s is no schema this bench kept: left alone\n", keep_file.c_str());
+            return {};
+        }
+        conninfo = cb::bench::SchemaConninfo(server, keep_file);
+        if (marked != "0" &&
+            OnServer(conninfo, std::string("SELECT mark FROM ") + kKeptMark) == mark) {
+            UseServer(conninfo);
+            std::printf("the kept %d vouchers of schema %s\n", vouchers, keep_file.c_str());
+            return conninfo;
+        }
+        cb::bench::Admin(server, "DROP SCHEMA IF EXISTS " + keep_file + " CASCADE");
+        if (!cb::bench::Admin(server, "CREATE SCHEMA " + keep_file)) return {};
+        UseServer(conninfo);
+        cb::testing::CreateRegisteredTables(temp.db());
+    }
+    if (!CheckFastFill(period, slots)) return {};
+    UseServer(conninfo);
+    cb::db::Connection& db = temp.db();
+    MakeCompany(db);
+    const auto t0 = Clock::now();
+    if (!FillFast(db, vouchers, period, slots)) return {};
+    const auto t1 = Clock::now();
+    Settle(db);
+    std::printf("filled %d vouchers in %.1f s (vacuum and statistics %.1f s)\n", vouchers,
+                Micros(t0, t1) / 1e6, Micros(t1, Clock::now()) / 1e6);
+    if (!keep_file.empty()) {
+        db.ExecBatch(std::string("CREATE TABLE ") + kKeptMark + " (mark text)");
+        const cb::db::SqlValue value{mark};
+        if (db.Exec(std::string("INSERT INTO ") + kKeptMark + " VALUES (?1)", {&value, 1}).ok())
+            std::printf("kept the fill in schema %s\n", keep_file.c_str());
+    }
+    // A connection of its own after the fill (the one that filled saw the triggers off).
+    UseServer(conninfo);
+    return conninfo;
+}
 
 std::string SchemaText(sqlite3* db) {
     std::string text;
@@ -739,6 +981,11 @@ bool Run(int vouchers) {
         slot_names +=
             std::string(slot_names.empty() ? "" : ",") + (l->doc_type[0] ? l->doc_type : "system");
     }
+    std::string server_conninfo;  // on the server: the schema the bench reads
+    if (!sqlite) {
+        server_conninfo = PrepareServer(temp, vouchers, period, slots, slot_names);
+        if (server_conninfo.empty()) return false;
+    }
     std::string mark;  // what the kept fill must say it holds
     if (!keep_file.empty() && sqlite) {
         sqlite3* fresh = nullptr;
@@ -753,7 +1000,9 @@ bool Run(int vouchers) {
         return false;
     }
     const auto t0 = Clock::now();
-    if (!kept.empty() && kept == mark) {
+    if (!sqlite) {
+        // Filled above.
+    } else if (!kept.empty() && kept == mark) {
         // The kept fill, over the fresh file (its connection closed first, opened again later).
         cb::db::CloseThreadConnection();
         if (!CopyDatabase(keep_file, temp.path())) return false;
@@ -761,10 +1010,8 @@ bool Run(int vouchers) {
                     Micros(t0, Clock::now()) / 1e6);
     } else {
         cb::db::Connection& db = temp.db();
-        if (!cb::db::CreateDemoData(db, {{"CLERK", "BOSS"}}).ok()) std::printf("no demo data\n");
-        cb::access::AddUser(db, {"CLERK", "Carl", "Clerk", 1, 0}, "clerk-pw");
-        for (const ListDef* l : lists) cb::access::SetRights(db, l->rights, "CLERK", 0x3FFFF);
-        Fill(db, vouchers, period, slots);
+        MakeCompany(db);
+        if (!Fill(db, vouchers, period, slots)) return false;
         std::printf("filled %d vouchers in %.1f s\n", vouchers, Micros(t0, Clock::now()) / 1e6);
         if (!mark.empty()) {
             // Kept for the next run: the fill, then the mark of what it holds (an older kept
@@ -801,10 +1048,15 @@ bool Run(int vouchers) {
     PGconn* conn = nullptr;
     MakePlain make;
     if (db.engine() == cb::db::Engine::Postgres) {
-        conn = PQconnectdb(temp.setting().c_str());
+        conn = PQconnectdb(server_conninfo.c_str());
         if (PQstatus(conn) != CONNECTION_OK) std::printf("libpq: %s\n", PQerrorMessage(conn));
         make = [conn] { return std::unique_ptr<PlainSide>(new PgPlain(conn)); };
         std::printf("on the server\n");
+        // The plans the server uses for the window's statements, as it runs them (its
+        // generic or custom plan, with the bound values), into the server's log.
+        if (show_plans &&
+            !db.ExecBatch("LOAD 'auto_explain'; SET auto_explain.log_min_duration = 0").ok())
+            std::printf("no plans: auto_explain cannot be loaded\n");
     } else {
         sqlite3_open_v2(temp.path().c_str(), &direct, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
