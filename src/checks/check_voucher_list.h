@@ -48,12 +48,23 @@ class CheckVoucherList : public cb::templates::VoucherListWindow {
     }
 
   private:
+    // Insert is held after every event, but disabled only when something enabled it: a
+    // control set to the state it has still marks the window changed, and a display sends
+    // a changed window again whole. Its number is looked up once per window.
     void Hold() {
-        if (insert_ == Insert::Held) window()->Disable("?INSERT");
+        if (insert_ != Insert::Held) return;
+        cb::Window* w = window();
+        if (w != insert_window_) {
+            insert_window_ = w;
+            insert_id_ = Control("?INSERT");
+        }
+        if (!w->Disabled(insert_id_)) w->Disable(insert_id_);
     }
 
     std::string wizard_code_;
     Insert insert_;
+    const cb::Window* insert_window_ = nullptr;  // the window insert_id_ belongs to
+    int insert_id_ = 0;
 };
 
 }  // namespace cb::checks

@@ -5,7 +5,6 @@
 // kept by the procedures that write these vouchers.
 #include "vouchers/mt_system_generated.h"
 
-#include "platform/bruma/globals.h"
 #include "platform/bruma/tables/qy_periods.h"
 #include "vouchers/voucher_list_window.h"
 
@@ -48,13 +47,12 @@ class SystemGeneratedList : public VoucherListWindow {
                             SystemGeneratedSlots()) {}
 
   protected:
-    // The starting period also holds Print until a row of an open period is selected.
+    // The starting period also holds Print until a row of an open period is selected. The
+    // period is the row the template's guard took for this opening (kept across openings
+    // while nothing changed), not a read of its own.
     void OwnSetup() override {
         VoucherListWindow::OwnSetup();
-        QYP.PeriodID = GLO.CURRENTPERIOD;
-        if (Access::QYPERIOD.GetByKey(QYPERIOD_Record::KEY1) == 0 && QYP.StartingPeriod_ != 0) {
-            window()->Disable(Control("?PRINT"));
-        }
+        if (ReadPeriod() && QYP.StartingPeriod_ != 0) window()->Disable(Control("?PRINT"));
     }
 };
 

@@ -138,6 +138,9 @@ class VoucherListWindow : public SqlListWindow {
 
     const VoucherSlots& Voucher() const { return voucher_; }
     int TabFlag() const { return tab_flag_; }
+    // The current period into QYP (once per user action, kept across openings while the
+    // change stamp holds); true when found.
+    bool ReadPeriod();
 
   private:
     class VoucherRows;
@@ -157,7 +160,6 @@ class VoucherListWindow : public SqlListWindow {
     void RefreshRow();
     void ChangeTab();
     bool PeriodOpen();  // the current period into QYP; true when found and CAStatus 0
-    bool ReadPeriod();  // the current period into QYP (once per user action); true when found
     bool Supervisor();  // the login's supervisor level (read once per user action)
     // The connection's change stamp, asked once per user action before its events read.
     std::uint64_t ActionStamp();

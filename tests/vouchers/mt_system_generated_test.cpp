@@ -6,7 +6,10 @@
 #include "vouchers/mt_system_generated.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "common/header_forms.h"
 #include "common/rights.h"
@@ -14,6 +17,7 @@
 #include "platform/bruma/window_manager.h"
 #include "platform/report/report_test_support.h"
 #include "platform/runtime/message.h"
+#include "support/fixtures/another_program.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_bank_in.h"
 
@@ -255,6 +259,66 @@ TEST_F(MTSystemGenerated, PrintAndReprintFollowTheRightsAndTheSupervisor) {
             .Press("?EXIT");
         ASSERT_TRUE(h.Run(MT_SystemGenerated));
     }
+}
+
+// The list's own look at the starting period takes the period row the opening took, as the
+// template's guard does: a list opened again while nothing changed reads no period row, and a
+// period made the starting one (or an ordinary one again) by another station or another
+// program counts at the next opening (the starting period holds Change).
+TEST_F(MTSystemGenerated, AListOpenedAgainReadsThePeriodOnlyAfterAChange) {
+    const bool server = db_.db().engine() == cb::db::Engine::Postgres;
+    std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
+    ASSERT_TRUE(station);
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    auto period_reads = std::make_shared<int>(0);
+    db_.db().ObserveStatements([period_reads](std::string_view sql) {
+        if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
+    });
+    bool change_at_opening = false;
+    auto open = [&] {
+        Harness h;
+        h.On("MT_SystemGenerated")
+            .Check([&](const WindowView& w) { change_at_opening = w.Enabled("?CHANGE"); })
+            .Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_SystemGenerated));
+    };
+    open();
+    struct Case {
+        const char* what;
+        int starting;  // the period's StartingPeriod_ written before the opening; -1 none
+        bool waits;    // the server's notice of another program's write comes a moment later
+        std::function<void(const std::string&)> write;
+        bool change;  // Change usable at the opening
+        bool reads;   // the opening reads the period row
+    };
+    auto by_station = [&](const std::string& sql) { ASSERT_TRUE(station->Exec(sql).ok()) << sql; };
+    auto by_program = [&](const std::string& sql) {
+        cb::testing::WriteAsAnotherProgram(db_.db().engine(), db_.setting(), sql);
+    };
+    const Case cases[] = {
+        {"nothing changed", -1, false, nullptr, true, false},
+        {"made the starting period by another station", 1, false, by_station, false, true},
+        {"nothing changed in the starting period", -1, false, nullptr, false, false},
+        {"made an ordinary period by another program", 0, server, by_program, true, true},
+        {"nothing changed in the ordinary period", -1, false, nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = cb::testing::SettledStamp(db_.db());
+        if (c.write) {
+            c.write("UPDATE QYPERIOD SET StartingPeriod_ = " + std::to_string(c.starting) +
+                    " WHERE PeriodID = " + period);
+            if (c.waits) cb::testing::StampAfter(db_.db(), before, true);
+        }
+        *period_reads = 0;
+        open();
+        EXPECT_EQ(change_at_opening, c.change);
+        if (c.reads)
+            EXPECT_GE(*period_reads, 1);
+        else
+            EXPECT_EQ(*period_reads, 0);
+    }
+    db_.db().ObserveStatements({});
 }
 
 // The bank receipt list's System Generated tab shows the same vouchers; none of them can be
