@@ -635,6 +635,13 @@ bool CheckFastFill(int period, const std::vector<Slot>& slots) {
     constexpr int kVouchers = 3000;
     cb::testing::TempDatabase ordinary;
     MakeCompany(ordinary.db());
+    // Every account kept by the reconciliation, so the vouchers' bank notes are written (the
+    // demo keeps none).
+    if (!ordinary.db()
+             .ExecBatch("INSERT INTO CA_BANKKEPT (COAID) SELECT DISTINCT COAID FROM CATRTYPE "
+                        "WHERE COAID IS NOT NULL")
+             .ok())
+        return false;
     const std::string a = OnServer(ordinary.setting(), "SELECT current_schema()");
     cb::testing::TempDatabase fast;
     const std::string b = OnServer(fast.setting(), "SELECT current_schema()");
