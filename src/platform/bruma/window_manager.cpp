@@ -714,11 +714,12 @@ void WindowManager::ApplyTranslator() {
     const WindowState& state = window_->State();
     std::string out;
     if (translator_->Find(state.title, out)) window_->SetTitle(out);
-    std::shared_ptr<const ModuleDescription> module = LoadWindowModule(state.module);
-    const WindowDescription* description = module ? module->Find(state.label) : nullptr;
+    // The fixed items come from the description the window was opened from.
+    const WindowDescription& description = window_->Description();
     const int count = static_cast<int>(state.controls.size());
     for (int n = 1; n <= count; ++n) {
-        const ControlState c = *state.Find(n);
+        // Each text is read before the setter replaces it; the controls stay where they are.
+        const ControlState& c = *state.Find(n);
         if (translator_->Find(c.text, out)) window_->SetText(n, out);
         if (translator_->Find(c.tip, out)) window_->SetTip(n, out);
         if (translator_->Find(c.message, out)) window_->SetMessageText(n, out);
@@ -726,12 +727,12 @@ void WindowManager::ApplyTranslator() {
             if (translator_->Find(c.format.columns[col].header, out))
                 window_->SetColumnHeader(n, static_cast<int>(col + 1), out);
         const bool fixed_items =
-            description != nullptr && n <= static_cast<int>(description->controls.size()) &&
-            !description->controls[static_cast<std::size_t>(n - 1)].rows.empty();
+            n <= static_cast<int>(description.controls.size()) &&
+            !description.controls[static_cast<std::size_t>(n - 1)].rows.empty();
         if (!fixed_items) continue;
         ListQueue items;
         bool any = false;
-        for (const ListRow& row : description->controls[static_cast<std::size_t>(n - 1)].rows) {
+        for (const ListRow& row : description.controls[static_cast<std::size_t>(n - 1)].rows) {
             ListRow shown = row;
             shown.value = row.Value();
             for (ListCell& cell : shown.cells) {

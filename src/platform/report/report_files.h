@@ -28,7 +28,9 @@ struct ReportIndexEntry {
     std::string label;  // caption of the print button; "" = none
 };
 
-// The index of the folder; nullopt with the reason when it is missing or broken.
+// The index of the folder; nullopt with the reason when it is missing or broken. The index
+// read last answers while the file's stamp vouches for it (file_stamp.h); a file changed on
+// disk is read again.
 std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error);
 // The same without a copy of its own (nullptr for nullopt): what the report functions ask,
 // once per caption of an opening.
@@ -36,7 +38,7 @@ std::shared_ptr<const std::vector<ReportIndexEntry>> SharedReportIndex(std::stri
 
 // While one is alive on a thread, that thread reads the index file once: its later questions
 // take the index read first (a failure is not kept: the next question reads again). A window
-// asks its print captions one question each as it opens; one of these over them reads the
+// asks its print captions one question each as it opens; one of these over them asks for the
 // index once per opening, and a caption changed on disk shows at the next opening.
 class ReportIndexReadOnce {
   public:

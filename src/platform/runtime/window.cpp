@@ -90,6 +90,9 @@ std::unique_ptr<Window> Window::TryOpen(std::string_view module, std::string_vie
     s.width = s.described_width = d->width;
     s.height = s.described_height = d->height;
     s.controls = d->controls;
+    s.names = d->names;
+    w->module_ = description;
+    w->description_ = d;
     w->variables_.assign(s.controls.size(), nullptr);
     w->queues_.assign(s.controls.size(), nullptr);
     for (ControlState& c : s.controls) {

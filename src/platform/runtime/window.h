@@ -71,6 +71,9 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     const WindowState& State() const { return state_; }
+    // The description the window was opened from, as read then (a later change on disk is
+    // for the windows opened after it).
+    const WindowDescription& Description() const { return *description_; }
     int Number(std::string_view name) const { return state_.Number(name); }
     bool IsOpen() const { return open_; }
 
@@ -207,6 +210,8 @@ class Window {
     friend int ShowBoxOverTopWindow(cb::Display& display, const MessageRequest& request);
 
     WindowState state_;
+    std::shared_ptr<const ModuleDescription> module_;  // keeps `description_` alive
+    const WindowDescription* description_ = nullptr;
     std::vector<std::shared_ptr<Variable>> owned_;  // keeps the procedure's adapters alive
     std::vector<Variable*> variables_;              // per control, nullptr when none
     std::vector<ListQueue*> queues_;                // per control, nullptr when none

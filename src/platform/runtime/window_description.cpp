@@ -4,15 +4,15 @@
 // loaded rather than showing a half-built window.
 #include "platform/runtime/window_description.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "platform/runtime/file_stamp.h"
 #include "platform/runtime/text.h"
 
 namespace cb {
@@ -215,12 +215,21 @@ WindowDescription ReadWindow(const std::string& module, const json& w, std::size
             d.controls.push_back(std::move(s));
         }
     }
+    d.names = std::make_shared<const ControlNames>(d.controls);
     return d;
 }
 
+// A module's description as last read: the file's stamp then and its text, so that an
+// unchanged file is neither read nor parsed again and a changed one is.
+struct KeptModule {
+    std::string path;
+    FileStamp stamp;
+    std::string text;
+    std::shared_ptr<const ModuleDescription> parsed;
+};
 std::mutex cache_mutex;
-std::map<std::string, std::shared_ptr<const ModuleDescription>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const ModuleDescription>> cache;
+std::map<std::string, KeptModule>& Cache() {
+    static std::map<std::string, KeptModule> cache;
     return cache;
 }
 std::string& DirectoryOverride() {
@@ -261,7 +270,48 @@ bool SameControlName(std::string_view a, std::string_view b) {
     return NameEquals(StripQuestion(a), StripQuestion(b));
 }
 
+namespace {
+
+char FoldName(char c) {  // as CompareIgnoreCase folds: ASCII letters to upper case
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The name rule's order, `folded` already folded: by length (names of different lengths never
+// match), then by folded letters.
+int CompareName(std::string_view folded, std::string_view name) {
+    if (folded.size() != name.size()) return folded.size() < name.size() ? -1 : 1;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto a = static_cast<unsigned char>(folded[i]);
+        const auto b = static_cast<unsigned char>(FoldName(name[i]));
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ControlNames::ControlNames(const std::vector<ControlState>& controls) : controls_(controls.size()) {
+    for (const ControlState& c : controls) {
+        std::string name(StripQuestion(c.name));
+        for (char& ch : name) ch = FoldName(ch);
+        if (!name.empty()) sorted_.emplace_back(std::move(name), c.number);
+    }
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) {
+        return CompareName(a.first, b.first) < 0;
+    });
+}
+
+int ControlNames::Find(std::string_view name) const {
+    name = StripQuestion(name);
+    if (name.empty()) return 0;
+    const auto at = std::lower_bound(
+        sorted_.begin(), sorted_.end(), name,
+        [](const auto& entry, std::string_view n) { return CompareName(entry.first, n) < 0; });
+    return at != sorted_.end() && CompareName(at->first, name) == 0 ? at->second : 0;
+}
+
 int WindowDescription::Number(std::string_view name) const {
+    if (names) return names->Find(name);
     if (StripQuestion(name).empty()) return 0;
     for (const ControlState& c : controls)
         if (!c.name.empty() && SameControlName(c.name, name)) return c.number;
@@ -322,20 +372,35 @@ std::shared_ptr<const ModuleDescription> LoadWindowModule(std::string_view modul
         return nullptr;
     }
     const std::string key = Lower(module);
-    {
-        std::lock_guard lock(cache_mutex);
-        if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-    }
     const std::string path = WindowsDirectory() + "/" + std::string(module) + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read at run time: an unchanged file gives the description read before; a changed one
+    // (or one whose stamp cannot vouch for it) is read again, and parsed when its text moved.
+    const std::optional<FileStamp> stamp = StampFile(path);
+    if (!stamp) {
         if (error) *error = "no window description " + path;
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    {
+        std::lock_guard lock(cache_mutex);
+        if (auto it = Cache().find(key); it != Cache().end() && it->second.path == path &&
+                                         StillTheSame(it->second.stamp, *stamp))
+            return it->second.parsed;
+    }
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        if (error) *error = "no window description " + path;
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(cache_mutex);
+        if (auto it = Cache().find(key);
+            it != Cache().end() && it->second.path == path && it->second.text == text) {
+            it->second.stamp = *stamp;
+            return it->second.parsed;
+        }
+    }
     std::string parse_error;
-    auto parsed = ParseWindowModule(text.str(), &parse_error);
+    auto parsed = ParseWindowModule(text, &parse_error);
     if (!parsed) {
         if (error) *error = path + ": " + parse_error;
         return nullptr;
@@ -350,7 +415,8 @@ std::shared_ptr<const ModuleDescription> LoadWindowModule(std::string_view modul
     for (WindowDescription& w : parsed->windows) w.module = parsed->module;
     auto shared = std::make_shared<const ModuleDescription>(std::move(*parsed));
     std::lock_guard lock(cache_mutex);
-    return Cache().emplace(key, std::move(shared)).first->second;
+    Cache()[key] = KeptModule{path, *stamp, std::move(text), shared};
+    return shared;
 }
 
 }  // namespace cb

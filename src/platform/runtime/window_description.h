@@ -21,6 +21,21 @@ struct FontSpec {
     int weight = 0;    // 400 normal, 700 bold; 0 = default
 };
 
+// The control numbers of a window's names, in the name rule's order (SameControlName): a name
+// is found by a binary search, not compared with each control in turn. Window code asks
+// controls by name on every event (the buttons, the list, the rights), so this is kept with the
+// description and shared by every window opened from it.
+class ControlNames {
+  public:
+    explicit ControlNames(const std::vector<ControlState>& controls);
+    int Find(std::string_view name) const;  // 0 when none
+    std::size_t ControlCount() const { return controls_; }
+
+  private:
+    std::vector<std::pair<std::string, int>> sorted_;  // names without "?", folded, in order
+    std::size_t controls_ = 0;
+};
+
 struct WindowDescription {
     std::string module;  // "telbu$telbu025"
     std::string label;   // "P1$BROWSEWINDOW"
@@ -29,7 +44,8 @@ struct WindowDescription {
     FontSpec font;
     int width = 0;  // size hints in dialog units; 0 = from the layout
     int height = 0;
-    std::vector<ControlState> controls;  // numbered 1..n, parents resolved to numbers
+    std::vector<ControlState> controls;         // numbered 1..n, parents resolved to numbers
+    std::shared_ptr<const ControlNames> names;  // of `controls`, made when it was read
 
     // Control number of a name ("?CAB:BankID", the "?" optional, any case); 0 when none.
     int Number(std::string_view name) const;
@@ -47,8 +63,10 @@ struct ModuleDescription {
 std::optional<ModuleDescription> ParseWindowModule(std::string_view json,
                                                    std::string* error = nullptr);
 
-// The description of a module from the windows folder, read once per process and kept.
-// Module names may name a subfolder ("test/accept_form"), never a path outside the folder.
+// The description of a module from the windows folder. It is kept while the file is
+// unchanged (the same description for every opening), and read again once the file changed:
+// a description edited on disk shows at the next opening. Module names may name a subfolder
+// ("test/accept_form"), never a path outside the folder.
 std::shared_ptr<const ModuleDescription> LoadWindowModule(std::string_view module,
                                                           std::string* error = nullptr);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ struct WindowState {
     int header_list = 0;
     int header_column = 0;
     std::uint64_t revision = 0;  // grows with every change, so a display can skip resending
+    // The control numbers of the names, from the window's description (ControlNames).
+    std::shared_ptr<const ControlNames> names;
 
     const ControlState* Find(int number) const {
         return number >= 1 && number <= static_cast<int>(controls.size()) ? &controls[number - 1]
@@ -50,6 +53,9 @@ struct WindowState {
     }
     // Control number of a name ("?CAB:BankID", "?" optional, any case); 0 when none.
     int Number(std::string_view name) const {
+        // The description's index while the controls are the ones it was made of (a state
+        // put together by hand has none; a control's name never changes once read).
+        if (names && names->ControlCount() == controls.size()) return names->Find(name);
         for (const ControlState& c : controls)
             if (!c.name.empty() && SameControlName(c.name, name)) return c.number;
         return 0;

@@ -2,8 +2,13 @@
 #include "platform/runtime/window_description.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/runtime/list_format.h"
+#include "platform/runtime/window.h"
 
 namespace cb {
 namespace {
@@ -168,6 +173,93 @@ TEST(WindowDescription, LoadsFromTheWindowsFolderAndRefusesPathsOutsideIt) {
     }
     EXPECT_EQ(LoadWindowModule("test/no_such_module", &error), nullptr);
     EXPECT_NE(error.find("no window description"), std::string::npos);
+}
+
+// Window code asks controls by name on every event; the name rule holds whichever way a name is
+// found (the description's index, or a state put together without one).
+TEST(WindowDescription, ControlNamesFollowTheNameRule) {
+    const auto m = ParseWindowModule(R"({"windows": [{"label": "W", "controls": [
+        {"name": "?LIST", "kind": "list"}, {"name": "?CAB:BankID", "kind": "entry"},
+        {"kind": "prompt", "text": "no name"}, {"name": "?List2", "kind": "list"},
+        {"name": "OK", "kind": "button"}, {"name": "?B", "kind": "button"}]}]})");
+    ASSERT_TRUE(m);
+    const WindowDescription& d = *m->Find("W");
+    ASSERT_TRUE(d.names);
+    WindowState by_hand;  // no index: every control compared
+    by_hand.controls = d.controls;
+    WindowState indexed = by_hand;
+    indexed.names = d.names;
+    struct Case {
+        const char* name;
+        int number;
+    } cases[] = {
+        {"?LIST", 1},       {"list", 1},       {"?list2", 4},  {"LIST2", 4},
+        {"?cab:bankid", 2}, {"CAB:BANKID", 2}, {"?OK", 5},     {"ok", 5},
+        {"?b", 6},          {"?", 0},          {"", 0},        {"?LIS", 0},
+        {"?LISTS", 0},      {"?LIST ", 0},     {"no name", 0}, {"?C", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(d.Number(c.name), c.number) << c.name;
+        EXPECT_EQ(indexed.Number(c.name), c.number) << c.name;
+        EXPECT_EQ(by_hand.Number(c.name), c.number) << c.name;
+    }
+    // A state whose controls are no longer the description's does not trust the index.
+    indexed.controls.erase(indexed.controls.begin());
+    for (ControlState& c : indexed.controls) --c.number;
+    EXPECT_EQ(indexed.Number("?OK"), 4);
+    EXPECT_EQ(indexed.Number("?LIST"), 0);
+}
+
+// A description is read at run time: a file changed on disk shows at the next opening, even
+// when it is rewritten at once with a text of the same size; a window already open keeps the
+// description it was opened from.
+TEST(WindowDescription, AChangeOnDiskShowsAtTheNextOpening) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("windows_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string saved = WindowsDirectory();
+    SetWindowsDirectory(folder.string());
+    auto write = [&](const char* title, const char* button) {
+        std::ofstream(folder / "changing.json", std::ios::trunc)
+            << R"({"windows": [{"label": "W", "title": ")" << title
+            << R"(", "controls": [{"name": ")" << button << R"(", "kind": "button"}]}]})";
+    };
+    write("First", "?ONE");
+    std::string error;
+    auto first = Window::TryOpen("changing", "W", "Changing", {}, &error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->Title(), "First");
+    EXPECT_EQ(first->Number("?ONE"), 1);
+    first->Close();
+    const auto kept = LoadWindowModule("changing");
+    EXPECT_EQ(LoadWindowModule("changing").get(), kept.get());  // unchanged: the same
+    auto again = Window::TryOpen("changing", "W", "Changing", {}, &error);
+    ASSERT_TRUE(again) << error;
+    write("Other", "?TWO");  // the same size, at once
+    auto changed = Window::TryOpen("changing", "W", "Changing", {}, &error);
+    ASSERT_TRUE(changed) << error;
+    EXPECT_EQ(changed->Title(), "Other");
+    EXPECT_EQ(changed->Number("?TWO"), 1);
+    EXPECT_EQ(changed->Number("?ONE"), 0);
+    EXPECT_EQ(again->Title(), "First");
+    EXPECT_EQ(again->Description().title, "First");
+    EXPECT_EQ(again->Number("?ONE"), 1);
+    changed->Close();
+    again->Close();
+    write("Broken\"", "?X");
+    EXPECT_FALSE(Window::TryOpen("changing", "W", "Changing", {}, &error));
+    EXPECT_NE(error.find("changing.json"), std::string::npos) << error;
+    fs::remove(folder / "changing.json");
+    EXPECT_FALSE(Window::TryOpen("changing", "W", "Changing", {}, &error));
+    EXPECT_NE(error.find("no window description"), std::string::npos) << error;
+    write("Back", "?ONE");
+    auto back = Window::TryOpen("changing", "W", "Changing", {}, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->Title(), "Back");
+    back->Close();
+    SetWindowsDirectory(saved);
+    fs::remove_all(folder);
 }
 
 }  // namespace
