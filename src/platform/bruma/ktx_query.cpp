@@ -80,6 +80,18 @@ std::string_view NameOf(std::string_view s, const Token& t) {
     return name;
 }
 
+// Whether the filter names the column anywhere (as `alias.column`, quoted or not).
+bool FilterNames(std::string_view filter, std::string_view column) {
+    const std::vector<Token> t = Tokens(filter);
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t[i - 1].kind == Token::Dot &&
+            (t[i].kind == Token::Word || t[i].kind == Token::Quoted) &&
+            NameEquals(NameOf(filter, t[i]), column))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // SQLite plans a statement without statistics: a range in the filter (the voucher lists'
@@ -486,8 +498,15 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
                 (bound_limit ? "?" + std::to_string(b.count()) : std::to_string(limit));
         s.prepared = db->PrepareQuery(s.sql, status);
         // The values only say where the page starts: one plan, along the order's index, serves
-        // them all (the server would plan each run with its values otherwise).
-        if (s.prepared) s.prepared->PlanForAnyValues();
+        // them all (the server would plan each run with its values otherwise). Not where the
+        // filter bounds the order's first column too (the lists' site and entity ranges): for
+        // a literal bound and a value's bound on one column the server's plan for any values
+        // counts a range of half a percent of the rows and may sort the few it expects.
+        if (s.prepared &&
+            !(pg && !order_.empty() &&
+              columns_[static_cast<std::size_t>(order_.front())].table == primary_ &&
+              FilterNames(filter_, columns_[static_cast<std::size_t>(order_.front())].decl->name)))
+            s.prepared->PlanForAnyValues();
         s.on = db;
         if (!s.prepared) {
             last_shape_ = &s;

@@ -438,7 +438,27 @@ class PgConnection final : public Connection {
         nothing_written_ = false;  // text as it stands may write
         Result r(PQexec(conn_, sql.c_str()));
         if (!r.ok()) return Status::Error(ResultMessage(r.r, conn_));
+        // A text that sets the session's choice of plans itself is left to stand: the next
+        // statement changes it again only when it asks for the other choice.
+        if (MentionsPlanMode(sql)) {
+            any_values_plans_ = false;
+            mode_set_in_transaction_ = false;
+        }
         return Status::Ok();
+    }
+
+    static bool MentionsPlanMode(std::string_view sql) {
+        constexpr std::string_view name = "plan_cache_mode";
+        for (std::size_t at = sql.find_first_of("pP"); at != std::string_view::npos;
+             at = sql.find_first_of("pP", at + 1)) {
+            if (sql.size() - at < name.size()) return false;
+            std::size_t i = 0;
+            while (i < name.size() &&
+                   std::tolower(static_cast<unsigned char>(sql[at + i])) == name[i])
+                ++i;
+            if (i == name.size()) return true;
+        }
+        return false;
     }
 
   private:

@@ -480,6 +480,10 @@ TEST_F(OnTheServer, AQueryAskingForOnePlanKeepsItAndTheOthersKeepTheServersChoic
     EXPECT_EQ(first(*any, -10), 1);  // the rolled-back row is gone
     EXPECT_EQ(mode(), "auto");
     EXPECT_EQ(plans(">= $1").second, 0);
+    // A caller's own setting stands, even right after such a run.
+    EXPECT_EQ(first(*any, 5), 5);
+    ASSERT_TRUE(RunServerText(*c, "SET plan_cache_mode = force_custom_plan").ok());
+    EXPECT_EQ(mode(), "force_custom_plan");
 }
 
 }  // namespace
