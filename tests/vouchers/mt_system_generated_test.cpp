@@ -270,10 +270,7 @@ TEST_F(MTSystemGenerated, AListOpenedAgainReadsThePeriodOnlyAfterAChange) {
     std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
     ASSERT_TRUE(station);
     const std::string period = std::to_string(GLO.CURRENTPERIOD);
-    auto period_reads = std::make_shared<int>(0);
-    db_.db().ObserveStatements([period_reads](std::string_view sql) {
-        if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
-    });
+    const auto period_reads = cb::testing::CountStatementsNaming(db_.db(), "QYPERIOD");
     bool change_at_opening = false;
     auto open = [&] {
         Harness h;

@@ -86,10 +86,7 @@ TEST_F(VoucherListOpening, AListOpenedAgainReadsThePeriodOnlyAfterAChange) {
     std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
     ASSERT_TRUE(station);
     const std::string period = std::to_string(GLO.CURRENTPERIOD);
-    auto period_reads = std::make_shared<int>(0);
-    db_.db().ObserveStatements([period_reads](std::string_view sql) {
-        if (cb::testing::NamesTable(sql, "QYPERIOD")) ++*period_reads;
-    });
+    const auto period_reads = cb::testing::CountStatementsNaming(db_.db(), "QYPERIOD");
     auto open = [&](bool insert) {
         Harness h;
         h.On("MT_CashIn")
