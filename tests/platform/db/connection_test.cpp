@@ -19,14 +19,6 @@ namespace {
 
 using testing::TempDatabase;
 
-std::int64_t Count(Connection& c, const std::string& sql) {
-    Rows rows;
-    Status s = c.Query(sql, {}, rows);
-    EXPECT_TRUE(s.ok()) << s.message;
-    if (rows.rows.empty()) return -1;
-    return std::get<std::int64_t>(rows.rows[0][0]);
-}
-
 TEST(ConnectionTest, OpensInWalWithForeignKeysAndABusyTimeout) {
     TempDatabase db;
     if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's set-up";
@@ -35,8 +27,8 @@ TEST(ConnectionTest, OpensInWalWithForeignKeysAndABusyTimeout) {
     Rows mode;
     ASSERT_TRUE(c->Query("PRAGMA journal_mode", {}, mode).ok());
     EXPECT_EQ(std::get<std::string>(mode.rows.at(0).at(0)), "wal");
-    EXPECT_EQ(Count(*c, "PRAGMA foreign_keys"), 1);
-    EXPECT_EQ(Count(*c, "PRAGMA busy_timeout"), 5000);
+    EXPECT_EQ(testing::CountOf(*c, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(testing::CountOf(*c, "PRAGMA busy_timeout"), 5000);
 
     ASSERT_TRUE(c->ExecBatch("create table P (id integer primary key);"
                              "create table C (p integer references P(id));")
@@ -72,7 +64,7 @@ TEST(ConnectionTest, FailuresGiveErrorNinetyWithTheEngineMessage) {
             << k.status.message;
     }
     // The batch stopped at its failing statement, after running the one before it.
-    EXPECT_EQ(Count(*c, "select count(*) from T"), 1);
+    EXPECT_EQ(testing::CountOf(*c, "select count(*) from T"), 1);
 
     Status open_status;
     auto none = OpenSqlite("/nonexistent-folder/x/test.db", open_status);
@@ -115,7 +107,7 @@ TEST(ConnectionTest, GuardsNestAndRollBackUnlessCommitted) {
         ASSERT_TRUE(c->Exec("insert into T values (5)").ok());
         ASSERT_TRUE(inner.Commit().ok());
     }  // the outer one was not committed: the committed inner work goes with it
-    EXPECT_EQ(Count(*c, "select count(*) from T"), 2);
+    EXPECT_EQ(testing::CountOf(*c, "select count(*) from T"), 2);
 }
 
 // No box is shown while a transaction is open: what the work inside it tells the user comes
@@ -148,7 +140,7 @@ TEST(ConnectionTest, ABoxToldInsideATransactionComesAfterItEnds) {
     cb::SetMessageHandler({});
     using Shown = std::vector<std::pair<std::string, int>>;
     EXPECT_EQ(shown, (Shown{{"refused inside", 0}, {"refused outside", 0}, {"committed", 0}}));
-    EXPECT_EQ(Count(*c, "select count(*) from T"), 0);
+    EXPECT_EQ(testing::CountOf(*c, "select count(*) from T"), 0);
 }
 
 TEST(ConnectionTest, AWriterWaitsForAnotherConnectionsTransaction) {
@@ -166,7 +158,7 @@ TEST(ConnectionTest, AWriterWaitsForAnotherConnectionsTransaction) {
     Status s = second->Exec("insert into T values (2)");
     finisher.join();
     EXPECT_TRUE(s.ok()) << s.message;
-    EXPECT_EQ(Count(*second, "select count(*) from T"), 2);
+    EXPECT_EQ(testing::CountOf(*second, "select count(*) from T"), 2);
 }
 
 // The engine hears of a transaction with its first statement: one that sends nothing (a
@@ -204,8 +196,8 @@ TEST(ConnectionTest, ATransactionBeginsOnTheEngineWithItsFirstStatement) {
         ASSERT_TRUE(first->Exec("insert into T values (20)").ok());
         ASSERT_TRUE(commit ? first->Commit().ok() : first->Rollback().ok());
     }
-    EXPECT_EQ(Count(*first, "select count(*) from T where a = 10"), 0);
-    EXPECT_EQ(Count(*first, "select count(*) from T where a = 20"), 1);
+    EXPECT_EQ(testing::CountOf(*first, "select count(*) from T where a = 10"), 0);
+    EXPECT_EQ(testing::CountOf(*first, "select count(*) from T where a = 20"), 1);
     // Once a statement ran, the transaction holds the writers of other connections back
     // until it ends (its commit here comes from another thread a moment later).
     ASSERT_TRUE(first->Begin().ok());
@@ -216,7 +208,7 @@ TEST(ConnectionTest, ATransactionBeginsOnTheEngineWithItsFirstStatement) {
     });
     EXPECT_GE(write_beside(31), std::chrono::milliseconds(250));
     finisher.join();
-    EXPECT_EQ(Count(*second, "select count(*) from T"), 4);  // 1, 20, 30 and 31
+    EXPECT_EQ(testing::CountOf(*second, "select count(*) from T"), 4);  // 1, 20, 30 and 31
     // An empty transaction rolled back, or committed, leaves nothing open.
     ASSERT_TRUE(first->Begin().ok());
     EXPECT_TRUE(first->Rollback().ok());
@@ -254,7 +246,7 @@ TEST(ConnectionTest, ModuleTextIgnoresTrailingBlanksAndCase) {
     ASSERT_TRUE(c->Exec("insert into T values ('ABC')").ok());
     Status dup = c->Exec("insert into T values ('abc  ')");
     EXPECT_NE(dup.message.find("UNIQUE constraint failed"), std::string::npos) << dup.message;
-    EXPECT_EQ(Count(*c, "select count(*) from T where k = 'Abc '"), 1);
+    EXPECT_EQ(testing::CountOf(*c, "select count(*) from T where k = 'Abc '"), 1);
 }
 
 // A routine run from inside a statement may send the very text that statement runs: it must
@@ -343,7 +335,7 @@ TEST(ConnectionTest, EachThreadHasItsOwnConnection) {
     std::int64_t seen = 0;
     std::thread other([&] {
         theirs = ThreadConnection();
-        if (theirs) seen = Count(*theirs, "select count(*) from T");
+        if (theirs) seen = testing::CountOf(*theirs, "select count(*) from T");
     });
     other.join();
     EXPECT_NE(theirs, nullptr);

@@ -17,14 +17,6 @@ namespace {
 
 using testing::TempDatabase;
 
-std::int64_t Count(Connection& c, const std::string& sql) {
-    Rows rows;
-    Status s = c.Query(sql, {}, rows);
-    EXPECT_TRUE(s.ok()) << s.message;
-    if (rows.rows.empty()) return -1;
-    return std::get<std::int64_t>(rows.rows[0][0]);
-}
-
 // Whether a checkpoint of the other connection could copy the whole log into the file: not
 // while a read transaction of an older state is open.
 bool LogFullyCheckpointed(Connection& c) {
@@ -54,25 +46,25 @@ TEST(HeldReads, SeeOneStateHoldNoWriteAndEndBeforeTheUserIsWaitedFor) {
     const auto at_once = std::chrono::seconds(2);  // the busy timeout is five
     {
         const HeldReads opening(mine.get());
-        EXPECT_EQ(Count(*mine, count), 0);
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
         // The other workstation writes beside the held reads, at once; they go on seeing the
         // state of their first read (the log cannot be checkpointed past it meanwhile).
         EXPECT_LT(WriteBeside(*other, 1), at_once);
-        EXPECT_EQ(Count(*mine, count), 0);
-        EXPECT_EQ(Count(*mine, "select count(*) from T where a = 1"), 0);
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T where a = 1"), 0);
         EXPECT_FALSE(LogFullyCheckpointed(*other));
 
         // A write of the holder is committed at once, outside a transaction and inside one,
         // and its reads afterwards see it and what came before it.
         ASSERT_TRUE(mine->Exec("insert into T values (2)").ok());
-        EXPECT_EQ(Count(*other, count), 2);
-        EXPECT_EQ(Count(*mine, count), 2);
+        EXPECT_EQ(testing::CountOf(*other, count), 2);
+        EXPECT_EQ(testing::CountOf(*mine, count), 2);
         {
             TransactionGuard guard(*mine);
             ASSERT_TRUE(mine->Exec("insert into T values (3)").ok());
             ASSERT_TRUE(guard.Commit().ok());
         }
-        EXPECT_EQ(Count(*other, count), 3);
+        EXPECT_EQ(testing::CountOf(*other, count), 3);
         // The holder's prepared reads join the hold as its other reads do.
         Status status;
         auto prepared = mine->PrepareQuery(count, status);
@@ -84,26 +76,26 @@ TEST(HeldReads, SeeOneStateHoldNoWriteAndEndBeforeTheUserIsWaitedFor) {
         EXPECT_LT(WriteBeside(*other, 4), at_once);
         ASSERT_TRUE(prepared->Run({}, 1, out, rows).ok());
         EXPECT_EQ(out.at(0).at(0), SqlValue(std::int64_t{3}));
-        EXPECT_EQ(Count(*mine, count), 3);
+        EXPECT_EQ(testing::CountOf(*mine, count), 3);
 
         // The program is about to wait for the user: the hold ends there, and each read after
         // it sees what is committed when it runs.
         BeforeUserWait();
         EXPECT_TRUE(LogFullyCheckpointed(*other));
-        EXPECT_EQ(Count(*mine, count), 4);
+        EXPECT_EQ(testing::CountOf(*mine, count), 4);
         EXPECT_LT(WriteBeside(*other, 5), at_once);
-        EXPECT_EQ(Count(*mine, count), 5);
+        EXPECT_EQ(testing::CountOf(*mine, count), 5);
         EXPECT_TRUE(LogFullyCheckpointed(*other));
     }
     // A hold that ends without a wait lets go all the same.
     {
         const HeldReads opening(mine.get());
-        EXPECT_EQ(Count(*mine, count), 5);
+        EXPECT_EQ(testing::CountOf(*mine, count), 5);
         EXPECT_LT(WriteBeside(*other, 6), at_once);
-        EXPECT_EQ(Count(*mine, count), 5);
+        EXPECT_EQ(testing::CountOf(*mine, count), 5);
     }
     EXPECT_TRUE(LogFullyCheckpointed(*other));
-    EXPECT_EQ(Count(*mine, count), 6);
+    EXPECT_EQ(testing::CountOf(*mine, count), 6);
 }
 
 // A row kept with the change stamp asked inside the hold is of the state the held reads see:
@@ -121,14 +113,14 @@ TEST(HeldReads, AChangeElsewhereDuringTheHoldMovesTheStampAfterIt) {
     std::uint64_t kept = 0;
     {
         const HeldReads opening(mine.get());
-        EXPECT_EQ(Count(*mine, "select count(*) from T"), 0);
+        EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 0);
         kept = mine->ChangeStamp();
         EXPECT_EQ(sqlite3_exec(program, "insert into T values (1)", nullptr, nullptr, nullptr),
                   SQLITE_OK);
-        EXPECT_EQ(Count(*mine, "select count(*) from T"), 0);
+        EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 0);
     }
     EXPECT_NE(mine->ChangeStamp(), kept);
-    EXPECT_EQ(Count(*mine, "select count(*) from T"), 1);
+    EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 1);
     sqlite3_close(program);
 }
 

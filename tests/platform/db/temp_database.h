@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "platform/db/connection.h"
 #include "support/pg_schema.h"
@@ -80,6 +82,15 @@ inline Status RefuseInserts(Connection& db, const std::string& table, const std:
     }
     return db.ExecBatch("CREATE TRIGGER " + name + " BEFORE INSERT ON " + table +
                         " BEGIN SELECT RAISE(ABORT, '" + message + "'); END");
+}
+
+// The whole number in the first column of the query's first row (a count); -1 when it returns
+// no row. A failed query fails the test.
+inline std::int64_t CountOf(Connection& c, const std::string& sql) {
+    Rows rows;
+    Status s = c.Query(sql, {}, rows);
+    EXPECT_TRUE(s.ok()) << s.message;
+    return rows.rows.empty() ? -1 : std::get<std::int64_t>(rows.rows.at(0).at(0));
 }
 
 }  // namespace cb::db::testing

@@ -71,13 +71,6 @@ std::vector<std::string> DeclaredColumns(const bruma::TableDecl& decl, const Con
     return names;
 }
 
-std::int64_t CountRows(Connection& db, const std::string& sql) {
-    Rows rows;
-    Status status = db.Query(sql, {}, rows);
-    EXPECT_TRUE(status.ok()) << status.message;
-    return rows.rows.empty() ? -1 : std::get<std::int64_t>(rows.rows.at(0).at(0));
-}
-
 TEST(CreateSchema, MakesEveryDeclaredTableAndViewWithItsColumnsAndKeys) {
     testing::TempDatabase temp;
     auto db = temp.Open();
@@ -214,12 +207,12 @@ TEST(CreateSchema, SecondRunKeepsSchemaAndRows) {
     ASSERT_TRUE(
         db->Exec("INSERT INTO CABANKS (BankID, Description) VALUES ('BCA', 'Bank Central Asia')")
             .ok());
-    const std::int64_t objects = CountRows(*db, CatalogueOf(*db).objects);
+    const std::int64_t objects = testing::CountOf(*db, CatalogueOf(*db).objects);
 
     Status status = CreateSchema(*db);
     ASSERT_TRUE(status.ok()) << status.message;
-    EXPECT_EQ(CountRows(*db, CatalogueOf(*db).objects), objects);
-    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM CABANKS"), 1);
+    EXPECT_EQ(testing::CountOf(*db, CatalogueOf(*db).objects), objects);
+    EXPECT_EQ(testing::CountOf(*db, "SELECT count(*) FROM CABANKS"), 1);
 }
 
 // The system-generated list's orders by period: a start makes their indexes, also in a
@@ -264,10 +257,11 @@ TEST(CreateSchema, ViewsReadTheirTables) {
         db->Exec("INSERT INTO GLCOA (COAID, Code, LongDesc) VALUES (1201, '1201.01', 'Receivable')")
             .ok());
     EXPECT_EQ(
-        CountRows(*db,
-                  "SELECT count(*) FROM CACRCONTRAACCLIST WHERE ListID = 'ar  ' AND COAID = 1201"),
+        testing::CountOf(
+            *db, "SELECT count(*) FROM CACRCONTRAACCLIST WHERE ListID = 'ar  ' AND COAID = 1201"),
         1);
-    EXPECT_EQ(CountRows(*db, "SELECT count(*) FROM VCARECEIPT_COA WHERE Code = '1201.01'"), 1);
+    EXPECT_EQ(testing::CountOf(*db, "SELECT count(*) FROM VCARECEIPT_COA WHERE Code = '1201.01'"),
+              1);
 }
 
 // The voucher lists' index on the exact amount key is the program's function: another SQLite
@@ -278,9 +272,9 @@ TEST(CreateSchema, AnotherSqliteProgramStillReadsTheVouchers) {
     ASSERT_TRUE(db);
     if (db->engine() != Engine::Sqlite) GTEST_SKIP() << "an SQLite file";
     ASSERT_TRUE(CreateSchema(*db).ok());
-    EXPECT_EQ(CountRows(*db,
-                        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
-                        "'CATRHDR_ListAmountKey_'"),
+    EXPECT_EQ(testing::CountOf(*db,
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                               "'CATRHDR_ListAmountKey_'"),
               1);
     ASSERT_TRUE(db->Exec("INSERT INTO CATRHDR (SiteID, CATRSys, DocType, PeriodID, Amount) VALUES "
                          "('S1', 1, '1', 5, 12.5), ('S1', 2, '1', 5, 3)")
