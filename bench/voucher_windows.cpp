@@ -859,6 +859,8 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
         Timing t;
         for (int r = 0; r < repeats; ++r) {
             cb::test::Harness h;
+            // Nothing here reads the closed window: the test display keeps its names alone.
+            h.Display().KeepClosedStates(false);
             auto start = std::make_shared<Clock::time_point>(Clock::now());
             h.On(window)
                 .Check([&, start](const cb::test::WindowView&) {

@@ -18,9 +18,13 @@ using namespace cb::bruma;
 
 namespace {
 
-std::string PrefixOf(const std::string& field) {
+std::string_view PrefixView(std::string_view field) {
     const std::size_t colon = field.find(':');
-    return colon == std::string::npos ? std::string() : field.substr(0, colon);
+    return colon == std::string_view::npos ? std::string_view() : field.substr(0, colon);
+}
+
+std::string PrefixOf(const std::string& field) {
+    return std::string(PrefixView(field));
 }
 
 // A key name without prefix is one of the field's table: "KEY1" of "CAB:BankID" is CAB:KEY1.
@@ -32,12 +36,37 @@ void NoteMissing(std::string& missing, const std::string& name) {
     missing += missing.empty() ? name : ", " + name;
 }
 
+// The tables of one list's set-up by prefix: its twenty-odd fields and keys name a handful
+// of tables, each looked up in the registry once (a lookup folds the name and takes the
+// registry's lock).
+class PrefixTables {
+  public:
+    const DeclaredTable* Find(std::string_view prefix) {
+        for (const auto& [p, table] : found_)
+            if (p == prefix) return table;
+        const DeclaredTable* table = FindDeclared(prefix);
+        found_.emplace_back(std::string(prefix), table);
+        return table;
+    }
+    // The key "PRE:NAME" of the table of PRE, as FindDeclaredKey finds it.
+    const Key* FindKey(std::string_view qualified_name) {
+        const std::size_t colon = qualified_name.find(':');
+        if (colon == std::string_view::npos) return nullptr;
+        const DeclaredTable* table = Find(qualified_name.substr(0, colon));
+        return table != nullptr ? table->FindKey(qualified_name.substr(colon + 1)) : nullptr;
+    }
+
+  private:
+    std::vector<std::pair<std::string, const DeclaredTable*>> found_;
+};
+
 }  // namespace
 
 std::string ListSlots::Resolve() {
     std::string missing;
+    PrefixTables tables;
     if (primary.decl_fn == nullptr || file == nullptr) {
-        if (const DeclaredTable* view = FindDeclared(prefix)) {
+        if (const DeclaredTable* view = tables.Find(prefix)) {
             if (primary.decl_fn == nullptr) primary = view->table();
             if (file == nullptr) file = &view->File();
         } else {
@@ -45,14 +74,14 @@ std::string ListSlots::Resolve() {
         }
     }
     for (Join& j : joins) {
-        if (j.key == nullptr) j.key = FindDeclaredKey(j.key_name);
+        if (j.key == nullptr) j.key = tables.FindKey(j.key_name);
         if (j.key == nullptr) {
             NoteMissing(missing, j.key_name);
             continue;
         }
         if (j.prefix.empty()) j.prefix = PrefixOf(j.key_name);
         if (j.table == nullptr) {
-            if (const DeclaredTable* joined = FindDeclared(j.prefix)) {
+            if (const DeclaredTable* joined = tables.Find(j.prefix)) {
                 j.table = &joined->Relation();
             } else {
                 NoteMissing(missing, j.prefix);
@@ -61,7 +90,7 @@ std::string ListSlots::Resolve() {
     }
     for (SelectField& f : select_fields) {
         if (f.table.decl_fn == nullptr || f.manager == nullptr) {
-            const DeclaredTable* table = FindDeclared(PrefixOf(f.field));
+            const DeclaredTable* table = tables.Find(PrefixView(f.field));
             if (table == nullptr) {
                 NoteMissing(missing, f.field);
                 continue;
@@ -71,7 +100,7 @@ std::string ListSlots::Resolve() {
         }
         if (f.key == nullptr && !f.key_name.empty()) {
             f.key_name = QualifiedKey(f.key_name, f.field);
-            f.key = FindDeclaredKey(f.key_name);
+            f.key = tables.FindKey(f.key_name);
             if (f.key == nullptr) NoteMissing(missing, f.key_name);
         }
     }

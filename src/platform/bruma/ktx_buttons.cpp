@@ -42,10 +42,10 @@ void KtxButtons::BindKeys() {
     Window* w = ListWindow();
     const int list = ListControl();
     if (w == nullptr || list == 0) return;
+    // An alert is kept once, however often the bindings are made (Window::Alert adds a key
+    // the control does not alert yet).
     auto alert = [&](int key) {
-        if (key == 0) return;
-        w->Unalert(list, key);  // once, however often the bindings are made
-        w->Alert(list, key);
+        if (key != 0) w->Alert(list, key);
     };
     for (int key : {kUpKey, kDownKey, kPgUpKey, kPgDnKey, kHomeKey, kEndKey}) alert(key);
     if (update_bound_) {

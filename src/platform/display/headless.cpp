@@ -116,9 +116,25 @@ void HeadlessDisplay::WindowOpened(const WindowState& w) {
     opened_.push_back(NameOf(w));
 }
 
+void HeadlessDisplay::KeepClosedStates(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_closed_states_ = keep;
+}
+
 void HeadlessDisplay::WindowClosed(const WindowState& w) {
     std::lock_guard lock(mutex_);
-    closed_.push_back(w);
+    if (keep_closed_states_) {
+        closed_.push_back(w);
+    } else {
+        WindowState& names = closed_.emplace_back();
+        names.id = w.id;
+        names.thread = w.thread;
+        names.depth = w.depth;
+        names.procedure = w.procedure;
+        names.module = w.module;
+        names.label = w.label;
+        names.title = w.title;
+    }
     auto it = playing_.find(w.id);
     if (it == playing_.end()) return;
     const Playing p = it->second;

@@ -62,6 +62,11 @@ class HeadlessDisplay : public Display {
     std::vector<ShownMessage> Messages() const;
     std::vector<std::string> OpenedWindows() const;  // "procedure (title)", in opening order
     std::vector<WindowState> ClosedWindows() const;  // each window's last state, in closing order
+    // Whether a closed window's whole last state is kept for ClosedWindows() (the default).
+    // Told not to, the display keeps a closed window's id and names alone (procedure,
+    // module, label, title), so a run that reads no closed window's controls does not pay
+    // for a copy of every control and list row at each close.
+    void KeepClosedStates(bool keep);
     // Documents handed to the printer, each with its bytes as they were when handed over.
     struct Print {
         PrintedDocument document;
@@ -100,6 +105,7 @@ class HeadlessDisplay : public Display {
     std::vector<ShownMessage> messages_;
     std::vector<std::string> opened_;
     std::vector<WindowState> closed_;
+    bool keep_closed_states_ = true;
     std::vector<Print> printed_;
     std::vector<std::string> problems_;
     bool failed_ = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -284,6 +285,22 @@ TEST_F(KtxSql1Test, OpensOnTheFirstPageInTheFirstOrderAndShowsTheJoinedColumns) 
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
     EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
+// The list's own keys reach it as its field events: each set-up call binds the keys again,
+// and each key is alerted on the list once, whether it was bound once or three times.
+TEST_F(KtxSql1Test, EachOfTheListsKeysIsAlertedOnTheListOnce) {
+    AddItems(db_.db(), 3);
+    h_.On("KTX_ItemList")
+        .Check([](const WindowView& w) {
+            const ControlState* list = w.State().Find("?LIST");
+            ASSERT_NE(list, nullptr);
+            for (int key : {kUpKey, kDownKey, kPgUpKey, kPgDnKey, kHomeKey, kEndKey, kInsertKey,
+                            kMouseLeft2, kDeleteKey, kEscKey})
+                EXPECT_EQ(std::count(list->alerts.begin(), list->alerts.end(), key), 1) << key;
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
 }
 
 // A list opened after another has closed reads into the room the closed one left, and one of a

@@ -162,6 +162,39 @@ TEST(Headless, ReadsWhatWindowsShowAndTheBoxesInOrder) {
     EXPECT_FALSE(last.message.has_value());
 }
 
+// A closed window's last state is kept whole unless the display was told not to; then the
+// window is still recorded, by its names, in closing order, and its controls are not kept.
+TEST(Headless, AClosedWindowIsKeptWholeOrByItsNamesAlone) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept whole" : "names alone");
+        test::Harness h;
+        h.Display().KeepClosedStates(keep);
+        for (const char* name : {"BCA", "BNI"}) h.On("AcceptForm").Set("?LOC:Name", name).Close();
+        ASSERT_TRUE(h.Run([] {
+            RestrictedForm();
+            RestrictedForm();
+        }));
+        const std::vector<WindowState> closed = h.Display().ClosedWindows();
+        ASSERT_EQ(closed.size(), 2u);
+        EXPECT_NE(closed[0].id, closed[1].id);
+        for (const WindowState& w : closed) {
+            EXPECT_EQ(w.procedure, "AcceptForm");
+            EXPECT_EQ(w.title, "Accept Form");
+            EXPECT_FALSE(w.module.empty());
+            EXPECT_FALSE(w.label.empty());
+        }
+        if (keep) {
+            EXPECT_EQ(closed[0].Find("?LOC:Name")->value, "BCA");
+            EXPECT_EQ(h.Closed("AcceptForm").Find("?LOC:Name")->value, "BNI");
+            const WindowState last = h.Closed("AcceptForm");
+            EXPECT_FALSE(last.Enabled(last.Number("?OK")));
+        } else {
+            EXPECT_TRUE(closed[0].controls.empty());
+            EXPECT_EQ(h.Closed("AcceptForm").Find("?LOC:Name"), nullptr);
+        }
+    }
+}
+
 TEST(Headless, StopBoxEndsTheProgramAfterTheBeforeExitActionsOrGoesOn) {
     static std::atomic<int> rolled_back{0};
     AddBeforeExitAction([] { ++rolled_back; });
