@@ -125,6 +125,26 @@ struct KeptPeriod {
 };
 thread_local KeptPeriod kept_period;
 
+// The change stamp as the thread's lists last saw it and the first user action it was seen in:
+// a list opened later that finds the same value knows that nothing changed since that action's
+// question, though it has no answer of its own before.
+struct SeenStamp {
+    std::uint64_t stamp = 0;
+    std::uint64_t since = 0;
+};
+thread_local SeenStamp seen_stamp;
+
+// GETDETAILAPPROVED of the voucher the buffers held last when a list took its buttons from its
+// row, with the change stamp under which the answer holds (0: none kept). A list opened on
+// those buffers asks it of the voucher before its first page.
+struct KeptDetail {
+    std::string site;
+    std::int64_t sys = 0;
+    bool approved = false;
+    std::uint64_t stamp = 0;
+};
+thread_local KeptDetail kept_detail;
+
 }  // namespace
 
 // The list object: the row icons, the no-rows flag, and the header form behind Insert,
@@ -330,7 +350,7 @@ void VoucherListWindow::OwnSetup() {
     // 1.6 The period guard; 1.7 void and post before the first selection.
     PeriodGuard();
     if (!CAT4.SiteID.empty() && CAT4.Approved == 0 && CAT4.Posted == 0 && CAT4.Void_ == 0 &&
-        GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") == 0) {
+        !BufferDetailApproved()) {
         window()->Enable(Control("?VOID"));
         if (!voucher_.opening_keeps_post) window()->Disable(Control("?POSTED"));
     } else {
@@ -508,7 +528,11 @@ std::uint64_t VoucherListWindow::ActionStamp() {
     if (stamp_turn_ == turn) return action_stamp_;
     db::Connection* db = db::ThreadConnection();
     const std::uint64_t stamp = db != nullptr ? db->ChangeStamp() : 0;
-    if (stamp == 0 || stamp != action_stamp_) stamp_moved_turn_ = turn;
+    // A value the thread's lists saw first in an earlier action has not moved since that
+    // action's question: a list opened since (no answer of its own yet) counts from there.
+    if (stamp == 0 || stamp != action_stamp_)
+        stamp_moved_turn_ = stamp != 0 && stamp == seen_stamp.stamp ? seen_stamp.since : turn;
+    if (stamp != seen_stamp.stamp) seen_stamp = {stamp, turn};
     action_stamp_ = stamp;
     stamp_turn_ = turn;
     return stamp;
@@ -612,6 +636,14 @@ void VoucherListWindow::ButtonStates() {
     if (read_now || unchanged) approval = DecodeApproval(List().SelectedRowValue(kApprovalValue));
     if (approval && unchanged) List().Update();
     const bool from_row = approval.has_value();
+    // The row's answer holds while the stamp does, when the stamp it was read under was seen
+    // before the row was read (see SelectedRowUnchanged).
+    if (from_row) {
+        const std::optional<std::uint64_t> read = List().SelectedRowReadAt();
+        const std::uint64_t stamp = ActionStamp();
+        if (read && stamp != 0 && *read > stamp_moved_turn_)
+            kept_detail = {CAT4.SiteID.str(), CAT4.CATRSys, approval->any_approved, stamp};
+    }
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
         w.Hide(Id("?APPROVE"));
@@ -741,6 +773,14 @@ void VoucherListWindow::ApprovedFirstStates(const std::function<void()>& remarks
         remarks();
         set("?POSTED", false);
     }
+}
+
+bool VoucherListWindow::BufferDetailApproved() {
+    const std::uint64_t stamp = ActionStamp();
+    if (stamp != 0 && kept_detail.stamp == stamp && kept_detail.sys == CAT4.CATRSys &&
+        kept_detail.site == CAT4.SiteID.str())
+        return kept_detail.approved;
+    return GetDetailApproved(CAT4.SiteID.str(), CAT4.CATRSys, "CA") != 0;
 }
 
 bool VoucherListWindow::DetailApproved(bool from_row) {

@@ -152,6 +152,9 @@ class VoucherListWindow : public SqlListWindow {
     // GETDETAILAPPROVED of the selected voucher: from its row's value when the row was read
     // in this user action (`from_row`), else asked of the database.
     bool DetailApproved(bool from_row);
+    // GETDETAILAPPROVED of the voucher in the buffers before the list's first page: the answer
+    // a list took from that voucher's row while the change stamp still holds, else asked.
+    bool BufferDetailApproved();
     // The selected row into the buffers, and the rest of its header when the selection read
     // only the page's columns: what the actions work on.
     void TakeRow();

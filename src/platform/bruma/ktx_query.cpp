@@ -475,15 +475,26 @@ const std::string& KtxQuery::last_sql() const {
 // to run (`any_limit`: what fills up a short page) is a bound value on SQLite, where the
 // statement's plan is the same for any small limit and a statement prepared per count costs
 // some 30 times its run; the server keeps one text per limit, prepared on first use there.
+//
+// On the server a read downwards from a first value, in an order led by a column of the
+// primary table, reads the rows without a first value in the same statement: the two ordered
+// reads as one UNION ALL, ordered again as the page is and cut to the page, so that a page
+// that comes up short at the list's end costs one round trip, not two. The second part is a
+// seek in the order's index (no value sorts first there); in an order led by a joined column
+// it would be a walk of every admitted row, and the rows stay a statement of their own.
 template <class BuildWhere>
 db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
-                         bool any_limit, std::vector<KtxRow>& out) const {
+                         bool any_limit, std::vector<KtxRow>& out, bool* with_missing_first) const {
     db::Status status;
     db::Connection* db = db::ThreadConnection(&status);
     if (db == nullptr) return status;
     const bool pg = db->engine() == db::Engine::Postgres;
     const bool bound_limit = any_limit && !pg;
-    const std::uint64_t key = shape << 1 | (desc ? 1u : 0u);
+    const bool along = with_missing_first != nullptr && pg && desc && !order_.empty() &&
+                       columns_[static_cast<std::size_t>(order_.front())].table == primary_;
+    if (with_missing_first != nullptr) *with_missing_first = along;
+    constexpr std::uint64_t kAlong = std::uint64_t{1} << 62;
+    const std::uint64_t key = (shape | (along ? kAlong : 0)) << 1 | (desc ? 1u : 0u);
     Shape& s = shapes_[ShapeKey{key, bound_limit ? 0 : limit, order_id_}];
     const bool fresh = !s.prepared || s.on != db || !s.prepared->Usable();
     std::string where;
@@ -496,6 +507,17 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
         s.prepared.reset();
         s.sql = StatementText(where, desc, pg) + " LIMIT " +
                 (bound_limit ? "?" + std::to_string(b.count()) : std::to_string(limit));
+        if (along) {
+            const std::string n = std::to_string(limit);
+            std::string order_by;
+            for (std::size_t i = 0; i < order_.size(); ++i)
+                order_by +=
+                    (i ? ", " : " ORDER BY ") + std::to_string(order_[i] + 1) + " DESC NULLS LAST";
+            const std::string missing = StatementText(
+                columns_[static_cast<std::size_t>(order_.front())].sql + " IS NULL", desc, pg);
+            s.sql = "SELECT * FROM ((" + s.sql + ") UNION ALL (" + missing + " LIMIT " + n +
+                    ")) AS cb_page" + order_by + " LIMIT " + n;
+        }
         s.prepared = db->PrepareQuery(s.sql, status);
         // The values only say where the page starts: one plan, along the order's index, serves
         // them all (the server would plan each run with its values otherwise). Not where the
@@ -620,6 +642,7 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
     const char* first = s.desc ? " <= " : " >= ";
     const char* row =
         s.desc ? (s.inclusive ? ") <= (" : ") < (") : (s.inclusive ? ") >= (" : ") > (");
+    bool along = false;
     db::Status status = Run(
         s.Shape(s.desc ? kRowValueDown : kRowValue),
         [&](Builder& b) {
@@ -641,14 +664,15 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
             }
             b.Sql(")");
         },
-        s.desc, limit, s.any_limit, out);
-    return ThenMissingFirst(status, s, limit, out);
+        s.desc, limit, s.any_limit, out, &along);
+    return along ? status : ThenMissingFirst(status, s, limit, out);
 }
 
 // One known value (the search entry's): one comparison is exactly "after v" upwards, where
 // no value sorts first; downwards the rows without a value follow on their own.
 db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit,
                                    std::vector<KtxRow>& out) const {
+    bool along = false;
     db::Status status = Run(
         s.Shape(kSingle),
         [&](Builder& b) {
@@ -656,8 +680,8 @@ db::Status KtxQuery::FetchAfterOne(const Start& s, std::size_t limit,
             b.Sql(s.desc ? (s.inclusive ? " <= " : " < ") : (s.inclusive ? " >= " : " > "));
             b.Value(0, s.v[0]);
         },
-        s.desc, limit, s.any_limit, out);
-    return ThenMissingFirst(status, s, limit, out);
+        s.desc, limit, s.any_limit, out, &along);
+    return along ? status : ThenMissingFirst(status, s, limit, out);
 }
 
 // Rows after v in the reading direction, no value counting as the lowest:
@@ -728,6 +752,7 @@ db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
     while (q > 1 && std::any_of(s.v.begin(), s.v.begin() + static_cast<std::ptrdiff_t>(q), IsNull))
         --q;
     if (s.desc) q = 1;
+    bool along = false;
     db::Status status = Run(
         s.Shape(kBounded),
         [&](Builder& b) {
@@ -751,8 +776,8 @@ db::Status KtxQuery::FetchAfterTerms(const Start& s, std::size_t limit,
             b.Sql(" AND ");
             WriteAfter(b, s);
         },
-        s.desc, limit, s.any_limit, out);
-    return ThenMissingFirst(status, s, limit, out);
+        s.desc, limit, s.any_limit, out, &along);
+    return along ? status : ThenMissingFirst(status, s, limit, out);
 }
 
 // The rows without a first value sort below every other (NULLS LAST downwards): a page read

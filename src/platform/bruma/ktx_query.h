@@ -115,8 +115,11 @@ class KtxQuery {
     // its parameters.
     class Builder;
     template <class BuildWhere>
+    // `with_missing_first`: a read downwards from a first value, which goes on with the rows
+    // without one (ThenMissingFirst); set true when this statement read them too.
     db::Status Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
-                   bool any_limit, std::vector<KtxRow>& out) const;
+                   bool any_limit, std::vector<KtxRow>& out,
+                   bool* with_missing_first = nullptr) const;
     std::string StatementText(const std::string& where, bool desc, bool pg) const;
     // The steps of Fetch from a row's order values: the statement that reads after them
     // depends on which are known and on the direction.

@@ -1,0 +1,92 @@
+// The server's statements of a voucher list's step: read downwards, the vouchers without a
+// number come after every numbered one, and the step past the page's last row reads them in
+// the same statement. At the list's end the step is one statement, as a step in the middle is,
+// and the list shows what the database holds in that order, crossing every page's edge one row
+// at a time.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/keycodes.h"
+#include "support/fixtures/another_program.h"
+#include "voucher_list_fixture.h"
+#include "vouchers/mt_cash_in.h"
+
+namespace cb::test {
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+class VoucherListServerSteps : public VoucherListTest {};
+
+TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithoutANumberAlong) {
+    if (db_.db().engine() != cb::db::Engine::Postgres)
+        GTEST_SKIP() << "the server's statements (CB_TEST_ENGINE=postgres)";
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    // 45 more receipts of the period, every ninth without a number.
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+        "SELECT CASE i % 3 WHEN 0 THEN 'JKT' WHEN 1 THEN 'BDG' ELSE 'SBY' END, 100 + i, CASE "
+        "WHEN i % 9 = 0 THEN NULL ELSE 'Q' || lpad(((i * 7) % 45)::text, 3, '0') END, 'M' || i, "
+        "DATE '2020-01-01' + i, (SELECT TrType FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = "
+        "1), '1', " +
+        period + ", 'E01', i * 2.5, 'Remark ' || i, 0, 0, 0, 0, 0 FROM generate_series(0, 44) i");
+    std::vector<std::string> expected;
+    {
+        cb::db::Rows rows;
+        ASSERT_TRUE(db_.db()
+                        .Query("SELECT coalesce(h.TrNo, '') FROM CATRHDR h WHERE h.DocType = '1' "
+                               "AND h.PeriodID = " +
+                                   period +
+                                   " ORDER BY h.TrNo DESC NULLS LAST, h.SiteID DESC, h.CATRSys "
+                                   "DESC",
+                               {}, rows)
+                        .ok());
+        for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
+    }
+    std::vector<std::string> shown;
+    int page_rows = 0;
+    std::vector<int> statements_at_end;
+    std::shared_ptr<int> statements;
+    auto highlighted = [&](const WindowView& w) {
+        const auto rows = w.Rows("?LIST");
+        const int at = w.Selected("?LIST");
+        ASSERT_GE(at, 1);
+        shown.push_back(Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
+    };
+    Harness h;
+    Script s = h.On("MT_CashIn");
+    // The No order (upwards at its first press), then downwards.
+    s.ChooseRow("?SORTLIST", 4).Press("?SORTBUTTON").Press("?SORTBUTTON");
+    s.Check([&](const WindowView& w) {
+        page_rows = static_cast<int>(w.Rows("?LIST").size());
+        ASSERT_EQ(w.Selected("?LIST"), 1);
+    });
+    s.Check(highlighted);
+    for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kDownKey).Check(highlighted);
+    // Past the last row: one statement, the last row stays highlighted.
+    s.Check([&](const WindowView&) {
+        statements = cb::testing::CountStatementsNaming(db_.db(), "CATRHDR");
+    });
+    s.Key("?LIST", kDownKey).Check([&](const WindowView& w) {
+        statements_at_end.push_back(*statements);
+        highlighted(w);
+    });
+    s.Press("?EXIT");
+    ASSERT_TRUE(h.Run(MT_CashIn));
+    db_.db().ObserveStatements({});
+    ASSERT_GT(static_cast<int>(expected.size()), 2 * page_rows) << "pages to cross";
+    std::vector<std::string> wanted = expected;
+    wanted.push_back(expected.back());
+    for (std::string& no : wanted) no = Trim(no);
+    EXPECT_EQ(shown, wanted);
+    EXPECT_EQ(statements_at_end, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace cb::test
