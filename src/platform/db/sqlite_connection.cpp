@@ -412,8 +412,14 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
             data_version_stmt_ = nullptr;
             return true;
         }
-        // Inside a held read transaction it answers for the state the held reads see.
+        // Inside a held read transaction it answers for the state the held reads see, which
+        // only this connection's writes move, and each of those ends the transaction: asked
+        // once in it, it need not be asked again there.
         HoldOrEndReads(data_version_stmt_);
+        if (held_read_open_ && version_held_ && !sqlite3_get_autocommit(db_) &&
+            sqlite3_total_changes64(db_) == total_changes_)
+            return false;
+        version_held_ = held_read_open_;
         const bool read = sqlite3_step(data_version_stmt_) == SQLITE_ROW;
         const std::int64_t version = read ? sqlite3_column_int64(data_version_stmt_, 0) : -1;
         sqlite3_reset(data_version_stmt_);
@@ -436,6 +442,10 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         // (a read-only or in-memory database keeps its own mode, which is fine).
         Rows mode;
         if (Status s = Query("PRAGMA journal_mode=WAL", {}, mode, 1); !s.ok()) return s;
+        // Reads are held only with the log: in another mode a reader's lock keeps every
+        // writer of the file waiting.
+        wal_ = mode.rows.size() == 1 && mode.rows[0].size() == 1 &&
+               mode.rows[0][0] == SqlValue(std::string("wal"));
         // The log's checkpoints on a thread of their own, not on a user's commit.
         CheckpointOffCommits(db_);
         if (Status s = Plain("PRAGMA foreign_keys=ON"); !s.ok()) return s;
@@ -457,7 +467,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         if (TransactionDepth() > 0 || (!held_read_open_ && !ReadsHeld(*this))) return;
         if (!Reads(stmt)) {
             EndHeldReads();
-        } else if (!held_read_open_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
+        } else if (!held_read_open_ && wal_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
                    Plain("BEGIN DEFERRED").ok()) {
             held_read_open_ = true;
             HeldReadsBegun(*this);
@@ -477,6 +487,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     void EndHeldReads() override {
         if (!held_read_open_) return;
         held_read_open_ = false;
+        version_held_ = false;
         HeldReadsEnded(*this);
         if (!sqlite3_get_autocommit(db_)) Plain("COMMIT");
     }
@@ -671,6 +682,8 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     static constexpr std::size_t kIdleLimit = 64;
     std::unordered_map<std::string, sqlite3_stmt*> idle_;
     bool held_read_open_ = false;  // the held reads' read transaction is open (held_reads.h)
+    bool version_held_ = false;    // the data version was asked in that transaction
+    bool wal_ = false;             // the file keeps its write-ahead log: reads may be held
     // The change stamp's question and what it answered last.
     sqlite3_stmt* data_version_stmt_ = nullptr;
     std::int64_t data_version_ = -1;

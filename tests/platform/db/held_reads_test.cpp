@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "held_reads_lock_count.h"
 #include "platform/db/connection.h"
 #include "platform/runtime/display.h"
 #include "temp_database.h"
@@ -122,6 +123,110 @@ TEST(HeldReads, AChangeElsewhereDuringTheHoldMovesTheStampAfterIt) {
     EXPECT_NE(mine->ChangeStamp(), kept);
     EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 1);
     sqlite3_close(program);
+}
+
+// The thread's connection on a test database for the test's length (a user action's reads are
+// those of the thread's connection), opened while its shared locks are counted.
+class ThreadDatabase {
+  public:
+    explicit ThreadDatabase(const TempDatabase& db) : kept_(CurrentDatabaseConfig()) {
+        CloseThreadConnection();
+        ConfigureDatabase(db.config());
+        Status status;
+        connection_ = ThreadConnection(&status);
+        EXPECT_TRUE(connection_ != nullptr) << status.message;
+    }
+    ~ThreadDatabase() {
+        CloseThreadConnection();
+        ConfigureDatabase(kept_);
+    }
+    Connection& operator*() const { return *connection_; }
+    Connection* operator->() const { return connection_; }
+
+  private:
+    DatabaseConfig kept_;
+    testing::LockCount locks_;  // before the connection opens
+    Connection* connection_ = nullptr;
+};
+
+// A user action's reads on the thread's connection take the file's shared lock once, the
+// change stamp's questions and a window opened by the action included; each wait for the user
+// ends the hold. Reads outside an action take it each time.
+TEST(HeldReads, AUserActionsReadsTakeTheLockOnceUntilTheNextWait) {
+    TempDatabase db;
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's read lock";
+    ThreadDatabase mine(db);
+    ASSERT_TRUE(mine->ExecBatch("create table T (a integer)").ok());
+    const std::string count = "select count(*) from T";
+    struct Case {
+        const char* what;
+        bool action;
+        bool opens_window;  // the action's work holds an opening's reads too
+        std::uint64_t locks;
+    };
+    const Case cases[] = {
+        {"reads between actions", false, false, 5},
+        {"an action's reads", true, false, 1},
+        {"an action that opens a window", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BeforeUserWait();
+        if (c.action) UserActionTaken();
+        const std::uint64_t before = testing::LockCount::Taken();
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        const std::uint64_t stamp = mine->ChangeStamp();
+        EXPECT_EQ(mine->ChangeStamp(), stamp);
+        if (c.opens_window) {
+            const HeldReads opening(&*mine);
+            EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        }
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        EXPECT_EQ(testing::LockCount::Taken() - before, c.locks);
+    }
+    BeforeUserWait();
+}
+
+// Another station's write during an action: the action's reads after it see the state of its
+// first read (on SQLite); the action's own writes go through all the same, outside a
+// transaction and inside one, and move the stamp; the next action sees everything.
+TEST(HeldReads, AnActionWritesAfterAnotherStationWroteAndTheNextActionSeesIt) {
+    TempDatabase db;
+    ThreadDatabase mine(db);
+    auto other = db.Open();
+    ASSERT_TRUE(other && mine->ExecBatch("create table T (a integer)").ok());
+    const bool held = db.engine() == Engine::Sqlite;
+    const std::string count = "select count(*) from T";
+    BeforeUserWait();
+    UserActionTaken();
+    EXPECT_EQ(testing::CountOf(*mine, count), 0);
+    const std::uint64_t stamp = mine->ChangeStamp();
+    ASSERT_TRUE(other->Exec("insert into T values (1)").ok());
+    EXPECT_EQ(testing::CountOf(*mine, count), held ? 0 : 1);
+    ASSERT_TRUE(mine->Exec("insert into T values (2)").ok());
+    EXPECT_NE(mine->ChangeStamp(), stamp);
+    EXPECT_EQ(testing::CountOf(*mine, count), 2);
+    ASSERT_TRUE(other->Exec("insert into T values (3)").ok());
+    EXPECT_EQ(testing::CountOf(*mine, count), held ? 2 : 3);
+    {
+        TransactionGuard guard(*mine);
+        ASSERT_TRUE(guard.begin_status().ok()) << guard.begin_status().message;
+        const Status written = mine->Exec("insert into T values (4)");
+        ASSERT_TRUE(written.ok()) << written.message;
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    EXPECT_EQ(testing::CountOf(*mine, count), 4);
+    ASSERT_TRUE(other->Exec("insert into T values (5)").ok());
+    const std::uint64_t last = mine->ChangeStamp();
+    EXPECT_EQ(testing::CountOf(*mine, count), held ? 4 : 5);
+    BeforeUserWait();
+    UserActionTaken();
+    if (held) {
+        EXPECT_NE(mine->ChangeStamp(), last);  // the server's stamp answers for its tables
+    }
+    EXPECT_EQ(testing::CountOf(*mine, count), 5);
+    BeforeUserWait();
 }
 
 }  // namespace
