@@ -157,6 +157,10 @@ TEST(HeldReads, AUserActionsReadsTakeTheLockOnceUntilTheNextWait) {
     if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's read lock";
     ThreadDatabase mine(db);
     ASSERT_TRUE(mine->ExecBatch("create table T (a integer)").ok());
+    // Reads are held only with the write-ahead log, which every file the program opens keeps.
+    Rows mode;
+    ASSERT_TRUE(mine->Query("PRAGMA journal_mode", {}, mode).ok());
+    ASSERT_EQ(mode.rows.at(0).at(0), SqlValue(std::string("wal")));
     const std::string count = "select count(*) from T";
     struct Case {
         const char* what;
