@@ -339,11 +339,13 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
             const char* tail = nullptr;
             std::string typed;
             const std::string_view text = AmountsTyped(sql, typed);
+            calls_writer_ = false;
             if (sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()),
                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
                 status = EngineError(db_);
                 return nullptr;
             }
+            NotePrepared(stmt);
             if (!stmt) {
                 status = Status::Error("no statement in the SQL text");
                 return nullptr;
@@ -433,6 +435,8 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
   public:
     Status Setup() {
         if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) return EngineError(db_);
+        // Consulted as each statement is prepared: which routines it calls (NotePrepared).
+        if (sqlite3_set_authorizer(db_, &Authorize, this) != SQLITE_OK) return EngineError(db_);
         sqlite3_extended_result_codes(db_, 1);
         // A double-quoted name that matches no column must be an error, not quietly the
         // string literal SQLite's compatibility mode would make of it.
@@ -476,11 +480,32 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     bool Reads(sqlite3_stmt* stmt) const {
         if (stmt == data_version_stmt_) return true;
         if (sqlite3_stmt_readonly(stmt) == 0) return false;
+        // A routine that may write, called inside the statement, begins its own transaction to
+        // write while the statement still reads: from the held, older state that write could
+        // not begin once another connection has written. Such a statement runs on its own.
+        if (!calls_writers_.empty() && calls_writers_.contains(stmt)) return false;
         const char* text = sqlite3_sql(stmt);
         if (text == nullptr) return false;
         std::size_t i = 0;
         const std::string word = NextWord(text, i);
         return word == "select" || word == "with" || word == "values";
+    }
+    // What the prepare of a statement told of the routines it calls (the authorizer sees each
+    // function named, views' included); kept by the statement's address, which a statement
+    // prepared later in its place tells again.
+    static int Authorize(void* self, int action, const char*, const char* function, const char*,
+                         const char*) {
+        if (action == SQLITE_FUNCTION && function != nullptr && RoutineMayWrite(function))
+            static_cast<SqliteConnection*>(self)->calls_writer_ = true;
+        return SQLITE_OK;
+    }
+    void NotePrepared(sqlite3_stmt* stmt) {
+        if (stmt != nullptr && calls_writer_) {
+            calls_writers_.insert(stmt);
+        } else if (stmt != nullptr && !calls_writers_.empty()) {
+            calls_writers_.erase(stmt);
+        }
+        calls_writer_ = false;
     }
     // Ends the held read transaction, if one is open (a read transaction: its commit only lets
     // go of the shared lock; reads still running keep theirs until they end).
@@ -525,11 +550,13 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
                 const char* tail = nullptr;
                 std::string typed;
                 const std::string_view text = AmountsTyped(sql, typed);
+                conn.calls_writer_ = false;
                 if (sqlite3_prepare_v2(conn.db_, text.data(), static_cast<int>(text.size()), &stmt,
                                        &tail) != SQLITE_OK) {
                     stmt = nullptr;
                     return EngineError(conn.db_);
                 }
+                conn.NotePrepared(stmt);
                 if (!stmt) return Status::Error("no statement in the SQL text");
                 if (tail && std::strspn(tail, " \t\r\n;") !=
                                 static_cast<std::size_t>(text.data() + text.size() - tail)) {
@@ -683,7 +710,9 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     std::unordered_map<std::string, sqlite3_stmt*> idle_;
     bool held_read_open_ = false;  // the held reads' read transaction is open (held_reads.h)
     bool version_held_ = false;    // the data version was asked in that transaction
-    bool wal_ = false;             // the file keeps its write-ahead log: reads may be held
+    bool calls_writer_ = false;    // the statement being prepared calls a routine that may write
+    std::unordered_set<const sqlite3_stmt*> calls_writers_;  // those prepared (Reads)
+    bool wal_ = false;  // the file keeps its write-ahead log: reads may be held
     // The change stamp's question and what it answered last.
     sqlite3_stmt* data_version_stmt_ = nullptr;
     std::int64_t data_version_ = -1;

@@ -10,6 +10,7 @@
 
 #include "held_reads_lock_count.h"
 #include "platform/db/connection.h"
+#include "platform/db/routines.h"
 #include "platform/runtime/display.h"
 #include "temp_database.h"
 
@@ -230,6 +231,51 @@ TEST(HeldReads, AnActionWritesAfterAnotherStationWroteAndTheNextActionSeesIt) {
         EXPECT_NE(mine->ChangeStamp(), last);  // the server's stamp answers for its tables
     }
     EXPECT_EQ(testing::CountOf(*mine, count), 5);
+    BeforeUserWait();
+}
+
+// A routine called inside a statement during an action, after another station wrote: one that
+// may write (it begins a transaction of its own while the statement reads) works, its
+// statement running on its own on the newest state; one that never writes reads in the hold.
+TEST(HeldReads, ARoutineThatMayWriteInsideAStatementWorksAfterAnotherStationWrote) {
+    TempDatabase db;
+    // On the server a statement calls the routine's server twin, never the C++ routine.
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's routines inside statements";
+    ThreadDatabase mine(db);
+    auto other = db.Open();
+    ASSERT_TRUE(other && mine->ExecBatch("create table T (a integer); create table U (b integer); "
+                                         "insert into U values (1)")
+                             .ok());
+    const Routine count_t = [](RoutineCall& call) {
+        Rows r;
+        if (Status s = call.db.Query("select count(*) from T", {}, r); !s.ok()) return s;
+        call.Return(r.rows.at(0).at(0));
+        return Status::Ok();
+    };
+    RegisterRoutine("CB_HELD_COUNT_MAY_WRITE", count_t);
+    RegisterRoutine("CB_HELD_COUNT_NEVER_WRITES", count_t, RoutineWrites::Never);
+    struct Case {
+        const char* routine;
+        std::int64_t seen;
+    };
+    const Case cases[] = {{"CB_HELD_COUNT_MAY_WRITE", 1}, {"CB_HELD_COUNT_NEVER_WRITES", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        ASSERT_TRUE(mine->Exec("delete from T").ok());
+        BeforeUserWait();
+        UserActionTaken();
+        EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 0);
+        ASSERT_TRUE(other->Exec("insert into T values (1)").ok());
+        Status status;
+        auto query = mine->PrepareQuery(std::string("select ") + c.routine + "() from U", status);
+        ASSERT_TRUE(query) << status.message;
+        std::vector<std::vector<SqlValue>> out;
+        std::size_t rows = 0;
+        status = query->Run({}, 5, out, rows);
+        ASSERT_TRUE(status.ok()) << status.message;
+        ASSERT_EQ(rows, 1u);
+        EXPECT_EQ(out.at(0).at(0), SqlValue(c.seen));
+    }
     BeforeUserWait();
 }
 
