@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/db/held_reads.h"
 #include "platform/db/sqlite_amounts.h"
 #include "platform/runtime/entry_check.h"
 
@@ -201,7 +202,12 @@ Connection* ThreadConnection(Status* status) {
         slot.generation = generation;
     }
     if (status) *status = opened;
+    if (slot.connection) HoldUserActionReads();
     return slot.connection.get();
+}
+
+bool IsThreadConnection(const Connection& connection) {
+    return thread_slot.connection.get() == &connection;
 }
 
 namespace {

@@ -201,7 +201,10 @@ struct DatabaseConfig {
 void ConfigureDatabase(const DatabaseConfig& config);
 const DatabaseConfig& CurrentDatabaseConfig();
 // This thread's connection, opened on first use (nullptr and the status when it cannot be).
+// Once it is open, each user action's reads on it are held (held_reads.h).
 Connection* ThreadConnection(Status* status = nullptr);
+// Whether the connection is this thread's (without opening one).
+bool IsThreadConnection(const Connection& connection);
 // Closes this thread's connection (tests reconfigure between cases).
 void CloseThreadConnection();
 

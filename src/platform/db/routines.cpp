@@ -218,6 +218,13 @@ bool HasRoutine(std::string_view name) {
     return r.routines.contains(Key(name));
 }
 
+bool RoutineMayWrite(std::string_view name) {
+    Registry& r = TheRegistry();
+    std::shared_lock lock(r.mutex);
+    const auto found = r.routines.find(Key(name));
+    return found != r.routines.end() && found->second.writes != RoutineWrites::Never;
+}
+
 Routine FindRoutine(std::string_view name) {
     Registry& r = TheRegistry();
     std::shared_lock lock(r.mutex);

@@ -54,6 +54,8 @@ enum class RoutineWrites { Maybe, Never };
 void RegisterRoutine(std::string_view name, Routine routine,
                      RoutineWrites writes = RoutineWrites::Maybe);
 bool HasRoutine(std::string_view name);
+// Whether a routine is registered under `name` that may write (registered without Never).
+bool RoutineMayWrite(std::string_view name);
 // The routine registered under `name`, empty when none is: a test that replaces a routine puts
 // the one it found back afterwards.
 Routine FindRoutine(std::string_view name);

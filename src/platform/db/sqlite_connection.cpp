@@ -339,11 +339,13 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
             const char* tail = nullptr;
             std::string typed;
             const std::string_view text = AmountsTyped(sql, typed);
+            calls_writer_ = false;
             if (sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()),
                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
                 status = EngineError(db_);
                 return nullptr;
             }
+            NotePrepared(stmt);
             if (!stmt) {
                 status = Status::Error("no statement in the SQL text");
                 return nullptr;
@@ -412,8 +414,14 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
             data_version_stmt_ = nullptr;
             return true;
         }
-        // Inside a held read transaction it answers for the state the held reads see.
+        // Inside a held read transaction it answers for the state the held reads see, which
+        // only this connection's writes move, and each of those ends the transaction: asked
+        // once in it, it need not be asked again there.
         HoldOrEndReads(data_version_stmt_);
+        if (held_read_open_ && version_held_ && !sqlite3_get_autocommit(db_) &&
+            sqlite3_total_changes64(db_) == total_changes_)
+            return false;
+        version_held_ = held_read_open_;
         const bool read = sqlite3_step(data_version_stmt_) == SQLITE_ROW;
         const std::int64_t version = read ? sqlite3_column_int64(data_version_stmt_, 0) : -1;
         sqlite3_reset(data_version_stmt_);
@@ -427,6 +435,8 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
   public:
     Status Setup() {
         if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) return EngineError(db_);
+        // Consulted as each statement is prepared: which routines it calls (NotePrepared).
+        if (sqlite3_set_authorizer(db_, &Authorize, this) != SQLITE_OK) return EngineError(db_);
         sqlite3_extended_result_codes(db_, 1);
         // A double-quoted name that matches no column must be an error, not quietly the
         // string literal SQLite's compatibility mode would make of it.
@@ -436,6 +446,10 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         // (a read-only or in-memory database keeps its own mode, which is fine).
         Rows mode;
         if (Status s = Query("PRAGMA journal_mode=WAL", {}, mode, 1); !s.ok()) return s;
+        // Reads are held only with the log: in another mode a reader's lock keeps every
+        // writer of the file waiting.
+        wal_ = mode.rows.size() == 1 && mode.rows[0].size() == 1 &&
+               mode.rows[0][0] == SqlValue(std::string("wal"));
         // The log's checkpoints on a thread of their own, not on a user's commit.
         CheckpointOffCommits(db_);
         if (Status s = Plain("PRAGMA foreign_keys=ON"); !s.ok()) return s;
@@ -457,7 +471,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         if (TransactionDepth() > 0 || (!held_read_open_ && !ReadsHeld(*this))) return;
         if (!Reads(stmt)) {
             EndHeldReads();
-        } else if (!held_read_open_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
+        } else if (!held_read_open_ && wal_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
                    Plain("BEGIN DEFERRED").ok()) {
             held_read_open_ = true;
             HeldReadsBegun(*this);
@@ -466,17 +480,39 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     bool Reads(sqlite3_stmt* stmt) const {
         if (stmt == data_version_stmt_) return true;
         if (sqlite3_stmt_readonly(stmt) == 0) return false;
+        // A routine that may write, called inside the statement, begins its own transaction to
+        // write while the statement still reads: from the held, older state that write could
+        // not begin once another connection has written. Such a statement runs on its own.
+        if (!calls_writers_.empty() && calls_writers_.contains(stmt)) return false;
         const char* text = sqlite3_sql(stmt);
         if (text == nullptr) return false;
         std::size_t i = 0;
         const std::string word = NextWord(text, i);
         return word == "select" || word == "with" || word == "values";
     }
+    // What the prepare of a statement told of the routines it calls (the authorizer sees each
+    // function named, views' included); kept by the statement's address, which a statement
+    // prepared later in its place tells again.
+    static int Authorize(void* self, int action, const char*, const char* function, const char*,
+                         const char*) {
+        if (action == SQLITE_FUNCTION && function != nullptr && RoutineMayWrite(function))
+            static_cast<SqliteConnection*>(self)->calls_writer_ = true;
+        return SQLITE_OK;
+    }
+    void NotePrepared(sqlite3_stmt* stmt) {
+        if (stmt != nullptr && calls_writer_) {
+            calls_writers_.insert(stmt);
+        } else if (stmt != nullptr && !calls_writers_.empty()) {
+            calls_writers_.erase(stmt);
+        }
+        calls_writer_ = false;
+    }
     // Ends the held read transaction, if one is open (a read transaction: its commit only lets
     // go of the shared lock; reads still running keep theirs until they end).
     void EndHeldReads() override {
         if (!held_read_open_) return;
         held_read_open_ = false;
+        version_held_ = false;
         HeldReadsEnded(*this);
         if (!sqlite3_get_autocommit(db_)) Plain("COMMIT");
     }
@@ -514,11 +550,13 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
                 const char* tail = nullptr;
                 std::string typed;
                 const std::string_view text = AmountsTyped(sql, typed);
+                conn.calls_writer_ = false;
                 if (sqlite3_prepare_v2(conn.db_, text.data(), static_cast<int>(text.size()), &stmt,
                                        &tail) != SQLITE_OK) {
                     stmt = nullptr;
                     return EngineError(conn.db_);
                 }
+                conn.NotePrepared(stmt);
                 if (!stmt) return Status::Error("no statement in the SQL text");
                 if (tail && std::strspn(tail, " \t\r\n;") !=
                                 static_cast<std::size_t>(text.data() + text.size() - tail)) {
@@ -671,6 +709,10 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     static constexpr std::size_t kIdleLimit = 64;
     std::unordered_map<std::string, sqlite3_stmt*> idle_;
     bool held_read_open_ = false;  // the held reads' read transaction is open (held_reads.h)
+    bool version_held_ = false;    // the data version was asked in that transaction
+    bool calls_writer_ = false;    // the statement being prepared calls a routine that may write
+    std::unordered_set<const sqlite3_stmt*> calls_writers_;  // those prepared (Reads)
+    bool wal_ = false;  // the file keeps its write-ahead log: reads may be held
     // The change stamp's question and what it answered last.
     sqlite3_stmt* data_version_stmt_ = nullptr;
     std::int64_t data_version_ = -1;

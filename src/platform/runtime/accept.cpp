@@ -160,6 +160,7 @@ std::uint64_t Window::UserActions() {
 
 void Window::ApplyAction(const UserAction& a, cb::Display& display) {
     ++user_actions;
+    UserActionTaken();
     using Kind = UserAction::Kind;
     auto refuse = [&](const std::string& why) { display.ActionRefused(state_, a, why); };
     if (a.kind == Kind::Close) {

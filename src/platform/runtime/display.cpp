@@ -11,6 +11,7 @@ namespace {
 
 std::mutex display_mutex;
 std::atomic<UserWaitHook> user_wait_hook{nullptr};
+std::atomic<UserActionHook> user_action_hook{nullptr};
 std::shared_ptr<Display>& Installed() {
     static std::shared_ptr<Display> display;
     return display;
@@ -50,6 +51,14 @@ void SetUserWaitHook(UserWaitHook hook) {
 
 void BeforeUserWait() {
     if (const UserWaitHook hook = user_wait_hook.load()) hook();
+}
+
+void SetUserActionHook(UserActionHook hook) {
+    user_action_hook.store(hook);
+}
+
+void UserActionTaken() {
+    if (const UserActionHook hook = user_action_hook.load()) hook();
 }
 
 int ShowBoxOverTopWindow(Display& display, const MessageRequest& request) {

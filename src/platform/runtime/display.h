@@ -85,11 +85,18 @@ void SetDisplay(std::shared_ptr<Display> display);
 std::shared_ptr<Display> CurrentDisplay();
 
 // What a layer above may hold only while nobody is waited for (the database's read
-// transaction of a window's opening) is let go by the hook, called on the waiting thread just
-// before the runtime asks the display for the user's next action or shows a box. One hook
-// for the process; setting it again with the same function changes nothing.
+// transaction of a window's opening or of a user action's work) is let go by the hook, called on
+// the waiting thread just before the runtime asks the display for the user's next action or shows a
+// box. One hook for the process; setting it again with the same function changes nothing.
 using UserWaitHook = void (*)();
 void SetUserWaitHook(UserWaitHook hook);
 void BeforeUserWait();
+
+// Its counterpart: called on the thread as the runtime takes a user action (a key, a click, a
+// press, a close), from which the layer above may hold again what the action's work reads,
+// until the next wait. One hook for the process, as the wait's.
+using UserActionHook = void (*)();
+void SetUserActionHook(UserActionHook hook);
+void UserActionTaken();
 
 }  // namespace cb

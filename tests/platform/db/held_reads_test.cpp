@@ -8,7 +8,9 @@
 
 #include <chrono>
 
+#include "held_reads_lock_count.h"
 #include "platform/db/connection.h"
+#include "platform/db/routines.h"
 #include "platform/runtime/display.h"
 #include "temp_database.h"
 
@@ -122,6 +124,159 @@ TEST(HeldReads, AChangeElsewhereDuringTheHoldMovesTheStampAfterIt) {
     EXPECT_NE(mine->ChangeStamp(), kept);
     EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 1);
     sqlite3_close(program);
+}
+
+// The thread's connection on a test database for the test's length (a user action's reads are
+// those of the thread's connection), opened while its shared locks are counted.
+class ThreadDatabase {
+  public:
+    explicit ThreadDatabase(const TempDatabase& db) : kept_(CurrentDatabaseConfig()) {
+        CloseThreadConnection();
+        ConfigureDatabase(db.config());
+        Status status;
+        connection_ = ThreadConnection(&status);
+        EXPECT_TRUE(connection_ != nullptr) << status.message;
+    }
+    ~ThreadDatabase() {
+        CloseThreadConnection();
+        ConfigureDatabase(kept_);
+    }
+    Connection& operator*() const { return *connection_; }
+    Connection* operator->() const { return connection_; }
+
+  private:
+    DatabaseConfig kept_;
+    testing::LockCount locks_;  // before the connection opens
+    Connection* connection_ = nullptr;
+};
+
+// A user action's reads on the thread's connection take the file's shared lock once, the
+// change stamp's questions and a window opened by the action included; each wait for the user
+// ends the hold. Reads outside an action take it each time.
+TEST(HeldReads, AUserActionsReadsTakeTheLockOnceUntilTheNextWait) {
+    TempDatabase db;
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's read lock";
+    ThreadDatabase mine(db);
+    ASSERT_TRUE(mine->ExecBatch("create table T (a integer)").ok());
+    // Reads are held only with the write-ahead log, which every file the program opens keeps.
+    Rows mode;
+    ASSERT_TRUE(mine->Query("PRAGMA journal_mode", {}, mode).ok());
+    ASSERT_EQ(mode.rows.at(0).at(0), SqlValue(std::string("wal")));
+    const std::string count = "select count(*) from T";
+    struct Case {
+        const char* what;
+        bool action;
+        bool opens_window;  // the action's work holds an opening's reads too
+        std::uint64_t locks;
+    };
+    const Case cases[] = {
+        {"reads between actions", false, false, 5},
+        {"an action's reads", true, false, 1},
+        {"an action that opens a window", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BeforeUserWait();
+        if (c.action) UserActionTaken();
+        const std::uint64_t before = testing::LockCount::Taken();
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        const std::uint64_t stamp = mine->ChangeStamp();
+        EXPECT_EQ(mine->ChangeStamp(), stamp);
+        if (c.opens_window) {
+            const HeldReads opening(&*mine);
+            EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        }
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        EXPECT_EQ(testing::CountOf(*mine, count), 0);
+        EXPECT_EQ(testing::LockCount::Taken() - before, c.locks);
+    }
+    BeforeUserWait();
+}
+
+// Another station's write during an action: the action's reads after it see the state of its
+// first read (on SQLite); the action's own writes go through all the same, outside a
+// transaction and inside one, and move the stamp; the next action sees everything.
+TEST(HeldReads, AnActionWritesAfterAnotherStationWroteAndTheNextActionSeesIt) {
+    TempDatabase db;
+    ThreadDatabase mine(db);
+    auto other = db.Open();
+    ASSERT_TRUE(other && mine->ExecBatch("create table T (a integer)").ok());
+    const bool held = db.engine() == Engine::Sqlite;
+    const std::string count = "select count(*) from T";
+    BeforeUserWait();
+    UserActionTaken();
+    EXPECT_EQ(testing::CountOf(*mine, count), 0);
+    const std::uint64_t stamp = mine->ChangeStamp();
+    ASSERT_TRUE(other->Exec("insert into T values (1)").ok());
+    EXPECT_EQ(testing::CountOf(*mine, count), held ? 0 : 1);
+    ASSERT_TRUE(mine->Exec("insert into T values (2)").ok());
+    EXPECT_NE(mine->ChangeStamp(), stamp);
+    EXPECT_EQ(testing::CountOf(*mine, count), 2);
+    ASSERT_TRUE(other->Exec("insert into T values (3)").ok());
+    EXPECT_EQ(testing::CountOf(*mine, count), held ? 2 : 3);
+    {
+        TransactionGuard guard(*mine);
+        ASSERT_TRUE(guard.begin_status().ok()) << guard.begin_status().message;
+        const Status written = mine->Exec("insert into T values (4)");
+        ASSERT_TRUE(written.ok()) << written.message;
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    EXPECT_EQ(testing::CountOf(*mine, count), 4);
+    ASSERT_TRUE(other->Exec("insert into T values (5)").ok());
+    const std::uint64_t last = mine->ChangeStamp();
+    EXPECT_EQ(testing::CountOf(*mine, count), held ? 4 : 5);
+    BeforeUserWait();
+    UserActionTaken();
+    if (held) {
+        EXPECT_NE(mine->ChangeStamp(), last);  // the server's stamp answers for its tables
+    }
+    EXPECT_EQ(testing::CountOf(*mine, count), 5);
+    BeforeUserWait();
+}
+
+// A routine called inside a statement during an action, after another station wrote: one that
+// may write (it begins a transaction of its own while the statement reads) works, its
+// statement running on its own on the newest state; one that never writes reads in the hold.
+TEST(HeldReads, ARoutineThatMayWriteInsideAStatementWorksAfterAnotherStationWrote) {
+    TempDatabase db;
+    // On the server a statement calls the routine's server twin, never the C++ routine.
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's routines inside statements";
+    ThreadDatabase mine(db);
+    auto other = db.Open();
+    ASSERT_TRUE(other && mine->ExecBatch("create table T (a integer); create table U (b integer); "
+                                         "insert into U values (1)")
+                             .ok());
+    const Routine count_t = [](RoutineCall& call) {
+        Rows r;
+        if (Status s = call.db.Query("select count(*) from T", {}, r); !s.ok()) return s;
+        call.Return(r.rows.at(0).at(0));
+        return Status::Ok();
+    };
+    RegisterRoutine("CB_HELD_COUNT_MAY_WRITE", count_t);
+    RegisterRoutine("CB_HELD_COUNT_NEVER_WRITES", count_t, RoutineWrites::Never);
+    struct Case {
+        const char* routine;
+        std::int64_t seen;
+    };
+    const Case cases[] = {{"CB_HELD_COUNT_MAY_WRITE", 1}, {"CB_HELD_COUNT_NEVER_WRITES", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        ASSERT_TRUE(mine->Exec("delete from T").ok());
+        BeforeUserWait();
+        UserActionTaken();
+        EXPECT_EQ(testing::CountOf(*mine, "select count(*) from T"), 0);
+        ASSERT_TRUE(other->Exec("insert into T values (1)").ok());
+        Status status;
+        auto query = mine->PrepareQuery(std::string("select ") + c.routine + "() from U", status);
+        ASSERT_TRUE(query) << status.message;
+        std::vector<std::vector<SqlValue>> out;
+        std::size_t rows = 0;
+        status = query->Run({}, 5, out, rows);
+        ASSERT_TRUE(status.ok()) << status.message;
+        ASSERT_EQ(rows, 1u);
+        EXPECT_EQ(out.at(0).at(0), SqlValue(c.seen));
+    }
+    BeforeUserWait();
 }
 
 }  // namespace
