@@ -368,17 +368,36 @@ std::string BrowserDisplay::StateText() const {
 // the same: a window's revision moves with every change of its state, and what else its text
 // depends on (the translation, the page's document key, the translator's pairs, which a
 // window that opens may add to) moves `texts_generation_`. A key press changes one window;
-// the others, the menu under the list above all, are not made again.
+// the others, the menu under the list above all, are not made again. Of the window that
+// changed, only the controls that changed are made again (WindowState::ControlRevision).
 const std::string& BrowserDisplay::WindowText(const OpenWindow& w) const {
-    KeptWindowText& kept = window_texts_[w.state.id];
-    if (kept.order == w.order && kept.revision == w.state.revision &&
-        kept.generation == texts_generation_ && !kept.text.empty())
-        return kept.text;
-    json j = json_state::WindowJson(w.state, translate_);
-    // A frame cannot send the page key: a PDF's address carries the document key.
-    for (json& c : j["controls"])
-        if (c.contains("pdf")) c["pdf"] = c["pdf"].get<std::string>() + "&k=" + link_key_;
-    kept = KeptWindowText{w.order, w.state.revision, texts_generation_, j.dump()};
+    const WindowState& s = w.state;
+    KeptWindowText& kept = window_texts_[s.id];
+    const bool same_texts = kept.order == w.order && kept.generation == texts_generation_;
+    if (same_texts && kept.revision == s.revision && !kept.text.empty()) return kept.text;
+    if (!same_texts) kept.controls.clear();
+    kept.controls.resize(s.controls.size());
+    std::string text = json_state::WindowHeadJson(s, translate_).dump();
+    text.pop_back();  // its closing brace: the controls follow
+    text += ",\"controls\":[";
+    for (std::size_t i = 0; i < s.controls.size(); ++i) {
+        const ControlState& c = s.controls[i];
+        KeptControlText& part = kept.controls[i];
+        const std::uint64_t revision = s.ControlRevision(c.number);
+        if (part.text.empty() || part.revision != revision) {
+            json j = json_state::ControlJson(s, c, translate_);
+            // A frame cannot send the page key: a PDF's address carries the document key.
+            if (j.contains("pdf")) j["pdf"] = j["pdf"].get<std::string>() + "&k=" + link_key_;
+            part = KeptControlText{revision, j.dump()};
+        }
+        if (i > 0) text += ',';
+        text += part.text;
+    }
+    text += "]}";
+    kept.order = w.order;
+    kept.revision = s.revision;
+    kept.generation = texts_generation_;
+    kept.text = std::move(text);
     return kept.text;
 }
 
@@ -418,7 +437,8 @@ std::string BrowserDisplay::StateTextLocked(std::vector<int>* ids,
             windows.append(text, 1, std::string::npos);
         }
         if (sent)
-            (*sent)[w->state.id] = KeptWindowText{kept.order, kept.revision, kept.generation, {}};
+            (*sent)[w->state.id] =
+                KeptWindowText{kept.order, kept.revision, kept.generation, {}, {}};
         if (ids) ids->push_back(w->state.id);
     }
     windows += ']';

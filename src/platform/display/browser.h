@@ -130,11 +130,18 @@ class BrowserDisplay : public Display {
     void Idle(int thread);  // with the lock held: the thread waits for the user again
     bool Shown(const OpenWindow& w) const;  // with the lock held
     bool Shown(const Box& b) const;
+    struct KeptControlText {
+        std::uint64_t revision = 0;  // WindowState::ControlRevision when it was made
+        std::string text;            // "" = not made
+    };
     struct KeptWindowText {
         std::uint64_t order = 0;
         std::uint64_t revision = 0;
         std::uint64_t generation = 0;
         std::string text;  // the window's JSON without `waiting` and `top`
+        // Each control's part of `text` (controls[n - 1] is control n), made again when the
+        // control changed: a key press in a list makes the list's text, not the window's.
+        std::vector<KeptControlText> controls;
     };
     // With the lock held: the state's text, and (when given) the ids of the windows in it.
     // A window as it is in `shown_before` (what the page shows) is sent as the same one;

@@ -100,6 +100,8 @@ std::string ImageName(const std::string& image) {
     return slash == std::string::npos ? image : image.substr(slash + 1);
 }
 
+}  // namespace
+
 json ControlJson(const WindowState& w, const ControlState& c, const Translate& tr) {
     // A caption string's value is its text: the two stay one text when translated.
     const bool caption_string = c.kind == ControlKind::String && c.value == c.text;
@@ -165,8 +167,6 @@ json ControlJson(const WindowState& w, const ControlState& c, const Translate& t
     return j;
 }
 
-}  // namespace
-
 bool ShowsPdf(const ControlState& c) {
     if (c.kind != ControlKind::Image || c.image.size() < 5) return false;
     std::string ext = c.image.substr(c.image.size() - 4);
@@ -176,8 +176,9 @@ bool ShowsPdf(const ControlState& c) {
 }
 
 std::string PdfAddress(const WindowState& w, int control) {
+    const ControlState* c = w.Find(control);
     return "/api/pdf/" + std::to_string(w.id) + "/" + std::to_string(control) +
-           "?r=" + std::to_string(w.revision);
+           "?r=" + std::to_string(c ? c->revision : w.revision);
 }
 
 json MessageJson(const MessageRequest& r, const Translate& tr) {
@@ -191,27 +192,32 @@ json MessageJson(const MessageRequest& r, const Translate& tr) {
     return j;
 }
 
+json WindowHeadJson(const WindowState& w, const Translate& translate) {
+    return json{
+        {"id", w.id},
+        {"thread", w.thread},
+        {"depth", w.depth},
+        {"procedure", w.procedure},
+        {"label", w.label},
+        {"title", Shown(translate, w.title)},
+        {"font", json{{"name", w.font.name}, {"size", w.font.size}, {"weight", w.font.weight}}},
+        // The size the window's description gives, every time: a window's code may
+        // narrow the window as it hides a tab, but the browser's layout flows, and a
+        // narrower frame only pushed fields and buttons out of their rows.
+        {"width", w.described_width},
+        {"height", w.described_height},
+        {"focus", w.focus},
+        {"selections", w.selections},
+        {"acceptAll", w.accept_all},
+        {"alerts", w.alerts},
+        {"revision", w.revision}};
+}
+
 json WindowJson(const WindowState& w, const Translate& translate) {
     json controls = json::array();
     for (const ControlState& c : w.controls) controls.push_back(ControlJson(w, c, translate));
-    json j{{"id", w.id},
-           {"thread", w.thread},
-           {"depth", w.depth},
-           {"procedure", w.procedure},
-           {"label", w.label},
-           {"title", Shown(translate, w.title)},
-           {"font", json{{"name", w.font.name}, {"size", w.font.size}, {"weight", w.font.weight}}},
-           // The size the window's description gives, every time: a window's code may
-           // narrow the window as it hides a tab, but the browser's layout flows, and a
-           // narrower frame only pushed fields and buttons out of their rows.
-           {"width", w.described_width},
-           {"height", w.described_height},
-           {"focus", w.focus},
-           {"selections", w.selections},
-           {"acceptAll", w.accept_all},
-           {"alerts", w.alerts},
-           {"revision", w.revision},
-           {"controls", std::move(controls)}};
+    json j = WindowHeadJson(w, translate);
+    j["controls"] = std::move(controls);
     return j;
 }
 

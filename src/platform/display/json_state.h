@@ -27,13 +27,19 @@ using Translate = std::function<std::string(std::string_view)>;
 // headings and the items of drop lists and combos. A list's rows and every value are data and stay
 // as they are; a drop list item's value stays the text the window code knows.
 nlohmann::json WindowJson(const WindowState& window, const Translate& translate = {});
+// Its parts: the window's own fields (all but "controls"), and one control's. A control's
+// part changes only when WindowState::ControlRevision of it moves (or the translation).
+nlohmann::json WindowHeadJson(const WindowState& window, const Translate& translate = {});
+nlohmann::json ControlJson(const WindowState& window, const ControlState& control,
+                           const Translate& translate = {});
 
 // A box: its title and text by `translate` when given (a popup menu comes translated).
 nlohmann::json MessageJson(const MessageRequest& request, const Translate& translate = {});
 
 // True when an image control shows a PDF (its image names a .pdf file).
 bool ShowsPdf(const ControlState& control);
-// "/api/pdf/<window>/<control>?r=<revision>": the revision makes a new report a new address.
+// "/api/pdf/<window>/<control>?r=<revision>": the control's revision, which every image set
+// moves, makes a new report a new address.
 std::string PdfAddress(const WindowState& window, int control);
 
 // The action the client sent ({"kind": "press", "control": 3}), nullopt with the reason in

@@ -41,6 +41,7 @@ struct ListCell {
     std::string text;
     int icon = 0;
     int style = 0;
+    bool operator==(const ListCell&) const = default;
 };
 
 struct ListRow {
@@ -56,6 +57,8 @@ struct ListRow {
     const std::string& Value() const {
         return value.empty() && !cells.empty() ? cells.front().text : value;
     }
+    // The same cells and value: what a display shows of the row (the filling's mark aside).
+    bool Shows(const ListRow& other) const { return cells == other.cells && value == other.value; }
 };
 
 // The rows a list or drop list shows, supplied and owned by the window code (a list object
@@ -115,6 +118,10 @@ struct ControlState {
     // The variable as shown when the text was refused: the refusal lasts while it shows so,
     // and ends when window code gives the variable another value.
     std::string rejected_over;
+    // The window's revision (WindowState::revision) when this control last changed; 0 when
+    // it has not changed since the window opened. What a display shows of it depends on its
+    // parents too: see WindowState::ControlRevision.
+    std::uint64_t revision = 0;
 };
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 // Opening and closing windows, the thread's window stack, and the properties window code sets
-// and reads. Every change to the state goes through here and bumps its revision, so what a
-// display shows is never older than what the code has set.
+// and reads. Every change to the state goes through here and moves its revision (and the
+// changed control's), so what a display shows is never older than what the code has set; a
+// setter that leaves the state as it was moves neither, so a display has nothing to make anew.
 #include "platform/runtime/window.h"
 
 #include <algorithm>
@@ -28,25 +29,45 @@ std::string Shown(const Value& v, const std::string& picture) {
 // sixteen times an opening, and at each step through the list), so a row the control shows
 // already, by its filling's mark, is left as it is, and a page moved by one row (a step past
 // its edge) moves the control's rows with it: only the rows that came in are copied. Rows
-// without a mark are always copied.
-void ShowRows(const ListQueue& rows, std::vector<ListRow>& shown) {
+// without a mark are compared and copied when they differ. True when the control shows
+// anything else than before.
+bool ShowRows(const ListQueue& rows, std::vector<ListRow>& shown) {
     const std::size_t n = rows.size();
     auto same = [&](std::size_t r, std::size_t s) {
         return rows[r].filling != 0 && rows[r].filling == shown[s].filling;
     };
+    bool changed = shown.size() != n;
     if (n > 1 && !shown.empty() && !same(0, 0)) {
         if (shown.size() > 1 && same(0, 1)) {
             std::rotate(shown.begin(), shown.begin() + 1, shown.end());
+            changed = true;
         } else if (same(1, 0)) {
             if (shown.size() < n)
                 shown.insert(shown.begin(), ListRow());
             else
                 std::rotate(shown.rbegin(), shown.rbegin() + 1, shown.rend());
+            changed = true;
         }
     }
     shown.resize(n);
-    for (std::size_t r = 0; r < n; ++r)
-        if (!same(r, r)) shown[r] = rows[r];
+    for (std::size_t r = 0; r < n; ++r) {
+        if (same(r, r)) continue;
+        if (shown[r].Shows(rows[r])) {
+            shown[r].filling = rows[r].filling;  // the same row of another filling
+        } else {
+            shown[r] = rows[r];
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Sets `field` to `to`; true when that changed it.
+template <class T>
+bool Assign(T& field, T to) {
+    if (field == to) return false;
+    field = std::move(to);
+    return true;
 }
 
 bool IsNumeric(const Variable* v) {
@@ -208,14 +229,18 @@ bool Window::TakeText(ControlState& c, std::string_view text, Variable& v) const
     return true;
 }
 
-void Window::DisplayOne(ControlState& c) {
+bool Window::DisplayOne(ControlState& c) {
     const std::size_t i = static_cast<std::size_t>(c.number - 1);
-    if (ListQueue* rows = queues_[i]) ShowRows(*rows, c.rows);
-    if (c.selected > static_cast<int>(c.rows.size())) c.selected = static_cast<int>(c.rows.size());
+    bool changed = false;
+    if (ListQueue* rows = queues_[i]) changed = ShowRows(*rows, c.rows);
+    if (c.selected > static_cast<int>(c.rows.size())) {
+        c.selected = static_cast<int>(c.rows.size());
+        changed = true;
+    }
     const Variable* v = variables_[i];
     if (!v) {
-        if (c.kind == ControlKind::String) c.value = c.text;
-        return;
+        if (c.kind == ControlKind::String) changed = Assign(c.value, c.text) || changed;
+        return changed;
     }
     const Value value = v->Get();
     if (!c.rejected.empty() && !c.password &&
@@ -224,52 +249,56 @@ void Window::DisplayOne(ControlState& c) {
         // A refused text stays on screen, marked, until the user mends it: showing the old
         // value instead would let OK take a value the user never meant. A value window code
         // gives the variable ends the refusal.
-        if (Shown(value, c.picture) == c.rejected_over) return;
+        if (Shown(value, c.picture) == c.rejected_over) return changed;
         c.rejected.clear();
         c.rejected_over.clear();
+        changed = true;
     }
     switch (c.kind) {
         case ControlKind::Check: {
             const bool on = IsNumeric(v) ? ToInt(value) == ToInt(Value(c.true_value))
                                          : Trim(ToText(value)) == Trim(c.true_value);
-            c.value = on ? c.true_value : c.false_value;
+            changed = Assign(c.value, on ? c.true_value : c.false_value) || changed;
             break;
         }
         case ControlKind::Option:
-            c.value = Trim(ToText(value));
+            changed = Assign(c.value, std::string(Trim(ToText(value)))) || changed;
             break;
         case ControlKind::DropList:
         case ControlKind::Combo: {
-            c.value = Shown(value, c.picture);
-            c.selected = 0;
+            changed = Assign(c.value, Shown(value, c.picture)) || changed;
+            int selected = 0;
             for (std::size_t r = 0; r < c.rows.size(); ++r) {
                 if (Trim(c.rows[r].Value()) == c.value) {
-                    c.selected = static_cast<int>(r) + 1;
+                    selected = static_cast<int>(r) + 1;
                     break;
                 }
             }
+            changed = Assign(c.selected, selected) || changed;
             break;
         }
         case ControlKind::List:
             break;  // a list shows its rows; its variable is not shown
         default:
             if (c.password) {
-                c.value.clear();  // never the text: only whether there is any
-                c.filled = !ToText(value).empty();
+                // Never the text: only whether there is any.
+                changed = Assign(c.value, std::string()) || changed;
+                changed = Assign(c.filled, !ToText(value).empty()) || changed;
                 break;
             }
-            c.value = Shown(value, c.picture);
+            changed = Assign(c.value, Shown(value, c.picture)) || changed;
     }
+    return changed;
 }
 
 void Window::Display(ControlId control) {
     const int n = control.Resolve(state_);
     if (n == 0) {
-        for (ControlState& c : state_.controls) DisplayOne(c);
+        for (ControlState& c : state_.controls)
+            if (DisplayOne(c)) Changed(c);
     } else if (ControlState* c = Mutable(n)) {
-        DisplayOne(*c);
+        if (DisplayOne(*c)) Changed(*c);
     }
-    Changed();
 }
 
 bool Window::UpdateOne(ControlState& c) {
@@ -314,14 +343,17 @@ bool Window::Update(ControlId control) {
 void Window::Change(ControlId control, const Value& value) {
     ControlState* c = Mutable(control);
     if (!c) return;
+    bool changed = false;
     if (Variable* v = variables_[static_cast<std::size_t>(c->number - 1)]) {
         v->Set(value);
-        c->rejected.clear();  // window code chose the value: nothing typed is pending
-        DisplayOne(*c);
+        // Window code chose the value: nothing typed is pending.
+        changed = !c->rejected.empty();
+        c->rejected.clear();
+        changed = DisplayOne(*c) || changed;
     } else if (!c->password) {
-        c->value = ToText(value);
+        changed = Assign(c->value, ToText(value));
     }
-    Changed();
+    if (changed) Changed(*c);
 }
 
 void Window::Select(ControlId control) {
@@ -329,16 +361,16 @@ void Window::Select(ControlId control) {
     if (!state_.Find(n)) return;
     EndAcceptAll();
     state_.focus = n;
-    ++state_.selections;
+    ++state_.selections;  // each one counts: a display gives the focus back at each
     Queue(kEventSelected, n);
-    Changed();
+    OwnChanged();
 }
 
 void Window::Mark(ControlId control) {
     ControlState* c = Mutable(control);
     if (c == nullptr || c->marked) return;
     c->marked = true;
-    Changed();
+    Changed(*c);
 }
 
 // --- Accept-all ----------------------------------------------------------------------------
@@ -352,16 +384,15 @@ bool Window::IsEmpty(const ControlState& c) const {
 }
 
 void Window::BeginAcceptAll() {
-    state_.accept_all = true;
     accept_all_next_ = 1;
-    Changed();
+    if (Assign(state_.accept_all, true)) OwnChanged();
 }
 
 void Window::EndAcceptAll() {
     if (!state_.accept_all) return;
     state_.accept_all = false;
     accept_all_next_ = 0;
-    Changed();
+    OwnChanged();
 }
 
 std::string Window::ShownVariable(const ControlState& c) const {
@@ -392,33 +423,39 @@ int Window::Incomplete() const {
 // --- Properties ----------------------------------------------------------------------------
 
 void Window::SetTitle(std::string title) {
-    state_.title = std::move(title);
-    Changed();
+    if (Assign(state_.title, std::move(title))) OwnChanged();
 }
 void Window::SetHeight(int height) {
-    state_.height = height;
-    Changed();
+    if (Assign(state_.height, height)) OwnChanged();
 }
 void Window::SetWidth(int width) {
-    state_.width = width;
-    Changed();
+    if (Assign(state_.width, width)) OwnChanged();
 }
+// The alerted keys are part of what a display is sent (it passes them on to the window).
 void Window::Alert(int key) {
-    if (std::find(state_.alerts.begin(), state_.alerts.end(), key) == state_.alerts.end())
-        state_.alerts.push_back(key);
+    if (std::find(state_.alerts.begin(), state_.alerts.end(), key) != state_.alerts.end()) return;
+    state_.alerts.push_back(key);
+    OwnChanged();
 }
 void Window::Unalert(int key) {
-    state_.alerts.erase(std::remove(state_.alerts.begin(), state_.alerts.end(), key),
-                        state_.alerts.end());
+    const auto end = std::remove(state_.alerts.begin(), state_.alerts.end(), key);
+    if (end == state_.alerts.end()) return;
+    state_.alerts.erase(end, state_.alerts.end());
+    OwnChanged();
 }
 void Window::Alert(ControlId control, int key) {
-    if (ControlState* c = Mutable(control))
-        if (std::find(c->alerts.begin(), c->alerts.end(), key) == c->alerts.end())
-            c->alerts.push_back(key);
+    ControlState* c = Mutable(control);
+    if (!c || std::find(c->alerts.begin(), c->alerts.end(), key) != c->alerts.end()) return;
+    c->alerts.push_back(key);
+    Changed(*c);
 }
 void Window::Unalert(ControlId control, int key) {
-    if (ControlState* c = Mutable(control))
-        c->alerts.erase(std::remove(c->alerts.begin(), c->alerts.end(), key), c->alerts.end());
+    ControlState* c = Mutable(control);
+    if (!c) return;
+    const auto end = std::remove(c->alerts.begin(), c->alerts.end(), key);
+    if (end == c->alerts.end()) return;
+    c->alerts.erase(end, c->alerts.end());
+    Changed(*c);
 }
 
 std::string Window::Text(ControlId control) const {
@@ -427,10 +464,10 @@ std::string Window::Text(ControlId control) const {
 }
 void Window::SetText(ControlId control, std::string text) {
     if (ControlState* c = Mutable(control)) {
-        c->text = std::move(text);
+        bool changed = Assign(c->text, std::move(text));
         if (c->kind == ControlKind::String && !variables_[static_cast<std::size_t>(c->number - 1)])
-            c->value = c->text;
-        Changed();
+            changed = Assign(c->value, c->text) || changed;
+        if (changed) Changed(*c);
     }
 }
 std::string Window::ScreenValue(ControlId control) const {
@@ -451,49 +488,28 @@ CB_FLAG_PROPERTY(Skip, skip)
 #undef CB_FLAG_PROPERTY
 
 void Window::Hide(ControlId control) {
-    if (ControlState* c = Mutable(control)) {
-        c->hidden = true;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->hidden, true)) Changed(*c);
 }
 void Window::Unhide(ControlId control) {
-    if (ControlState* c = Mutable(control)) {
-        c->hidden = false;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->hidden, false)) Changed(*c);
 }
 bool Window::Visible(ControlId control) const {
     return state_.Visible(control.Resolve(state_));
 }
 void Window::Disable(ControlId control) {
-    if (ControlState* c = Mutable(control)) {
-        c->disabled = true;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->disabled, true)) Changed(*c);
 }
 void Window::Enable(ControlId control) {
-    if (ControlState* c = Mutable(control)) {
-        c->disabled = false;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->disabled, false)) Changed(*c);
 }
 void Window::SetReadOnly(ControlId control, bool on) {
-    if (ControlState* c = Mutable(control)) {
-        c->read_only = on;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->read_only, on)) Changed(*c);
 }
 void Window::SetRequired(ControlId control, bool on) {
-    if (ControlState* c = Mutable(control)) {
-        c->required = on;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->required, on)) Changed(*c);
 }
 void Window::SetSkip(ControlId control, bool on) {
-    if (ControlState* c = Mutable(control)) {
-        c->skip = on;
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->skip, on)) Changed(*c);
 }
 std::string Window::Picture(ControlId control) const {
     const ControlState* c = Control(control);
@@ -501,9 +517,8 @@ std::string Window::Picture(ControlId control) const {
 }
 void Window::SetPicture(ControlId control, std::string picture) {
     if (ControlState* c = Mutable(control)) {
-        c->picture = std::move(picture);
-        DisplayOne(*c);
-        Changed();
+        const bool changed = Assign(c->picture, std::move(picture));
+        if (DisplayOne(*c) || changed) Changed(*c);
     }
 }
 std::string Window::Tip(ControlId control) const {
@@ -511,34 +526,31 @@ std::string Window::Tip(ControlId control) const {
     return c ? c->tip : std::string();
 }
 void Window::SetTip(ControlId control, std::string tip) {
-    if (ControlState* c = Mutable(control)) {
-        c->tip = std::move(tip);
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->tip, std::move(tip))) Changed(*c);
 }
 std::string Window::MessageText(ControlId control) const {
     const ControlState* c = Control(control);
     return c ? c->message : std::string();
 }
 void Window::SetMessageText(ControlId control, std::string message) {
-    if (ControlState* c = Mutable(control)) {
-        c->message = std::move(message);
-        Changed();
-    }
+    if (ControlState* c = Mutable(control); c && Assign(c->message, std::move(message)))
+        Changed(*c);
 }
+// Marked changed even when the name is the same: the file behind it may have been written
+// anew (a report's PDF), and a display's address of it moves with the control's revision.
 void Window::SetImage(ControlId control, std::string image) {
     if (ControlState* c = Mutable(control)) {
         c->image = std::move(image);
-        Changed();
+        Changed(*c);
     }
 }
 void Window::SetPosition(ControlId control, int x, int y, int width, int height) {
     if (ControlState* c = Mutable(control)) {
-        c->x = x;
-        c->y = y;
-        c->width = width;
-        c->height = height;
-        Changed();
+        bool changed = Assign(c->x, x);
+        changed = Assign(c->y, y) || changed;
+        changed = Assign(c->width, width) || changed;
+        changed = Assign(c->height, height) || changed;
+        if (changed) Changed(*c);
     }
 }
 
@@ -547,10 +559,9 @@ int Window::Selected(ControlId list) const {
     return c ? c->selected : 0;
 }
 void Window::SetSelected(ControlId list, int row) {
-    if (ControlState* c = Mutable(list)) {
-        c->selected = std::clamp(row, 0, static_cast<int>(c->rows.size()));
-        Changed();
-    }
+    if (ControlState* c = Mutable(list);
+        c && Assign(c->selected, std::clamp(row, 0, static_cast<int>(c->rows.size()))))
+        Changed(*c);
 }
 int Window::RowCount(ControlId list) const {
     const ControlState* c = Control(list);
@@ -572,20 +583,17 @@ std::string Window::ColumnHeader(ControlId list, int column) const {
     return col ? col->header : std::string();
 }
 void Window::SetColumnHeader(ControlId list, int column, std::string header) {
-    if (ListColumn* col = Column(Mutable(list), column)) {
-        col->header = std::move(header);
-        Changed();
-    }
+    ControlState* c = Mutable(list);
+    if (ListColumn* col = Column(c, column); col && Assign(col->header, std::move(header)))
+        Changed(*c);
 }
 int Window::ColumnWidth(ControlId list, int column) const {
     const ListColumn* col = Column(Control(list), column);
     return col ? col->width : 0;
 }
 void Window::SetColumnWidth(ControlId list, int column, int width) {
-    if (ListColumn* col = Column(Mutable(list), column)) {
-        col->width = width;
-        Changed();
-    }
+    ControlState* c = Mutable(list);
+    if (ListColumn* col = Column(c, column); col && Assign(col->width, width)) Changed(*c);
 }
 std::string Window::IconListEntry(ControlId list, int index) const {
     const ControlState* c = Control(list);
@@ -595,26 +603,29 @@ std::string Window::IconListEntry(ControlId list, int index) const {
 void Window::SetIconList(ControlId list, int index, std::string icon) {
     ControlState* c = Mutable(list);
     if (c == nullptr || index < 1 || index > 255) return;
-    if (static_cast<int>(c->icons.size()) < index) c->icons.resize(static_cast<std::size_t>(index));
-    c->icons[static_cast<std::size_t>(index - 1)] = std::move(icon);
-    Changed();
+    bool changed = false;
+    if (static_cast<int>(c->icons.size()) < index) {
+        c->icons.resize(static_cast<std::size_t>(index));
+        changed = true;
+    }
+    changed = Assign(c->icons[static_cast<std::size_t>(index - 1)], std::move(icon)) || changed;
+    if (changed) Changed(*c);
 }
 std::string Window::ColumnPicture(ControlId list, int column) const {
     const ListColumn* col = Column(Control(list), column);
     return col ? col->picture : std::string();
 }
 void Window::SetColumnPicture(ControlId list, int column, std::string picture) {
-    if (ListColumn* col = Column(Mutable(list), column)) {
-        col->picture = std::move(picture);
-        Changed();
-    }
+    ControlState* c = Mutable(list);
+    if (ListColumn* col = Column(c, column); col && Assign(col->picture, std::move(picture)))
+        Changed(*c);
 }
 void Window::SetRows(ControlId control, ListQueue* rows) {
     if (ControlState* c = Mutable(control)) {
         queues_[static_cast<std::size_t>(c->number - 1)] = rows;
+        const bool cleared = !rows && !c->rows.empty();
         if (!rows) c->rows.clear();
-        DisplayOne(*c);
-        Changed();
+        if (DisplayOne(*c) || cleared) Changed(*c);
     }
 }
 int Window::Choice(ControlId sheet) const {
@@ -624,8 +635,7 @@ int Window::Choice(ControlId sheet) const {
 void Window::SetChoice(ControlId sheet, int tab) {
     if (ControlState* c = Mutable(sheet)) {
         if (c->kind == ControlKind::Sheet && state_.TabNumber(c->number, tab) == 0) return;
-        c->choice = tab;
-        Changed();
+        if (Assign(c->choice, tab)) Changed(*c);
     }
 }
 

@@ -192,9 +192,14 @@ class Window {
 
     Window() = default;
     ControlState* Mutable(ControlId control);
-    void Changed() { ++state_.revision; }
+    // A change of the state: Changed(c) of control c; OwnChanged() of the window's own
+    // properties (title, focus, the accept-all pass...); Changed() of any control, as far as
+    // a display can tell. A setter that leaves the state as it was calls none of them.
+    void Changed() { state_.controls_revision = ++state_.revision; }
+    void Changed(ControlState& c) { c.revision = ++state_.revision; }
+    void OwnChanged() { ++state_.revision; }
     void Queue(int event, int control, int key = 0);
-    void DisplayOne(ControlState& c);
+    bool DisplayOne(ControlState& c);  // true when the control shows anything new
     bool UpdateOne(ControlState& c);
     bool TakeText(ControlState& c, std::string_view text, Variable& v) const;
     std::string RadioValue(const ControlState& radio) const;

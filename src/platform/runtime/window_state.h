@@ -4,6 +4,7 @@
 // points back into window code.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,7 +44,12 @@ struct WindowState {
     // 1-based. It stays until the next header click, as the list property a handler reads.
     int header_list = 0;
     int header_column = 0;
-    std::uint64_t revision = 0;  // grows with every change, so a display can skip resending
+    // Grows with every change, so a display can skip resending; a setter that leaves the
+    // state as it was moves nothing.
+    std::uint64_t revision = 0;
+    // The revision of the last change that did not name its control: every control counts as
+    // changed then (see ControlRevision).
+    std::uint64_t controls_revision = 0;
     // The control numbers of the names, from the window's description (ControlNames).
     std::shared_ptr<const ControlNames> names;
 
@@ -61,6 +67,17 @@ struct WindowState {
         return 0;
     }
     const ControlState* Find(std::string_view name) const { return Find(Number(name)); }
+
+    // The revision when what a display shows of control `number` last changed: the
+    // control's own, a parent's (a read-only group makes its controls read-only, an option
+    // box's value checks its radios) or a change that named no control. A display that keeps
+    // a control's text while this holds shows every change.
+    std::uint64_t ControlRevision(int number) const {
+        std::uint64_t r = controls_revision;
+        for (const ControlState* c = Find(number); c; c = Find(c->parent))
+            r = std::max(r, c->revision);
+        return r;
+    }
 
     // The column of `list` whose header was clicked last; 0 when none of its headers was.
     int HeaderColumn(int list) const {

@@ -755,6 +755,108 @@ TEST_F(BrowserDisplayTest, APollFromTheLastStateGetsAnUnchangedWindowAsTheSame) 
     procedure_.join();
 }
 
+// A window's part of the state is made of what each control was sent as, made again for the
+// controls that changed: what the page gets after each step of the window code is the window
+// as it is, made whole (a control inside a group made read-only, the radios of an option box
+// whose value changed, a list's rows, a variable shown), and a step that sets every control to
+// what it has already leaves the window as the same one.
+TEST_F(BrowserDisplayTest, EveryChangeOfAWindowReachesThePageAndNothingElseMovesIt) {
+    locals_.rows = {test::BankRow("BCA", "Bank Central"), test::BankRow("BNI", "Bank Negara")};
+    struct Step {
+        const char* name;
+        bool changes;
+        std::function<void(cb::Window&)> act;
+    };
+    const std::vector<Step> steps = {
+        {"a button disabled", true, [](cb::Window& w) { w.Disable("?CHANGE"); }},
+        {"every control set to what it has", false,
+         [](cb::Window& w) {
+             w.Disable("?CHANGE");
+             w.SetText("?OK", w.Text("?OK"));
+             w.SetSelected("?LIST", w.Selected("?LIST"));
+             w.Display();
+         }},
+        {"a variable shown", true,
+         [&](cb::Window& w) {
+             locals_.status = "Saved";
+             w.Display("?LOC:Status");
+         }},
+        {"a row added", true,
+         [&](cb::Window& w) {
+             locals_.rows.push_back(test::BankRow("BRI", "Bank Rakyat"));
+             w.Display("?LIST");
+         }},
+        {"a row's cell changed in place", true,
+         [&](cb::Window& w) {
+             locals_.rows[0].cells[1].text = "Bank Central Asia";
+             w.Display("?LIST");
+         }},
+        {"the list shown again as it is", false, [](cb::Window& w) { w.Display("?LIST"); }},
+        {"a group made read-only", true, [](cb::Window& w) { w.SetReadOnly("?NOTES", true); }},
+        {"an option box's value", true,
+         [](cb::Window& w) { w.Change("?LOC:Kind", Value("Bank")); }},
+        {"a row selected and the button enabled", true,
+         [](cb::Window& w) {
+             w.SetSelected("?LIST", 3);
+             w.Enable("?CHANGE");
+         }},
+    };
+    std::mutex made_mutex;
+    std::vector<json> made;  // the window as it was after each step, made whole
+    Run([&] {
+        auto w = Window::Open("test/browser_form", "P1$WINDOW", "BrowserForm", locals_.Bindings());
+        std::size_t step = 0;
+        while (w->Accept()) {
+            if (w->Event() != kEventAccepted) continue;
+            if (w->Field() == w->Number("?OK")) w->Close();
+            if (w->Field() != w->Number("?REPORT") || step == steps.size()) continue;
+            steps[step++].act(*w);
+            std::lock_guard lock(made_mutex);
+            made.push_back(json_state::WindowJson(w->State()));
+        }
+    });
+    const json first = Window(WaitFor("Browser Form"), "Browser Form");
+    const int report = Control(first, "?REPORT");
+    auto poll = [&](std::uint64_t since) {
+        auto res = client_->Get(("/api/state?since=" + std::to_string(since)).c_str(), Session());
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? json::parse(res->body) : json();
+    };
+    json last = poll(0);
+    std::uint64_t revision = Window(last, "Browser Form")["revision"];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        ASSERT_EQ(Act(first, {{"kind", "press"}, {"control", report}})->status, 200);
+        json sent;
+        for (int tries = 0; tries < 50; ++tries) {
+            last = poll(last["version"].get<std::uint64_t>());
+            ASSERT_EQ(last["windows"].size(), 1u);
+            sent = last["windows"][0];
+            std::lock_guard lock(made_mutex);
+            if (sent["waiting"] == true && made.size() > i) break;
+        }
+        json expected;
+        {
+            std::lock_guard lock(made_mutex);
+            ASSERT_GT(made.size(), i);
+            expected = made[i];
+        }
+        if (!steps[i].changes) {
+            EXPECT_EQ(sent.value("same", false), true) << sent.dump();
+            EXPECT_EQ(sent["revision"], revision);
+            continue;
+        }
+        ASSERT_FALSE(sent.contains("same"));
+        EXPECT_GT(sent["revision"].get<std::uint64_t>(), revision);
+        revision = sent["revision"];
+        sent.erase("waiting");
+        sent.erase("top");
+        EXPECT_EQ(sent, expected);
+    }
+    ASSERT_EQ(Act(first, {{"kind", "press"}, {"control", Control(first, "?OK")}})->status, 200);
+    procedure_.join();
+}
+
 TEST_F(BrowserDisplayTest, StoppingNeverAnswersForTheUser) {
     int answer = 0;
     Run([&] {

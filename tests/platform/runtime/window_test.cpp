@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,168 @@ TEST(Window, PropertiesTheWindowCodeSetsReadBack) {
     EXPECT_TRUE(w->Skip("?LOC:Amount"));
     EXPECT_EQ(w->Control("?OK")->y, 179);
     EXPECT_GT(w->State().revision, before);
+}
+
+// A setter that gives a control or the window the state it has moves nothing, so a display
+// keeping what it made while a revision holds makes nothing again; one that changes the state
+// moves the window's revision and what a display shows of the control it changed, and of
+// that control only (and of those inside it).
+TEST(Window, ASetterMovesTheRevisionOnlyWhenItChangesWhatIsShown) {
+    struct Case {
+        const char* name;
+        const char* control;  // what it changes; "" = the window's own properties
+        std::function<void(Window&, AcceptFormLocals&)> keep;  // sets what is there already
+        std::function<void(Window&, AcceptFormLocals&)> change;
+    };
+    using L = AcceptFormLocals;
+    const std::int64_t flag = ToInt(test::GloFlag().Get()) == 1 ? 1 : 0;  // a global: put back
+    const Case cases[] = {
+        {"Hide", "?OK", [](Window& w, L&) { w.Unhide("?OK"); },
+         [](Window& w, L&) { w.Hide("?OK"); }},
+        {"Disable", "?OK", [](Window& w, L&) { w.Enable("?OK"); },
+         [](Window& w, L&) { w.Disable("?OK"); }},
+        {"SetReadOnly", "?LOC:Amount", [](Window& w, L&) { w.SetReadOnly("?LOC:Amount", false); },
+         [](Window& w, L&) { w.SetReadOnly("?LOC:Amount", true); }},
+        {"SetRequired", "?LOC:Name", [](Window& w, L&) { w.SetRequired("?LOC:Name", true); },
+         [](Window& w, L&) { w.SetRequired("?LOC:Name", false); }},
+        {"SetSkip", "?LOC:Amount", [](Window& w, L&) { w.SetSkip("?LOC:Amount", false); },
+         [](Window& w, L&) { w.SetSkip("?LOC:Amount", true); }},
+        {"SetText", "?OK", [](Window& w, L&) { w.SetText("?OK", "&OK"); },
+         [](Window& w, L&) { w.SetText("?OK", "&Simpan"); }},
+        {"SetTip", "?LOC:Name", [](Window& w, L&) { w.SetTip("?LOC:Name", "Who it is"); },
+         [](Window& w, L&) { w.SetTip("?LOC:Name", "Nama"); }},
+        {"SetMessageText", "?LOC:Name", [](Window& w, L&) { w.SetMessageText("?LOC:Name", ""); },
+         [](Window& w, L&) { w.SetMessageText("?LOC:Name", "Type the name"); }},
+        {"SetPicture", "?LOC:Amount", [](Window& w, L&) { w.SetPicture("?LOC:Amount", "@n-14.2"); },
+         [](Window& w, L&) { w.SetPicture("?LOC:Amount", "@n-14.4"); }},
+        {"SetPosition", "?OK", [](Window& w, L&) { w.SetPosition("?OK", 0, 0); },
+         [](Window& w, L&) { w.SetPosition("?OK", 10, 179); }},
+        {"SetSelected", "?LIST", [](Window& w, L&) { w.SetSelected("?LIST", w.Selected("?LIST")); },
+         [](Window& w, L&) { w.SetSelected("?LIST", 2); }},
+        {"SetColumnHeader", "?LIST",
+         [](Window& w, L&) { w.SetColumnHeader("?LIST", 1, "Bank ID"); },
+         [](Window& w, L&) { w.SetColumnHeader("?LIST", 1, "Kode Bank"); }},
+        {"SetColumnWidth", "?LIST",
+         [](Window& w, L&) { w.SetColumnWidth("?LIST", 2, w.ColumnWidth("?LIST", 2)); },
+         [](Window& w, L&) { w.SetColumnWidth("?LIST", 2, 200); }},
+        {"SetColumnPicture", "?LIST",
+         [](Window& w, L&) { w.SetColumnPicture("?LIST", 2, w.ColumnPicture("?LIST", 2)); },
+         [](Window& w, L&) { w.SetColumnPicture("?LIST", 2, "@s20"); }},
+        {"SetIconList", "?LIST", nullptr,
+         [](Window& w, L&) { w.SetIconList("?LIST", 2, "~yes3.ico"); }},
+        {"SetChoice", "?SHEET1", [](Window& w, L&) { w.SetChoice("?SHEET1", 1); },
+         [](Window& w, L&) { w.SetChoice("?SHEET1", 2); }},
+        {"Alert a control", "?LIST", [](Window& w, L&) { w.Unalert("?LIST", kEnterKey); },
+         [](Window& w, L&) { w.Alert("?LIST", kEnterKey); }},
+        {"Change an entry", "?LOC:Name", [](Window& w, L&) { w.Change("?LOC:Name", Value("BCA")); },
+         [](Window& w, L&) { w.Change("?LOC:Name", Value("BNI")); }},
+        {"Change a check", "?GLO:Flag",
+         [flag](Window& w, L&) { w.Change("?GLO:Flag", Value(std::int64_t{flag})); },
+         [flag](Window& w, L&) { w.Change("?GLO:Flag", Value(std::int64_t{1 - flag})); }},
+        {"Change an option", "?LOC:Kind", [](Window& w, L&) { w.Change("?LOC:Kind", Value("")); },
+         [](Window& w, L&) { w.Change("?LOC:Kind", Value("Cash")); }},
+        {"Change a drop list", "?LOC:Type", [](Window& w, L&) { w.Change("?LOC:Type", Value("")); },
+         [](Window& w, L&) { w.Change("?LOC:Type", Value("2")); }},
+        {"Display an entry", "?LOC:Name", [](Window& w, L&) { w.Display("?LOC:Name"); },
+         [](Window& w, L& l) {
+             l.name = "BRI";
+             w.Display("?LOC:Name");
+         }},
+        {"Display every control", "?LOC:Amount", [](Window& w, L&) { w.Display(); },
+         [](Window& w, L& l) {
+             l.amount = Decimal::Parse("5");
+             w.Display();
+         }},
+        {"Display a list's row changed", "?LIST", [](Window& w, L&) { w.Display("?LIST"); },
+         [](Window& w, L& l) {
+             l.rows[1].cells[1].text = "Bank Negara Indonesia";
+             w.Display("?LIST");
+         }},
+        {"Display a list's row added", "?LIST", [](Window& w, L&) { w.Display("?LIST"); },
+         [](Window& w, L& l) {
+             l.rows.resize(2);
+             l.rows.push_back(test::Row("BRI", "Bank Rakyat"));
+             w.Display("?LIST");
+         }},
+        {"SetRows unbound", "?LIST", [](Window& w, L& l) { w.SetRows("?LIST", &l.rows); },
+         [](Window& w, L&) { w.SetRows("?LIST", nullptr); }},
+        {"SetTitle", "", [](Window& w, L&) { w.SetTitle("Accept Form"); },
+         [](Window& w, L&) { w.SetTitle("Record Will Be Added"); }},
+        {"SetHeight", "", [](Window& w, L&) { w.SetHeight(w.Height()); },
+         [](Window& w, L&) { w.SetHeight(196); }},
+        {"SetWidth", "", [](Window& w, L&) { w.SetWidth(w.Width()); },
+         [](Window& w, L&) { w.SetWidth(300); }},
+        {"Alert the window", "", [](Window& w, L&) { w.Unalert(kEnterKey); },
+         [](Window& w, L&) { w.Alert(kEnterKey); }},
+        {"BeginAcceptAll", "", [](Window& w, L&) { w.EndAcceptAll(); },
+         [](Window& w, L&) { w.BeginAcceptAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcceptFormLocals locals;
+        locals.name = "BCA";
+        locals.rows = {test::Row("BCA", "Bank Central"), test::Row("BNI", "Bank Negara")};
+        auto w = OpenAcceptForm(locals);
+        const WindowState& s = w->State();
+        std::vector<std::uint64_t> shown;  // what a display shows of each control, by revision
+        auto take = [&] {
+            shown.clear();
+            for (const ControlState& control : s.controls)
+                shown.push_back(s.ControlRevision(control.number));
+        };
+        take();
+        const std::uint64_t opened = s.revision;
+        if (c.keep) c.keep(*w, locals);
+        EXPECT_EQ(s.revision, opened) << "kept";
+        const std::vector<std::uint64_t> kept = shown;
+        take();
+        EXPECT_EQ(shown, kept);
+
+        c.change(*w, locals);
+        EXPECT_GT(s.revision, opened) << "changed";
+        const int changed = *c.control ? w->Number(c.control) : 0;
+        for (const ControlState& control : s.controls) {
+            bool inside = false;  // the changed control or one of those inside it
+            for (const ControlState* p = &control; p && !inside; p = s.Find(p->parent))
+                inside = p->number == changed;
+            EXPECT_EQ(s.ControlRevision(control.number) > kept[control.number - 1], inside)
+                << control.name;
+        }
+        // The same change again changes nothing.
+        const std::uint64_t after = s.revision;
+        take();
+        const std::vector<std::uint64_t> once = shown;
+        c.change(*w, locals);
+        EXPECT_EQ(s.revision, after) << "again";
+        take();
+        EXPECT_EQ(shown, once);
+        w->Close();
+    }
+    test::GloFlag().Set(Value(flag));
+}
+
+// What a display shows of a control depends on its parents: a read-only group makes what is
+// in it read-only, the option box's value chooses its radios. An image set again counts as a
+// change though its name is the same: the file may have been written anew (a report).
+TEST(Window, AControlCountsAsChangedWithItsParentsAndAnImageSetAgain) {
+    AcceptFormLocals locals;
+    auto w = OpenAcceptForm(locals);
+    const WindowState& s = w->State();
+    auto revision = [&](const char* name) { return s.ControlRevision(w->Number(name)); };
+    const std::uint64_t name = revision("?LOC:Name"), cash = revision("?KIND:CASH"),
+                        list = revision("?LIST");
+    w->SetReadOnly("?TAB:GENERAL", true);
+    EXPECT_GT(revision("?LOC:Name"), name);
+    EXPECT_EQ(revision("?LIST"), list);
+    w->Change("?LOC:Kind", Value("Bank"));
+    EXPECT_GT(revision("?KIND:CASH"), cash);
+    EXPECT_EQ(revision("?LIST"), list);
+    const std::uint64_t before = revision("?LOOKUP");
+    w->SetImage("?LOOKUP", "CLEAR.GIF");
+    const std::uint64_t set = revision("?LOOKUP");
+    EXPECT_GT(set, before);
+    w->SetImage("?LOOKUP", "CLEAR.GIF");
+    EXPECT_GT(revision("?LOOKUP"), set);
 }
 
 // A header click moves the focus to the list first, as a click on a row does; the window then
