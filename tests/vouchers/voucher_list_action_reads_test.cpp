@@ -28,26 +28,6 @@ class VoucherListActionReads : public VoucherListTest {
             "DocType, PeriodID, EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n "
             "WHERE SiteID = 'JKT' AND CATRSys = 1");
     }
-    // Another station's write (a row the list never reads, written anew each time), which
-    // waits for no lock of this one, then its checkpoint of the whole log: false when a read
-    // transaction of this station still holds an older state.
-    bool NothingHeld() {
-        std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
-        EXPECT_TRUE(station && station->ExecBatch("PRAGMA busy_timeout = 100").ok());
-        if (!station) return false;
-        {
-            cb::db::TransactionGuard transaction(*station);
-            const cb::db::Status written = station->Exec(
-                "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
-                "('NothingHeld', 'G', 'G', '1') ON CONFLICT (ConfigKey, ConfigType, Scope) DO "
-                "UPDATE SET Value = Value || '1'");
-            EXPECT_TRUE(written.ok()) << written.message;
-            EXPECT_TRUE(transaction.Commit().ok());
-        }
-        cb::db::Rows rows;
-        EXPECT_TRUE(station->Query("PRAGMA wal_checkpoint(PASSIVE)", {}, rows).ok());
-        return rows.rows.size() == 1 && rows.rows[0][1] == rows.rows[0][2];
-    }
 };
 
 // Each action of a person going through the list, Down past the page's edge (where the step

@@ -17,29 +17,7 @@
 namespace cb::test {
 namespace {
 
-class VoucherListOpening : public VoucherListTest {
-  protected:
-    // Another station's write (a row the list never reads, written anew each time), which
-    // waits for no lock of this one, then its checkpoint of the whole log: false when a read
-    // transaction of this station still holds an older state.
-    bool NothingHeld() {
-        std::unique_ptr<cb::db::Connection> station = db_.OpenSecond();
-        EXPECT_TRUE(station && station->ExecBatch("PRAGMA busy_timeout = 100").ok());
-        if (!station) return false;
-        {
-            cb::db::TransactionGuard transaction(*station);
-            const cb::db::Status written = station->Exec(
-                "INSERT INTO QYCONFIG (ConfigKey, ConfigType, Scope, Value) VALUES "
-                "('NothingHeld', 'G', 'G', '1') ON CONFLICT (ConfigKey, ConfigType, Scope) DO "
-                "UPDATE SET Value = Value || '1'");
-            EXPECT_TRUE(written.ok()) << written.message;
-            EXPECT_TRUE(transaction.Commit().ok());
-        }
-        cb::db::Rows rows;
-        EXPECT_TRUE(station->Query("PRAGMA wal_checkpoint(PASSIVE)", {}, rows).ok());
-        return rows.rows.size() == 1 && rows.rows[0][1] == rows.rows[0][2];
-    }
-};
+using VoucherListOpening = VoucherListTest;
 
 TEST_F(VoucherListOpening, NothingOfItsReadsIsHeldWhenTheListWaitsOrShowsABox) {
     if (db_.db().engine() != cb::db::Engine::Sqlite) GTEST_SKIP() << "SQLite's read lock";
