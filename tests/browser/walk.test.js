@@ -17,6 +17,7 @@ import { artifacts, openAtMenu } from './helpers.js';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const VIEWPORT = { width: 1280, height: 800 };
 const DEPTH = 2;  // the menu's windows are at 0; their forms at 1; those forms' pick lists at 2
+const SILENT_WORK = 600;  // ms: longer than the program waits before it shows an action's window as busy
 
 // The pairs of the translation table whose Indonesian text differs from the English one: an
 // English text of these on an Indonesian page was not translated. The accelerator mark is
@@ -181,18 +182,26 @@ class Walk {
     this.started = Date.now();
   }
 
-  // Waits until the page has had no new state for a while and no window works.
+  // Waits until the page has had no new state for a while and no window works. Every action
+  // the program takes ends in a new state (the window waits again), but the program sends
+  // nothing of an action it works on until it has worked on it for a while (then the window
+  // shows as busy): while the page shows the state it showed when it last was quiet, it is not
+  // taken as quiet before that while has passed. (What the page does on its own sends nothing.)
   async quiet() {
     const page = this.page;
+    const since = Date.now();
     let last = await page.evaluate(() => document.body.dataset.version);
-    for (let i = 0; i < 40; i++) {
+    const before = this.quietVersion ?? last;
+    for (let i = 0; i < 60; i++) {
       await page.waitForTimeout(150);
       const [version, busy] = await page.evaluate(() => [document.body.dataset.version,
         [...document.querySelectorAll('section.window')]
           .some((w) => !w.inert && !w.classList.contains('under') && w.classList.contains('busy'))]);
-      if (version === last && !busy) return;
+      const settled = version === last && !busy;
       last = version;
+      if (settled && (version !== before || Date.now() - since >= SILENT_WORK)) break;
     }
+    this.quietVersion = last;
   }
 
   // The id of the window the user works in, or null.
@@ -317,6 +326,9 @@ class Walk {
       .map((b) => b.dataset.name));
     for (const name of buttons) {
       if (process.env.CB_WALK_LOG) console.log(`  press ${name}`);
+      // What the last press opened late (a box, a window) is answered or closed first.
+      if (await this.boxShown()) await this.answerBox(['no', 'cancel', 'ok'], label);
+      if ((await this.topId()) !== id) await this.close(await this.topId(), id);
       const button = this.window(id).locator(`button[data-name="${name}"]`);
       if (/^\?CHANGE/i.test(name)) {
         // Change works on the chosen row: choose the first, as a user would.
@@ -388,14 +400,14 @@ async function walk(language) {
   }
 }
 
-test('every window the menu reaches is laid out at 1280x800', { timeout: 240000 }, async () => {
+test('every window the menu reaches is laid out at 1280x800', { timeout: 480000 }, async () => {
   const w = await walk('en');
   console.log(`walked ${w.windows.size} windows, ${w.boxes} boxes`);
   assert.ok(w.windows.size >= 10, `only ${[...w.windows].join(', ')}`);
   assert.deepEqual(w.problems, []);
 });
 
-test('in Indonesian the walk finds no text the translation table has in English only', { timeout: 240000 }, async () => {
+test('in Indonesian the walk finds no text the translation table has in English only', { timeout: 480000 }, async () => {
   const english = englishOnly();
   const w = await walk('id');
   const left = [...w.texts].filter(([t]) => english.has(t)).map(([t, where]) => `"${t}" (${where})`);
