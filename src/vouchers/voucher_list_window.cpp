@@ -365,12 +365,15 @@ void VoucherListWindow::OwnSetup() {
         window()->Unhide(Control("?CHANGETRNO"));
     else
         window()->Hide(Control("?CHANGETRNO"));
-    // 1.11 The print and reprint labels, from one read of the report index.
+    // 1.11 The print and reprint labels, from one read of the report index; taken from the
+    // index without a statement, which is asked only when the index cannot be read (it then
+    // shows why).
     const report::ReportIndexReadOnce index;
     auto label = [](const std::string& id) {
-        const std::optional<std::string> text =
-            AskText("Select DBA.QY_LabelReportID(" + SqlText(cb::Fixed(id, 32)) + ")",
-                    SqlReaction::FileError);
+        std::optional<std::string> text = report::ReportLabel(id);
+        if (!text)
+            text = AskText("Select DBA.QY_LabelReportID(" + SqlText(cb::Fixed(id, 32)) + ")",
+                           SqlReaction::FileError);
         return text ? std::string(ClipText(*text, 12)) : std::string();
     };
     print_label_ = label(voucher_.report_id);

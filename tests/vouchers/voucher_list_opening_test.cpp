@@ -104,5 +104,47 @@ TEST_F(VoucherListOpening, AListOpenedAgainReadsThePeriodOnlyAfterAChange) {
     db_.db().ObserveStatements({});
 }
 
+// The print button's caption is the report index's as the folder holds it at each opening:
+// a caption rewritten at once to a text of the same size, one longer than the button's twelve
+// characters, an entry taken out and another report folder each show at the next opening.
+TEST_F(VoucherListOpening, ThePrintCaptionIsTheReportIndexsAtEachOpening) {
+    cb::testing::ReportFolder folder;
+    auto index = [](const std::string& print) {
+        return R"({"reports": [{"id": "2000001", "label": ")" + print +
+               R"("}, {"id": "2000001R", "label": "Reprint"}]})";
+    };
+    auto shown = [&] {
+        std::string text;
+        Harness h;
+        h.On("MT_CashIn")
+            .Check([&](const WindowView& w) { text = w.Text("?PRINT"); })
+            .Press("?EXIT");
+        EXPECT_TRUE(h.Run(MT_CashIn));
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string index;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"as written", index("Print A"), "Print A"},
+        {"rewritten at once, the same size", index("Print B"), "Print B"},
+        {"longer than the button", index("Print this voucher"), "Print this v"},
+        {"no entry", R"({"reports": []})", ""},
+        {"written again", index("Print A"), "Print A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("report_index.json", c.index);
+        EXPECT_EQ(shown(), c.shown);
+    }
+    folder.Write("other/report_index.json", index("Print C"));
+    report::SetReportsDirectory((folder.reports() / "other").string());
+    EXPECT_EQ(shown(), "Print C");
+    report::SetReportsDirectory(folder.reports().string());
+    EXPECT_EQ(shown(), "Print A");
+}
+
 }  // namespace
 }  // namespace cb::test

@@ -231,6 +231,8 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
         cache_.clear();
         sqlite3_finalize(data_version_stmt_);
+        sqlite3_finalize(held_begin_stmt_);
+        sqlite3_finalize(held_end_stmt_);
         ForgetCheckpoints(db_);
         // v2 defers the close should a statement still be alive, instead of failing.
         sqlite3_close_v2(db_);
@@ -472,7 +474,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         if (!Reads(stmt)) {
             EndHeldReads();
         } else if (!held_read_open_ && wal_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
-                   Plain("BEGIN DEFERRED").ok()) {
+                   Fixed(held_begin_stmt_, "BEGIN DEFERRED").ok()) {
             held_read_open_ = true;
             HeldReadsBegun(*this);
         }
@@ -514,7 +516,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         held_read_open_ = false;
         version_held_ = false;
         HeldReadsEnded(*this);
-        if (!sqlite3_get_autocommit(db_)) Plain("COMMIT");
+        if (!sqlite3_get_autocommit(db_)) Fixed(held_end_stmt_, "COMMIT");
     }
 
     struct CacheEntry {
@@ -672,6 +674,22 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         return status;
     }
 
+    // A statement of fixed text run as Plain would, prepared once: the held reads begin and
+    // end at every opening and user action, and a text run through sqlite3_exec is parsed
+    // again each time.
+    Status Fixed(sqlite3_stmt*& stmt, const char* sql) {
+        if (stmt == nullptr && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                                  nullptr) != SQLITE_OK) {
+            stmt = nullptr;
+            return Status::Error(sqlite3_errmsg(db_));
+        }
+        const int rc = sqlite3_step(stmt);
+        Status s = rc == SQLITE_DONE || rc == SQLITE_ROW ? Status::Ok()
+                                                         : Status::Error(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt);
+        return s;
+    }
+
     Status Plain(const std::string& sql) {
         char* error = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -715,6 +733,9 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     bool wal_ = false;  // the file keeps its write-ahead log: reads may be held
     // The change stamp's question and what it answered last.
     sqlite3_stmt* data_version_stmt_ = nullptr;
+    // The held read transaction's begin and end (Fixed).
+    sqlite3_stmt* held_begin_stmt_ = nullptr;
+    sqlite3_stmt* held_end_stmt_ = nullptr;
     std::int64_t data_version_ = -1;
     std::int64_t total_changes_ = -1;
 };

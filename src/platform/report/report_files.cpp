@@ -166,6 +166,13 @@ std::optional<std::vector<ReportIndexEntry>> ReadReportIndex(std::string* error)
     return *index;
 }
 
+std::optional<std::string> ReportLabel(std::string_view id) {
+    const SharedIndex index = SharedReportIndex(nullptr);
+    if (!index) return std::nullopt;
+    const ReportIndexEntry* entry = FindReport(*index, id);
+    return entry ? entry->label : std::string();
+}
+
 const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index,
                                    std::string_view id) {
     id = Trim(id);

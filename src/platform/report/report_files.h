@@ -48,6 +48,12 @@ class ReportIndexReadOnce {
     ReportIndexReadOnce& operator=(const ReportIndexReadOnce&) = delete;
 };
 
+// The caption of an identifier's print button (QY_LabelReportID's answer) from the index as
+// SharedReportIndex gives it, without a statement: a window asks two as it opens, and while the
+// index file is unchanged the index read last answers without reading the file. nullopt when
+// the index cannot be read (the caller asks the database's function, which reports why).
+std::optional<std::string> ReportLabel(std::string_view id);
+
 // The entry of an identifier as the module sends it (blank-padded to 32 characters; blanks
 // around and the case of letters do not count); nullptr when none.
 const ReportIndexEntry* FindReport(const std::vector<ReportIndexEntry>& index, std::string_view id);
