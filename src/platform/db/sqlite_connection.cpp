@@ -231,6 +231,8 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         for (auto& [text, entry] : cache_) sqlite3_finalize(entry.stmt);
         cache_.clear();
         sqlite3_finalize(data_version_stmt_);
+        sqlite3_finalize(held_begin_stmt_);
+        sqlite3_finalize(held_end_stmt_);
         ForgetCheckpoints(db_);
         // v2 defers the close should a statement still be alive, instead of failing.
         sqlite3_close_v2(db_);
@@ -472,7 +474,7 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         if (!Reads(stmt)) {
             EndHeldReads();
         } else if (!held_read_open_ && wal_ && ReadsHeld(*this) && sqlite3_get_autocommit(db_) &&
-                   Plain("BEGIN DEFERRED").ok()) {
+                   Kept(held_begin_stmt_, "BEGIN DEFERRED").ok()) {
             held_read_open_ = true;
             HeldReadsBegun(*this);
         }
@@ -514,7 +516,20 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
         held_read_open_ = false;
         version_held_ = false;
         HeldReadsEnded(*this);
-        if (!sqlite3_get_autocommit(db_)) Plain("COMMIT");
+        if (!sqlite3_get_autocommit(db_)) Kept(held_end_stmt_, "COMMIT");
+    }
+    // A statement of transaction control the held reads run at every user action, prepared
+    // once (parsed anew each time, its text cost some 4,000 instructions a run).
+    Status Kept(sqlite3_stmt*& stmt, const char* sql) {
+        if (stmt == nullptr && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                                  nullptr) != SQLITE_OK) {
+            stmt = nullptr;
+            return Plain(sql);
+        }
+        const int rc = sqlite3_step(stmt);
+        const Status s = rc == SQLITE_DONE ? Status::Ok() : Status::Error(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt);
+        return s;
     }
 
     struct CacheEntry {
@@ -717,6 +732,9 @@ class SqliteConnection final : public Connection, private HeldReadTransaction {
     sqlite3_stmt* data_version_stmt_ = nullptr;
     std::int64_t data_version_ = -1;
     std::int64_t total_changes_ = -1;
+    // The held reads' begin and end (Kept).
+    sqlite3_stmt* held_begin_stmt_ = nullptr;
+    sqlite3_stmt* held_end_stmt_ = nullptr;
 };
 
 SqlitePreparedQuery::~SqlitePreparedQuery() {
