@@ -6,7 +6,10 @@
 // list offers: the sort button (the header click), Page Down, Down at the page's last row, a
 // search, End and Home, each beside a plain SQLite statement reading the same page from the
 // order's index (INDEXED BY), the same columns, the list's own filter, run by turns with the
-// window's step (which of the two goes first changes with each repeat). Pages are spread over
+// window's step (which of the two goes first changes with each repeat); Down at the page's
+// last row, whose plain side reads the one row the step brings in, is set beside the plain
+// read of the whole page shown after it too ("Down at the edge, page": its rows from the
+// page's new first row, on SQLite). Pages are spread over
 // the table: each repeat searches a voucher picked at random and steps on from there. What the
 // window's step costs is all of it: the event through the display, the list's read and its
 // cells, and the window's own work for the new row (its buttons follow the selected voucher's
@@ -204,6 +207,12 @@ struct PlainSide {
     virtual int First(bool desc) = 0;
     virtual int After(bool desc, bool single) = 0;
     virtual int From(bool desc, const std::string& value, bool number) = 0;
+    // The page a list shows after a step past its edge: `rows` rows ending at the row read
+    // last. Locate finds the page's first row (untimed: the list knows it, its page is in
+    // hand); ShownPage then reads the page from there along the order's index. A side
+    // without them (false) prints no figure of its own for it.
+    virtual bool LocatePage(bool) { return false; }
+    virtual int ShownPage(bool) { return 0; }
 };
 
 struct Plain : PlainSide {
@@ -211,9 +220,12 @@ struct Plain : PlainSide {
     sqlite3* db = nullptr;
     int period_ = 0;
     sqlite3_stmt* first[2] = {};
-    sqlite3_stmt* after[2] = {};                    // the page after a row's key
-    sqlite3_stmt* one[2] = {};                      // the row after it
-    sqlite3_stmt* from[2] = {};                     // from a search value
+    sqlite3_stmt* after[2] = {};        // the page after a row's key
+    sqlite3_stmt* one[2] = {};          // the row after it
+    sqlite3_stmt* from[2] = {};         // from a search value
+    sqlite3_stmt* page_start[2] = {};   // the page's first row: rows - 1 back from a row
+    sqlite3_stmt* page_from[2] = {};    // the page from its first row on
+    std::vector<sqlite3_value*> start;  // the page's first row's key (empty: the list's first)
     int key_column = 0, site_column = 0, read = 0;  // places in the columns; how many are read
     std::vector<std::vector<std::string>> page;
     std::vector<sqlite3_value*> last;  // the last row's order key
@@ -253,6 +265,23 @@ struct Plain : PlainSide {
                     std::printf("%s\n%s\n", sqlite3_errmsg(db), sql.c_str());
             };
             const std::string limit = " LIMIT " + std::to_string(rows);
+            // The shown page's first row: from the row back against the order, the row
+            // itself counted; then the page from that row on, the row itself included.
+            const char* back = d2 ? "" : " DESC";
+            const std::string back_order = " ORDER BY " + (site ? "" : c + back + ", ") +
+                                           "h.SiteID" + back + ", h.CATRSys" + back;
+            const std::string key_row = "(" + (site ? "" : c + ", ") + "h.SiteID, h.CATRSys)";
+            const std::string key_value = site ? "(?2, ?3)" : "(" + v1 + ", ?2, ?3)";
+            const std::string back_bound =
+                by_key ? " AND " + c + (d2 ? " >= " : " <= ") + v1 : std::string();
+            prep(base + back_bound + " AND " + key_row + (d2 ? " >= " : " <= ") + key_value +
+                     back_order + " LIMIT 1 OFFSET " + std::to_string(rows - 1),
+                 &page_start[d2]);
+            const std::string on_bound =
+                by_key ? " AND " + c + (d2 ? " <= " : " >= ") + v1 : std::string();
+            prep(base + on_bound + " AND " + key_row + (d2 ? " <= " : " >= ") + key_value + order +
+                     limit,
+                 &page_from[d2]);
             prep(base + order + limit, &first[d2]);
             prep(base + row + order + limit, &after[d2]);
             prep(base + row + order + " LIMIT 1", &one[d2]);
@@ -308,11 +337,33 @@ struct Plain : PlainSide {
         const int n = Read(s, period_);
         return n < rows_ ? Read(first[!desc], period_, true, true) : n;
     }
+    bool LocatePage(bool desc) override {
+        for (sqlite3_value* v : start) sqlite3_value_free(v);
+        start.clear();
+        sqlite3_stmt* s = page_start[desc];
+        for (int i = 0; i < 3 && i < static_cast<int>(last.size()); ++i)
+            sqlite3_bind_value(s, i + 1, last[static_cast<std::size_t>(i)]);
+        Bind(s, period_);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            start = {sqlite3_value_dup(sqlite3_column_value(s, key_column)),
+                     sqlite3_value_dup(sqlite3_column_value(s, site_column)),
+                     sqlite3_value_dup(sqlite3_column_value(s, site_column + 1))};
+        sqlite3_reset(s);
+        return true;
+    }
+    int ShownPage(bool desc) override {
+        if (start.empty()) return Read(first[desc], period_);  // fewer rows than a page before
+        sqlite3_stmt* s = page_from[desc];
+        for (int i = 0; i < 3; ++i)
+            sqlite3_bind_value(s, i + 1, start[static_cast<std::size_t>(i)]);
+        return Read(s, period_);
+    }
     int rows_ = 20;
     ~Plain() override {
-        for (auto* a : {first, after, one, from})
+        for (auto* a : {first, after, one, from, page_start, page_from})
             for (int i = 0; i < 2; ++i) sqlite3_finalize(a[i]);
-        for (sqlite3_value* v : last) sqlite3_value_free(v);
+        for (auto* k : {&last, &start})
+            for (sqlite3_value* v : *k) sqlite3_value_free(v);
     }
 };
 
@@ -423,6 +474,7 @@ std::string SearchValue(const Order& o, std::mt19937& rnd, int vouchers) {
 }
 struct Timing {
     std::vector<double> ours, plain;
+    std::vector<double> page;  // a second plain peer: the whole page shown after the step
     void Add(double a, double b) {
         ours.push_back(a);
         plain.push_back(b);
@@ -903,21 +955,34 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
         // One timed step: the window's action beside the plain read. The side that goes first
         // changes with each repeat, so the pages the cache does not hold yet (the search at a
         // voucher picked at random) fall to both sides alike.
+        // `page`: after the plain read, the page the window shows after the step read whole
+        // as well, timed on its own (its first row found untimed first).
         auto plain_time = std::make_shared<double>(0);
-        auto timed = [&, mark, plain_time](Timing& t, bool plain_first, std::function<void()> read,
-                                           const std::function<void()>& action) {
-            auto run_plain = [read, plain_time] {
+        auto page_time = std::make_shared<double>(-1);
+        auto timed = [&, mark, plain_time, page_time](
+                         Timing& t, bool plain_first, std::function<void()> read,
+                         const std::function<void()>& action, std::function<bool()> locate = {},
+                         std::function<void()> page = {}) {
+            auto run_plain = [read, plain_time, page_time, locate, page] {
                 const auto a = Clock::now();
                 read();
                 *plain_time = Micros(a, Clock::now());
+                *page_time = -1;
+                if (locate && locate()) {
+                    const auto b = Clock::now();
+                    page();
+                    *page_time = Micros(b, Clock::now());
+                }
             };
             if (plain_first) s.Check([run_plain](const cb::test::WindowView&) { run_plain(); });
             s.Check(tick);
             action();
-            s.Check([&t, mark, plain_first, run_plain, plain_time](const cb::test::WindowView&) {
+            s.Check([&t, mark, plain_first, run_plain, plain_time,
+                     page_time](const cb::test::WindowView&) {
                 const double ours = Micros(*mark, Clock::now());
                 if (!plain_first) run_plain();
                 t.Add(ours, *plain_time);
+                if (*page_time >= 0) t.page.push_back(*page_time);
             });
         };
         s.ChooseRow("?SORTLIST", o.choice);
@@ -946,7 +1011,8 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
             s.ChooseRow("?LIST", page_rows);
             timed(
                 edge, plain_first, [&p, desc] { p.After(*desc, true); },
-                [&s] { s.Key("?LIST", cb::kDownKey); });
+                [&s] { s.Key("?LIST", cb::kDownKey); }, [&p, desc] { return p.LocatePage(*desc); },
+                [&p, desc] { p.ShownPage(*desc); });
             timed(
                 end, plain_first, [&p, desc] { p.First(!*desc); },
                 [&s] { s.Key("?LIST", cb::kEndKey); });
@@ -967,6 +1033,12 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
             const double a = Timing::Median(t->ours), b = Timing::Median(t->plain);
             std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n", o.caption,
                         name, a, b, a / b);
+            // Beside the one-row read, the plain read of the whole page shown after the step.
+            if (!t->page.empty()) {
+                const double c = Timing::Median(t->page);
+                std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n",
+                            o.caption, "Down at the edge, page", a, c, a / c);
+            }
         }
         if (show_plans && direct) PrintPlans(direct, *texts);
     }

@@ -616,6 +616,8 @@ void VoucherListWindow::ButtonStates() {
         for (const char* n : names) w.Enable(id(n));
     };
     header_whole_ = false;
+    const std::optional<ButtonInputs> last_inputs = std::move(button_inputs_);
+    button_inputs_.reset();
     // 4.1
     if (no_rows_ || List().RowCount() == 0) {
         disable({"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?REMARKS", "?VOID", "?CHANGETRNO"});
@@ -647,6 +649,42 @@ void VoucherListWindow::ButtonStates() {
         if (read && stamp != 0 && *read > stamp_moved_turn_)
             kept_detail = {CAT4.SiteID.str(), CAT4.CATRSys, approval->any_approved, stamp};
     }
+    // A row from the database's state now sets the buttons from what ButtonInputs holds alone;
+    // the same again, with every button as those states left it, would change nothing.
+    std::optional<ButtonInputs> inputs;
+    if (from_row) {
+        period_open = PeriodOpen();
+        const auto packed = cb::db::WholeNumber(*List().SelectedRowValue(kApprovalValue));
+        inputs = ButtonInputs{&w,
+                              packed.value_or(0),
+                              CAT4.Approved == 1,
+                              CAT4.Approved != 0,
+                              CAT4.Posted == 1,
+                              CAT4.Posted == 0,
+                              CAT4.Void_ == 1,
+                              CAT4.Printed != 0,
+                              tab_flag_,
+                              has(voucher_.right_slots.approve),
+                              has(voucher_.right_slots.remarks),
+                              print_allowed_,
+                              reprint_allowed_,
+                              *period_open,
+                              QYP.StartingPeriod_ != 0};
+        if (last_inputs == inputs && ButtonsRevision() == button_revision_) {
+            button_inputs_ = inputs;  // the login's step (own_approver_) is the one set then
+            return;
+        }
+    }
+    // Whichever way the states end, what they rest on is kept with them.
+    struct Keep {
+        VoucherListWindow& self;
+        const std::optional<ButtonInputs>& inputs;
+        ~Keep() {
+            if (!inputs) return;
+            self.button_inputs_ = inputs;
+            self.button_revision_ = self.ButtonsRevision();
+        }
+    } keep{*this, inputs};
     // 4.2 The login's approval row.
     if (!has(voucher_.right_slots.approve)) {
         w.Hide(Id("?APPROVE"));
@@ -737,6 +775,15 @@ void VoucherListWindow::ButtonStates() {
             disable({"?POSTED"});
         }
     }
+}
+
+std::uint64_t VoucherListWindow::ButtonsRevision() {
+    const WindowState& state = window()->State();
+    std::uint64_t r = 0;
+    for (const char* n :
+         {"?PREVIEW", "?APPROVE", "?PRINT", "?POSTED", "?VOID", "?CHANGETRNO", "?GROUP1"})
+        r = std::max(r, state.ControlRevision(Id(n)));
+    return std::max(r, state.ControlRevision(Id(voucher_.remarks_control)));
 }
 
 // Approved decides first; Posted matters only for an approved voucher.

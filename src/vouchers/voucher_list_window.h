@@ -215,7 +215,23 @@ class VoucherListWindow : public SqlListWindow {
     std::optional<std::uint64_t> stamp_turn_;  // the action ActionStamp asked last
     std::uint64_t action_stamp_ = 0;           // its answer
     std::uint64_t stamp_moved_turn_ = 0;       // the last action whose answer was a new one
-    const cb::Window* ids_window_ = nullptr;   // the window ids_ belong to
+    // What the button states of a row read from the database rest on: the row's state and
+    // approval value, the rights and the period they were set for. While these and every
+    // button they set stay as they were left, a new row sets them as they are: nothing is done.
+    struct ButtonInputs {
+        const cb::Window* window = nullptr;
+        std::int64_t approval = 0;  // the row's approval value, packed
+        bool approved = false, approved_other = false, posted = false, unposted = false;
+        bool void_ = false, printed = false;
+        int tab = 0;
+        bool approve_right = false, remarks_right = false, print = false, reprint = false;
+        bool period_open = false, starting_period = false;
+        bool operator==(const ButtonInputs&) const = default;
+    };
+    std::uint64_t ButtonsRevision();             // the last change of any control ButtonStates sets
+    std::optional<ButtonInputs> button_inputs_;  // what the states last set rest on
+    std::uint64_t button_revision_ = 0;          // ButtonsRevision when they were set
+    const cb::Window* ids_window_ = nullptr;     // the window ids_ belong to
     std::vector<std::pair<std::string_view, int>> ids_;  // Id's names and their numbers
 };
 

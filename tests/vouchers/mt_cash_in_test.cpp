@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "common/header_forms.h"
 #include "common/rights.h"
@@ -242,6 +244,107 @@ TEST_F(MTCashIn, ARowReadInTheUsersActionGivesTheButtonsOfItsStoredState) {
     });
     list.Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
+}
+
+// Steps past the page's edge through vouchers of one state leave the buttons as they are; a
+// voucher another station changed just before the step brings it in, and the period closed and
+// opened again meanwhile, give the buttons of what is stored, and the next voucher of the first
+// state gives its buttons again.
+TEST_F(MTCashIn, ButtonsOfEachRowAStepBringsInFollowWhatAnotherStationChanged) {
+    Exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+        "SELECT SiteID, 100 + i, '0' || (1000 + i), ManualRef, TrDate, TrType, DocType, PeriodID, "
+        "EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n WHERE SiteID = 'JKT' AND "
+        "CATRSys = 1");
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    const Buttons posted{false, true, false, false, false, "&Unpost"};
+    const Buttons voided{false, false, false, false, false, "&Post"};
+    struct Change {
+        int after;               // the steps past the edge before it (the page's rows aside)
+        const char* sql;         // what the other station writes; %d the voucher the step brings in
+        const Buttons* buttons;  // the buttons then; nullptr: those of the first state
+        bool closed;             // a closed period: Post, Void, Change No, Remarks held, Print on
+    };
+    const Change changes[] = {
+        {2, "UPDATE CATRHDR SET Posted = 1 WHERE SiteID = 'JKT' AND CATRSys = %d", &posted, false},
+        {4, "UPDATE CATRHDR SET Void_ = 1 WHERE SiteID = 'JKT' AND CATRSys = %d", &voided, false},
+        {6, "UPDATE QYPERIOD SET CAStatus = 1 WHERE PeriodID = ", nullptr, true},
+        {7, "UPDATE QYPERIOD SET CAStatus = 0 WHERE PeriodID = ", nullptr, false},
+    };
+    auto page_rows = std::make_shared<std::size_t>(0);
+    h_.On("MT_CashIn")
+        .Check([page_rows](const WindowView& w) { *page_rows = w.Rows("?LIST").size(); })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    ASSERT_GT(*page_rows, 1u);
+    ASSERT_LE(*page_rows, 28u);  // twelve steps stay among the 40
+    auto first = std::make_shared<std::optional<Buttons>>();
+    auto buttons_of = [](const WindowView& w) {
+        return Buttons{w.Enabled("?APPROVE"),    w.Enabled("?POSTED"),  w.Enabled("?VOID"),
+                       w.Enabled("?CHANGETRNO"), w.Enabled("?REMARKS"), nullptr};
+    };
+    auto list = h_.On("MT_CashIn");
+    list.ChooseRow("?SORTLIST", 4).Press("?SORTBUTTON").Key("?LIST", kHomeKey);
+    list.Check([page_rows](const WindowView& w) {
+        ASSERT_EQ(w.Rows("?LIST").size(), *page_rows);
+        EXPECT_EQ(w.Rows("?LIST").front().at(7), "01001");
+    });
+    list.ChooseRow("?LIST", static_cast<int>(*page_rows));
+    auto steps = std::make_shared<int>(0);
+    for (int step = 1; step <= 12; ++step) {
+        for (const Change& c : changes) {
+            if (c.after + 1 != step) continue;
+            list.Check([&, c, page_rows, steps](const WindowView&) {
+                // The voucher the next step brings in: number 1001 + the page's rows + steps.
+                const int sys = 100 + static_cast<int>(*page_rows) + *steps + 1;
+                std::string sql = c.sql;
+                const auto at = sql.find("%d");
+                if (at != std::string::npos)
+                    sql.replace(at, 2, std::to_string(sys));
+                else
+                    sql += period;
+                Exec(sql);
+            });
+        }
+        list.Key("?LIST", kDownKey).Check([&, step, page_rows, first, steps](const WindowView& w) {
+            ++*steps;
+            SCOPED_TRACE("step " + std::to_string(step));
+            const auto rows = w.Rows("?LIST");
+            ASSERT_EQ(rows.size(), *page_rows);
+            EXPECT_EQ(w.Selected("?LIST"), static_cast<int>(rows.size()));
+            const Change* change = nullptr;
+            for (const Change& c : changes)
+                if (c.after + 1 == step) change = &c;
+            if (change != nullptr && change->closed) {
+                for (const char* c : {"?POSTED", "?APPROVE", "?VOID", "?CHANGETRNO", "?REMARKS"})
+                    EXPECT_TRUE(w.Disabled(c)) << c;
+                EXPECT_TRUE(w.Enabled("?PRINT"));
+                return;
+            }
+            if (change != nullptr && change->buttons != nullptr) {
+                ExpectButtons(w, *change->buttons);
+                return;
+            }
+            if (!*first) {
+                *first = buttons_of(w);
+                EXPECT_EQ(w.Text("?POSTED"), "&Post");
+            }
+            const Buttons b = buttons_of(w);
+            const Buttons& e = **first;
+            EXPECT_EQ(b.approve, e.approve);
+            EXPECT_EQ(b.post, e.post);
+            EXPECT_EQ(b.void_, e.void_);
+            EXPECT_EQ(b.change_no, e.change_no);
+            EXPECT_EQ(b.remarks, e.remarks);
+            EXPECT_EQ(w.Text("?POSTED"), "&Post");
+            EXPECT_TRUE(w.Enabled("?VOID"));  // the first state: neither posted nor void
+        });
+    }
+    list.Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    EXPECT_EQ(*steps, 12);
 }
 
 TEST_F(MTCashIn, AnEmptyListOrAClosedPeriodLeavesOnlyWhatItMay) {

@@ -234,6 +234,46 @@ TEST(HeldReads, AnActionWritesAfterAnotherStationWroteAndTheNextActionSeesIt) {
     BeforeUserWait();
 }
 
+// Action after action the hold begins with the action's first read and ends at the next wait,
+// each time anew: an action sees what another station wrote before it, not what it writes
+// during it, until the action's own write ends the hold (its later reads begin another); after
+// each wait nothing of the action is held (the other station's log is checkpointed whole).
+TEST(HeldReads, EachActionOfManyBeginsItsHoldAndEndsItAtTheWait) {
+    TempDatabase db;
+    if (db.engine() != Engine::Sqlite) GTEST_SKIP() << "SQLite's read lock";
+    ThreadDatabase mine(db);
+    auto other = db.Open();
+    ASSERT_TRUE(other && mine->ExecBatch("create table T (a integer)").ok());
+    const std::string count = "select count(*) from T";
+    int rows = 0;
+    for (int action = 1; action <= 6; ++action) {
+        SCOPED_TRACE(action);
+        BeforeUserWait();
+        EXPECT_TRUE(LogFullyCheckpointed(*other));
+        WriteBeside(*other, ++rows);
+        UserActionTaken();
+        // The read locks of this connection's reads alone (the other station's write aside).
+        std::uint64_t before = testing::LockCount::Taken();
+        EXPECT_EQ(testing::CountOf(*mine, count), rows);
+        std::uint64_t locks = testing::LockCount::Taken() - before;
+        WriteBeside(*other, ++rows);
+        before = testing::LockCount::Taken();
+        EXPECT_EQ(testing::CountOf(*mine, count), rows - 1);
+        locks += testing::LockCount::Taken() - before;
+        EXPECT_EQ(locks, 1u);
+        if (action % 2 == 0) {
+            ASSERT_TRUE(mine->Exec("insert into T values (0)").ok());
+            ++rows;
+            EXPECT_EQ(testing::CountOf(*mine, count), rows);
+            WriteBeside(*other, ++rows);
+            EXPECT_EQ(testing::CountOf(*mine, count), rows - 1);
+        }
+    }
+    BeforeUserWait();
+    EXPECT_TRUE(LogFullyCheckpointed(*other));
+    EXPECT_EQ(testing::CountOf(*mine, count), rows);
+}
+
 // A routine called inside a statement during an action, after another station wrote: one that
 // may write (it begins a transaction of its own while the statement reads) works, its
 // statement running on its own on the newest state; one that never writes reads in the hold.
