@@ -125,12 +125,11 @@ class VoucherListServerPlans : public VoucherListTest, public ::testing::WithPar
         for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return out;
     }
-};
 
-TEST_P(VoucherListServerPlans, EveryHeaderOrderKeepsAPlanAlongItsIndex) {
-    const List& list = GetParam();
-    for (const Order& order : kOrders) {
-        SCOPED_TRACE(order.column);
+    // The statements the list's window runs in an order (the sort button both ways, Page
+    // Down, End, Home and Down past the page's last row, each way): the first page, the page
+    // after a row, the row after it, the last page.
+    std::set<std::string> StatementsOf(const Order& order) {
         const auto texts = std::make_shared<std::set<std::string>>();
         const std::string by = std::string(" order by ") + order.column;
         db_.db().ObserveStatements([texts, by](std::string_view sql) {
@@ -140,7 +139,7 @@ TEST_P(VoucherListServerPlans, EveryHeaderOrderKeepsAPlanAlongItsIndex) {
             if (lower.find(by) != std::string::npos && cb::testing::NamesTable(sql, "CATRHDR"))
                 texts->insert(std::string(sql));
         });
-        Script s = h_.On(list.window);
+        Script s = h_.On(GetParam().window);
         s.ChooseRow("?SORTLIST", order.choice).Press("?SORTBUTTON");
         for (int direction = 0; direction < 2; ++direction) {
             s.Key("?LIST", kPgDnKey).Key("?LIST", kEndKey).Key("?LIST", kHomeKey);
@@ -148,12 +147,20 @@ TEST_P(VoucherListServerPlans, EveryHeaderOrderKeepsAPlanAlongItsIndex) {
             if (direction == 0) s.Press("?SORTBUTTON");             // the other direction
         }
         s.Press("?EXIT");
-        ASSERT_TRUE(h_.Run(list.procedure));
+        EXPECT_TRUE(h_.Run(GetParam().procedure));
         db_.db().ObserveStatements({});
-        // The first page, the page after a row, the row after it, the last page: each way.
         EXPECT_GE(texts->size(), 6u);
+        return *texts;
+    }
+};
+
+TEST_P(VoucherListServerPlans, EveryHeaderOrderKeepsAPlanAlongItsIndex) {
+    for (const Order& order : kOrders) {
+        SCOPED_TRACE(order.column);
+        const std::set<std::string> texts = StatementsOf(order);
+        if (HasFailure()) return;
         const std::string name = order.index;
-        for (const std::string& sql : *texts) {
+        for (const std::string& sql : texts) {
             // How the server planned the statement's runs: with their values, or once for any.
             int params = 0;
             const std::string text = cb::db::NormaliseForServer(sql, &params);
@@ -182,6 +189,100 @@ TEST_P(VoucherListServerPlans, EveryHeaderOrderKeepsAPlanAlongItsIndex) {
             EXPECT_FALSE(SortsRowsOf(plan, "cat4")) << plan << sql;
         }
     }
+}
+// The Site ID order is planned with its values: the page after a row of the list's last site
+// (upwards) or its first (downwards), and the row after it, are read along the order's index
+// as a row of any other site is, not along the primary key over every kind and period from
+// the row's key. Each statement is planned with the edge site for each of its texts and the
+// site's first voucher of the list in that direction for each of its numbers.
+TEST_P(VoucherListServerPlans, TheSiteOrderReadsAfterARowOfAnEdgeSiteAlongItsIndex) {
+    const List& list = GetParam();
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    const std::string kind =
+        "DocType = '" + std::string(list.doc_type) + "' AND PeriodID = " + period;
+    const std::set<std::string> texts = StatementsOf(kOrders[1]);
+    if (HasFailure()) return;
+    cb::db::Connection& c = db_.db();
+    int planned = 0;
+    for (const std::string& sql : texts) {
+        int params = 0;
+        const std::string text = cb::db::NormaliseForServer(sql, &params);
+        if (params == 0) continue;
+        std::string lower = text;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const bool down = lower.find("\"cat4\".\"siteid\" desc") != std::string::npos;
+        SCOPED_TRACE(down ? "downwards" : "upwards");
+        cb::db::Rows site;
+        ASSERT_TRUE(c.Query(std::string("SELECT ") + (down ? "min" : "max") +
+                                "(SiteID) FROM CATRHDR WHERE " + kind,
+                            {}, site)
+                        .ok());
+        const std::string edge = std::get<std::string>(site.rows.at(0).at(0));
+        const std::string key =
+            One(std::string("SELECT ") + (down ? "max" : "min") + "(CATRSys) FROM CATRHDR WHERE " +
+                kind + " AND SiteID = '" + edge + "'");
+        cb::db::Rows none;
+        ASSERT_TRUE(c.Query("SELECT 1", {}, none).ok());
+        ASSERT_TRUE(cb::db::RunServerText(
+                        c, "SET plan_cache_mode = force_custom_plan; PREPARE cb_plan AS " + text)
+                        .ok())
+            << text;
+        cb::db::Rows types;
+        ASSERT_TRUE(c.Query("SELECT unnest(parameter_types)::text FROM pg_prepared_statements "
+                            "WHERE name = 'cb_plan'",
+                            {}, types)
+                        .ok());
+        std::string values;
+        for (const auto& t : types.rows) {
+            const std::string type = std::get<std::string>(t.at(0));
+            const bool number = type == "integer" || type == "bigint" || type == "smallint";
+            values += (values.empty() ? "" : ", ") + (number ? key : "'" + edge + "'");
+        }
+        auto plan_of = [&]() {
+            cb::db::Rows plan;
+            EXPECT_TRUE(c.Query("EXPLAIN EXECUTE cb_plan(" + values + ")", {}, plan).ok());
+            std::string out;
+            for (const auto& r : plan.rows) out += std::get<std::string>(r.back()) + "\n";
+            for (char& ch : out)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return out;
+        };
+        // The reads of the list's headers (not the partner view's), by the index each walks.
+        auto reads_of = [](const std::string& plan) {
+            std::vector<std::string> reads;
+            std::size_t line = 0;
+            while (line < plan.size()) {
+                std::size_t end = plan.find('\n', line);
+                if (end == std::string::npos) end = plan.size();
+                const std::string one = plan.substr(line, end - line);
+                const std::size_t at = one.find(" on catrhdr cat4");
+                const std::size_t using_at = one.find("using ");
+                if (at != std::string::npos && using_at != std::string::npos && using_at < at)
+                    reads.push_back(one.substr(using_at + 6, at - using_at - 6));
+                line = end + 1;
+            }
+            return reads;
+        };
+        const std::string plan = plan_of();
+        const std::vector<std::string> reads = reads_of(plan);
+        EXPECT_FALSE(reads.empty()) << plan;
+        for (const std::string& index : reads)
+            EXPECT_EQ(index, "catrhdr_listsite_") << plan << text << "\n" << values;
+        EXPECT_FALSE(SortsRowsOf(plan, "cat4")) << plan << text;
+        // The primary key serves the order too, but only walking every kind and period: the
+        // server's estimate must show it so, not one row as cheap as the order's index (seen
+        // taken over it at a million vouchers). Without the order's index (dropped in a
+        // transaction that is rolled back) the primary key is still not read.
+        EXPECT_TRUE(c.ExecBatch("BEGIN; DROP INDEX catrhdr_listsite_").ok());
+        const std::string without = plan_of();
+        EXPECT_TRUE(c.ExecBatch("ROLLBACK").ok());
+        for (const std::string& index : reads_of(without))
+            EXPECT_NE(index, "catrhdr_pkey") << without << text << "\n" << values;
+        EXPECT_TRUE(c.ExecBatch("DEALLOCATE cb_plan; RESET plan_cache_mode").ok());
+        ++planned;
+    }
+    // The page after a row and the row after it, each way.
+    EXPECT_GE(planned, 4);
 }
 INSTANTIATE_TEST_SUITE_P(Lists, VoucherListServerPlans, ::testing::ValuesIn(kLists),
                          [](const ::testing::TestParamInfo<List>& info) {

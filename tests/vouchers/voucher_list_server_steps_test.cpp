@@ -3,6 +3,7 @@
 // the same statement. At the list's end the step is one statement, as a step in the middle is,
 // and the list shows what the database holds in that order, crossing every page's edge one row
 // at a time.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,94 @@ TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithou
     for (std::string& no : wanted) no = Trim(no);
     EXPECT_EQ(shown, wanted);
     EXPECT_EQ(statements_at_end, std::vector<int>{1});
+}
+
+// In the Site ID order both ways, the list's edges lie in the first and the last site: the
+// vouchers there, shown one Down at a time and a page at a time, are the database's order of
+// site and key, up to the list's end and no further.
+TEST_F(VoucherListServerSteps, TheSiteOrderShowsTheFirstAndLastSitesInTheDatabasesOrder) {
+    if (db_.db().engine() != cb::db::Engine::Postgres)
+        GTEST_SKIP() << "the server's statements (CB_TEST_ENGINE=postgres)";
+    const std::string period = std::to_string(GLO.CURRENTPERIOD);
+    // Beside the demo's six (site JKT): 48 receipts in the first site, 48 in the last, 6 in
+    // another between them, their keys not in the order of their numbers; and receipts of
+    // the last site in the period before, which the list does not show.
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+        "SELECT CASE WHEN i < 48 THEN 'AMB' WHEN i < 96 THEN 'SBY' ELSE 'KLT' END, 200 + (i * "
+        "37) % 102, 'S' || lpad(i::text, 3, '0'), 'M' || i, DATE '2020-01-01' + i, (SELECT "
+        "TrType FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1), '1', " +
+        period + ", 'E01', i * 2.5, 'Remark ' || i, 0, 0, 0, 0, 0 FROM generate_series(0, 101) i");
+    Exec(
+        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+        "SELECT 'SBY', 400 + i, 'T' || i, 'M' || i, DATE '2020-01-01' + i, (SELECT TrType FROM "
+        "CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1), '1', " +
+        period + " - 1, 'E01', i, 'Remark', 0, 0, 0, 0, 0 FROM generate_series(0, 29) i");
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "downwards" : "upwards");
+        const char* dir = down ? " DESC" : "";
+        std::vector<std::string> expected;
+        {
+            cb::db::Rows rows;
+            ASSERT_TRUE(db_.db()
+                            .Query(std::string("SELECT h.TrNo FROM CATRHDR h WHERE h.DocType = "
+                                               "'1' AND h.PeriodID = ") +
+                                       period + " ORDER BY h.SiteID" + dir + ", h.CATRSys" + dir,
+                                   {}, rows)
+                            .ok());
+            for (const auto& r : rows.rows) expected.push_back(std::get<std::string>(r[0]));
+        }
+        std::vector<std::string> shown;
+        std::vector<std::vector<std::string>> pages;
+        std::size_t page_rows = 0;
+        auto highlighted = [&](const WindowView& w) {
+            const auto rows = w.Rows("?LIST");
+            const int at = w.Selected("?LIST");
+            ASSERT_GE(at, 1);
+            shown.push_back(Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
+        };
+        auto page = [&](const WindowView& w) {
+            std::vector<std::string> numbers = Numbers(w);
+            for (std::string& no : numbers) no = Trim(no);
+            pages.push_back(numbers);
+        };
+        Harness h;
+        Script s = h.On("MT_CashIn");
+        // The list opens in this order upwards: the sort button turns it, and back.
+        s.ChooseRow("?SORTLIST", 2).Press("?SORTBUTTON");
+        if (!down) s.Press("?SORTBUTTON");
+        s.Key("?LIST", kHomeKey);  // the order keeps the voucher shown before
+        s.Check([&](const WindowView& w) { page_rows = w.Rows("?LIST").size(); });
+        s.Check(highlighted);
+        for (std::size_t i = 1; i < expected.size(); ++i)
+            s.Key("?LIST", kDownKey).Check(highlighted);
+        s.Key("?LIST", kDownKey).Check(highlighted);  // past the last row: it stays
+        s.Key("?LIST", kHomeKey).Check(page);
+        for (int i = 0; i < 8; ++i) s.Key("?LIST", kPgDnKey).Check(page);
+        s.Key("?LIST", kEndKey).Check(page);
+        s.Press("?EXIT");
+        ASSERT_TRUE(h.Run(MT_CashIn));
+        ASSERT_GT(expected.size(), 4 * page_rows) << "pages to cross";
+        std::vector<std::string> wanted = expected;
+        wanted.push_back(expected.back());
+        EXPECT_EQ(shown, wanted);
+        // Every page a run of the order, from the first page to the last full one.
+        ASSERT_FALSE(pages.empty());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i));
+            const std::vector<std::string>& p = pages[i];
+            ASSERT_EQ(p.size(), page_rows);
+            const auto at = std::find(expected.begin(), expected.end(), p.front());
+            ASSERT_NE(at, expected.end());
+            const auto from = static_cast<std::size_t>(at - expected.begin());
+            const std::size_t last = expected.size() - page_rows;
+            EXPECT_EQ(from, i + 1 == pages.size() ? last : std::min(i * page_rows, last));
+            ASSERT_LE(from + page_rows, expected.size());
+            EXPECT_EQ(p, std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(page_rows)));
+        }
+    }
 }
 
 }  // namespace

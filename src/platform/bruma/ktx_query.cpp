@@ -383,6 +383,12 @@ bool KtxQuery::ByAmountKey(std::size_t i, bool pg) const {
     return !pg && columns_[static_cast<std::size_t>(order_[i])].decl->type == ColumnType::Decimal;
 }
 
+bool KtxQuery::FilterBoundsFirst() const {
+    if (order_.empty()) return false;
+    const Column& first = columns_[static_cast<std::size_t>(order_.front())];
+    return first.table == primary_ && FilterNames(filter_, first.decl->name);
+}
+
 // One statement's parameters, and its WHERE text when the shape is new. The text and the
 // parameters come from one walk, so placeholders and values always agree.
 class KtxQuery::Builder {
@@ -481,7 +487,10 @@ const std::string& KtxQuery::last_sql() const {
 // reads as one UNION ALL, ordered again as the page is and cut to the page, so that a page
 // that comes up short at the list's end costs one round trip, not two. The second part is a
 // seek in the order's index (no value sorts first there); in an order led by a joined column
-// it would be a walk of every admitted row, and the rows stay a statement of their own.
+// it would be a walk of every admitted row, and the rows stay a statement of their own. So
+// they do where the filter bounds the order's first column: such a statement is planned with
+// its values at every run, and the second part would double that planning for every read
+// downwards, where the statement of their own is needed only at the list's end.
 template <class BuildWhere>
 db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
                          bool any_limit, std::vector<KtxRow>& out, bool* with_missing_first) const {
@@ -491,7 +500,8 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     const bool pg = db->engine() == db::Engine::Postgres;
     const bool bound_limit = any_limit && !pg;
     const bool along = with_missing_first != nullptr && pg && desc && !order_.empty() &&
-                       columns_[static_cast<std::size_t>(order_.front())].table == primary_;
+                       columns_[static_cast<std::size_t>(order_.front())].table == primary_ &&
+                       !FilterBoundsFirst();
     if (with_missing_first != nullptr) *with_missing_first = along;
     constexpr std::uint64_t kAlong = std::uint64_t{1} << 62;
     const std::uint64_t key = (shape | (along ? kAlong : 0)) << 1 | (desc ? 1u : 0u);
@@ -524,11 +534,7 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
         // filter bounds the order's first column too (the lists' site and entity ranges): for
         // a literal bound and a value's bound on one column the server's plan for any values
         // counts a range of half a percent of the rows and may sort the few it expects.
-        if (s.prepared &&
-            !(pg && !order_.empty() &&
-              columns_[static_cast<std::size_t>(order_.front())].table == primary_ &&
-              FilterNames(filter_, columns_[static_cast<std::size_t>(order_.front())].decl->name)))
-            s.prepared->PlanForAnyValues();
+        if (s.prepared && !(pg && FilterBoundsFirst())) s.prepared->PlanForAnyValues();
         s.on = db;
         if (!s.prepared) {
             last_shape_ = &s;
@@ -637,11 +643,19 @@ bool KtxQuery::KeyedAfterFirst(std::size_t p) const {
 // expression by a plain comparison only, never by a row comparison led by it (few vouchers
 // share an amount). The server's statement keeps the bound: its planner weighs the ranges
 // by its statistics.
+//
+// The server estimates a row comparison by its first column alone, with the comparison's own
+// operator: after v strictly, `(c1, ...) > (v1, ...)` counts as `c1 > v1`, no row at all
+// after the last value of c1 (or before the first, downwards). Where it plans with the values
+// (the filter bounds the order's first column, see Run) it then finds any index serving the
+// order as cheap as the order's own for that one row, the primary key too, and in the Site ID
+// order walks the last site's vouchers of every kind and period from the row's key. There the
+// strict comparison is written as the inclusive one without v itself, `(c...) >= (v...) AND
+// (c...) <> (v...)`: the same rows (a row passing the first differs from v where it was
+// decided), counted as `c1 >= v1`, and still one range of the order's index.
 db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
                                      std::vector<KtxRow>& out) const {
     const char* first = s.desc ? " <= " : " >= ";
-    const char* row =
-        s.desc ? (s.inclusive ? ") <= (" : ") < (") : (s.inclusive ? ") >= (" : ") > (");
     bool along = false;
     db::Status status = Run(
         s.Shape(s.desc ? kRowValueDown : kRowValue),
@@ -652,17 +666,28 @@ db::Status KtxQuery::FetchByRowValue(const Start& s, std::size_t limit,
                 b.Value(0, s.v[0]);
                 b.Sql(" AND ");
             }
-            b.Sql("(");
-            for (std::size_t i = 0; i < s.p; ++i) {
-                if (i) b.Sql(", ");
-                b.Col(i);
+            const bool without_v = b.pg() && !s.inclusive && FilterBoundsFirst();
+            auto compare = [&](const char* op) {
+                b.Sql("(");
+                for (std::size_t i = 0; i < s.p; ++i) {
+                    if (i) b.Sql(", ");
+                    b.Col(i);
+                }
+                b.Sql(op);
+                for (std::size_t i = 0; i < s.p; ++i) {
+                    if (i) b.Sql(", ");
+                    b.Value(i, s.v[i]);
+                }
+                b.Sql(")");
+            };
+            if (s.inclusive || without_v)
+                compare(s.desc ? ") <= (" : ") >= (");
+            else
+                compare(s.desc ? ") < (" : ") > (");
+            if (without_v) {
+                b.Sql(" AND ");
+                compare(") <> (");
             }
-            b.Sql(row);
-            for (std::size_t i = 0; i < s.p; ++i) {
-                if (i) b.Sql(", ");
-                b.Value(i, s.v[i]);
-            }
-            b.Sql(")");
         },
         s.desc, limit, s.any_limit, out, &along);
     return along ? status : ThenMissingFirst(status, s, limit, out);
@@ -788,6 +813,12 @@ db::Status KtxQuery::ThenMissingFirst(const db::Status& first, const Start& s, s
                                       std::vector<KtxRow>& out) const {
     const bool desc = s.desc;
     if (!first.ok() || !desc || out.size() >= limit) return first;
+    // On the server a column of the primary key always holds a value (the Site ID order's).
+    if (std::find(primary_key_.begin(), primary_key_.end(), order_.front()) != primary_key_.end()) {
+        db::Status none;
+        const db::Connection* db = db::ThreadConnection(&none);
+        if (db != nullptr && db->engine() == db::Engine::Postgres) return first;
+    }
     std::vector<KtxRow> rest;
     db::Status status = Run(
         kMissingFirst,

@@ -127,6 +127,9 @@ class KtxQuery {
     bool KeyedAfterFirst(std::size_t p) const;
     // Whether the order's i-th column is ordered and compared by its amount key.
     bool ByAmountKey(std::size_t i, bool pg) const;
+    // Whether the filter bounds the order's first column too (a column of the primary table):
+    // on the server such an order's statements are planned with their values.
+    bool FilterBoundsFirst() const;
     db::Status FetchByRowValue(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
     db::Status FetchAfterOne(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
     db::Status FetchAfterTerms(const Start& s, std::size_t limit, std::vector<KtxRow>& out) const;
