@@ -40,6 +40,16 @@ void ExpectButtons(const WindowView& w, const Buttons& b) {
 
 class MTCashIn : public VoucherListTest {
   protected:
+    // 40 unapproved copies of voucher 1, numbered 01001-01040: before the six in number order.
+    void AddFortyBeforeTheSix() {
+        Exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+            "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+            "SELECT SiteID, 100 + i, '0' || (1000 + i), ManualRef, TrDate, TrType, DocType, "
+            "PeriodID, EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n "
+            "WHERE SiteID = 'JKT' AND CATRSys = 1");
+    }
     // Who writes while the list is open: another station (a connection of this process) and
     // another program.
     struct Writer {
@@ -163,13 +173,7 @@ TEST_F(MTCashIn, ButtonsFollowTheSelectedVouchersState) {
 // count: a voucher unposted and a login's step approved before the step reaches them, and a
 // voucher posted while its row stays on the page, reached then by Up (read again by key).
 TEST_F(MTCashIn, ARowReadInTheUsersActionGivesTheButtonsOfItsStoredState) {
-    Exec(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
-        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-        "SELECT SiteID, 100 + i, '0' || (1000 + i), ManualRef, TrDate, TrType, DocType, PeriodID, "
-        "EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n WHERE SiteID = 'JKT' AND "
-        "CATRSys = 1");
+    AddFortyBeforeTheSix();
     // By voucher (1-6), as ButtonsFollowTheSelectedVouchersState has them, but CLERK's step of
     // voucher 2 approved (its last open step: the database marks the header approved) and
     // voucher 4 unposted meanwhile: both are then approved ones.
@@ -251,13 +255,7 @@ TEST_F(MTCashIn, ARowReadInTheUsersActionGivesTheButtonsOfItsStoredState) {
 // opened again meanwhile, give the buttons of what is stored, and the next voucher of the first
 // state gives its buttons again.
 TEST_F(MTCashIn, ButtonsOfEachRowAStepBringsInFollowWhatAnotherStationChanged) {
-    Exec(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
-        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
-        "SELECT SiteID, 100 + i, '0' || (1000 + i), ManualRef, TrDate, TrType, DocType, PeriodID, "
-        "EntityID, Amount, HdrRemarks, 0, 0, 0, 0, 0 FROM CATRHDR, n WHERE SiteID = 'JKT' AND "
-        "CATRSys = 1");
+    AddFortyBeforeTheSix();
     const std::string period = std::to_string(GLO.CURRENTPERIOD);
     const Buttons posted{false, true, false, false, false, "&Unpost"};
     const Buttons voided{false, false, false, false, false, "&Post"};

@@ -22,16 +22,24 @@ std::string Trim(const std::string& s) {
                                       : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-class VoucherListServerSteps : public VoucherListTest {};
+class VoucherListServerSteps : public VoucherListTest {
+  protected:
+    // Receipt headers of a SELECT giving every column the list reads.
+    void InsertHeaders(const std::string& select) {
+        Exec(
+            "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
+            "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, "
+            "Reconciled) " +
+            select);
+    }
+};
 
 TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithoutANumberAlong) {
     if (db_.db().engine() != cb::db::Engine::Postgres)
         GTEST_SKIP() << "the server's statements (CB_TEST_ENGINE=postgres)";
     const std::string period = std::to_string(GLO.CURRENTPERIOD);
     // 45 more receipts of the period, every ninth without a number.
-    Exec(
-        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+    InsertHeaders(
         "SELECT CASE i % 3 WHEN 0 THEN 'JKT' WHEN 1 THEN 'BDG' ELSE 'SBY' END, 100 + i, CASE "
         "WHEN i % 9 = 0 THEN NULL ELSE 'Q' || lpad(((i * 7) % 45)::text, 3, '0') END, 'M' || i, "
         "DATE '2020-01-01' + i, (SELECT TrType FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = "
@@ -99,16 +107,12 @@ TEST_F(VoucherListServerSteps, TheSiteOrderShowsTheFirstAndLastSitesInTheDatabas
     // Beside the demo's six (site JKT): 48 receipts in the first site, 48 in the last, 6 in
     // another between them, their keys not in the order of their numbers; and receipts of
     // the last site in the period before, which the list does not show.
-    Exec(
-        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+    InsertHeaders(
         "SELECT CASE WHEN i < 48 THEN 'AMB' WHEN i < 96 THEN 'SBY' ELSE 'KLT' END, 200 + (i * "
         "37) % 102, 'S' || lpad(i::text, 3, '0'), 'M' || i, DATE '2020-01-01' + i, (SELECT "
         "TrType FROM CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1), '1', " +
         period + ", 'E01', i * 2.5, 'Remark ' || i, 0, 0, 0, 0, 0 FROM generate_series(0, 101) i");
-    Exec(
-        "INSERT INTO CATRHDR (SiteID, CATRSys, TrNo, ManualRef, TrDate, TrType, DocType, "
-        "PeriodID, EntityID, Amount, HdrRemarks, Approved, Posted, Void_, Printed, Reconciled) "
+    InsertHeaders(
         "SELECT 'SBY', 400 + i, 'T' || i, 'M' || i, DATE '2020-01-01' + i, (SELECT TrType FROM "
         "CATRHDR WHERE SiteID = 'JKT' AND CATRSys = 1), '1', " +
         period + " - 1, 'E01', i, 'Remark', 0, 0, 0, 0, 0 FROM generate_series(0, 29) i");
