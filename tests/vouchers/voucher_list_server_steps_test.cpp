@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "platform/runtime/keycodes.h"
+#include "platform/runtime/text.h"
 #include "support/fixtures/another_program.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_cash_in.h"
 
 namespace cb::test {
 namespace {
-
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string()
-                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 class VoucherListServerSteps : public VoucherListTest {
   protected:
@@ -66,7 +61,7 @@ TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithou
         const auto rows = w.Rows("?LIST");
         const int at = w.Selected("?LIST");
         ASSERT_GE(at, 1);
-        shown.push_back(Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
+        shown.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
     };
     Harness h;
     Script s = h.On("MT_CashIn");
@@ -92,7 +87,7 @@ TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithou
     ASSERT_GT(static_cast<int>(expected.size()), 2 * page_rows) << "pages to cross";
     std::vector<std::string> wanted = expected;
     wanted.push_back(expected.back());
-    for (std::string& no : wanted) no = Trim(no);
+    for (std::string& no : wanted) no = std::string(cb::Trim(no));
     EXPECT_EQ(shown, wanted);
     EXPECT_EQ(statements_at_end, std::vector<int>{1});
 }
@@ -137,11 +132,11 @@ TEST_F(VoucherListServerSteps, TheSiteOrderShowsTheFirstAndLastSitesInTheDatabas
             const auto rows = w.Rows("?LIST");
             const int at = w.Selected("?LIST");
             ASSERT_GE(at, 1);
-            shown.push_back(Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
+            shown.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
         };
         auto page = [&](const WindowView& w) {
             std::vector<std::string> numbers = Numbers(w);
-            for (std::string& no : numbers) no = Trim(no);
+            for (std::string& no : numbers) no = std::string(cb::Trim(no));
             pages.push_back(numbers);
         };
         Harness h;
