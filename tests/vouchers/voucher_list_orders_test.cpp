@@ -157,25 +157,51 @@ class VoucherListOrders : public VoucherListTest {
     }
 
     // Down from the first row to the last, Down once more, End and Up back to the first: the
-    // rows met on the way are the expected ones, forwards and then backwards.
+    // rows met on the way are the expected ones, forwards and then backwards, and after each
+    // step the page shown is the run of expected rows the step leaves in view: from the first
+    // row on until Down passes the page's last row, then ending at the selected row (Up from
+    // End: ending at the last row, then starting at the selected one).
     void Walk(Script& s, const std::vector<std::string>& expected, const std::string& what) {
         auto seen = std::make_shared<std::vector<std::string>>();
-        auto note = [this, seen](const WindowView& w) { seen->push_back(SelectedNo(w)); };
-        s.Key("?LIST", kHomeKey).Check(note);
-        for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kDownKey).Check(note);
+        auto pages = std::make_shared<std::vector<std::string>>();  // the steps' wrong pages
+        auto note = [this, seen, pages, expected, what](bool down) {
+            return [this, seen, pages, expected, what, down](const WindowView& w) {
+                seen->push_back(SelectedNo(w));
+                const std::vector<std::string> page = PageNos(w);
+                const std::size_t i = seen->size() - 1;  // the selected row's place in the walk
+                const std::size_t n = expected.size(), rows = std::min(page.size(), n);
+                const std::size_t at = down ? i : n - 1 - std::min(i, n - 1);
+                const std::size_t from =
+                    down ? (at + 1 > rows ? at + 1 - rows : 0) : std::min(at, n - rows);
+                const std::vector<std::string> want(
+                    expected.begin() + static_cast<std::ptrdiff_t>(from),
+                    expected.begin() + static_cast<std::ptrdiff_t>(from + rows));
+                if (page != want && pages->size() < 3)
+                    pages->push_back(what + (down ? ": Down" : ": Up") + " to row " +
+                                     std::to_string(at + 1) + " shows " +
+                                     ::testing::PrintToString(page) + ", expected " +
+                                     ::testing::PrintToString(want));
+            };
+        };
+        s.Key("?LIST", kHomeKey).Check(note(true));
+        for (std::size_t i = 1; i < expected.size(); ++i)
+            s.Key("?LIST", kDownKey).Check(note(true));
         s.Key("?LIST", kDownKey).Check([this, expected, what](const WindowView& w) {
             EXPECT_EQ(SelectedNo(w), expected.empty() ? "<none>" : expected.back())
                 << what << ": Down at the end";
         });
-        s.Check([seen, expected, what](const WindowView&) {
+        s.Check([seen, pages, expected, what](const WindowView&) {
             EXPECT_EQ(*seen, expected) << what << ": Down through the list";
+            EXPECT_EQ(*pages, std::vector<std::string>()) << what << ": the pages of Down";
             seen->clear();
+            pages->clear();
         });
-        s.Key("?LIST", kEndKey).Check(note);
-        for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kUpKey).Check(note);
-        s.Check([seen, expected, what](const WindowView&) {
+        s.Key("?LIST", kEndKey).Check(note(false));
+        for (std::size_t i = 1; i < expected.size(); ++i) s.Key("?LIST", kUpKey).Check(note(false));
+        s.Check([seen, pages, expected, what](const WindowView&) {
             EXPECT_EQ(*seen, std::vector<std::string>(expected.rbegin(), expected.rend()))
                 << what << ": Up from End";
+            EXPECT_EQ(*pages, std::vector<std::string>()) << what << ": the pages of Up";
         });
         // Page by page: each page goes on after the last row of the one before; near the end
         // the last full page.

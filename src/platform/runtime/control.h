@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/list_format.h"
@@ -59,6 +60,13 @@ struct ListRow {
     }
     // The same cells and value: what a display shows of the row (the filling's mark aside).
     bool Shows(const ListRow& other) const { return cells == other.cells && value == other.value; }
+    // A page moved by one row (a step past its edge) rotates its rows: each exchange trades
+    // the cells' storage and the value, never a copy or a move through a third row.
+    friend void swap(ListRow& a, ListRow& b) noexcept {
+        a.cells.swap(b.cells);
+        a.value.swap(b.value);
+        std::swap(a.filling, b.filling);
+    }
 };
 
 // The rows a list or drop list shows, supplied and owned by the window code (a list object
