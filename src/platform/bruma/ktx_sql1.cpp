@@ -33,6 +33,18 @@ std::uint64_t NewFilling() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// The columns' pictures of lists closed on this thread, each as parsed: a window opened again
+// shows its columns in the same pictures, parsed already. A few sets are kept.
+struct KeptPictures {
+    std::vector<std::string> pictures;
+    std::vector<ParsedPicture> parsed;
+};
+constexpr std::size_t kKeptPictureSets = 8;
+std::vector<KeptPictures>& ClosedListPictures() {
+    thread_local std::vector<KeptPictures> sets;
+    return sets;
+}
+
 // Room for a list's fields made once: a list has a dozen or so, added one by one.
 constexpr std::size_t kFieldsReserved = 16;
 
@@ -349,11 +361,25 @@ void KtxSql1::TakePictures() {
     for (std::size_t i = 0; same && i < n; ++i)
         same = control->format.columns[i].picture == pictures_[i];
     if (!same) {
-        pictures_.clear();
-        parsed_.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            pictures_.push_back(control->format.columns[i].picture);
-            parsed_.emplace_back(pictures_.back());
+        // A closed list's set of the same pictures, else each parsed here.
+        std::vector<KeptPictures>& kept = ClosedListPictures();
+        const auto match = std::find_if(kept.begin(), kept.end(), [&](const KeptPictures& k) {
+            if (k.pictures.size() != n) return false;
+            for (std::size_t i = 0; i < n; ++i)
+                if (control->format.columns[i].picture != k.pictures[i]) return false;
+            return true;
+        });
+        if (match != kept.end()) {
+            pictures_ = std::move(match->pictures);
+            parsed_ = std::move(match->parsed);
+            kept.erase(match);
+        } else {
+            pictures_.clear();
+            parsed_.clear();
+            for (std::size_t i = 0; i < n; ++i) {
+                pictures_.push_back(control->format.columns[i].picture);
+                parsed_.emplace_back(pictures_.back());
+            }
         }
     }
     cells_ = pictures_.size();
@@ -605,6 +631,15 @@ KtxSql1::~KtxSql1() {
     std::vector<std::vector<KtxRow>>& pages = ClosedListPages();
     for (std::vector<KtxRow>* page : {&rows_, &spare_}) {
         if (!page->empty() && pages.size() < kKeptPages) pages.push_back(std::move(*page));
+    }
+    if (!pictures_.empty() && pictures_.size() == parsed_.size()) {
+        try {
+            std::vector<KeptPictures>& sets = ClosedListPictures();
+            if (sets.size() >= kKeptPictureSets) sets.erase(sets.begin());
+            sets.push_back(KeptPictures{std::move(pictures_), std::move(parsed_)});
+        } catch (const std::exception&) {
+            // Nothing is kept: the next list parses its pictures itself.
+        }
     }
     if (prepared_ok_ && !dirty_) {
         try {

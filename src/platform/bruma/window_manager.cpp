@@ -711,6 +711,8 @@ std::string WindowManager::Translate(std::string_view text) const {
 void WindowManager::ApplyTranslator() {
     if (translator_ == nullptr || window_ == nullptr || translated_) return;
     translated_ = true;
+    // A translator without pairs shows every text as it is: nothing to look up.
+    if (translator_->Count() == 0) return;
     const WindowState& state = window_->State();
     std::string out;
     if (translator_->Find(state.title, out)) window_->SetTitle(out);

@@ -93,8 +93,9 @@ struct ListOptions {
     std::function<int(KtxSql1&, int)> call_update;  // the member's update form
     std::function<void(ListRow&)> update_queue;
     int reset_sort_column = 0;
-    std::function<void(KtxSql1&)> refresh;  // what ?REFRESH does to the list
-    std::vector<std::string> row_values;    // AddRowValue's
+    std::function<void(KtxSql1&)> refresh;              // what ?REFRESH does to the list
+    std::vector<std::string> row_values;                // AddRowValue's
+    std::vector<std::pair<int, std::string>> pictures;  // list columns shown in another picture
 };
 
 class ItemListSql : public KtxSql1 {
@@ -129,6 +130,8 @@ class ItemList : public WindowManager {
         b.Bind("LOC:Locator", locator_, 200).Bind("LOC:SortChoice", sort_choice_, 40);
         b.List("?LIST", queue_).List("?SORTLIST", sort_captions_);
         if (const int rv = Open("test/ktx_list", "P1$BROWSEWINDOW", b); rv != 0) return rv;
+        for (const auto& [column, picture] : options_.pictures)
+            window()->SetColumnPicture("?LIST", column, picture);
         Relate::KTXITEM.OpenTable();
         Relate::KTXGROUP.OpenTable();
         list.ProcedureName = procedure();
@@ -285,6 +288,91 @@ TEST_F(KtxSql1Test, OpensOnTheFirstPageInTheFirstOrderAndShowsTheJoinedColumns) 
         .Press("?EXIT");
     ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
     EXPECT_EQ(GlobalResponse, RequestCancelled);
+}
+
+// Each cell is its field in its column's picture: texts cut by characters, whole numbers
+// right-aligned or too wide, a number in a text column, days at the calendar's ends, a leap
+// day, no day, a joined column without a value. Openings one after another in the window's
+// pictures and in others show each opening's own pictures.
+TEST_F(KtxSql1Test, EachCellShowsItsFieldInItsColumnsPictureAtEachOpening) {
+    {
+        db::Connection& db = db_.db();
+        db::TransactionGuard guard(db);
+        struct Group {
+            std::int64_t id;
+            db::SqlValue description;
+        };
+        const Group groups[] = {{1, std::string("Group 1")},
+                                {-7, std::string("Thirty characters of a group x")},
+                                {1000, std::monostate{}},
+                                {0, std::string()}};
+        for (const Group& g : groups)
+            ASSERT_TRUE(db.Exec("INSERT INTO KTXGROUP VALUES (?, ?, 0)",
+                                std::vector<db::SqlValue>{g.id, g.description})
+                            .ok());
+        struct Item {
+            const char* id;
+            const char* name;
+            std::int64_t group;
+            db::SqlValue day;
+        };
+        const Item items[] = {
+            {"A1", "caf\xC3\xA9 au lait", 1, std::string("2017-03-01")},
+            {"A2", "Forty characters of a name, every one...", -7, std::monostate{}},
+            {"A3", "", 1000, std::string("2000-02-29")},
+            {"A4", "N", 0, std::string("1801-01-01")},
+            {"A5", "\xC3\xA9t\xC3\xA9", 1, std::string("9999-12-31")},
+        };
+        for (const Item& i : items)
+            ASSERT_TRUE(db.Exec("INSERT INTO KTXITEM VALUES (?, ?, ?, 0, ?, '')",
+                                std::vector<db::SqlValue>{std::string(i.id), std::string(i.name),
+                                                          i.group, i.day})
+                            .ok());
+        ASSERT_TRUE(guard.Commit().ok());
+    }
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Opening {
+        std::vector<std::pair<int, std::string>> pictures;
+        Rows shown;
+    };
+    const Opening window_pictures{{},
+                                  {{"A1", "caf\xC3\xA9 au lait", "  1", "Group 1", "2017-03-01"},
+                                   {"A2", "Forty characters of a name, every one...", " -7",
+                                    "Thirty characters of a group x", ""},
+                                   {"A3", "", "###", "", "2000-02-29"},
+                                   {"A4", "N", "  0", "", "1801-01-01"},
+                                   {"A5", "\xC3\xA9t\xC3\xA9", "  1", "Group 1", "9999-12-31"}}};
+    const Opening other_pictures{{{2, "@s4"}, {3, "@s2"}, {4, "@s5"}, {5, "@d6-"}},
+                                 {{"A1", "caf\xC3\xA9", "1", "Group", "01-03-2017"},
+                                  {"A2", "Fort", "-7", "Thirt", ""},
+                                  {"A3", "", "10", "", "29-02-2000"},
+                                  {"A4", "N", "0", "", "01-01-1801"},
+                                  {"A5", "\xC3\xA9t\xC3\xA9", "1", "Group", "31-12-9999"}}};
+    const Opening dates_only{{{3, "@n-7"}, {5, "@d1"}},
+                             {{"A1", "caf\xC3\xA9 au lait", "      1", "Group 1", "03/01/17"},
+                              {"A2", "Forty characters of a name, every one...", "     -7",
+                               "Thirty characters of a group x", ""},
+                              {"A3", "", "  1,000", "", "02/29/00"},
+                              {"A4", "N", "      0", "", "01/01/01"},
+                              {"A5", "\xC3\xA9t\xC3\xA9", "      1", "Group 1", "12/31/99"}}};
+    int opening = 0;
+    for (const Opening* o : {&window_pictures, &window_pictures, &other_pictures, &window_pictures,
+                             &dates_only, &other_pictures, &dates_only, &window_pictures}) {
+        ++opening;
+        options_.pictures = o->pictures;
+        h_.On("KTX_ItemList")
+            .Check([&](const WindowView& w) {
+                const Rows rows = w.Rows("?LIST");
+                ASSERT_EQ(rows.size(), o->shown.size()) << "opening " << opening;
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    ASSERT_GE(rows[r].size(), 5u);
+                    EXPECT_EQ(Rows::value_type(rows[r].begin(), rows[r].begin() + 5), o->shown[r])
+                        << "opening " << opening << ", row " << r + 1;
+                }
+            })
+            .Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(options_); })) << "opening " << opening;
+    }
 }
 
 // The list's own keys reach it as its field events: each set-up call binds the keys again,
