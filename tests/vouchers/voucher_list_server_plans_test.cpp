@@ -6,7 +6,7 @@
 // kinds, sites and entities, the statistics gathered: the plan walks the order's index, led
 // by the kind and period or by the period alone, and sorts no voucher. The orders whose column
 // the filter bounds keep the server's own choice. The joined orders (the partner name, the
-// currency) have no index and are left out.
+// currency) have no index: their pages sort, and what each computes per row is checked.
 #include <cctype>
 #include <memory>
 #include <set>
@@ -283,6 +283,30 @@ TEST_P(VoucherListServerPlans, TheSiteOrderReadsAfterARowOfAnEdgeSiteAlongItsInd
     }
     // The page after a row and the row after it, each way.
     EXPECT_GE(planned, 4);
+}
+// The Description order sorts the period's vouchers of the kind by the partner's name, which
+// the partner view computes for each voucher (a subquery over its lines): each statement the
+// window runs in that order computes it once a row, however many of its terms name it (the
+// sort, the bound and the row comparison of a page after a row, both ways), as the first
+// page does.
+TEST_P(VoucherListServerPlans, TheDescriptionOrderComputesThePartnerNameOnceARow) {
+    const std::set<std::string> texts =
+        StatementsOf(Order{6, "\"vcs\".\"description_\"", "", true});
+    if (HasFailure()) return;
+    int with_values = 0;
+    for (const std::string& sql : texts) {
+        int params = 0;
+        cb::db::NormaliseForServer(sql, &params);
+        if (params > 0) ++with_values;
+        const std::string plan = PlanForAnyValues(sql);
+        int reads = 0;  // the reads of the lines: one for each time the name is computed
+        for (std::size_t at = plan.find(" on catrdtl"); at != std::string::npos;
+             at = plan.find(" on catrdtl", at + 1))
+            ++reads;
+        EXPECT_EQ(reads, 1) << plan << sql;
+    }
+    // The page after a row and the row after it, each way.
+    EXPECT_GE(with_values, 4);
 }
 INSTANTIATE_TEST_SUITE_P(Lists, VoucherListServerPlans, ::testing::ValuesIn(kLists),
                          [](const ::testing::TestParamInfo<List>& info) {

@@ -487,10 +487,23 @@ const std::string& KtxQuery::last_sql() const {
 // reads as one UNION ALL, ordered again as the page is and cut to the page, so that a page
 // that comes up short at the list's end costs one round trip, not two. The second part is a
 // seek in the order's index (no value sorts first there); in an order led by a joined column
-// it would be a walk of every admitted row, and the rows stay a statement of their own. So
-// they do where the filter bounds the order's first column: such a statement is planned with
-// its values at every run, and the second part would double that planning for every read
-// downwards, where the statement of their own is needed only at the list's end.
+// it would be a second walk of every admitted row (such a read takes them in its own walk,
+// below). The rows stay a statement of their own where the filter bounds the order's first
+// column: such a statement is planned with its values at every run, and the second part would
+// double that planning for every read downwards, where the statement of their own is needed
+// only at the list's end.
+//
+// In an order led by a joined column (the partner view's name, the type account's currency)
+// the server computes the column for every admitted row and sorts them: there is no index to
+// seek. A test of the column that rejects a missing value (`c1 >= v1`, a row comparison) lets
+// the server join the table inner instead of left; a view's computed column (the partner
+// name's subquery) is then written out once for each place the statement names it, the sort,
+// the bound and the row comparison, and computed that many times for every row. So on the
+// server such a read keeps the test from proving the joined row is there: upwards it is
+// written `coalesce((test), false)` (a row passes exactly when the test holds), downwards
+// `((test) OR c1 IS NULL)`, which also reads the rows without a first value, last in that
+// order, in the same statement and the same walk: the page that comes up short at the list's
+// end costs one statement and one pass over the rows, not two.
 template <class BuildWhere>
 db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc, std::size_t limit,
                          bool any_limit, std::vector<KtxRow>& out, bool* with_missing_first) const {
@@ -502,9 +515,13 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     const bool along = with_missing_first != nullptr && pg && desc && !order_.empty() &&
                        columns_[static_cast<std::size_t>(order_.front())].table == primary_ &&
                        !FilterBoundsFirst();
-    if (with_missing_first != nullptr) *with_missing_first = along;
+    const bool joined = with_missing_first != nullptr && pg && !order_.empty() &&
+                        columns_[static_cast<std::size_t>(order_.front())].table != primary_;
+    if (with_missing_first != nullptr) *with_missing_first = along || (joined && desc);
     constexpr std::uint64_t kAlong = std::uint64_t{1} << 62;
-    const std::uint64_t key = (shape | (along ? kAlong : 0)) << 1 | (desc ? 1u : 0u);
+    constexpr std::uint64_t kJoined = std::uint64_t{1} << 61;
+    const std::uint64_t key =
+        (shape | (along ? kAlong : 0) | (joined ? kJoined : 0)) << 1 | (desc ? 1u : 0u);
     Shape& s = shapes_[ShapeKey{key, bound_limit ? 0 : limit, order_id_}];
     const bool fresh = !s.prepared || s.on != db || !s.prepared->Usable();
     std::string where;
@@ -515,6 +532,11 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     param_count_ = b.count();
     if (fresh) {
         s.prepared.reset();
+        if (joined) {
+            where = desc ? "((" + where + ") OR " +
+                               columns_[static_cast<std::size_t>(order_.front())].sql + " IS NULL)"
+                         : "coalesce((" + where + "), false)";
+        }
         s.sql = StatementText(where, desc, pg) + " LIMIT " +
                 (bound_limit ? "?" + std::to_string(b.count()) : std::to_string(limit));
         if (along) {

@@ -35,6 +35,12 @@ CB_DECLARE_TABLE(KTXQROW, KTQ, CB_COLUMNS_KTXQROW)
     KEY(AMOUNT_, Dup, Kind, Amount, RowID)
 CB_DECLARE_TABLE(KTXQAMT, KTA, CB_COLUMNS_KTXQAMT)
 
+#define CB_COLUMNS_KTXQNAME(COLUMN, KEY) \
+    COLUMN(Label, CString, 10)           \
+    COLUMN(Name, CString, 20)            \
+    KEY(KEY1, Primary, Label)
+CB_DECLARE_TABLE(KTXQNAME, KTN, CB_COLUMNS_KTXQNAME)
+
 namespace cb::bruma {
 namespace {
 
@@ -172,6 +178,87 @@ TEST_F(KtxQueryTest, FromASortValueAloneMatchesThePlainOrder) {
                       std::vector<std::int64_t>(
                           expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                    page, expected.size()))));
+        }
+    }
+}
+
+// An order led by a column of a joined table (a name by the row's label): two labels share a
+// name each and the third has no row there, so a third of the rows have no value. Page by page
+// both ways, from a row inclusive, and from a value alone, the rows are the plain statement's,
+// the rows without a name first upwards and last downwards.
+TEST_F(KtxQueryTest, AnOrderLedByAJoinedColumnPagesAsThePlainOrder) {
+    db::Connection& c = db_.db();
+    ASSERT_TRUE(c.ExecBatch("INSERT INTO KTXQNAME VALUES ('L0', 'Name B'); INSERT INTO KTXQNAME "
+                            "VALUES ('L1', 'Name A')")
+                    .ok());
+    for (const bool descending : {false, true}) {
+        KtxQuery q;
+        q.SetPrimary(KTXQROW.decl(), "KTQ");
+        q.AddField("KTQ:Label");
+        std::string error;
+        ASSERT_TRUE(
+            q.AddJoin(KTXQNAME.decl(), "KTN", *KTXQNAME.decl().PrimaryKey(), "KTQ:Label", &error))
+            << error;
+        q.SetOrder({q.AddField("KTN:Name")}, 1, descending);
+        const std::string order = descending ? " ORDER BY n.Name DESC NULLS LAST, r.RowID DESC"
+                                             : " ORDER BY n.Name "
+                                               "NULLS FIRST, r.RowID";
+        auto plain = [&](const std::string& where) {
+            db::Rows rows;
+            EXPECT_TRUE(c.Query("SELECT r.RowID FROM KTXQROW r LEFT JOIN KTXQNAME n ON n.Label = "
+                                "r.Label" +
+                                    (where.empty() ? "" : " WHERE " + where) + order,
+                                {}, rows)
+                            .ok());
+            std::vector<std::int64_t> out;
+            for (const auto& r : rows.rows) out.push_back(std::get<std::int64_t>(r[0]));
+            return out;
+        };
+        const std::vector<std::int64_t> expected = plain("");
+        for (std::size_t page : {1u, 3u, 7u, 50u}) {
+            SCOPED_TRACE(std::string(descending ? "downwards" : "upwards") + ", page " +
+                         std::to_string(page));
+            std::vector<KtxRow> all, rows;
+            ASSERT_TRUE(q.Fetch(std::nullopt, false, false, page, rows).ok());
+            while (!rows.empty()) {
+                all.insert(all.end(), rows.begin(), rows.end());
+                ASSERT_TRUE(q.Fetch(q.OrderKey(all.back()), false, false, page, rows).ok())
+                    << q.last_sql();
+            }
+            EXPECT_EQ(Ids(all), expected);
+            std::vector<KtxRow> back;
+            ASSERT_TRUE(q.Fetch(std::nullopt, false, true, page, rows).ok());
+            while (!rows.empty()) {
+                back.insert(back.end(), rows.begin(), rows.end());
+                ASSERT_TRUE(q.Fetch(q.OrderKey(back.back()), false, true, page, rows).ok())
+                    << q.last_sql();
+            }
+            EXPECT_EQ(Ids(back), std::vector<std::int64_t>(expected.rbegin(), expected.rend()));
+            // From each row inclusive: that row and the ones after it.
+            for (std::size_t at = 0; at < all.size(); at += 5) {
+                ASSERT_TRUE(q.Fetch(q.OrderKey(all[at]), true, false, page, rows).ok());
+                EXPECT_EQ(Ids(rows), std::vector<std::int64_t>(
+                                         expected.begin() + static_cast<std::ptrdiff_t>(at),
+                                         expected.begin() + static_cast<std::ptrdiff_t>(
+                                                                std::min(all.size(), at + page))));
+            }
+            // From a name alone, at or after it and after it.
+            for (const char* name : {"Name A", "Name B", "Name C", "A"}) {
+                for (const bool inclusive : {true, false}) {
+                    SCOPED_TRACE(std::string(name) + (inclusive ? " inclusive" : ""));
+                    const std::string v = std::string("'") + name + "'";
+                    const std::string op =
+                        descending ? (inclusive ? " <= " : " < ") : (inclusive ? " >= " : " > ");
+                    const std::vector<std::int64_t> want =
+                        plain("n.Name" + op + v + (descending ? " OR n.Name IS NULL" : ""));
+                    ASSERT_TRUE(
+                        q.Fetch(KtxRow{std::string(name)}, inclusive, false, page, rows).ok());
+                    EXPECT_EQ(Ids(rows),
+                              std::vector<std::int64_t>(
+                                  want.begin(), want.begin() + static_cast<std::ptrdiff_t>(
+                                                                   std::min(page, want.size()))));
+                }
+            }
         }
     }
 }
