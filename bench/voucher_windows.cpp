@@ -6,10 +6,19 @@
 // list offers: the sort button (the header click), Page Down, Down at the page's last row, a
 // search, End and Home, each beside a plain SQLite statement reading the same page from the
 // order's index (INDEXED BY), the same columns, the list's own filter, run by turns with the
-// window's step (which of the two goes first changes with each repeat); Down at the page's
-// last row, whose plain side reads the one row the step brings in, is set beside the plain
-// read of the whole page shown after it too ("Down at the edge, page": its rows from the
-// page's new first row, on SQLite). Pages are spread over
+// window's step (which of the two goes first changes with each repeat). Down at the page's
+// last row is taken twice a repeat, after the Page Down and at the first page's last row, and
+// reported in two parts: "Down at the edge", the steps that bring a row in, whose plain side
+// reads that one row (and beside it "Down at the edge, page": the plain read of the whole page
+// shown after the step, its rows from the page's new first row, on SQLite), and "Down at the
+// list's end", the steps at the list's last row, which bring nothing in. There the plain side
+// reads what a plain program needs to know that the list ended: the one-row read, which finds
+// nothing, and downwards in an order whose first column may hold no value (not declared NOT
+// NULL; a joined column) the read of the first row without one, as those rows end the order
+// downwards (upwards they begin it). The server's side reads the one row alone. With few
+// vouchers of a list in a period (50 at 10,000) the page after a search and a Page Down is
+// mostly the last, and about half the steps are at the list's end; each line says how many
+// steps it holds. Pages are spread over
 // the table: each repeat searches a voucher picked at random and steps on from there. What the
 // window's step costs is all of it: the event through the display, the list's read and its
 // cells, and the window's own work for the new row (its buttons follow the selected voucher's
@@ -213,6 +222,10 @@ struct PlainSide {
     // without them (false) prints no figure of its own for it.
     virtual bool LocatePage(bool) { return false; }
     virtual int ShownPage(bool) { return 0; }
+    // The rows without a value in the order's first column, which end the order downwards:
+    // what a step past the list's last row reads after its empty one-row read, in an order
+    // whose column may hold no value. A side without it reads nothing more.
+    virtual int Missing(bool desc) { return 0; }
 };
 
 struct Plain : PlainSide {
@@ -225,6 +238,8 @@ struct Plain : PlainSide {
     sqlite3_stmt* from[2] = {};         // from a search value
     sqlite3_stmt* page_start[2] = {};   // the page's first row: rows - 1 back from a row
     sqlite3_stmt* page_from[2] = {};    // the page from its first row on
+    sqlite3_stmt* missing[2] = {};      // the first row without a first value
+    bool nullable = false;              // the order's first column may hold no value
     std::vector<sqlite3_value*> start;  // the page's first row's key (empty: the list's first)
     int key_column = 0, site_column = 0, read = 0;  // places in the columns; how many are read
     std::vector<std::vector<std::string>> page;
@@ -239,6 +254,18 @@ struct Plain : PlainSide {
         read = static_cast<int>(columns.size()) + 1;
         // SQLite orders amounts by their exact key (an amount of 16 digits and more is kept
         // as text), read from the index on that key, as the list does.
+        // A column of the header declared NOT NULL holds a value in every row; a joined
+        // column (a left join) and any other may hold none.
+        nullable = true;
+        if (std::string(o.column).rfind("h.", 0) == 0) {
+            sqlite3_stmt* info = nullptr;
+            sqlite3_prepare_v2(
+                db, "SELECT \"notnull\" FROM pragma_table_info('CATRHDR') WHERE name = ?1", -1,
+                &info, nullptr);
+            sqlite3_bind_text(info, 1, o.column + 2, -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(info) == SQLITE_ROW) nullable = sqlite3_column_int(info, 0) == 0;
+            sqlite3_finalize(info);
+        }
         const bool by_key = std::string(o.column) == "h.Amount";
         const char* index = by_key ? "CATRHDR_ListAmountKey_" : o.index;
         const std::string base = PlainBase(l, o, index, true, "?10");
@@ -286,6 +313,7 @@ struct Plain : PlainSide {
             prep(base + row + order + limit, &after[d2]);
             prep(base + row + order + " LIMIT 1", &one[d2]);
             prep(base + " AND " + c + (d2 ? " <= " : " >= ") + v1 + order + limit, &from[d2]);
+            prep(base + " AND " + c + " IS NULL" + order + " LIMIT 1", &missing[d2]);
         }
     }
     void Bind(sqlite3_stmt* s, int period) { sqlite3_bind_int(s, 10, period); }
@@ -358,9 +386,10 @@ struct Plain : PlainSide {
             sqlite3_bind_value(s, i + 1, start[static_cast<std::size_t>(i)]);
         return Read(s, period_);
     }
+    int Missing(bool desc) override { return desc && nullable ? Read(missing[desc], period_) : 0; }
     int rows_ = 20;
     ~Plain() override {
-        for (auto* a : {first, after, one, from, page_start, page_from})
+        for (auto* a : {first, after, one, from, page_start, page_from, missing})
             for (int i = 0; i < 2; ++i) sqlite3_finalize(a[i]);
         for (auto* k : {&last, &start})
             for (sqlite3_value* v : *k) sqlite3_value_free(v);
@@ -944,7 +973,11 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
                     sql.find("CATRHDR") != std::string_view::npos)
                     texts->insert(std::string(sql));
             });
-        Timing sort, pgdn, edge, search, end, home;
+        // Down at the page's edge apart where the step brings a row in and where the page's
+        // last row is the list's last one, so that nothing comes in (the plain side's one-row
+        // read finds none), each with the number of its steps.
+        Timing sort, pgdn, edge, edge_end, search, end, home;
+        auto found = std::make_shared<int>(0);  // the rows the plain side's step read
         auto mark = std::make_shared<Clock::time_point>();
         auto desc = std::make_shared<bool>(false);
         cb::test::Harness h;
@@ -959,10 +992,11 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
         // as well, timed on its own (its first row found untimed first).
         auto plain_time = std::make_shared<double>(0);
         auto page_time = std::make_shared<double>(-1);
+        // `pick`: the timing the step goes to, asked once both sides have run.
         auto timed = [&, mark, plain_time, page_time](
-                         Timing& t, bool plain_first, std::function<void()> read,
-                         const std::function<void()>& action, std::function<bool()> locate = {},
-                         std::function<void()> page = {}) {
+                         std::function<Timing&()> pick, bool plain_first,
+                         std::function<void()> read, const std::function<void()>& action,
+                         std::function<bool()> locate = {}, std::function<void()> page = {}) {
             auto run_plain = [read, plain_time, page_time, locate, page] {
                 const auto a = Clock::now();
                 read();
@@ -977,13 +1011,34 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
             if (plain_first) s.Check([run_plain](const cb::test::WindowView&) { run_plain(); });
             s.Check(tick);
             action();
-            s.Check([&t, mark, plain_first, run_plain, plain_time,
+            s.Check([pick, mark, plain_first, run_plain, plain_time,
                      page_time](const cb::test::WindowView&) {
                 const double ours = Micros(*mark, Clock::now());
                 if (!plain_first) run_plain();
+                Timing& t = pick();
                 t.Add(ours, *plain_time);
                 if (*page_time >= 0) t.page.push_back(*page_time);
             });
+        };
+        auto only = [](Timing& t) { return [&t]() -> Timing& { return t; }; };
+        // Down at the page's last row (put there untimed by a click on it). The plain side
+        // reads the row after the page's last one; where there is none it reads, downwards in
+        // an order whose first column may hold no value, the first row without one, as a
+        // plain program must to know the list ended there (the order puts those rows last
+        // downwards; upwards they come first, so nothing follows the last row). The page
+        // shown after a step that brings a row in is read whole as well (a second peer); a
+        // step at the list's end leaves the page as it was.
+        auto edge_step = [&, desc, found](bool plain_first) {
+            s.ChooseRow("?LIST", page_rows);
+            timed([&edge, &edge_end, found]() -> Timing& { return *found > 0 ? edge : edge_end; },
+                  plain_first,
+                  [&p, desc, found] {
+                      *found = p.After(*desc, true);
+                      if (*found == 0) p.Missing(*desc);
+                  },
+                  [&s] { s.Key("?LIST", cb::kDownKey); },
+                  [&p, desc, found] { return *found > 0 && p.LocatePage(*desc); },
+                  [&p, desc] { p.ShownPage(*desc); });
         };
         s.ChooseRow("?SORTLIST", o.choice);
         for (int r = 0; r < repeats; ++r) {
@@ -992,7 +1047,7 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
             const bool d = state;
             state = !state;
             timed(
-                sort, plain_first,
+                only(sort), plain_first,
                 [&p, d, desc] {
                     p.First(d);
                     *desc = d;
@@ -1001,24 +1056,23 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
             // A search at a voucher picked at random: the page there.
             const std::string v = SearchValue(o, rnd, vouchers);
             timed(
-                search, plain_first, [&p, v, desc, number] { p.From(*desc, v, number); },
+                only(search), plain_first, [&p, v, desc, number] { p.From(*desc, v, number); },
                 [&s, v] { s.Set("?LOCATOR", v); });
-            // Page Down from there, then Down at the page's last row (put there untimed by a
-            // click on it), End and Home.
+            // Page Down from there, then Down at the page's last row, End and Home, and Down
+            // at the last row of the first page (which brings a row in whenever the list holds
+            // more than a page: with few vouchers of the list in a period the page after a
+            // search and a Page Down is mostly the list's last).
             timed(
-                pgdn, plain_first, [&p, desc] { p.After(*desc, false); },
+                only(pgdn), plain_first, [&p, desc] { p.After(*desc, false); },
                 [&s] { s.Key("?LIST", cb::kPgDnKey); });
-            s.ChooseRow("?LIST", page_rows);
+            edge_step(plain_first);
             timed(
-                edge, plain_first, [&p, desc] { p.After(*desc, true); },
-                [&s] { s.Key("?LIST", cb::kDownKey); }, [&p, desc] { return p.LocatePage(*desc); },
-                [&p, desc] { p.ShownPage(*desc); });
-            timed(
-                end, plain_first, [&p, desc] { p.First(!*desc); },
+                only(end), plain_first, [&p, desc] { p.First(!*desc); },
                 [&s] { s.Key("?LIST", cb::kEndKey); });
             timed(
-                home, plain_first, [&p, desc] { p.First(*desc); },
+                only(home), plain_first, [&p, desc] { p.First(*desc); },
                 [&s] { s.Key("?LIST", cb::kHomeKey); });
+            edge_step(plain_first);
         }
         s.Press("?EXIT");
         if (!h.Run(procedure)) std::printf("  the window's script failed\n");
@@ -1028,11 +1082,18 @@ void RunList(const ListDef& l, int vouchers, int kinds, const MakePlain& make, i
                                                           {"search", &search},
                                                           {"Page Down", &pgdn},
                                                           {"Down at the edge", &edge},
+                                                          {"Down at the list's end", &edge_end},
                                                           {"End", &end},
                                                           {"Home", &home}}) {
+            if (t->ours.empty()) {
+                std::printf("  %-12s %-26s no step\n", o.caption, name);
+                continue;
+            }
             const double a = Timing::Median(t->ours), b = Timing::Median(t->plain);
-            std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f\n", o.caption,
+            std::printf("  %-12s %-26s window %9.1f us   plain %8.1f us   ratio %6.2f", o.caption,
                         name, a, b, a / b);
+            if (t == &edge || t == &edge_end) std::printf("   (%zu steps)", t->ours.size());
+            std::printf("\n");
             // Beside the one-row read, the plain read of the whole page shown after the step.
             if (!t->page.empty()) {
                 const double c = Timing::Median(t->page);

@@ -219,6 +219,10 @@ VoucherListWindow::VoucherListWindow(std::string procedure, std::string module, 
     : SqlListWindow(std::move(procedure), std::move(module)), voucher_(std::move(slots)) {
     rows_ = new VoucherRows(*this);
     UseList(*rows_);
+    // Between a move by the list's keys and the new selection it posts, the window applies the
+    // rights' rule and the period guard: controls, the period's row and globals, none of the
+    // list's tables. The row the move loaded is still in the buffers at the new selection.
+    rows_->SetMoveLoadsOnce(true);
     OpenedTables = {&Relate::CATRHDR,          &Relate::CATRDTL,
                     &Relate::DUMMYTOTALS,      &Relate::QYPERIOD,
                     &Relate::GLTRHDR,          &Relate::RPTRANSHDR,

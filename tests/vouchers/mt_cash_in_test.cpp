@@ -14,7 +14,9 @@
 
 #include "common/header_forms.h"
 #include "common/rights.h"
+#include "platform/bruma/tables/ca_vouchers.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 #include "support/fixtures/another_program.h"
 #include "voucher_list_fixture.h"
 #include "vouchers/mt_bank_in.h"
@@ -343,6 +345,51 @@ TEST_F(MTCashIn, ButtonsOfEachRowAStepBringsInFollowWhatAnotherStationChanged) {
     list.Press("?EXIT");
     ASSERT_TRUE(h_.Run(MT_CashIn));
     EXPECT_EQ(*steps, 12);
+}
+
+// Every move of the list's keys leaves the voucher it highlights in the record buffers, where
+// the buttons and the actions read it: within the page, past its edge both ways, a page at a
+// time, to either end.
+TEST_F(MTCashIn, EachMoveOfTheListsKeysLeavesTheHighlightedVoucherInTheBuffers) {
+    AddFortyBeforeTheSix();
+    auto page_rows = std::make_shared<int>(0);
+    h_.On("MT_CashIn")
+        .Check([page_rows](const WindowView& w) {
+            *page_rows = static_cast<int>(w.Rows("?LIST").size());
+        })
+        .Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
+    ASSERT_GT(*page_rows, 1);
+    ASSERT_LT(*page_rows, 23);  // more than two pages of the 46
+    struct Move {
+        const char* what;
+        int row;  // chosen first (0: none)
+        int key;
+    } moves[] = {{"Down within the page", 0, kDownKey},
+                 {"Down past the edge", *page_rows, kDownKey},
+                 {"Down past the edge again", 0, kDownKey},
+                 {"Up past the edge", 1, kUpKey},
+                 {"Page Down", 0, kPgDnKey},
+                 {"End", 0, kEndKey},
+                 {"Up within the page", 0, kUpKey},
+                 {"Page Up", 0, kPgUpKey},
+                 {"Home", 0, kHomeKey}};
+    auto list = h_.On("MT_CashIn");
+    list.ChooseRow("?SORTLIST", 4).Press("?SORTBUTTON").Key("?LIST", kHomeKey);
+    for (const Move& m : moves) {
+        if (m.row != 0) list.ChooseRow("?LIST", m.row);
+        list.Key("?LIST", m.key).Check([m](const WindowView& w) {
+            SCOPED_TRACE(m.what);
+            const auto rows = w.Rows("?LIST");
+            const int sel = w.Selected("?LIST");
+            ASSERT_GE(sel, 1);
+            const auto& row = rows.at(static_cast<std::size_t>(sel - 1));
+            EXPECT_EQ(ClipCopy(CAT4.SiteID.str()), row.at(5));
+            EXPECT_EQ(ClipCopy(CAT4.TrNo.str()), row.at(7));
+        });
+    }
+    list.Press("?EXIT");
+    ASSERT_TRUE(h_.Run(MT_CashIn));
 }
 
 TEST_F(MTCashIn, AnEmptyListOrAClosedPeriodLeavesOnlyWhatItMay) {

@@ -498,7 +498,12 @@ void KtxSql1::SelectRowAt(int row, bool notify) {
         FetchQueue(row);
     }
     // A move made by the list's own keys tells the window, as a click on the row would.
-    if (notify && w != nullptr && list != 0) w->Post(kEventNewSelection, list);
+    moved_.reset();
+    if (notify && w != nullptr && list != 0) {
+        w->Post(kEventNewSelection, list);
+        if (row >= 1 && row <= static_cast<int>(rows_.size()))
+            moved_ = Moved{row, w->EventsTaken()};
+    }
 }
 
 int KtxSql1::SelectedRow() const {
@@ -828,6 +833,28 @@ bool KtxSql1::Navigate(int key) {
     const int sel = std::max(1, SelectedRow());
     const std::size_t n = static_cast<std::size_t>(PageRows());
     std::vector<KtxRow> more;
+    // A step past the page's edge formats the row that came in from the record buffers, and
+    // (the page's queue as long as its rows) that row is the last the buffers took. A window
+    // whose handling writes none of the list's buffers (SetMoveLoadsOnce: its row hooks are
+    // part of it) has the row selected as the buffers hold it, without loading it again.
+    const bool entering_loaded =
+        move_loads_once_ && queue_ != nullptr && queue_->size() == rows_.size();
+    auto select_entered = [&](int row) {
+        if (!entering_loaded) {
+            SelectRowAt(row, true);
+            return;
+        }
+        selected_ = row;
+        Window* w = ListWindow();
+        const int list = ListControl();
+        if (w != nullptr && list != 0) w->SetSelected(list, row);
+        FetchQueue(row);
+        moved_.reset();
+        if (w != nullptr && list != 0) {
+            w->Post(kEventNewSelection, list);
+            moved_ = Moved{row, w->EventsTaken()};
+        }
+    };
     switch (key) {
         case kDownKey:
             if (count == 0) return true;
@@ -840,7 +867,7 @@ bool KtxSql1::Navigate(int key) {
                 edge_.empty())
                 return true;
             Shift(true, edge_);
-            SelectRowAt(static_cast<int>(rows_.size()), true);
+            select_entered(static_cast<int>(rows_.size()));
             return true;
         case kUpKey:
             if (count == 0) return true;
@@ -853,7 +880,7 @@ bool KtxSql1::Navigate(int key) {
                 edge_.empty())
                 return true;
             Shift(false, edge_);
-            SelectRowAt(1, true);
+            select_entered(1);
             return true;
         case kPgDnKey:
             if (count == 0) return true;
@@ -1098,7 +1125,13 @@ int KtxSql1::TakeFieldEvent(int field, int event) {
     fresh_ = false;
     if (field == 0 || field != ListControl()) return 0;
     if (event == kEventNewSelection) {
-        Update();
+        // The news of the list's own move, taken straight after it: the move loaded the row.
+        const Window* w = ListWindow();
+        const bool loaded = move_loads_once_ && moved_ && w != nullptr &&
+                            w->EventsTaken() == moved_->events + 1 &&
+                            moved_->row == SelectedRow() && moved_->row == selected_;
+        moved_.reset();
+        if (!loaded) Update();
         return 0;  // the window's own handling of the new row goes on
     }
     if (event == kEventHeaderPressed) {

@@ -91,6 +91,12 @@ class KtxSql1 : public KtxButtons {
         dirty_ = true;
     }
     void SetOrder(int order) { order_option_ = order; }  // 7 or 8; kept
+    // A move by the list's keys loads the new row into the record buffers and posts the new
+    // selection, whose handling loads it again, as a click's must. A window whose own handling
+    // between that move and the next event writes none of the list's buffers says so: a new
+    // selection the window takes as its very next event after the move's then keeps the row
+    // the move loaded (the row and its FetchQueue are not taken a second time).
+    void SetMoveLoadsOnce(bool on) { move_loads_once_ = on; }
     // The list column (1..) the list is ordered by, ascending, whenever SelectBrowse fills it
     // (its first fill, a restart for another row); a column that cannot be ordered by leaves
     // the order ApplyOrder gave.
@@ -184,6 +190,14 @@ class KtxSql1 : public KtxButtons {
     const std::string& where_clause() const { return where_clause_; }
 
   private:
+    // The row the list's last move by its keys loaded and the window's EventsTaken then.
+    struct Moved {
+        int row = 0;
+        std::uint64_t events = 0;
+    };
+    bool move_loads_once_ = false;
+    std::optional<Moved> moved_;
+
     struct SelectField {
         int number;
         std::string field;

@@ -40,6 +40,7 @@ bool Window::Accept() {
         if (!pending_.empty()) {
             const PendingEvent e = pending_.front();
             pending_.pop_front();
+            ++events_taken_;
             event_ = e.event;
             field_ = e.control;
             key_ = e.key;

@@ -94,6 +94,9 @@ class Window {
     // Queues an event for a control (0 = the window) behind what is queued already; it is
     // delivered once the current handler has returned to the loop.
     void Post(int event, ControlId control = 0);
+    // How many events Accept() has handed out for this window so far: an event posted while
+    // this is N and taken when it is N + 1 followed the posting handler's event directly.
+    std::uint64_t EventsTaken() const { return events_taken_; }
     // How many actions the display (the user) gave the windows of this thread so far. What a
     // handler read for the current user action (and the events code posts in its wake) holds
     // until this changes.
@@ -225,6 +228,7 @@ class Window {
     // first, and the action is carried out once that event has been handled.
     std::unique_ptr<UserAction> deferred_;
     int accept_all_next_ = 0;  // next control the pass looks at
+    std::uint64_t events_taken_ = 0;
     bool open_ = false;
     bool cycled_ = false;
     int event_ = kEventNone;

@@ -96,6 +96,10 @@ struct ListOptions {
     std::function<void(KtxSql1&)> refresh;              // what ?REFRESH does to the list
     std::vector<std::string> row_values;                // AddRowValue's
     std::vector<std::pair<int, std::string>> pictures;  // list columns shown in another picture
+    bool move_loads_once = false;                       // SetMoveLoadsOnce
+    std::function<void()> after_key;                    // run once the list took a key of its own
+    bool press_refresh_first = false;  // ?REFRESH pressed ahead of the list's key handling
+    std::vector<std::string>* buffers_seen = nullptr;  // at each new selection: ItemID Name
 };
 
 class ItemListSql : public KtxSql1 {
@@ -172,6 +176,7 @@ class ItemList : public WindowManager {
         list.SetOrder(7);
         list.SetPageRows(options_.page_rows);
         if (options_.reset_sort_column != 0) list.ResetSortColumn(options_.reset_sort_column);
+        list.SetMoveLoadsOnce(options_.move_loads_once);
         FirstField = window()->Number("?LIST");
         list.InitUpdate("?INSERT", kInsertKey, "?CHANGE",
                         Request == SelectRecord ? kEnterKey : kMouseLeft2, "?DELETE", kDeleteKey);
@@ -204,8 +209,14 @@ class ItemList : public WindowManager {
     }
     int TakeFieldEvent() override {
         if (Field() == window()->Number("?LIST")) {
+            const bool key = Event() == kEventAlertKey;
+            if (key && options_.press_refresh_first)
+                Post(kEventAccepted, window()->Number("?REFRESH"));
             const int rv = list.TakeFieldEvent(Field(), Event());
             list.SetSortColor();
+            if (key && options_.after_key) options_.after_key();
+            if (Event() == kEventNewSelection && options_.buffers_seen != nullptr)
+                options_.buffers_seen->push_back(KTI.ItemID.str() + " " + KTI.Name.str());
             if (rv != 0) return rv;
         }
         return WindowManager::TakeFieldEvent();
@@ -656,6 +667,69 @@ TEST_F(KtxSql1Test, AStepPastThePagesEdgeShowsWhatAFreshFillShows) {
         script.Key("?LIST", kUpKey).Check(expect(0, 1)).Press("?EXIT");
         ASSERT_TRUE(h_.Run([&] { RunItemList(options_); }));
         EXPECT_EQ(fresh.size(), order.size());
+    }
+}
+
+// A move by the list's keys loads the row it highlights into the buffers and posts the new
+// selection, which loads it again, unless the window said its own handling in between writes
+// none of the list's buffers and the news is the very next event it takes. After each kind of
+// move, what the window's handler of the new selection finds in the buffers.
+TEST_F(KtxSql1Test, ANewSelectionAfterAMoveFindsTheRowTheMoveHighlightedInTheBuffers) {
+    AddItems(db_.db(), 13);
+    auto scribble = [] { KTI.Name = "scribbled"; };
+    struct Case {
+        const char* what;
+        bool loads_once;
+        bool scribble_after_key;  // the key's handler writes the buffer after the list's move
+        bool scribble_between;    // an event taken between the move and its news writes it
+        bool scribble_stays;      // the handler of the news finds the scribble
+    } cases[] = {
+        {"a window that did not say so: loaded again", false, true, false, false},
+        {"nothing written in between", true, false, false, false},
+        {"the window's word taken: the row stays as the move loaded it", true, true, false, true},
+        {"another event between the move and its news: loaded again", true, false, true, false},
+    };
+    struct Move {
+        const char* what;
+        int row;  // the row chosen first (0: none)
+        int key;
+    } moves[] = {{"Down within the page", 0, kDownKey},
+                 {"Down past the edge", 5, kDownKey},
+                 {"Up past the edge", 1, kUpKey},
+                 {"Page Down", 0, kPgDnKey},
+                 {"Page Down to the last page", 0, kPgDnKey},
+                 {"End", 0, kEndKey},
+                 {"Up within the page", 0, kUpKey},
+                 {"Home", 0, kHomeKey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> seen;
+        ListOptions o;
+        o.move_loads_once = c.loads_once;
+        o.buffers_seen = &seen;
+        if (c.scribble_after_key) o.after_key = scribble;
+        if (c.scribble_between) {
+            o.press_refresh_first = true;
+            o.refresh = [scribble](KtxSql1&) { scribble(); };
+        }
+        auto script = h_.On("KTX_ItemList");
+        for (const Move& m : moves) {
+            if (m.row != 0) script.ChooseRow("?LIST", m.row);
+            auto before = std::make_shared<std::size_t>(0);
+            script.Check([&seen, before](const WindowView&) { *before = seen.size(); });
+            script.Key("?LIST", m.key).Check([&, m, before](const WindowView& w) {
+                SCOPED_TRACE(m.what);
+                ASSERT_EQ(seen.size(), *before + 1) << "one new selection";
+                const int sel = w.Selected("?LIST");
+                ASSERT_GE(sel, 1);
+                const auto rows = w.Rows("?LIST");
+                const auto& row = rows.at(static_cast<std::size_t>(sel - 1));
+                EXPECT_EQ(seen.back(),
+                          row.at(0) + " " + (c.scribble_stays ? "scribbled" : row.at(1)));
+            });
+        }
+        script.Press("?EXIT");
+        ASSERT_TRUE(h_.Run([&] { RunItemList(o); }));
     }
 }
 
