@@ -27,6 +27,35 @@ class VoucherListServerSteps : public VoucherListTest {
             "Reconciled) " +
             select);
     }
+    // The highlighted row's "No", trimmed, noted in `shown`.
+    static void NoteHighlighted(const WindowView& w, std::vector<std::string>& shown) {
+        const auto rows = w.Rows("?LIST");
+        const int at = w.Selected("?LIST");
+        ASSERT_GE(at, 1);
+        shown.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
+    }
+    // The page's numbers, trimmed.
+    static std::vector<std::string> TrimmedNumbers(const WindowView& w) {
+        std::vector<std::string> numbers = Numbers(w);
+        for (std::string& no : numbers) no = std::string(cb::Trim(no));
+        return numbers;
+    }
+    // Every page a run of the order by whole pages from the first on, the last one (End) the
+    // last full page.
+    static void ExpectPages(const std::vector<std::vector<std::string>>& pages,
+                            const std::vector<std::string>& expected, std::size_t page_rows) {
+        ASSERT_FALSE(pages.empty());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i));
+            const std::vector<std::string>& p = pages[i];
+            ASSERT_EQ(p.size(), page_rows);
+            const std::size_t last = expected.size() - page_rows;
+            const std::size_t from = i + 1 == pages.size() ? last : std::min(i * page_rows, last);
+            EXPECT_EQ(p, std::vector<std::string>(
+                             expected.begin() + static_cast<std::ptrdiff_t>(from),
+                             expected.begin() + static_cast<std::ptrdiff_t>(from + page_rows)));
+        }
+    }
 };
 
 TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithoutANumberAlong) {
@@ -57,12 +86,7 @@ TEST_F(VoucherListServerSteps, DownwardsTheStepPastTheEdgeReadsTheVouchersWithou
     int page_rows = 0;
     std::vector<int> statements_at_end;
     std::shared_ptr<int> statements;
-    auto highlighted = [&](const WindowView& w) {
-        const auto rows = w.Rows("?LIST");
-        const int at = w.Selected("?LIST");
-        ASSERT_GE(at, 1);
-        shown.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
-    };
+    auto highlighted = [&](const WindowView& w) { NoteHighlighted(w, shown); };
     Harness h;
     Script s = h.On("MT_CashIn");
     // The No order (upwards at its first press), then downwards.
@@ -128,17 +152,8 @@ TEST_F(VoucherListServerSteps, TheSiteOrderShowsTheFirstAndLastSitesInTheDatabas
         std::vector<std::string> shown;
         std::vector<std::vector<std::string>> pages;
         std::size_t page_rows = 0;
-        auto highlighted = [&](const WindowView& w) {
-            const auto rows = w.Rows("?LIST");
-            const int at = w.Selected("?LIST");
-            ASSERT_GE(at, 1);
-            shown.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
-        };
-        auto page = [&](const WindowView& w) {
-            std::vector<std::string> numbers = Numbers(w);
-            for (std::string& no : numbers) no = std::string(cb::Trim(no));
-            pages.push_back(numbers);
-        };
+        auto highlighted = [&](const WindowView& w) { NoteHighlighted(w, shown); };
+        auto page = [&](const WindowView& w) { pages.push_back(TrimmedNumbers(w)); };
         Harness h;
         Script s = h.On("MT_CashIn");
         // The list opens in this order upwards: the sort button turns it, and back.
@@ -159,20 +174,7 @@ TEST_F(VoucherListServerSteps, TheSiteOrderShowsTheFirstAndLastSitesInTheDatabas
         std::vector<std::string> wanted = expected;
         wanted.push_back(expected.back());
         EXPECT_EQ(shown, wanted);
-        // Every page a run of the order, from the first page to the last full one.
-        ASSERT_FALSE(pages.empty());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            SCOPED_TRACE("page " + std::to_string(i));
-            const std::vector<std::string>& p = pages[i];
-            ASSERT_EQ(p.size(), page_rows);
-            const auto at = std::find(expected.begin(), expected.end(), p.front());
-            ASSERT_NE(at, expected.end());
-            const auto from = static_cast<std::size_t>(at - expected.begin());
-            const std::size_t last = expected.size() - page_rows;
-            EXPECT_EQ(from, i + 1 == pages.size() ? last : std::min(i * page_rows, last));
-            ASSERT_LE(from + page_rows, expected.size());
-            EXPECT_EQ(p, std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(page_rows)));
-        }
+        ExpectPages(pages, expected, page_rows);
     }
 }
 
@@ -229,17 +231,8 @@ TEST_F(VoucherListServerSteps, TheDescriptionOrderShowsSharedAndMissingNamesInTh
         std::vector<std::vector<std::string>> pages;
         std::size_t page_rows = 0;
         std::vector<int> past_edge;  // the statements of each Down past the page's edge
-        auto highlighted = [&](const WindowView& w) {
-            const auto rows = w.Rows("?LIST");
-            const int at = w.Selected("?LIST");
-            ASSERT_GE(at, 1);
-            shown.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
-        };
-        auto page = [&](const WindowView& w) {
-            std::vector<std::string> numbers = Numbers(w);
-            for (std::string& no : numbers) no = std::string(cb::Trim(no));
-            pages.push_back(numbers);
-        };
+        auto highlighted = [&](const WindowView& w) { NoteHighlighted(w, shown); };
+        auto page = [&](const WindowView& w) { pages.push_back(TrimmedNumbers(w)); };
         const std::shared_ptr<int> statements =
             cb::testing::CountStatementsNaming(db_.db(), "CATRHDR");
         auto before = std::make_shared<int>(0);
@@ -261,12 +254,7 @@ TEST_F(VoucherListServerSteps, TheDescriptionOrderShowsSharedAndMissingNamesInTh
         s.Key("?LIST", kHomeKey).Check(page);
         for (int i = 0; i < 4; ++i) s.Key("?LIST", kPgDnKey).Check(page);
         s.Key("?LIST", kEndKey).Check(page);
-        s.Set("?LOCATOR", shared).Check([&](const WindowView& w) {
-            const auto rows = w.Rows("?LIST");
-            const int at = w.Selected("?LIST");
-            ASSERT_GE(at, 1);
-            found.emplace_back(cb::Trim(rows.at(static_cast<std::size_t>(at - 1)).at(7)));
-        });
+        s.Set("?LOCATOR", shared).Check([&](const WindowView& w) { NoteHighlighted(w, found); });
         s.Press("?EXIT");
         ASSERT_TRUE(h.Run(MT_CashIn));
         db_.db().ObserveStatements({});
@@ -278,16 +266,7 @@ TEST_F(VoucherListServerSteps, TheDescriptionOrderShowsSharedAndMissingNamesInTh
         EXPECT_EQ(found, std::vector<std::string>{
                              expected[static_cast<std::size_t>(first_shared - names.begin())]});
         ASSERT_EQ(pages.size(), 6u);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            SCOPED_TRACE("page " + std::to_string(i));
-            const std::vector<std::string>& p = pages[i];
-            ASSERT_EQ(p.size(), page_rows);
-            const std::size_t last = expected.size() - page_rows;
-            const std::size_t from = i + 1 == pages.size() ? last : std::min(i * page_rows, last);
-            EXPECT_EQ(p, std::vector<std::string>(
-                             expected.begin() + static_cast<std::ptrdiff_t>(from),
-                             expected.begin() + static_cast<std::ptrdiff_t>(from + page_rows)));
-        }
+        ExpectPages(pages, expected, page_rows);
     }
 }
 
