@@ -488,13 +488,13 @@ void KtxSql1::ShowQueue() {
     if (w != nullptr && list != 0) w->Display(list);
 }
 
-void KtxSql1::SelectRowAt(int row, bool notify) {
+void KtxSql1::SelectRowAt(int row, bool notify, bool loaded) {
     selected_ = row;
     Window* w = ListWindow();
     const int list = ListControl();
     if (w != nullptr && list != 0) w->SetSelected(list, row);
     if (row >= 1 && row <= static_cast<int>(rows_.size())) {
-        LoadRow(rows_[static_cast<std::size_t>(row - 1)]);
+        if (!loaded) LoadRow(rows_[static_cast<std::size_t>(row - 1)]);
         FetchQueue(row);
     }
     // A move made by the list's own keys tells the window, as a click on the row would.
@@ -839,22 +839,6 @@ bool KtxSql1::Navigate(int key) {
     // part of it) has the row selected as the buffers hold it, without loading it again.
     const bool entering_loaded =
         move_loads_once_ && queue_ != nullptr && queue_->size() == rows_.size();
-    auto select_entered = [&](int row) {
-        if (!entering_loaded) {
-            SelectRowAt(row, true);
-            return;
-        }
-        selected_ = row;
-        Window* w = ListWindow();
-        const int list = ListControl();
-        if (w != nullptr && list != 0) w->SetSelected(list, row);
-        FetchQueue(row);
-        moved_.reset();
-        if (w != nullptr && list != 0) {
-            w->Post(kEventNewSelection, list);
-            moved_ = Moved{row, w->EventsTaken()};
-        }
-    };
     switch (key) {
         case kDownKey:
             if (count == 0) return true;
@@ -867,7 +851,7 @@ bool KtxSql1::Navigate(int key) {
                 edge_.empty())
                 return true;
             Shift(true, edge_);
-            select_entered(static_cast<int>(rows_.size()));
+            SelectRowAt(static_cast<int>(rows_.size()), true, entering_loaded);
             return true;
         case kUpKey:
             if (count == 0) return true;
@@ -880,7 +864,7 @@ bool KtxSql1::Navigate(int key) {
                 edge_.empty())
                 return true;
             Shift(false, edge_);
-            select_entered(1);
+            SelectRowAt(1, true, entering_loaded);
             return true;
         case kPgDnKey:
             if (count == 0) return true;

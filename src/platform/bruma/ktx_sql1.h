@@ -247,7 +247,8 @@ class KtxSql1 : public KtxButtons {
     void LoadRowIntoBuffers(const KtxRow& row) const;  // LoadRow over buffers_, while formatting
     struct Formatting;
     void ShowQueue();
-    void SelectRowAt(int row, bool notify);
+    // `loaded`: the row is in the record buffers already (a step past the edge formatted it).
+    void SelectRowAt(int row, bool notify, bool loaded = false);
     bool PositionOnPrimaryKey(const KtxRow& key, int rows);
     KtxRow PrimaryKeyOf(const KtxRow& row) const;
     std::optional<KtxRow> PrimaryKeyInBuffer() const;
