@@ -512,11 +512,11 @@ db::Status KtxQuery::Run(std::uint64_t shape, const BuildWhere& build, bool desc
     if (db == nullptr) return status;
     const bool pg = db->engine() == db::Engine::Postgres;
     const bool bound_limit = any_limit && !pg;
-    const bool along = with_missing_first != nullptr && pg && desc && !order_.empty() &&
-                       columns_[static_cast<std::size_t>(order_.front())].table == primary_ &&
-                       !FilterBoundsFirst();
-    const bool joined = with_missing_first != nullptr && pg && !order_.empty() &&
-                        columns_[static_cast<std::size_t>(order_.front())].table != primary_;
+    const bool led_by_primary =
+        !order_.empty() && columns_[static_cast<std::size_t>(order_.front())].table == primary_;
+    const bool along =
+        with_missing_first != nullptr && pg && desc && led_by_primary && !FilterBoundsFirst();
+    const bool joined = with_missing_first != nullptr && pg && !order_.empty() && !led_by_primary;
     if (with_missing_first != nullptr) *with_missing_first = along || (joined && desc);
     constexpr std::uint64_t kAlong = std::uint64_t{1} << 62;
     constexpr std::uint64_t kJoined = std::uint64_t{1} << 61;
